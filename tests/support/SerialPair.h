@@ -1,0 +1,62 @@
+// Virtual null-modem cables for serial tests under Wine.
+//
+// A SerialPair joins two COM ports of the Wine prefix with socat over two
+// pseudo-terminals: Wine maps COMn to the link $WINEPREFIX/dosdevices/comn,
+// and socat places its ptys there. The port numbers are locked against other
+// test processes for the pair's lifetime. A SerialPeer opens one end with
+// plain Win32 calls so that a test can play the device on the far side.
+//
+// Threads: both classes belong to the thread that made them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class SerialPair {
+public:
+    // Raises std::runtime_error when no pair can be made (no WINEPREFIX,
+    // socat missing, no free port numbers).
+    SerialPair();
+    ~SerialPair();
+    SerialPair(const SerialPair&) = delete;
+    SerialPair& operator=(const SerialPair&) = delete;
+
+    int PortA() const { return ports_[0]; }
+    int PortB() const { return ports_[1]; }
+    std::string NameA() const { return "COM" + std::to_string(ports_[0]); }
+    std::string NameB() const { return "COM" + std::to_string(ports_[1]); }
+
+    // Ends the cable as a pulled adapter would: both ptys go away while the
+    // ports may still be open. The numbers stay locked until destruction.
+    void Unplug();
+
+private:
+    bool LockPort(int n, int slot);
+    void Start();
+    void Stop();
+
+    std::string prefix_;  // the Unix path of the Wine prefix
+    int ports_[2] = {0, 0};
+    HANDLE locks_[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    long socatPid_ = 0;
+};
+
+// One end of a pair opened for blocking reads and writes.
+class SerialPeer {
+public:
+    // Raises std::runtime_error when the port cannot be opened.
+    explicit SerialPeer(const std::string& portName);
+    ~SerialPeer();
+    SerialPeer(const SerialPeer&) = delete;
+    SerialPeer& operator=(const SerialPeer&) = delete;
+
+    // Writes all bytes; false when the port refused some of them.
+    bool Write(const std::string& bytes);
+    // Reads until count bytes have come or timeoutMs has passed.
+    std::string Read(size_t count, DWORD timeoutMs);
+    HANDLE Handle() const { return handle_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
