@@ -249,6 +249,10 @@ public:
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
     void SetLoadingState(bool loading);
+    // The component that holds this one on screen (a control's parent);
+    // form descriptions nest objects by it. Plain components have none.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* parent) {}
 
     static void Publish(TClassBuilder<TComponent>& c);
 

@@ -1,5 +1,7 @@
 #include "TypInfo.h"
 
+#include <map>
+
 namespace {
 // The property if it is there and of a kind that test accepts.
 template <class Test>
@@ -162,4 +164,23 @@ bool SetMethodProp(TObject* object, const AnsiString& name, const std::any& clos
 {
     const TPropInfo* info = Find(object, name, IsMethod);
     return info && info->SetMethod && info->SetMethod(object, closure);
+}
+
+namespace {
+std::map<std::string, TIdentToInt>& IntegerConsts()
+{
+    static std::map<std::string, TIdentToInt> registry;
+    return registry;
+}
+}  // namespace
+
+void RegisterIntegerConsts(const AnsiString& typeName, TIdentToInt identToInt)
+{
+    IntegerConsts()[UpperCase(typeName).str()] = identToInt;
+}
+
+bool IdentToIntOf(const AnsiString& typeName, const AnsiString& identifier, long long& value)
+{
+    auto it = IntegerConsts().find(UpperCase(typeName).str());
+    return it != IntegerConsts().end() && it->second(identifier, value);
 }

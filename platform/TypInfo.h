@@ -241,6 +241,13 @@ bool SetObjectProp(TObject* object, const AnsiString& name, TObject* value);
 std::any GetMethodProp(TObject* object, const AnsiString& name);
 bool SetMethodProp(TObject* object, const AnsiString& name, const std::any& closure);
 
+// Integer types whose values also have identifiers (TColor: "clBtnFace",
+// TCursor: "crHandPoint"): form descriptions may write the identifier.
+using TIdentToInt = bool (*)(const AnsiString& identifier, long long& value);
+void RegisterIntegerConsts(const AnsiString& typeName, TIdentToInt identToInt);
+// False when the type has no identifiers or does not know this one.
+bool IdentToIntOf(const AnsiString& typeName, const AnsiString& identifier, long long& value);
+
 // Identifier of an enumeration value, and back (-1 when unknown).
 AnsiString GetEnumName(const TPropInfo& info, long long value);
 int GetEnumValue(const TPropInfo& info, const AnsiString& identifier);

@@ -496,3 +496,18 @@ TEST_F(FileRoundTrip, FileStreamSizesAndSeeks)
     copy.CopyFrom(f, 0);
     EXPECT_EQ(copy.Size(), 4);
 }
+
+TEST(PropertyAccess, IntegerIdentifiersByTypeName)
+{
+    RegisterIntegerConsts("TTestColor", [](const AnsiString& id, long long& v) {
+        if (!SameText(id, "clTestRed"))
+            return false;
+        v = 0xFF;
+        return true;
+    });
+    long long value = 0;
+    EXPECT_TRUE(IdentToIntOf("ttestcolor", "clTestRed", value));
+    EXPECT_EQ(value, 0xFF);
+    EXPECT_FALSE(IdentToIntOf("TTestColor", "clTestBlue", value));
+    EXPECT_FALSE(IdentToIntOf("TUnknownType", "clTestRed", value));
+}
