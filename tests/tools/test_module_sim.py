@@ -1,0 +1,112 @@
+"""Tests of the module simulator's state machine and of its pty line."""
+
+import importlib.machinery
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SIM = os.path.join(HERE, "..", "..", "tools", "module-sim", "module-sim")
+
+
+def load_sim():
+    loader = importlib.machinery.SourceFileLoader("module_sim", SIM)
+    spec = importlib.util.spec_from_loader("module_sim", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+sim = load_sim()
+
+TCP_PARAMS = {"uart": ["9600", "8", "0", "1", "100", "0", "none"], "wifi": ["none", "none"],
+              "dsc": ["tcp", "none", "none", "", "none", "300", "none"]}
+
+
+class ModuleStates(unittest.TestCase):
+    def test_transparent_mode_ignores_commands(self):
+        m = sim.Module(TCP_PARAMS)
+        self.assertEqual(m.receive(b"AT+CQ\n"), [])
+        self.assertEqual(m.receive(b"---\n"), [])
+
+    def test_read_answers_with_the_export_text(self):
+        m = sim.Module(TCP_PARAMS)
+        m.receive(b"+++\n")
+        self.assertEqual(m.receive(b"AT+CQ\n"),
+                         [b"IND:DATA UART=9600,8,0,1,100,0,none\nIND:DATA WIFI=none,none\n"
+                          b"IND:DATA DSC=tcp,none,none,,none,300,none,"])
+
+    def test_write_sequence_is_acknowledged_and_applied_on_reboot(self):
+        m = sim.Module(TCP_PARAMS)
+        m.receive(b"+++\n")
+        acks = m.receive(b"AT+UARTCFG@115200,8,1,2,50,60,hb\n")
+        acks += m.receive(b"AT+WIFI@net,pw\n")
+        acks += m.receive(b"AT+DSCADDR@tcps,10.0.0.2,502,10.0.0.1,255.255.255.0,10,modbus,none,none,none\n")
+        self.assertEqual(len(acks), 3)
+        for ack in acks:
+            self.assertIn(b"IND:DATA=", ack)
+            self.assertGreater(len(ack), 20)
+        self.assertEqual(m.params["wifi"], ["none", "none"])
+        m.receive(b"AT+REBOOT\n")
+        self.assertFalse(m.config_mode)
+        self.assertEqual(m.params["uart"], ["115200", "8", "1", "2", "50", "60", "hb"])
+        self.assertEqual(m.params["wifi"], ["net", "pw"])
+        self.assertEqual(m.params["dsc"], ["tcps", "10.0.0.2", "502", "10.0.0.1", "255.255.255.0", "10", "modbus"])
+        m.receive(b"+++\n")
+        self.assertTrue(m.receive(b"AT+CQ\n")[0].endswith(b"IND:DATA DSC=tcps,10.0.0.2,502,10.0.0.1,255.255.255.0,10,modbus,"))
+
+    def test_mode_answers_never_look_like_acknowledgements(self):
+        m = sim.Module(TCP_PARAMS)
+        for line in (b"+++\n", b"AT+BOGUS\n", b"---\n"):
+            for answer in m.receive(line):
+                self.assertNotIn(b"IND:DATA=", answer)
+
+    def test_withheld_acknowledgement(self):
+        m = sim.Module(TCP_PARAMS, drop_ack=2)
+        m.receive(b"+++\n")
+        self.assertEqual(len(m.receive(b"AT+UARTCFG@9600,8,0,1,100,0,none\n")), 1)
+        self.assertEqual(m.receive(b"AT+WIFI@a,b\n"), [])
+        self.assertEqual(len(m.withheld), 1)
+
+    def test_lines_may_arrive_in_pieces(self):
+        m = sim.Module(TCP_PARAMS)
+        self.assertEqual(m.receive(b"++"), [])
+        m.receive(b"+\nAT+")
+        self.assertEqual(len(m.receive(b"CQ\n")), 1)
+
+
+class PtyLine(unittest.TestCase):
+    def test_linked_pty_answers_a_read(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            link = os.path.join(tmp, "com20")
+            state = os.path.join(tmp, "state.json")
+            proc = subprocess.Popen([sys.executable, SIM, "--link", link, "--state", state, "--seconds", "10"])
+            try:
+                for _ in range(200):
+                    if os.path.exists(state):
+                        break
+                    time.sleep(0.02)
+                fd = os.open(link, os.O_RDWR | os.O_NOCTTY)
+                import tty
+                tty.setraw(fd)
+                os.write(fd, b"+++\nAT+CQ\n")
+                received = b""
+                deadline = time.monotonic() + 5
+                while b"IND:DATA DSC=" not in received and time.monotonic() < deadline:
+                    received += os.read(fd, 4096)
+                os.close(fd)
+                self.assertIn(b"IND:DATA UART=115200,8,2,1,50,60,heartbeat\n", received)
+                with open(state, encoding="utf-8") as f:
+                    self.assertTrue(json.load(f)["config_mode"])
+            finally:
+                proc.terminate()
+                proc.wait(5)
+
+
+if __name__ == "__main__":
+    unittest.main()
