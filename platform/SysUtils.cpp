@@ -200,9 +200,9 @@ AnsiString LowerCase(const AnsiString& s)
 
 int CompareText(const AnsiString& a, const AnsiString& b)
 {
-    const std::string& x = UpperCase(a).str();
-    const std::string& y = UpperCase(b).str();
-    return x.compare(y);
+    AnsiString x = UpperCase(a);
+    AnsiString y = UpperCase(b);
+    return x.str().compare(y.str());
 }
 
 bool SameText(const AnsiString& a, const AnsiString& b) { return CompareText(a, b) == 0; }
