@@ -4,8 +4,8 @@
 # after the form class, where ReadFormResource finds them. The descriptions
 # are UTF-8 in the source tree; the reader works on the program's GBK text,
 # so each file is converted to GBK at build time (a character outside GBK
-# fails the build). Relative paths are taken from the calling directory.
-# One call per target, with all of its forms.
+# fails the build). Call it in the directory that defines the target, once
+# per target with all of its forms; relative paths are taken from there.
 include_guard(GLOBAL)
 
 if(WIN32)

@@ -49,7 +49,8 @@
 // and its component references are done; then Loaded() runs on each in
 // creation order. Raises EReadError naming the line (and the component and
 // property) for an unknown class, property or identifier, a bad value or
-// bad syntax; the components this read created are freed then.
+// bad syntax; the components this read created are freed then, and root
+// keeps csLoading since its description was not read to the end.
 void ReadForm(TComponent* root, const AnsiString& text);
 
 // Reads the form description stored as the RCDATA resource resourceName
