@@ -293,8 +293,11 @@ public:
     TBitmap* Bitmap() const { return bitmap_.get(); }
     void SetBitmap(TBitmap* bitmap);
 
-    // nullptr for bsClear; made on first use otherwise; owned by the brush.
+    // Made on first use (a hollow brush for bsClear); owned by the brush.
     HBRUSH Handle();
+    // Takes over colour and style of another brush (a DC's current one);
+    // the given handle stays its owner's.
+    void SetHandle(HBRUSH brush);
 
     void Assign(TPersistent* source) override;
     static void Publish(TClassBuilder<TBrush>& c);
@@ -525,16 +528,18 @@ public:
     void SetWidth(int width) override { SetSize(width, height_); }
     void SetHeight(int height) override { SetSize(width_, height); }
     // Keeps the overlapping top-left part of the picture; new pixels are
-    // white (black for a monochrome bitmap).
+    // white.
     void SetSize(int width, int height);
 
     TPixelFormat PixelFormat() const { return pixelFormat_; }
     // pf1bit, pf24bit or pf32bit (pfDevice means pf32bit; other formats
-    // raise EInvalidGraphicOperation); the picture is converted.
+    // raise EInvalidGraphicOperation); the picture is converted, to pf1bit
+    // by the nearer of black and white.
     void SetPixelFormat(TPixelFormat format);
     bool Monochrome() const { return pixelFormat_ == pf1bit; }
-    // To monochrome: pixels of the canvas brush colour turn white, all
-    // others black. Back: a 32-bit picture of black and white.
+    // To monochrome as the system converts colour to monochrome with a
+    // fresh device context: white pixels stay white, all others turn black.
+    // Back: a 32-bit picture of black and white.
     void SetMonochrome(bool monochrome);
     // Recorded for callers that ask for a device-dependent copy; the
     // pixels stay in the DIB section either way.
