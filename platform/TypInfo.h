@@ -28,8 +28,8 @@ struct TPropInfo {
     AnsiString Name;
     TTypeKind Kind = tkUnknown;
     // The property's type as the platform names it ("Integer", "Boolean",
-    // "TColor", "TAlign", "AnsiString", "TNotifyEvent", ...); for an object
-    // property the name of ObjectClass().
+    // "TColor", "TAlign", "AnsiString", "TNotifyEvent", ...); empty for an
+    // object property, whose type is ObjectClass().
     AnsiString TypeName;
     // Identifiers of an enumeration, or of a set's elements, by value.
     std::vector<AnsiString> EnumNames;
