@@ -90,3 +90,20 @@ TEST_F(SkinFolder, RefusesABitmapThatIsNoBmpFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinPackBuildStep, MakesAPackageTheReaderTakes)
+{
+    TSkinReader reader;
+    ASSERT_EQ(reader.loadfromfile(SAMPLE_PACKAGE), srOk);
+    TMemoryStream ini, bitmap;
+    AnsiString name;
+    reader.readIni(".ini", ini, name);
+    EXPECT_EQ(name, "sample.ini");
+    reader.readfile("Button.bmp", bitmap);
+    ASSERT_EQ(bitmap.Size(), 78);
+    EXPECT_EQ(static_cast<const char*>(bitmap.Memory())[0], 'B');
+}
+
+}  // namespace
