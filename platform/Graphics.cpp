@@ -720,6 +720,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     Changed();
 }
 
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
+{
+    Changing();
+    RequireState(kPenValid | kBrushValid);
+    ::RoundRect(dc_, x1, y1, x2, y2, x3, y3);
+    Changed();
+}
+
 void TCanvas::MoveTo(int x, int y)
 {
     RequireState(0);
@@ -817,6 +825,18 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     source->RequireState(kBrushValid);
     StretchBlt(dc_, dest.Left, dest.Top, dest.Width(), dest.Height(), source->dc_, sourceRect.Left, sourceRect.Top,
                sourceRect.Width(), sourceRect.Height(), static_cast<DWORD>(copyMode_));
+    Changed();
+}
+
+void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color)
+{
+    if (!bitmap || bitmap->Empty())
+        return;
+    Changing();
+    RequireState(kBrushValid);
+    if (brush_->Style() != bsClear)
+        ::FillRect(dc_, reinterpret_cast<const RECT*>(&dest), brush_->Handle());
+    bitmap->DrawKeyed(dc_, dest, source, ColorToRGB(color));
     Changed();
 }
 
@@ -1047,6 +1067,15 @@ public:
 
     HDC Context() const { return dc_.get() ? dc_->Get() : nullptr; }
 
+    void FreeContext()
+    {
+        SetHandle(nullptr);
+        if (dc_) {
+            SelectObject(dc_->Get(), original_);
+            dc_.reset();
+        }
+    }
+
     // Puts image into the DC in place of the current one, before the
     // current one is freed.
     void Select(Image* image)
@@ -1065,15 +1094,6 @@ protected:
     }
 
 private:
-    void FreeContext()
-    {
-        SetHandle(nullptr);
-        if (dc_) {
-            SelectObject(dc_->Get(), original_);
-            dc_.reset();
-        }
-    }
-
     TBitmap& owner_;
     std::unique_ptr<MemoryDC> dc_;
     HGDIOBJ original_ = nullptr;
@@ -1164,6 +1184,8 @@ void TBitmap::Changed(TObject*)
 
 HBITMAP TBitmap::Handle() const
 {
+    if (canvas_)
+        canvas_->FreeContext();
     return image_ ? static_cast<HBITMAP>(image_->handle.Get()) : nullptr;
 }
 
@@ -1293,7 +1315,7 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& r)
         return;
     HDC dest = canvas->Handle();
     if (transparent_) {
-        DrawTransparent(dest, r);
+        DrawKeyed(dest, r, Rect(0, 0, width_, height_), TransparentColor());
         return;
     }
     // The source DC: the bitmap's own when it has one (a bitmap is in at
@@ -1316,18 +1338,26 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& r)
 // The key colour is compared on the pixels themselves, so it is exact
 // whatever the destination's depth: the mask is built from memory, then
 // the picture goes through it.
-void TBitmap::DrawTransparent(HDC dest, const TRect& r)
+void TBitmap::DrawKeyed(HDC dest, const TRect& r, const TRect& source, TColor key)
 {
+    if (!image_)
+        return;
+    const TRect s(std::max(source.Left, 0), std::max(source.Top, 0), std::min(source.Right, width_),
+                  std::min(source.Bottom, height_));
+    if (s.IsEmpty())
+        return;
     GdiFlush();
-    const TColor key = TransparentColor() & 0xFFFFFF;
+    key &= 0xFFFFFF;
     // Source with key pixels black, mask with key pixels white.
-    auto masked = image_->Copy(width_, height_, 32);
-    auto mask = Image::Create(width_, height_, 1);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            if (masked->Pixel(x, y) == key) {
+    auto masked = Image::Create(s.Width(), s.Height(), 32);
+    auto mask = Image::Create(s.Width(), s.Height(), 1);
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const TColor c = image_->Pixel(s.Left + x, s.Top + y);
+            if (c == key)
                 masked->SetPixel(x, y, clBlack);
-            } else {
+            else {
+                masked->SetPixel(x, y, c);
                 mask->SetPixel(x, y, clBlack);
             }
         }
@@ -1339,8 +1369,8 @@ void TBitmap::DrawTransparent(HDC dest, const TRect& r)
     const COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
     const COLORREF oldBack = SetBkColor(dest, RGB(255, 255, 255));
     const int oldMode = SetStretchBltMode(dest, COLORONCOLOR);
-    StretchBlt(dest, r.Left, r.Top, r.Width(), r.Height(), maskDC.Get(), 0, 0, width_, height_, SRCAND);
-    StretchBlt(dest, r.Left, r.Top, r.Width(), r.Height(), sourceDC.Get(), 0, 0, width_, height_, SRCPAINT);
+    StretchBlt(dest, r.Left, r.Top, r.Width(), r.Height(), maskDC.Get(), 0, 0, s.Width(), s.Height(), SRCAND);
+    StretchBlt(dest, r.Left, r.Top, r.Width(), r.Height(), sourceDC.Get(), 0, 0, s.Width(), s.Height(), SRCPAINT);
     SetStretchBltMode(dest, oldMode);
     SetBkColor(dest, oldBack);
     SetTextColor(dest, oldText);

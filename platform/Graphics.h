@@ -378,7 +378,9 @@ public:
     HDC Handle();
     bool HandleAllocated() const { return dc_ != nullptr; }
     // Binds another DC (nullptr unbinds); the previous one gets its
-    // original objects back first. The canvas never frees a DC it was given.
+    // original objects back first. The canvas never frees a DC it was given:
+    // unbind before releasing or deleting it, or its old objects would be
+    // put into whatever DC later gets the same handle.
     void SetHandle(HDC dc);
 
     TFont* Font() const { return font_.get(); }
@@ -402,6 +404,8 @@ public:
     void FrameRect(const TRect& r);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    // Corners rounded by ellipses of x3 by y3.
+    void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     void Polyline(const std::vector<TPoint>& points);
@@ -426,6 +430,9 @@ public:
     void StretchDraw(const TRect& r, TGraphic* graphic);
     // Stretches source's rectangle into dest with CopyMode.
     void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
+    // Stretches source of bitmap into dest; its pixels of color show the
+    // canvas brush instead (with a clear brush: what lies under them).
+    void BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color);
 
     TColor Pixels(int x, int y);
     void SetPixels(int x, int y, TColor color);
@@ -547,7 +554,10 @@ public:
     void SetHandleType(TBitmapHandleType type) { handleType_ = type; }
 
     TCanvas* Canvas();
-    // nullptr while the bitmap is empty. Owned by the bitmap.
+    // nullptr while the bitmap is empty. Owned by the bitmap. Asking for it
+    // takes the bitmap out of its canvas's DC (the canvas makes a new DC
+    // when it next draws), so the handle may go into another DC or to
+    // GetDIBits; a DC taken from Canvas()->Handle() before is gone then.
     HBITMAP Handle() const;
     // Takes ownership of a bitmap handle (any kind); its picture is copied
     // into the bitmap's own DIB section and the handle freed.
@@ -597,10 +607,13 @@ protected:
 private:
     class BitmapCanvas;
     friend class BitmapCanvas;
+    friend class TCanvas;
     struct Image;
     void Replace(std::unique_ptr<Image> image);
     void Changed(TObject*);
-    void DrawTransparent(HDC dc, const TRect& r);
+    // Stretches source into r of dest, leaving the destination under
+    // pixels of key.
+    void DrawKeyed(HDC dest, const TRect& r, const TRect& source, TColor key);
     void LoadBmp(const unsigned char* data, std::size_t size);
 
     std::unique_ptr<Image> image_;

@@ -476,6 +476,33 @@ TEST_F(Drawing, ChineseTextIsMeasuredAndDrawn)
     EXPECT_LT(CountPixels(Rect(0, 0, 40, 20), clWhite), 40 * 20);
 }
 
+TEST_F(Drawing, RoundRectLeavesItsCorners)
+{
+    Canvas()->Pen()->SetColor(clBlack);
+    Canvas()->Brush()->SetColor(clYellow);
+    Canvas()->RoundRect(0, 0, 20, 20, 8, 8);
+    EXPECT_EQ(Canvas()->Pixels(0, 0), clWhite);
+    EXPECT_EQ(Canvas()->Pixels(10, 0), clBlack);
+    EXPECT_EQ(Canvas()->Pixels(0, 10), clBlack);
+    EXPECT_EQ(Canvas()->Pixels(10, 10), clYellow);
+}
+
+TEST_F(Drawing, BrushCopyShowsTheBrushUnderTheKeyColour)
+{
+    auto picture = SolidBitmap(2, 2, clTeal);
+    picture->Canvas()->SetPixels(1, 1, clRed);
+    Canvas()->Brush()->SetColor(clLime);
+    Canvas()->BrushCopy(Rect(0, 0, 4, 4), picture.get(), Rect(0, 0, 2, 2), clTeal);
+    EXPECT_EQ(Canvas()->Pixels(0, 0), clLime);
+    EXPECT_EQ(Canvas()->Pixels(3, 3), clRed);
+    EXPECT_EQ(Canvas()->Pixels(4, 4), clWhite);
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->BrushCopy(Rect(10, 0, 11, 1), picture.get(), Rect(1, 1, 2, 2), clRed);
+    Canvas()->BrushCopy(Rect(12, 0, 13, 1), picture.get(), Rect(0, 0, 1, 1), clRed);
+    EXPECT_EQ(Canvas()->Pixels(10, 0), clWhite);
+    EXPECT_EQ(Canvas()->Pixels(12, 0), clTeal);
+}
+
 TEST_F(Drawing, FocusRectangleAndPixels)
 {
     Canvas()->SetPixels(3, 4, clTeal);
@@ -562,6 +589,47 @@ TEST(GraphicsBitmap, ScanLinesAreTheExactPixels)
     row = static_cast<unsigned char*>(bitmap.ScanLine(2));
     EXPECT_EQ(row[3 * 4 + 2], 0x56);
     EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), 0xABCDEF);
+}
+
+TEST(GraphicsBitmap, HandleLeavesTheCanvasSoOthersCanUseIt)
+{
+    auto bitmap = SolidBitmap(4, 2, clRed);
+    bitmap->Canvas()->Handle();
+    HBITMAP handle = bitmap->Handle();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::uint32_t pixels[8] = {};
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDIBits(screen, handle, 0, 2, pixels, &info, DIB_RGB_COLORS), 2);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+    HDC other = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(other, handle);
+    EXPECT_NE(old, nullptr);
+    EXPECT_EQ(GetPixel(other, 3, 1), RGB(255, 0, 0));
+    SelectObject(other, old);
+    DeleteDC(other);
+    bitmap->Canvas()->SetPixels(0, 0, clBlue);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), clBlue);
+}
+
+TEST(GraphicsBitmap, MaskServesMaskBlt)
+{
+    auto picture = SolidBitmap(4, 4, clFuchsia);
+    picture->Canvas()->SetPixels(1, 1, clRed);
+    TBitmap mask;
+    mask.Assign(picture.get());
+    mask.Mask(clFuchsia);
+    auto dest = SolidBitmap(4, 4, clBlue);
+    // White mask bits keep the destination, black ones take the source.
+    MaskBlt(dest->Canvas()->Handle(), 0, 0, 4, 4, picture->Canvas()->Handle(), 0, 0, mask.Handle(), 0, 0,
+            MAKEROP4(0xAA0029, SRCCOPY));
+    EXPECT_EQ(dest->Canvas()->Pixels(0, 0), clBlue);
+    EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clRed);
 }
 
 TEST(GraphicsBitmap, ResizingKeepsTheTopLeftAndFillsWhite)
@@ -861,10 +929,21 @@ TEST(GraphicsBitmapFile, FormDataCarriesALengthAndAFile)
     EXPECT_EQ(loaded.Width(), 3);
 }
 
-TEST(GraphicsBitmapFile, MissingResourceIsReported)
+TEST(GraphicsBitmapFile, ResourcesAreReadByName)
 {
     TBitmap bitmap;
+    bitmap.LoadFromResourceName(GetModuleHandleW(nullptr), "GraphicsTest");
+    ASSERT_EQ(bitmap.Width(), 5);
+    ASSERT_EQ(bitmap.Height(), 3);
+    const TColor rows[3][5] = {{clSilver, clSilver, clGray, clGray, clWhite},
+                               {clWhite, clGray, clSilver, clWhite, clBlack},
+                               {clGray, clGray, clGray, clSilver, clSilver}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(bitmap.Canvas()->Pixels(x, y), rows[y][x]) << x << "," << y;
     EXPECT_THROW(bitmap.LoadFromResourceName(GetModuleHandleW(nullptr), "NO_SUCH_BITMAP"), EResNotFound);
+    EXPECT_THROW(bitmap.LoadFromResourceID(GetModuleHandleW(nullptr), 4711), EResNotFound);
+    EXPECT_EQ(bitmap.Width(), 5);
 }
 
 TEST(GraphicsBitmapFile, HandleGivenToTheBitmapIsCopiedAndFreed)
