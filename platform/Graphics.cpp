@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 // ---- handles -------------------------------------------------------------------
 
@@ -590,31 +589,28 @@ void TCanvas::Refresh()
 
 // A changed tool's old handle is about to be freed: put the DC's own
 // object back before that happens.
+void TCanvas::Deselect(unsigned tool, void*& original)
+{
+    if ((state_ & tool) && dc_) {
+        SelectObject(dc_, original);
+        original = nullptr;
+        state_ &= ~tool;
+    }
+}
+
 void TCanvas::FontChanged(TObject*)
 {
-    if ((state_ & kFontValid) && dc_) {
-        SelectObject(dc_, oldFont_);
-        oldFont_ = nullptr;
-        state_ &= ~kFontValid;
-    }
+    Deselect(kFontValid, oldFont_);
 }
 
 void TCanvas::PenChanged(TObject*)
 {
-    if ((state_ & kPenValid) && dc_) {
-        SelectObject(dc_, oldPen_);
-        oldPen_ = nullptr;
-        state_ &= ~kPenValid;
-    }
+    Deselect(kPenValid, oldPen_);
 }
 
 void TCanvas::BrushChanged(TObject*)
 {
-    if ((state_ & kBrushValid) && dc_) {
-        SelectObject(dc_, oldBrush_);
-        oldBrush_ = nullptr;
-        state_ &= ~kBrushValid;
-    }
+    Deselect(kBrushValid, oldBrush_);
 }
 
 void TCanvas::RequireState(unsigned state)
@@ -834,8 +830,10 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
         return;
     Changing();
     RequireState(kBrushValid);
-    if (brush_->Style() != bsClear)
-        ::FillRect(dc_, reinterpret_cast<const RECT*>(&dest), brush_->Handle());
+    if (brush_->Style() != bsClear) {
+        RECT rc = dest;
+        ::FillRect(dc_, &rc, brush_->Handle());
+    }
     bitmap->DrawKeyed(dc_, dest, source, ColorToRGB(color));
     Changed();
 }
@@ -1617,7 +1615,8 @@ void TBitmap::SaveToStream(TStream& stream)
     const int bitCount = image_ ? image_->bitCount : 32;
     const std::uint32_t paletteBytes = bitCount == 1 ? 8 : 0;
     const std::uint32_t stride = image_ ? static_cast<std::uint32_t>(image_->stride) : 0;
-    const std::uint32_t imageBytes = stride * static_cast<std::uint32_t>(height_ * (image_ != nullptr));
+    const auto rows = static_cast<std::uint32_t>(image_ ? height_ : 0);
+    const std::uint32_t imageBytes = stride * rows;
     const std::uint32_t offBits = 14 + 40 + paletteBytes;
     std::vector<unsigned char> out;
     out.reserve(offBits + imageBytes);
@@ -1628,7 +1627,7 @@ void TBitmap::SaveToStream(TStream& stream)
     Put32(out, offBits);
     Put32(out, 40);
     Put32(out, static_cast<std::uint32_t>(image_ ? width_ : 0));
-    Put32(out, static_cast<std::uint32_t>(image_ ? height_ : 0));
+    Put32(out, rows);
     Put16(out, 1);
     Put16(out, static_cast<std::uint32_t>(bitCount));
     Put32(out, BI_RGB);
@@ -1939,8 +1938,12 @@ void TPicture::SetGraphic(TGraphic* graphic)
             Take(nullptr);
         return;
     }
-    auto copy = NewGraphic(graphic->ClassName());
-    if (!copy)
+    std::unique_ptr<TGraphic> copy;
+    if (dynamic_cast<TBitmap*>(graphic))
+        copy = std::make_unique<TBitmap>();
+    else if (dynamic_cast<TIcon*>(graphic))
+        copy = std::make_unique<TIcon>();
+    else
         throw EInvalidGraphic(Format("Unsupported graphic class %s", graphic->ClassName()));
     copy->Assign(graphic);
     Take(std::move(copy));

@@ -456,6 +456,7 @@ private:
     void DrawTextAt(int x, int y, const AnsiString& text);
     void RequireState(unsigned state);
     void DeselectHandles();
+    void Deselect(unsigned tool, void*& original);
     void FontChanged(TObject*);
     void PenChanged(TObject*);
     void BrushChanged(TObject*);
@@ -597,9 +598,6 @@ public:
     bool ReadBinaryProperty(const AnsiString& name, TStream& data) override;
     // Writes what ReadBinaryProperty reads.
     void WriteData(TStream& data);
-
-    void Dormant() {}
-    void FreeImage() {}
 
 protected:
     void Draw(TCanvas* canvas, const TRect& r) override;

@@ -909,6 +909,43 @@ TEST(GraphicsBitmapFile, SavedFilesLoadBackInTheirFormat)
     }
 }
 
+TEST(GraphicsBitmapFile, CoreHeaderFilesAreRead)
+{
+    // The 12-byte header of the oldest writers: 16-bit sizes, 3-byte palette.
+    std::vector<unsigned char> bytes = {'B', 'M'};
+    Put32(bytes, 14 + 12 + 6 + 4);
+    Put32(bytes, 0);
+    Put32(bytes, 14 + 12 + 6);
+    Put32(bytes, 12);
+    Put16(bytes, 2);
+    Put16(bytes, 1);
+    Put16(bytes, 1);
+    Put16(bytes, 1);
+    const unsigned char palette[] = {0, 0, 255, 255, 0, 0};
+    bytes.insert(bytes.end(), palette, palette + 6);
+    Put32(bytes, 0x40);
+    TBitmap bitmap;
+    LoadBytes(bitmap, bytes);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 0), clBlue);
+}
+
+TEST(GraphicsBitmapFile, FilesByGbkName)
+{
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const AnsiString path = WideToGbk(dir) + "位图测试.bmp";
+    auto bitmap = SolidBitmap(3, 3, clMaroon);
+    bitmap->SaveToFile(path);
+    TPicture picture;
+    picture.LoadFromFile(path);
+    DeleteFileW(GbkToWide(path).c_str());
+    ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(2, 2), clMaroon);
+    EXPECT_THROW(picture.LoadFromFile(path), EFOpenError);
+    EXPECT_EQ(picture.Width(), 3);
+}
+
 TEST(GraphicsBitmapFile, FormDataCarriesALengthAndAFile)
 {
     auto bitmap = SolidBitmap(3, 2, clNavy);
