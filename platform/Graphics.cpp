@@ -139,33 +139,6 @@ bool IdentToCharset(const AnsiString& identifier, long long& charset)
     return IdentToValue(kCharsets, identifier, charset);
 }
 
-bool ColorToIdent(TColor color, AnsiString& identifier)
-{
-    for (const NamedValue& entry : kColors) {
-        if (entry.value == color) {
-            identifier = entry.name;
-            return true;
-        }
-    }
-    return false;
-}
-
-AnsiString ColorToString(TColor color)
-{
-    AnsiString identifier;
-    if (ColorToIdent(color, identifier))
-        return identifier;
-    return Format("$%.8X", static_cast<unsigned>(color));
-}
-
-TColor StringToColor(const AnsiString& text)
-{
-    long long value = 0;
-    if (IdentToColor(text, value))
-        return static_cast<TColor>(value);
-    return StrToInt(text);
-}
-
 namespace {
 
 // A pixel of a DIB (bytes B, G, R) as a TColor (0x00BBGGRR) and back.

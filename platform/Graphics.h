@@ -160,11 +160,6 @@ TColor ColorToRGB(TColor color);
 // The identifiers form descriptions write ("clBtnFace"), case-insensitive.
 // Registered for the type name "TColor" when the unit starts.
 bool IdentToColor(const AnsiString& identifier, long long& color);
-bool ColorToIdent(TColor color, AnsiString& identifier);
-// "clRed" for a named colour, else "$00BBGGRR".
-AnsiString ColorToString(TColor color);
-// An identifier or an integer ("$FF00FF", "16711935"); EConvertError otherwise.
-TColor StringToColor(const AnsiString& text);
 
 // Character sets of fonts; form descriptions write their identifiers
 // ("GB2312_CHARSET"), registered for the type name "TFontCharset".

@@ -139,15 +139,6 @@ TEST(GraphicsColor, IdentifiersAreRegisteredForFormDescriptions)
     EXPECT_EQ(value, 134);
 }
 
-TEST(GraphicsColor, TextFormsRoundTrip)
-{
-    EXPECT_EQ(ColorToString(clWindow), "clWindow");
-    EXPECT_EQ(ColorToString(0x123456), "$00123456");
-    EXPECT_EQ(StringToColor("$00123456"), 0x123456);
-    EXPECT_EQ(StringToColor("clRed"), clRed);
-    EXPECT_THROW(StringToColor("reddish"), EConvertError);
-}
-
 TEST(GraphicsPublished, FontPropertiesAreSetByName)
 {
     TFont font;
