@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "FormReader.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1136,6 +1138,66 @@ TEST(GraphicsPicture, UnknownFileExtensionIsRefused)
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message, "Unknown picture file extension (.jpg)");
     }
+}
+
+// ---- form descriptions --------------------------------------------------------------
+
+// A component that shows graphics properties the way controls publish them.
+class TGraphicHolder : public TComponent {
+    PLATFORM_CLASS(TGraphicHolder, TComponent)
+public:
+    explicit TGraphicHolder(TComponent* owner) : TComponent(owner) {}
+    TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
+    TFont* Font() const { return font_.get(); }
+    TPicture* Picture() const { return picture_.get(); }
+
+    static void Publish(TClassBuilder<TGraphicHolder>& c)
+    {
+        c.Property("Color", &TGraphicHolder::Color, &TGraphicHolder::SetColor, "TColor")
+            .Property("Font", &TGraphicHolder::Font, nullptr)
+            .Property("Picture", &TGraphicHolder::Picture, nullptr);
+    }
+
+private:
+    TColor color_ = clBlack;
+    std::unique_ptr<TFont> font_ = std::make_unique<TFont>();
+    std::unique_ptr<TPicture> picture_ = std::make_unique<TPicture>();
+};
+
+PLATFORM_CLASS_INFO(TGraphicHolder, TComponent)
+
+TEST(GraphicsFormDescription, ColoursFontsAndPicturesAreReadByName)
+{
+    auto bitmap = SolidBitmap(2, 2, clNavy);
+    TMemoryStream data;
+    const unsigned char length = 7;
+    data.WriteBuffer(&length, 1);
+    data.WriteBuffer("TBitmap", 7);
+    bitmap->WriteData(data);
+    AnsiString hex;
+    for (long long i = 0; i < data.Size(); ++i)
+        hex += Format("%02X", static_cast<const unsigned char*>(data.Memory())[i]);
+
+    TGraphicHolder holder(nullptr);
+    ReadForm(&holder, "object Holder1: TGraphicHolder\n"
+                      "  Color = clBtnFace\n"
+                      "  Font.Charset = GB2312_CHARSET\n"
+                      "  Font.Color = clPurple\n"
+                      "  Font.Height = -13\n"
+                      "  Font.Name = 'MS Sans Serif'\n"
+                      "  Font.Style = [fsBold, fsUnderline]\n"
+                      "  Picture.Data = {\n"
+                      "    " + hex + "}\n"
+                      "end\n");
+    EXPECT_EQ(holder.Color(), clBtnFace);
+    EXPECT_EQ(holder.Font()->Charset(), GB2312_CHARSET);
+    EXPECT_EQ(holder.Font()->Color(), clPurple);
+    EXPECT_EQ(holder.Font()->Height(), -13);
+    EXPECT_EQ(holder.Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(holder.Font()->Style(), TFontStyles({fsBold, fsUnderline}));
+    ASSERT_NE(dynamic_cast<TBitmap*>(holder.Picture()->Graphic()), nullptr);
+    EXPECT_EQ(holder.Picture()->Bitmap()->Canvas()->Pixels(1, 1), clNavy);
 }
 
 // ---- GDI objects are freed exactly once ---------------------------------------------
