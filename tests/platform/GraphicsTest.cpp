@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -1096,35 +1097,43 @@ TEST(GraphicsPicture, ChangesAreReportedOnlyWhenReal)
     EXPECT_EQ(picture.Graphic(), nullptr);
 }
 
+// A picture's form data: the graphic's class name as a short string, then
+// the graphic's own data.
+void WritePictureData(TStream& out, const char* className, const std::vector<unsigned char>& graphicData)
+{
+    const auto length = static_cast<unsigned char>(std::strlen(className));
+    out.WriteBuffer(&length, 1);
+    out.WriteBuffer(className, length);
+    if (!graphicData.empty())
+        out.WriteBuffer(graphicData.data(), static_cast<long long>(graphicData.size()));
+    out.SetPosition(0);
+}
+
+std::vector<unsigned char> BitmapData(TBitmap& bitmap)
+{
+    TMemoryStream data;
+    bitmap.WriteData(data);
+    const auto* bytes = static_cast<const unsigned char*>(data.Memory());
+    return {bytes, bytes + data.Size()};
+}
+
 TEST(GraphicsPicture, FormDataNamesTheGraphicClass)
 {
     auto bitmap = SolidBitmap(2, 2, clOlive);
     TMemoryStream data;
-    const unsigned char length = 7;
-    data.WriteBuffer(&length, 1);
-    data.WriteBuffer("TBitmap", 7);
-    bitmap->WriteData(data);
-    data.SetPosition(0);
+    WritePictureData(data, "TBitmap", BitmapData(*bitmap));
     TPicture picture;
     ASSERT_TRUE(picture.ReadBinaryProperty("Data", data));
     ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(1, 1), clOlive);
 
     TMemoryStream icon;
-    const unsigned char iconLength = 5;
-    icon.WriteBuffer(&iconLength, 1);
-    icon.WriteBuffer("TIcon", 5);
-    const auto bytes = RedIcon();
-    icon.WriteBuffer(bytes.data(), static_cast<long long>(bytes.size()));
-    icon.SetPosition(0);
+    WritePictureData(icon, "TIcon", RedIcon());
     ASSERT_TRUE(picture.ReadBinaryProperty("Data", icon));
     EXPECT_EQ(picture.Width(), 32);
 
     TMemoryStream unknown;
-    const unsigned char unknownLength = 9;
-    unknown.WriteBuffer(&unknownLength, 1);
-    unknown.WriteBuffer("TMetafile", 9);
-    unknown.SetPosition(0);
+    WritePictureData(unknown, "TMetafile", {});
     EXPECT_THROW(picture.ReadBinaryProperty("Data", unknown), EInvalidGraphic);
     EXPECT_NE(picture.Icon(), nullptr);
 }
@@ -1171,10 +1180,7 @@ TEST(GraphicsFormDescription, ColoursFontsAndPicturesAreReadByName)
 {
     auto bitmap = SolidBitmap(2, 2, clNavy);
     TMemoryStream data;
-    const unsigned char length = 7;
-    data.WriteBuffer(&length, 1);
-    data.WriteBuffer("TBitmap", 7);
-    bitmap->WriteData(data);
+    WritePictureData(data, "TBitmap", BitmapData(*bitmap));
     AnsiString hex;
     for (long long i = 0; i < data.Size(); ++i)
         hex += Format("%02X", static_cast<const unsigned char*>(data.Memory())[i]);
