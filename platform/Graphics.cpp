@@ -1414,8 +1414,9 @@ struct BmpLayout {
 };
 
 // data holds a BMP file (or, packed, a DIB without the file header as
-// resources store it); every offset is checked against size.
-BmpLayout ParseBmp(const unsigned char* data, std::size_t size, bool packed)
+// resources store it); every offset is checked against size. With
+// headersOnly, data may end before the pixels.
+BmpLayout ParseBmp(const unsigned char* data, std::size_t size, bool packed, bool headersOnly = false)
 {
     BmpLayout layout;
     const std::size_t headerAt = packed ? 0 : 14;
@@ -1514,7 +1515,7 @@ BmpLayout ParseBmp(const unsigned char* data, std::size_t size, bool packed)
     }
     layout.stride = ((static_cast<std::size_t>(layout.width) * layout.bitCount + 31) / 32) * 4;
     layout.end = layout.pixelOffset + layout.stride * static_cast<std::size_t>(layout.height);
-    if (layout.end > size)
+    if (layout.end > size && !headersOnly)
         InvalidBitmap();
     return layout;
 }
@@ -1571,15 +1572,22 @@ void TBitmap::LoadBmp(const unsigned char* data, std::size_t size)
 
 void TBitmap::LoadFromStream(TStream& stream)
 {
+    // The headers first, so that only the file's own bytes are read, and
+    // only when the stream holds all of them.
+    constexpr long long kLongestHeaders = 14 + 124 + 256 * 4 + 12;
     const long long start = stream.Position();
     const long long available = stream.Size() - start;
     if (available <= 0)
         InvalidBitmap();
-    std::vector<unsigned char> data(static_cast<std::size_t>(available));
-    stream.ReadBuffer(data.data(), available);
-    const BmpLayout layout = ParseBmp(data.data(), data.size(), false);
-    LoadBmp(data.data(), layout.end);
-    stream.SetPosition(start + static_cast<long long>(layout.end));
+    std::vector<unsigned char> data(static_cast<std::size_t>(std::min(available, kLongestHeaders)));
+    stream.ReadBuffer(data.data(), static_cast<long long>(data.size()));
+    const BmpLayout layout = ParseBmp(data.data(), data.size(), false, true);
+    if (static_cast<long long>(layout.end) > available)
+        InvalidBitmap();
+    stream.SetPosition(start);
+    data.resize(layout.end);
+    stream.ReadBuffer(data.data(), static_cast<long long>(data.size()));
+    LoadBmp(data.data(), data.size());
 }
 
 void TBitmap::SaveToStream(TStream& stream)
