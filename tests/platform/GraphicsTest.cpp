@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -539,6 +540,9 @@ TEST(GraphicsCanvas, LockIsReentrantAndCounted)
     canvas.Lock();
     canvas.Lock();
     EXPECT_EQ(canvas.LockCount(), 2);
+    bool otherThreadGotIt = true;
+    std::thread([&] { otherThreadGotIt = canvas.TryLock(); }).join();
+    EXPECT_FALSE(otherThreadGotIt);
     EXPECT_TRUE(canvas.TryLock());
     canvas.Unlock();
     canvas.Unlock();
