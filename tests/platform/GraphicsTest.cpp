@@ -928,6 +928,34 @@ TEST(GraphicsBitmapFile, CoreHeaderFilesAreRead)
     EXPECT_EQ(bitmap.Canvas()->Pixels(1, 0), clBlue);
 }
 
+TEST(GraphicsBitmapFile, BitFieldPixelsAreScaledToEightBits)
+{
+    // 16 bits as 5-6-5 with the masks after the header.
+    std::vector<unsigned char> bytes = {'B', 'M'};
+    Put32(bytes, 14 + 40 + 12 + 8);
+    Put32(bytes, 0);
+    Put32(bytes, 14 + 40 + 12);
+    Put32(bytes, 40);
+    Put32(bytes, 4);
+    Put32(bytes, 0xFFFFFFFFu);
+    Put16(bytes, 1);
+    Put16(bytes, 16);
+    Put32(bytes, 3);
+    for (int i = 0; i < 5; ++i)
+        Put32(bytes, 0);
+    Put32(bytes, 0xF800);
+    Put32(bytes, 0x07E0);
+    Put32(bytes, 0x001F);
+    for (unsigned pixel : {0xF800u, 0x07E0u, 0x001Fu, 0x8410u})
+        Put16(bytes, pixel);
+    TBitmap bitmap;
+    LoadBytes(bitmap, bytes);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 0), clLime);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(2, 0), clBlue);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(3, 0), 0x848284);
+}
+
 TEST(GraphicsBitmapFile, FilesByGbkName)
 {
     wchar_t dir[MAX_PATH];
