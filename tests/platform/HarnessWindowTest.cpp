@@ -78,3 +78,21 @@ TEST(HarnessProof, CbtHookSeesWindowCreationAndActivation)
     EXPECT_EQ(pixel, GetSysColor(COLOR_WINDOW));
     DestroyWindow(window);
 }
+
+// The faces the windows ask for are mapped to the installed CJK font, or
+// Chinese captions would fall back to whatever Wine finds.
+TEST(HarnessProof, FontFacesAreSubstitutedWithTheCjkFont)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes", 0,
+                            KEY_READ, &key),
+              ERROR_SUCCESS);
+    for (const wchar_t* face : {L"SimSun", L"宋体", L"MS Sans Serif", L"Tahoma"}) {
+        wchar_t value[128] = {};
+        DWORD size = sizeof value;
+        EXPECT_EQ(RegQueryValueExW(key, face, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size), ERROR_SUCCESS)
+            << "no substitute for " << static_cast<int>(face[0]);
+        EXPECT_NE(std::wstring(value).find(L"WenQuanYi"), std::wstring::npos);
+    }
+    RegCloseKey(key);
+}
