@@ -1,0 +1,966 @@
+#include "TamrikComm.h"
+
+#include <process.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "TamrikEnumSerial.h"
+
+namespace TamrikComm {
+
+PLATFORM_CLASS_INFO(TTamrikComm, TObject)
+
+// ---- language and messages ---------------------------------------------------
+
+TTamrikCommLanguage::TTamrikCommLanguage() : LcId(GetThreadLocale())
+{
+    if (LcId == 0)
+        LcId = 0x409;
+}
+
+TTamrikCommLanguage::TLanguage TTamrikCommLanguage::fGetLanguage() const
+{
+    if (LcId == 0x804)
+        return lgSimplifiedChinese;
+    if (LcId == 0x404)
+        return lgTraditionalChinese;
+    return lgEnglish;
+}
+
+namespace {
+
+const ETamrikCommError::TMessageEntry kSimplifiedMessages[] = {
+    {1, L"内存不够"},
+    {2, L"不能初始化读缓存"},
+    {3, L"不能初始化写缓存"},
+    {4, L"不能打开串行口"},
+    {5, L"不能设置串行口事件MASK"},
+    {6, L"不能设置串行口缓存"},
+    {7, L"不能得到串行口参数"},
+    {8, L"不能设置串行口参数"},
+    {9, L"不能创建串行口异步读事件"},
+    {10, L"不能创建串行口异步写事件"},
+    {11, L"不能创建串行口读线程"},
+    {12, L"不能创建串行口写线程"},
+    {13, L"不能关闭串行口读线程"},
+    {14, L"不能关闭串行口写线程"},
+    {0, nullptr},
+};
+
+const ETamrikCommError::TMessageEntry kTraditionalMessages[] = {
+    {1, L"記憶體不夠"},
+    {2, L"不能初始化讀緩存"},
+    {3, L"不能初始化寫緩存"},
+    {4, L"不能打開序列埠"},
+    {5, L"不能設置序列埠事件MASK"},
+    {6, L"不能設置序列埠緩存"},
+    {7, L"不能得到序列埠參數"},
+    {8, L"不能設置序列埠參數"},
+    {9, L"不能創建序列埠非同步讀事件"},
+    {10, L"不能創建序列埠非同步寫事件"},
+    {11, L"不能創建序列埠讀執行緒"},
+    {12, L"不能創建序列埠寫執行緒"},
+    {13, L"不能關閉序列埠讀執行緒"},
+    {14, L"不能關閉序列埠寫執行緒"},
+    {0, nullptr},
+};
+
+const ETamrikCommError::TMessageEntry kEnglishMessages[] = {
+    {1, L"Out of memory"},
+    {2, L"Cannot initialize read buffer"},
+    {3, L"Cannot initialize write buffer"},
+    {4, L"Cannot open COM port"},
+    {5, L"Cannot set comm-mask"},
+    {6, L"Cannot set COM port buffer size"},
+    {7, L"Cannot read COM port parameters"},
+    {8, L"Cannot set COM port parameters"},
+    {9, L"Cannot create COM port asynchronize read event"},
+    {10, L"Cannot create COM port asynchronize write event"},
+    {11, L"Cannot create COM port read thread"},
+    {12, L"Cannot create COM port write thread"},
+    {13, L"Cannot close COM port read thread"},
+    {14, L"Cannot close COM port write thread"},
+    {0, nullptr},
+};
+
+}  // namespace
+
+ETamrikCommError::MessageStrings::MessageStrings(const AnsiString& portName, const TTamrikCommLanguage& language)
+    : portName_(portName), language_(language)
+{
+    switch (language_.fGetLanguage()) {
+    case TTamrikCommLanguage::lgSimplifiedChinese:
+        table_ = kSimplifiedMessages;
+        prefixFormat_ = L"串行口:“%s”- ";
+        fallback_ = L"未知错误";
+        break;
+    case TTamrikCommLanguage::lgTraditionalChinese:
+        table_ = kTraditionalMessages;
+        prefixFormat_ = L"序列埠:『%s』- ";
+        fallback_ = L"未知錯誤";
+        break;
+    default:
+        table_ = kEnglishMessages;
+        prefixFormat_ = L"Serial port: \"%s\" - ";
+        fallback_ = L"Unknown error";
+        break;
+    }
+}
+
+AnsiString ETamrikCommError::MessageStrings::Message(TErrorCode code) const
+{
+    AnsiString prefix;
+    // The port name is GBK text already; only the fixed parts are converted.
+    if (!portName_.IsEmpty())
+        prefix = Format(WideToGbk(prefixFormat_).c_str(), portName_);
+    const wchar_t* text = fallback_;
+    for (const TMessageEntry* entry = table_; entry->Text; ++entry)
+        if (entry->Code == code) {
+            text = entry->Text;
+            break;
+        }
+    return prefix + WideToGbk(text);
+}
+
+ETamrikCommError::ETamrikCommError(TErrorCode code) : ETamrikCommError(code, AnsiString()) {}
+
+ETamrikCommError::ETamrikCommError(TErrorCode code, const AnsiString& portName)
+    : Exception(MessageStrings(portName, TTamrikCommLanguage()).Message(code)), code_(code), portName_(portName)
+{
+}
+
+// ---- byte ring ---------------------------------------------------------------
+
+TCommQueue::TCommQueue(long size)
+{
+    fSetBufSize(size);
+}
+
+TCommQueue::~TCommQueue() = default;
+
+void TCommQueue::Clear()
+{
+    head_ = 0;
+    tail_ = 0;
+    dropTo_ = 0;
+}
+
+long TCommQueue::fGetCount() const
+{
+    std::int64_t tail = tail_.load(std::memory_order_acquire);
+    std::int64_t head = std::max(head_.load(std::memory_order_acquire), dropTo_.load(std::memory_order_acquire));
+    return static_cast<long>(tail - head);
+}
+
+long TCommQueue::fGetRemain() const
+{
+    if (!buffer_)
+        return 0;
+    // Dropped bytes not yet skipped by the consumer still hold their place.
+    std::int64_t used = tail_.load(std::memory_order_acquire) - head_.load(std::memory_order_acquire);
+    return static_cast<long>(size_ - 1 - used);
+}
+
+void TCommQueue::fSetBufSize(long n)
+{
+    Clear();
+    if (n <= 0) {
+        buffer_.reset();
+        return;
+    }
+    char* storage = new (std::nothrow) char[n];
+    if (!storage)
+        throw ETamrikCommError(ETamrikCommError::ecOutOfMemory);
+    buffer_.reset(storage);
+    size_ = n;
+}
+
+bool TCommQueue::In(const char* p)
+{
+    return In(p, 1) == 1;
+}
+
+long TCommQueue::In(const char* p, long n)
+{
+    if (!buffer_ || !p || n < 1)
+        return 0;
+    std::int64_t tail = tail_.load(std::memory_order_relaxed);
+    std::int64_t head = head_.load(std::memory_order_acquire);
+    long k = static_cast<long>(std::min<std::int64_t>(n, size_ - 1 - (tail - head)));
+    if (k <= 0)
+        return 0;
+    long index = static_cast<long>(tail % size_);
+    long first = std::min<long>(k, size_ - index);
+    std::memcpy(buffer_.get() + index, p, first);
+    std::memcpy(buffer_.get(), p + first, k - first);
+    // Published after the copy: the consumer never sees bytes not yet there.
+    tail_.store(tail + k, std::memory_order_release);
+    return k;
+}
+
+void TCommQueue::DropQueued()
+{
+    dropTo_.store(tail_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+std::int64_t TCommQueue::ConsumerHead()
+{
+    std::int64_t head = head_.load(std::memory_order_relaxed);
+    std::int64_t dropTo = dropTo_.load(std::memory_order_acquire);
+    if (dropTo > head) {
+        head = dropTo;
+        head_.store(head, std::memory_order_release);
+    }
+    return head;
+}
+
+bool TCommQueue::Out(char* p)
+{
+    return Out(p, 1) == 1;
+}
+
+long TCommQueue::Out(char* p, long n)
+{
+    if (!buffer_ || !p || n < 1)
+        return 0;
+    std::int64_t head = ConsumerHead();
+    std::int64_t tail = tail_.load(std::memory_order_acquire);
+    long k = static_cast<long>(std::min<std::int64_t>(n, tail - head));
+    if (k <= 0)
+        return 0;
+    long index = static_cast<long>(head % size_);
+    long first = std::min<long>(k, size_ - index);
+    std::memcpy(p, buffer_.get() + index, first);
+    std::memcpy(p + first, buffer_.get(), k - first);
+    head_.store(head + k, std::memory_order_release);
+    return k;
+}
+
+void TCommQueue::DropAll()
+{
+    ConsumerHead();
+    head_.store(tail_.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+std::int64_t TCommQueue::fGetTaken() const
+{
+    return head_.load(std::memory_order_acquire);
+}
+
+std::int64_t TCommQueue::fGetDropMark() const
+{
+    return dropTo_.load(std::memory_order_acquire);
+}
+
+void TOwnedHandle::Reset(HANDLE h)
+{
+    if (Valid())
+        CloseHandle(h_);
+    h_ = h;
+}
+
+// ---- port object -------------------------------------------------------------
+
+namespace {
+
+constexpr DWORD kModemLineEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
+constexpr DWORD kDataOnlyMask = EV_RXCHAR | EV_TXEMPTY | EV_ERR;
+constexpr DWORD kFullMask = kDataOnlyMask | EV_RXFLAG | kModemLineEvents | EV_RX80FULL;
+constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
+// Failed calls in a row, 10 ms apart, after which the port counts as gone.
+constexpr int kFailuresBeforeGivingUp = 50;
+constexpr DWORD kCloseWaitMs = 500;
+constexpr DWORD kCancelWaitMs = 200;
+
+HANDLE NewEvent()
+{
+    return CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+}  // namespace
+
+TTamrikComm::TTamrikComm()
+{
+    dcb_.DCBlength = sizeof(DCB);
+    dcb_.BaudRate = 115200;
+    dcb_.fBinary = 1;
+    dcb_.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb_.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb_.XonLim = 2048;
+    dcb_.XoffLim = 512;
+    dcb_.ByteSize = 8;
+    dcb_.Parity = NOPARITY;
+    dcb_.StopBits = ONESTOPBIT;
+    dcb_.XonChar = 0x11;
+    dcb_.XoffChar = 0x13;
+}
+
+TTamrikComm::~TTamrikComm()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Codes 13 and 14 have no one to reach here.
+    }
+    // A worker that did not stop in time still uses this object.
+    if (readThread_.Valid() || writeThread_.Valid()) {
+        if (readThread_.Valid())
+            WaitForSingleObject(readThread_.Get(), INFINITE);
+        if (writeThread_.Valid())
+            WaitForSingleObject(writeThread_.Get(), INFINITE);
+        ReleaseSession();
+    }
+}
+
+long TTamrikComm::Read(void* buffer, long size)
+{
+    return readQueue_.Out(static_cast<char*>(buffer), size);
+}
+
+long TTamrikComm::Write(const void* data, long length)
+{
+    if (disableWrite_)
+        return 0;
+    long queued = writeQueue_.In(static_cast<const char*>(data), length);
+    if (writeTrigger_.Valid())
+        SetEvent(writeTrigger_.Get());
+    return queued;
+}
+
+long TTamrikComm::Command(const char* text)
+{
+    long queued = text ? writeQueue_.In(text, static_cast<long>(std::strlen(text))) : 0;
+    if (writeTrigger_.Valid())
+        SetEvent(writeTrigger_.Get());
+    return queued;
+}
+
+void TTamrikComm::PurgeRead(bool abort)
+{
+    if (!active_)
+        return;
+    PurgeComm(port_, PURGE_RXCLEAR | (abort ? PURGE_RXABORT : 0));
+    readQueue_.DropAll();
+}
+
+void TTamrikComm::PurgeWrite(bool abort)
+{
+    if (!active_)
+        return;
+    PurgeComm(port_, PURGE_TXCLEAR | (abort ? PURGE_TXABORT : 0));
+    writeQueue_.DropQueued();
+    SetEvent(writeTrigger_.Get());
+}
+
+void TTamrikComm::ResetModem()
+{
+    Command("ATZ\r");
+}
+
+void TTamrikComm::InitModem()
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "ATE0&K%dS0=%d\r", static_cast<int>(fGetFCtrl()), autoAnswer_);
+    Command(text);
+}
+
+bool TTamrikComm::EscapeCommFunction(unsigned long function)
+{
+    if (!active_ || !::EscapeCommFunction(port_, function))
+        return false;
+    switch (function) {
+    case SETRTS: rts_ = true; break;
+    case CLRRTS: rts_ = false; break;
+    case SETDTR: dtr_ = true; break;
+    case CLRDTR: dtr_ = false; break;
+    default: break;
+    }
+    return true;
+}
+
+void TTamrikComm::CommNotify(int mask)
+{
+    if (OnCommNotify)
+        OnCommNotify(this, mask);
+}
+
+void TTamrikComm::CommAfterOpen()
+{
+    if (OnAfterOpen)
+        OnAfterOpen(this);
+}
+
+void TTamrikComm::CommBeforeClose()
+{
+    if (OnBeforeClose)
+        OnBeforeClose(this);
+}
+
+void TTamrikComm::Open()
+{
+    if (active_)
+        return;
+    // A close that could not stop a worker finishes first (or raises again).
+    if (readThread_.Valid() || writeThread_.Valid())
+        Close();
+
+    ETamrikCommError::TErrorCode code = ETamrikCommError::TErrorCode(0);
+    auto fail = [&code](ETamrikCommError::TErrorCode c) {
+        if (code == 0)
+            code = c;
+    };
+    if (!readQueue_.fIsValid())
+        fail(ETamrikCommError::ecReadBuffer);
+    else if (!writeQueue_.fIsValid())
+        fail(ETamrikCommError::ecWriteBuffer);
+    else {
+        // Nothing of an earlier session (maybe of another port) is delivered.
+        readQueue_.Clear();
+        writeQueue_.Clear();
+    }
+
+    if (code == 0 && !external_) {
+        AnsiString device = portName_.SubString(1, 4) == "\\\\.\\" ? portName_ : "\\\\.\\" + portName_;
+        HANDLE h = CreateFileW(GbkToWide(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            fail(ETamrikCommError::ecOpenPort);
+        else {
+            ownedPort_.Reset(h);
+            port_ = h;
+        }
+    }
+    if (code == 0 && !SetCommMask(port_, EV_RXFLAG))
+        fail(ETamrikCommError::ecCommMask);
+    // Drivers with fixed buffers (Wine's among them) refuse to size them.
+    if (code == 0 && !external_ && !SetupComm(port_, hwInSize_, hwOutSize_) && GetLastError() != ERROR_NOT_SUPPORTED)
+        fail(ETamrikCommError::ecDriverBuffers);
+    if (code == 0 && !external_) {
+        if (dcb_.fDtrControl != DTR_CONTROL_HANDSHAKE)
+            dcb_.fDtrControl = dtr_ ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+        if (dcb_.fRtsControl != RTS_CONTROL_HANDSHAKE && dcb_.fRtsControl != RTS_CONTROL_TOGGLE)
+            dcb_.fRtsControl = rts_ ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+        DCB settings = dcb_;
+        if (!SetCommState(port_, &settings))
+            fail(ETamrikCommError::ecSetState);
+    } else if (code == 0) {
+        DCB settings{};
+        settings.DCBlength = sizeof(settings);
+        if (!GetCommState(port_, &settings))
+            fail(ETamrikCommError::ecGetState);
+        else {
+            settings.fAbortOnError = 0;
+            if (!SetCommState(port_, &settings))
+                fail(ETamrikCommError::ecSetState);
+        }
+    }
+    if (code == 0) {
+        // Reads ask only for bytes that are waiting: let them return at once.
+        COMMTIMEOUTS timeouts{};
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        SetCommTimeouts(port_, &timeouts);
+    }
+
+    if (code == 0) {
+        readOverlapped_ = {};
+        waitOverlapped_ = {};
+        readEvent_.Reset(NewEvent());
+        waitEvent_.Reset(NewEvent());
+        readStop_.Reset(NewEvent());
+        readOverlapped_.hEvent = readEvent_.Get();
+        waitOverlapped_.hEvent = waitEvent_.Get();
+        if (!readEvent_.Valid() || !waitEvent_.Valid() || !readStop_.Valid())
+            fail(ETamrikCommError::ecReadEvents);
+    }
+    if (code == 0) {
+        writeOverlapped_ = {};
+        writeEvent_.Reset(NewEvent());
+        writeTrigger_.Reset(NewEvent());
+        writeStop_.Reset(NewEvent());
+        writeOverlapped_.hEvent = writeEvent_.Get();
+        if (!writeEvent_.Valid() || !writeTrigger_.Valid() || !writeStop_.Valid())
+            fail(ETamrikCommError::ecWriteEvents);
+    }
+    lost_ = false;
+    if (code == 0 && !StartThread(readThread_, readRun_, &ReadThreadEntry))
+        fail(ETamrikCommError::ecReadThread);
+    if (code == 0 && !StartThread(writeThread_, writeRun_, &WriteThreadEntry))
+        fail(ETamrikCommError::ecWriteThread);
+
+    if (code != 0) {
+        try {
+            Close();
+        } catch (const ETamrikCommError&) {
+            // The open failure is the one the caller needs to see.
+        }
+        throw ETamrikCommError(code, portName_);
+    }
+
+    SetThreadPriority(readThread_.Get(), THREAD_PRIORITY_HIGHEST);
+    active_ = true;
+    disableWrite_ = false;
+    DWORD status = 0;
+    if (GetCommModemStatus(port_, &status))
+        modemStatus_ = status;
+    dtr_ = dcb_.fDtrControl != DTR_CONTROL_DISABLE;
+    rts_ = dcb_.fRtsControl != RTS_CONTROL_DISABLE;
+    CommNotify(kLineNotify);
+    CommAfterOpen();
+}
+
+bool TTamrikComm::StartThread(TOwnedHandle& thread, std::atomic<bool>& run, unsigned(__stdcall* entry)(void*))
+{
+    run = true;
+    uintptr_t h = _beginthreadex(nullptr, 0, entry, this, 0, nullptr);
+    if (h == 0) {
+        run = false;
+        return false;
+    }
+    thread.Reset(reinterpret_cast<HANDLE>(h));
+    return true;
+}
+
+void TTamrikComm::Close()
+{
+    bool wasActive = active_;
+    if (wasActive)
+        CommBeforeClose();
+    readRun_ = false;
+    writeRun_ = false;
+    if (port_ != INVALID_HANDLE_VALUE)
+        SetCommMask(port_, EV_RXFLAG);
+    if (readStop_.Valid())
+        SetEvent(readStop_.Get());
+    if (writeStop_.Valid())
+        SetEvent(writeStop_.Get());
+
+    // Both workers together get one bounded wait; a worker that ended lets
+    // go of its handle, one that did not keeps everything it uses.
+    HANDLE threads[2];
+    DWORD count = 0;
+    if (readThread_.Valid())
+        threads[count++] = readThread_.Get();
+    if (writeThread_.Valid())
+        threads[count++] = writeThread_.Get();
+    if (count > 0)
+        WaitForMultipleObjects(count, threads, TRUE, kCloseWaitMs);
+    ETamrikCommError::TErrorCode code = ETamrikCommError::TErrorCode(0);
+    if (readThread_.Valid()) {
+        if (WaitForSingleObject(readThread_.Get(), 0) == WAIT_OBJECT_0)
+            readThread_.Reset();
+        else
+            code = ETamrikCommError::ecCloseReadThread;
+    }
+    if (writeThread_.Valid()) {
+        if (WaitForSingleObject(writeThread_.Get(), 0) == WAIT_OBJECT_0)
+            writeThread_.Reset();
+        else
+            code = ETamrikCommError::ecCloseWriteThread;
+    }
+    if (code == 0)
+        ReleaseSession();
+
+    dtr_ = dcb_.fDtrControl != DTR_CONTROL_DISABLE;
+    rts_ = dcb_.fRtsControl != RTS_CONTROL_DISABLE;
+    if (wasActive) {
+        active_ = false;
+        modemStatus_ = 0;
+        CommNotify(kLineNotify);
+    }
+    if (code != 0)
+        throw ETamrikCommError(code, portName_);
+}
+
+// Only when no worker runs: each cancelled its own pending I/O on its way out.
+void TTamrikComm::ReleaseSession()
+{
+    readOverlapped_ = {};
+    waitOverlapped_ = {};
+    writeOverlapped_ = {};
+    readEvent_.Reset();
+    waitEvent_.Reset();
+    readStop_.Reset();
+    writeEvent_.Reset();
+    writeTrigger_.Reset();
+    writeStop_.Reset();
+    if (!external_) {
+        ownedPort_.Reset();
+        port_ = INVALID_HANDLE_VALUE;
+    }
+}
+
+// Ends a pending operation and sees it finish, so that nothing writes into
+// the overlapped record or the buffers after the worker has left. A pending
+// WaitCommEvent ends when the mask changes (Wine does not cancel it).
+void TTamrikComm::CancelPending(OVERLAPPED& overlapped)
+{
+    if (&overlapped == &waitOverlapped_)
+        SetCommMask(port_, EV_RXFLAG);
+    else
+        CancelIoEx(port_, &overlapped);
+    if (WaitForSingleObject(overlapped.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
+        CancelIoEx(port_, &overlapped);
+        WaitForSingleObject(overlapped.hEvent, kCancelWaitMs);
+    }
+}
+
+void TTamrikComm::fSetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TTamrikComm::fSetPort(int n)
+{
+    Close();
+    portNo_ = n;
+    if (n > 0)
+        portName_ = TCommSerialPortInfo::PortName(n);
+    ForgetExternalHandle();
+}
+
+void TTamrikComm::fSetPortName(const AnsiString& name)
+{
+    if (name.IsEmpty())
+        return;
+    Close();
+    portNo_ = TCommSerialPortInfo::PortNo(name);
+    portName_ = portNo_ > 0 ? TCommSerialPortInfo::PortName(portNo_) : name;
+    ForgetExternalHandle();
+}
+
+void TTamrikComm::ForgetExternalHandle()
+{
+    if (external_) {
+        external_ = false;
+        port_ = INVALID_HANDLE_VALUE;
+    }
+}
+
+void TTamrikComm::fSetHandle(void* handle)
+{
+    Close();
+    portNo_ = 0;
+    portName_ = "";
+    ownedPort_.Reset();
+    port_ = handle;
+    external_ = true;
+}
+
+void TTamrikComm::fSetBaud(unsigned long baud)
+{
+    Close();
+    dcb_.BaudRate = baud;
+}
+
+void TTamrikComm::fSetParity(unsigned char parity)
+{
+    Close();
+    dcb_.Parity = parity;
+}
+
+void TTamrikComm::fSetByteSize(unsigned char size)
+{
+    Close();
+    dcb_.ByteSize = size;
+}
+
+void TTamrikComm::fSetStopBits(unsigned char stopBits)
+{
+    Close();
+    dcb_.StopBits = stopBits;
+}
+
+TTamrikComm::TFlowControl TTamrikComm::fGetFCtrl() const
+{
+    if (dcb_.fOutxCtsFlow && dcb_.fOutX)
+        return fcRtsCtsXonXoff;
+    if (dcb_.fOutxCtsFlow)
+        return fcRtsCts;
+    if (dcb_.fOutX)
+        return fcXonXoff;
+    return fcNone;
+}
+
+void TTamrikComm::fSetFCtrl(TFlowControl code)
+{
+    Close();
+    bool cts = code == fcRtsCts || code == fcRtsCtsXonXoff;
+    bool xonXoff = code == fcXonXoff || code == fcTransparentXonXoff || code == fcRtsCtsXonXoff;
+    dcb_.fOutxCtsFlow = cts;
+    dcb_.fRtsControl = cts ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    dcb_.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb_.fOutxDsrFlow = 0;
+    dcb_.fOutX = xonXoff;
+    dcb_.fInX = xonXoff;
+}
+
+void TTamrikComm::fSetDataOnly(bool dataOnly)
+{
+    Close();
+    dataOnly_ = dataOnly;
+}
+
+void TTamrikComm::fSetHwInSize(long size)
+{
+    fSetHwBufSize(size, hwOutSize_);
+}
+
+void TTamrikComm::fSetHwOutSize(long size)
+{
+    fSetHwBufSize(hwInSize_, size);
+}
+
+void TTamrikComm::fSetHwBufSize(long inSize, long outSize)
+{
+    Close();
+    hwInSize_ = inSize;
+    hwOutSize_ = outSize;
+}
+
+void TTamrikComm::fSetInBufSize(long size)
+{
+    Close();
+    readQueue_.fSetBufSize(size);
+}
+
+void TTamrikComm::fSetOutBufSize(long size)
+{
+    Close();
+    writeQueue_.fSetBufSize(size);
+}
+
+void TTamrikComm::fSetDTR(bool on)
+{
+    if (active_)
+        EscapeCommFunction(on ? SETDTR : CLRDTR);
+    else
+        dtr_ = on;
+}
+
+void TTamrikComm::fSetRTS(bool on)
+{
+    if (active_)
+        EscapeCommFunction(on ? SETRTS : CLRRTS);
+    else
+        rts_ = on;
+}
+
+// ---- worker threads ------------------------------------------------------------
+
+unsigned __stdcall TTamrikComm::ReadThreadEntry(void* self)
+{
+    static_cast<TTamrikComm*>(self)->ReadThread();
+    return 0;
+}
+
+unsigned __stdcall TTamrikComm::WriteThreadEntry(void* self)
+{
+    static_cast<TTamrikComm*>(self)->WriteThread();
+    return 0;
+}
+
+// Waits for the next line event. False when the thread has to stop (a
+// pending wait is cancelled first). mask is 0 when nothing usable came; a
+// failure of the driver counts in failures.
+bool TTamrikComm::WaitForEvent(DWORD& eventMask, int& failures)
+{
+    DWORD& mask = waitMask_;
+    mask = 0;
+    if (polling_) {
+        // No line events from this driver: look for waiting bytes now and then.
+        if (WaitForSingleObject(readStop_.Get(), 5) == WAIT_OBJECT_0)
+            return false;
+        COMSTAT status{};
+        DWORD errors = 0;
+        if (!ClearCommError(port_, &errors, &status))
+            ++failures;
+        else if (status.cbInQue > 0)
+            mask = EV_RXCHAR;
+        return readRun_;
+    }
+    if (WaitCommEvent(port_, &mask, &waitOverlapped_)) {
+        failures = 0;
+        return readRun_;
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_IO_PENDING) {
+        HANDLE waits[2] = {readStop_.Get(), waitEvent_.Get()};
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            CancelPending(waitOverlapped_);
+            mask = 0;
+            return false;
+        }
+        DWORD unused = 0;
+        if (GetOverlappedResult(port_, &waitOverlapped_, &unused, FALSE))
+            failures = 0;
+        else
+            mask = 0;
+        return readRun_;
+    }
+    mask = 0;
+    if (error == ERROR_NOT_SUPPORTED) {
+        // A driver that refuses the modem-line events loses them; one that
+        // refuses waiting altogether is polled.
+        if (eventMask & kModemLineEvents) {
+            eventMask &= ~kModemLineEvents;
+            SetCommMask(port_, eventMask);
+        } else {
+            polling_ = true;
+        }
+        return readRun_;
+    }
+    ++failures;
+    return readRun_;
+}
+
+// Moves what the driver holds into the read ring. False when the driver
+// failed.
+bool TTamrikComm::ReadWaitingBytes()
+{
+    char* buffer = readBuffer_;
+    while (readRun_) {
+        COMSTAT status{};
+        DWORD errors = 0;
+        if (!ClearCommError(port_, &errors, &status))
+            return false;
+        if (status.cbInQue == 0)
+            return true;
+        DWORD got = 0;
+        if (!ReadFile(port_, buffer, std::min<DWORD>(status.cbInQue, kReadChunk), &got, &readOverlapped_)) {
+            if (GetLastError() != ERROR_IO_PENDING)
+                return false;
+            HANDLE waits[2] = {readStop_.Get(), readEvent_.Get()};
+            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+                CancelPending(readOverlapped_);
+                return true;
+            }
+            if (!GetOverlappedResult(port_, &readOverlapped_, &got, FALSE))
+                return false;
+        }
+        // Bytes that do not fit are lost: nobody is reading.
+        readQueue_.In(buffer, static_cast<long>(got));
+    }
+    return true;
+}
+
+// The port is gone (adapter pulled, driver failing): the listeners learn it
+// from an error with the lines down, and Close ends the session.
+void TTamrikComm::LosePort()
+{
+    lost_ = true;
+    modemStatus_ = 0;
+    CommNotify(EV_ERR | kLineNotify);
+}
+
+void TTamrikComm::ReadThread()
+{
+    DWORD eventMask = dataOnly_ ? kDataOnlyMask : kFullMask;
+    polling_ = false;
+    if (!SetCommMask(port_, eventMask)) {
+        eventMask &= ~kModemLineEvents;
+        if (!SetCommMask(port_, eventMask))
+            polling_ = true;
+    }
+    int failures = 0;
+    while (readRun_) {
+        if (!WaitForEvent(eventMask, failures))
+            break;
+        DWORD mask = waitMask_;
+        if (mask & EV_RXCHAR) {
+            if (ReadWaitingBytes())
+                failures = 0;
+            else
+                ++failures;
+        }
+        if (failures >= kFailuresBeforeGivingUp) {
+            LosePort();
+            break;
+        }
+        if (mask & kModemLineEvents) {
+            DWORD status = 0;
+            if (GetCommModemStatus(port_, &status))
+                modemStatus_ = status;
+            if ((mask & EV_CTS) && !external_ && dcb_.fOutxCtsFlow && (modemStatus_ & MS_CTS_ON))
+                mask |= EV_TXEMPTY;
+        }
+        if ((mask & EV_TXEMPTY) && ((modemStatus_ & MS_CTS_ON) || !dcb_.fOutxCtsFlow || external_)) {
+            // Not really idle while bytes wait in the ring.
+            if (writeQueue_.fGetCount() > 0)
+                mask &= ~EV_TXEMPTY;
+            SetEvent(writeTrigger_.Get());
+        }
+        if (mask & EV_ERR) {
+            COMSTAT status{};
+            DWORD errors = 0;
+            ClearCommError(port_, &errors, &status);
+        }
+        if (mask == 0) {
+            // Nothing came: a short pause, a longer one while the driver fails.
+            if (WaitForSingleObject(readStop_.Get(), failures > 0 ? 10 : 1) == WAIT_OBJECT_0)
+                break;
+        } else {
+            NotifySafely(static_cast<int>(mask));
+        }
+    }
+}
+
+// A listener's exception must not end the read thread.
+void TTamrikComm::NotifySafely(int mask)
+{
+    try {
+        CommNotify(mask);
+    } catch (...) {
+    }
+}
+
+void TTamrikComm::WriteThread()
+{
+    char* chunk = writeChunk_;
+    long written = 0;
+    long length = 0;
+    std::int64_t chunkStart = 0;
+    HANDLE idleWaits[2] = {writeStop_.Get(), writeTrigger_.Get()};
+    HANDLE writeWaits[2] = {writeStop_.Get(), writeEvent_.Get()};
+    while (writeRun_) {
+        if (WaitForMultipleObjects(2, idleWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !writeRun_)
+            break;
+        ResetEvent(writeTrigger_.Get());
+        // A purge since the chunk was taken drops the part of it that it covers.
+        std::int64_t dropMark = writeQueue_.fGetDropMark();
+        if (dropMark > chunkStart + written)
+            written = static_cast<long>(std::min<std::int64_t>(length, dropMark - chunkStart));
+        if (lost_)
+            written = length;
+        if (written < length) {
+            DWORD sent = 0;
+            if (WriteFile(port_, chunk + written, length - written, &sent, &writeOverlapped_)) {
+                written += sent;
+            } else if (GetLastError() == ERROR_IO_PENDING) {
+                if (WaitForMultipleObjects(2, writeWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !writeRun_) {
+                    CancelPending(writeOverlapped_);
+                    break;
+                }
+                if (GetOverlappedResult(port_, &writeOverlapped_, &sent, FALSE))
+                    written += sent;
+            }
+            // The next chunk follows at once: not every driver reports the
+            // transmitter running empty.
+            if (written < length || writeQueue_.fGetCount() > 0)
+                SetEvent(writeTrigger_.Get());
+            Sleep(1);
+        } else if (writeQueue_.fGetCount() > 0) {
+            written = 0;
+            length = writeQueue_.Out(chunk, kWriteChunk);
+            chunkStart = writeQueue_.fGetTaken() - length;
+            SetEvent(writeTrigger_.Get());
+        }
+    }
+}
+
+}  // namespace TamrikComm

@@ -1,0 +1,313 @@
+// The Win32 serial port of the serial library: the byte ring that carries
+// data between the caller and the port's worker threads, the library's one
+// exception with its three-language messages, and the port object itself.
+//
+// Threads:
+// - TCommQueue: one producer thread (In, DropQueued) and one consumer thread
+//   (Out, DropAll) at a time; Clear and fSetBufSize only while neither runs.
+// - TTamrikComm: settings, Open, Close, Read, Write, Command and the purges
+//   are called from one caller thread (the user-interface thread in the
+//   program). OnCommNotify runs on the port's read thread, and on the caller's
+//   thread for the line notification (0x38) of Open and Close; OnAfterOpen and
+//   OnBeforeClose run on the caller's thread.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+namespace TamrikComm {
+
+// The locale that picks the language of every text of the library:
+// exactly 0x804 Simplified Chinese, exactly 0x404 Traditional Chinese,
+// anything else English.
+class TTamrikCommLanguage {
+public:
+    enum TLanguage { lgSimplifiedChinese, lgTraditionalChinese, lgEnglish };
+
+    // Takes the calling thread's locale (0 becomes US English, 0x409).
+    TTamrikCommLanguage();
+    std::uint32_t fGetLcId() const { return LcId; }
+    void fSetLcId(std::uint32_t id) { LcId = id; }
+    TLanguage fGetLanguage() const;
+
+private:
+    std::uint32_t LcId;
+};
+
+class ETamrikCommError : public Exception {
+public:
+    enum TErrorCode : unsigned char {
+        ecOutOfMemory = 1,
+        ecReadBuffer = 2,
+        ecWriteBuffer = 3,
+        ecOpenPort = 4,
+        ecCommMask = 5,
+        ecDriverBuffers = 6,
+        ecGetState = 7,
+        ecSetState = 8,
+        ecReadEvents = 9,
+        ecWriteEvents = 10,
+        ecReadThread = 11,
+        ecWriteThread = 12,
+        ecCloseReadThread = 13,
+        ecCloseWriteThread = 14,
+    };
+
+    struct TMessageEntry {
+        int Code;
+        const wchar_t* Text;  // null ends a table
+    };
+
+    // Assembles a message in one language: the port prefix (when there is
+    // a port name) followed by the code's text, as GBK bytes.
+    class MessageStrings {
+    public:
+        MessageStrings(const AnsiString& portName, const TTamrikCommLanguage& language);
+        AnsiString Message(TErrorCode code) const;
+
+    private:
+        const TMessageEntry* table_;
+        const wchar_t* prefixFormat_;
+        const wchar_t* fallback_;
+        AnsiString portName_;
+        TTamrikCommLanguage language_;
+    };
+
+    explicit ETamrikCommError(TErrorCode code);
+    ETamrikCommError(TErrorCode code, const AnsiString& portName);
+    const char* ClassName() const override { return "ETamrikCommError"; }
+
+    TErrorCode ErrorCode() const { return code_; }
+    AnsiString PortName() const { return portName_; }
+
+private:
+    TErrorCode code_;
+    AnsiString portName_;
+};
+
+// A byte ring with one byte always kept free: a ring of n bytes holds n - 1.
+// Head and tail count every byte ever taken and put (the ring position is
+// the count modulo the size), so a drop asked for by the producer can be
+// carried out later by the consumer without losing newer bytes.
+class TCommQueue {
+public:
+    explicit TCommQueue(long size);
+    virtual ~TCommQueue();
+    TCommQueue(const TCommQueue&) = delete;
+    TCommQueue& operator=(const TCommQueue&) = delete;
+
+    // Empties the ring; only while neither side runs.
+    void Clear();
+    bool fIsValid() const { return buffer_ != nullptr; }
+    long fGetCount() const;
+    long fGetRemain() const;
+    long fGetSize() const { return size_; }
+    // Empties the ring and gives it n bytes (n <= 0: no storage, invalid).
+    // Raises ETamrikCommError code 1, ring unchanged, when n bytes cannot be
+    // had. Only while neither side runs.
+    void fSetBufSize(long n);
+
+    // Producer side.
+    bool In(const char* p);
+    long In(const char* p, long n);
+    // Drops every byte put so far; the consumer skips them on its next take.
+    void DropQueued();
+
+    // Consumer side.
+    bool Out(char* p);
+    long Out(char* p, long n);
+    // Drops every byte that has come so far.
+    void DropAll();
+    // Bytes taken out since the last Clear, and the count up to which the
+    // producer asked to drop: a consumer that holds taken bytes learns
+    // from the two which of them a drop covers.
+    std::int64_t fGetTaken() const;
+    std::int64_t fGetDropMark() const;
+
+private:
+    std::int64_t ConsumerHead();
+
+    std::int32_t size_ = 0;
+    std::atomic<std::int64_t> head_{0};
+    std::atomic<std::int64_t> tail_{0};
+    std::atomic<std::int64_t> dropTo_{0};
+    std::unique_ptr<char[]> buffer_;
+};
+
+// Closes the kernel handle it holds.
+class TOwnedHandle {
+public:
+    TOwnedHandle() = default;
+    explicit TOwnedHandle(HANDLE h) : h_(h) {}
+    ~TOwnedHandle() { Reset(); }
+    TOwnedHandle(const TOwnedHandle&) = delete;
+    TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+
+    HANDLE Get() const { return h_; }
+    bool Valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+    void Reset(HANDLE h = nullptr);
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
+
+// One serial port opened for overlapped I/O, with a read thread (highest
+// priority) and a write thread moving bytes between the driver and the two
+// rings. Settings the driver needs at open time are only stored; their
+// setters close the port first and the new value applies at the next Open.
+class TTamrikComm : public TObject {
+    PLATFORM_CLASS(TTamrikComm, TObject)
+public:
+    // Hayes AT&K numbers.
+    enum TFlowControl : unsigned char {
+        fcNone = 0,
+        fcRtsCts = 3,
+        fcXonXoff = 4,
+        fcTransparentXonXoff = 5,
+        fcRtsCtsXonXoff = 6,
+    };
+
+    TTamrikComm();
+    ~TTamrikComm() override;
+    TTamrikComm(const TTamrikComm&) = delete;
+    TTamrikComm& operator=(const TTamrikComm&) = delete;
+
+    virtual long Read(void* buffer, long size);
+    virtual long Write(const void* data, long length);
+    virtual long Command(const char* text);
+    virtual void PurgeRead(bool abort);
+    virtual void PurgeWrite(bool abort);
+    virtual void ResetModem();
+    virtual void InitModem();
+    virtual bool EscapeCommFunction(unsigned long function);
+    // Raises ETamrikCommError (codes 2 to 12) and leaves the port closed.
+    virtual void Open();
+    // Raises ETamrikCommError 13 or 14 when a worker did not stop in time.
+    virtual void Close();
+    virtual void CommNotify(int mask);
+    virtual void CommAfterOpen();
+    virtual void CommBeforeClose();
+
+    bool fGetActive() const { return active_; }
+    void fSetActive(bool active);
+    int fGetPort() const { return portNo_; }
+    void fSetPort(int n);
+    AnsiString fGetPortName() const { return portName_; }
+    void fSetPortName(const AnsiString& name);
+    HANDLE fGetHandle() const { return port_; }
+    // The handle stays the caller's: it is used, never closed.
+    void fSetHandle(void* handle);
+
+    unsigned long fGetBaud() const { return dcb_.BaudRate; }
+    void fSetBaud(unsigned long baud);
+    unsigned char fGetParity() const { return dcb_.Parity; }
+    void fSetParity(unsigned char parity);
+    unsigned char fGetByteSize() const { return dcb_.ByteSize; }
+    void fSetByteSize(unsigned char size);
+    unsigned char fGetStopBits() const { return dcb_.StopBits; }
+    void fSetStopBits(unsigned char stopBits);
+    TFlowControl fGetFCtrl() const;
+    void fSetFCtrl(TFlowControl code);
+    const DCB& fGetDcb() const { return dcb_; }
+    bool fGetDataOnly() const { return dataOnly_; }
+    void fSetDataOnly(bool dataOnly);
+
+    long fGetHwInSize() const { return hwInSize_; }
+    void fSetHwInSize(long size);
+    long fGetHwOutSize() const { return hwOutSize_; }
+    void fSetHwOutSize(long size);
+    void fSetHwBufSize(long inSize, long outSize);
+
+    // Resizing empties a ring, which the workers use while the port is
+    // open: these setters close the port first.
+    long fGetInBufSize() const { return readQueue_.fGetSize(); }
+    void fSetInBufSize(long size);
+    long fGetOutBufSize() const { return writeQueue_.fGetSize(); }
+    void fSetOutBufSize(long size);
+    TCommQueue& fGetInQueue() { return readQueue_; }
+    TCommQueue& fGetOutQueue() { return writeQueue_; }
+
+    unsigned char fGetAAns() const { return autoAnswer_; }
+    void fSetAAns(unsigned char rings) { autoAnswer_ = rings; }
+    bool fGetDisableWrite() const { return disableWrite_; }
+    void fSetDisableWrite(bool disable) { disableWrite_ = disable; }
+
+    bool fGetDTR() const { return active_ && dtr_; }
+    void fSetDTR(bool on);
+    bool fGetRTS() const { return active_ && rts_; }
+    void fSetRTS(bool on);
+    unsigned long fGetModemStatus() const { return modemStatus_; }
+    bool fGetCTS() const { return modemStatus_ & MS_CTS_ON; }
+    bool fGetDSR() const { return modemStatus_ & MS_DSR_ON; }
+    bool fGetRING() const { return modemStatus_ & MS_RING_ON; }
+    bool fGetRLSD() const { return modemStatus_ & MS_RLSD_ON; }
+
+    TCommNotifyEvent OnCommNotify;
+    TNotifyEvent OnAfterOpen;
+    TNotifyEvent OnBeforeClose;
+
+private:
+    static unsigned __stdcall ReadThreadEntry(void* self);
+    static unsigned __stdcall WriteThreadEntry(void* self);
+    void ReadThread();
+    void WriteThread();
+    bool WaitForEvent(DWORD& eventMask, int& failures);
+    bool ReadWaitingBytes();
+    void LosePort();
+    void NotifySafely(int mask);
+    void ForgetExternalHandle();
+    bool StartThread(TOwnedHandle& thread, std::atomic<bool>& run, unsigned(__stdcall* entry)(void*));
+    void ReleaseSession();
+    void CancelPending(OVERLAPPED& overlapped);
+
+    HANDLE port_ = INVALID_HANDLE_VALUE;  // ownedPort_'s, or the caller's
+    TOwnedHandle ownedPort_;
+    DCB dcb_{};
+    bool external_ = false;
+    std::atomic<bool> active_{false};
+    std::atomic<bool> disableWrite_{false};
+    bool dtr_ = true;
+    bool rts_ = true;
+    bool dataOnly_ = false;
+    int portNo_ = 2;
+    AnsiString portName_ = "COM2";
+    long hwInSize_ = 1200;
+    long hwOutSize_ = 1200;
+    unsigned char autoAnswer_ = 0;
+    TCommQueue readQueue_{8192};
+    TCommQueue writeQueue_{8192};
+
+    TOwnedHandle readThread_;
+    TOwnedHandle writeThread_;
+    std::atomic<bool> readRun_{false};
+    std::atomic<bool> writeRun_{false};
+    OVERLAPPED readOverlapped_{};
+    OVERLAPPED waitOverlapped_{};
+    OVERLAPPED writeOverlapped_{};
+    TOwnedHandle readEvent_;
+    TOwnedHandle waitEvent_;
+    TOwnedHandle writeEvent_;
+    TOwnedHandle readStop_;
+    TOwnedHandle writeStop_;
+    TOwnedHandle writeTrigger_;
+    std::atomic<unsigned long> modemStatus_{0};
+    std::atomic<bool> lost_{false};  // the read thread gave the port up
+    bool polling_ = false;           // read thread only
+    // What the driver may still write into while an operation is pending
+    // lives in the object, not on a worker's stack.
+    static constexpr long kReadChunk = 2048;
+    static constexpr long kWriteChunk = 512;
+    DWORD waitMask_ = 0;
+    char readBuffer_[kReadChunk];
+    char writeChunk_[kWriteChunk];
+};
+
+}  // namespace TamrikComm

@@ -1,0 +1,444 @@
+// The serial port object: its settings, and its behaviour on a real COM
+// port whose far end the test plays through a virtual null-modem pair.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "SerialPair.h"
+#include "TamrikComm.h"
+
+using namespace TamrikComm;
+
+namespace {
+
+std::string Pattern(size_t n)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return s;
+}
+
+// Collects what the port reports to its listeners, from any thread.
+class Listener : public TObject {
+public:
+    void Notify(TObject* sender, int mask)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        masks.push_back(mask);
+        senders.push_back(sender);
+    }
+    void AfterOpen(TObject*) { ++afterOpen; }
+    void BeforeClose(TObject*) { ++beforeClose; }
+
+    bool Saw(int bits)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int m : masks)
+            if ((m & bits) == bits)
+                return true;
+        return false;
+    }
+    bool WaitFor(int bits, DWORD timeoutMs)
+    {
+        DWORD start = GetTickCount();
+        while (!Saw(bits)) {
+            if (GetTickCount() - start > timeoutMs)
+                return false;
+            Sleep(5);
+        }
+        return true;
+    }
+
+    std::mutex mutex;
+    std::vector<int> masks;
+    std::vector<TObject*> senders;
+    std::atomic<int> afterOpen{0};
+    std::atomic<int> beforeClose{0};
+};
+
+// Reads from the port object until count bytes have come or time is up.
+std::string ReadFromPort(TTamrikComm& port, size_t count, DWORD timeoutMs)
+{
+    std::string result;
+    char buffer[1024];
+    DWORD start = GetTickCount();
+    while (result.size() < count && GetTickCount() - start <= timeoutMs) {
+        long got = port.Read(buffer, sizeof(buffer));
+        result.append(buffer, got);
+        if (got == 0)
+            Sleep(2);
+    }
+    return result;
+}
+
+// A port object on end A of a fresh cable, the test's peer on end B. The
+// listener outlives the port, which still notifies when it closes.
+class PortOnPair : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        port.fSetPortName(pair.NameA().c_str());
+        port.OnCommNotify = TCommNotifyEvent(&listener, &Listener::Notify);
+        port.OnAfterOpen = TNotifyEvent(&listener, &Listener::AfterOpen);
+        port.OnBeforeClose = TNotifyEvent(&listener, &Listener::BeforeClose);
+    }
+
+    SerialPair pair;
+    Listener listener;
+    TTamrikComm port;
+};
+
+}  // namespace
+
+TEST(TTamrikComm, Defaults)
+{
+    TTamrikComm port;
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(port.fGetPort(), 2);
+    EXPECT_EQ(port.fGetPortName(), "COM2");
+    EXPECT_EQ(port.fGetBaud(), 115200u);
+    EXPECT_EQ(port.fGetByteSize(), 8);
+    EXPECT_EQ(port.fGetParity(), NOPARITY);
+    EXPECT_EQ(port.fGetStopBits(), ONESTOPBIT);
+    EXPECT_EQ(port.fGetFCtrl(), TTamrikComm::fcNone);
+    EXPECT_EQ(port.fGetInBufSize(), 8192);
+    EXPECT_EQ(port.fGetOutBufSize(), 8192);
+    EXPECT_EQ(port.fGetHwInSize(), 1200);
+    EXPECT_EQ(port.fGetHwOutSize(), 1200);
+    EXPECT_FALSE(port.fGetDTR());
+    EXPECT_FALSE(port.fGetRTS());
+    EXPECT_FALSE(port.fGetCTS());
+    EXPECT_FALSE(port.fGetDataOnly());
+    EXPECT_EQ(port.fGetAAns(), 0);
+    const DCB& dcb = port.fGetDcb();
+    EXPECT_EQ(dcb.DCBlength, sizeof(DCB));
+    EXPECT_EQ(dcb.fBinary, 1u);
+    EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.XonLim, 2048);
+    EXPECT_EQ(dcb.XoffLim, 512);
+    EXPECT_EQ(dcb.XonChar, 0x11);
+    EXPECT_EQ(dcb.XoffChar, 0x13);
+    EXPECT_STREQ(port.ClassName().c_str(), "TTamrikComm");
+}
+
+TEST(TTamrikComm, PortNames)
+{
+    TTamrikComm port;
+    port.fSetPortName("com7");
+    EXPECT_EQ(port.fGetPortName(), "COM7");
+    EXPECT_EQ(port.fGetPort(), 7);
+    port.fSetPortName("");
+    EXPECT_EQ(port.fGetPortName(), "COM7");
+    port.fSetPortName("com03");
+    EXPECT_EQ(port.fGetPortName(), "COM3");
+    port.fSetPortName("\\\\.\\COM12");
+    EXPECT_EQ(port.fGetPortName(), "\\\\.\\COM12");
+    EXPECT_EQ(port.fGetPort(), 0);
+    port.fSetPort(5);
+    EXPECT_EQ(port.fGetPortName(), "COM5");
+    port.fSetPort(0);
+    EXPECT_EQ(port.fGetPort(), 0);
+    EXPECT_EQ(port.fGetPortName(), "COM5");
+}
+
+TEST(TTamrikComm, FlowControlTableAndModemInit)
+{
+    const struct {
+        TTamrikComm::TFlowControl set;
+        TTamrikComm::TFlowControl readBack;
+        DWORD ctsFlow, rtsControl, outX, inX;
+    } cases[] = {
+        {TTamrikComm::fcNone, TTamrikComm::fcNone, 0, RTS_CONTROL_ENABLE, 0, 0},
+        {TTamrikComm::fcRtsCts, TTamrikComm::fcRtsCts, 1, RTS_CONTROL_HANDSHAKE, 0, 0},
+        {TTamrikComm::fcXonXoff, TTamrikComm::fcXonXoff, 0, RTS_CONTROL_ENABLE, 1, 1},
+        {TTamrikComm::fcTransparentXonXoff, TTamrikComm::fcXonXoff, 0, RTS_CONTROL_ENABLE, 1, 1},
+        {TTamrikComm::fcRtsCtsXonXoff, TTamrikComm::fcRtsCtsXonXoff, 1, RTS_CONTROL_HANDSHAKE, 1, 1},
+        {TTamrikComm::TFlowControl(9), TTamrikComm::fcNone, 0, RTS_CONTROL_ENABLE, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.set));
+        TTamrikComm port;
+        port.fSetFCtrl(c.set);
+        EXPECT_EQ(port.fGetFCtrl(), c.readBack);
+        const DCB& dcb = port.fGetDcb();
+        EXPECT_EQ(dcb.fOutxCtsFlow, c.ctsFlow);
+        EXPECT_EQ(dcb.fRtsControl, c.rtsControl);
+        EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+        EXPECT_EQ(dcb.fOutxDsrFlow, 0u);
+        EXPECT_EQ(dcb.fOutX, c.outX);
+        EXPECT_EQ(dcb.fInX, c.inX);
+    }
+
+    TTamrikComm port;
+    port.fSetFCtrl(TTamrikComm::fcTransparentXonXoff);
+    port.InitModem();
+    char text[64] = {};
+    long n = port.fGetOutQueue().Out(text, sizeof(text));
+    EXPECT_EQ(std::string(text, n), "ATE0&K4S0=0\r");
+    port.fSetAAns(2);
+    port.ResetModem();
+    port.InitModem();
+    n = port.fGetOutQueue().Out(text, sizeof(text));
+    EXPECT_EQ(std::string(text, n), "ATZ\rATE0&K4S0=2\r");
+}
+
+TEST(TTamrikComm, DisableWriteStopsWriteButNotCommand)
+{
+    TTamrikComm port;
+    port.fSetDisableWrite(true);
+    EXPECT_EQ(port.Write("abc", 3), 0);
+    EXPECT_EQ(port.fGetOutQueue().fGetCount(), 0);
+    EXPECT_EQ(port.Command("AT\r"), 3);
+    EXPECT_EQ(port.fGetOutQueue().fGetCount(), 3);
+    EXPECT_EQ(port.Command(nullptr), 0);
+}
+
+TEST(TTamrikComm, ClosedPortRefusesLineOperations)
+{
+    TTamrikComm port;
+    EXPECT_FALSE(port.EscapeCommFunction(SETDTR));
+    port.fSetDTR(false);
+    port.fSetRTS(false);
+    EXPECT_FALSE(port.fGetDTR()) << "closed ports read false";
+    port.PurgeRead(true);
+    port.PurgeWrite(true);
+    port.Close();
+    EXPECT_FALSE(port.fGetActive());
+}
+
+TEST_F(PortOnPair, MissingPortGivesCodeFourAndCanBeOpenedAgain)
+{
+    port.fSetPortName("COM199");
+    try {
+        port.Open();
+        FAIL() << "opened a missing port";
+    } catch (const ETamrikCommError& e) {
+        EXPECT_EQ(e.ErrorCode(), ETamrikCommError::ecOpenPort);
+        EXPECT_EQ(e.PortName(), "COM199");
+        EXPECT_NE(e.Message.Pos("COM199"), 0) << e.Message;
+    }
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(port.fGetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(listener.afterOpen, 0);
+
+    port.fSetPortName(pair.NameA().c_str());
+    port.Open();
+    EXPECT_TRUE(port.fGetActive());
+    EXPECT_EQ(listener.afterOpen, 1);
+}
+
+TEST_F(PortOnPair, OpenAndCloseNotifyAndSetTheLines)
+{
+    port.fSetActive(true);
+    EXPECT_TRUE(port.fGetActive());
+    EXPECT_TRUE(port.fGetDTR());
+    EXPECT_TRUE(port.fGetRTS());
+    EXPECT_EQ(listener.afterOpen, 1);
+    EXPECT_TRUE(listener.Saw(0x38));
+    port.Open();
+    EXPECT_EQ(listener.afterOpen, 1) << "opening an open port does nothing";
+
+    port.fSetActive(false);
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(listener.beforeClose, 1);
+    EXPECT_EQ(listener.masks.back(), 0x38);
+    EXPECT_EQ(listener.senders.back(), &port);
+    EXPECT_FALSE(port.fGetDTR());
+    port.Close();
+    EXPECT_EQ(listener.beforeClose, 1) << "closing a closed port does nothing";
+}
+
+// Open and close at once, again and again: the workers must be running or
+// gone at every close, never freed under.
+TEST_F(PortOnPair, OpenAndCloseAHundredTimes)
+{
+    SerialPeer peer(pair.NameB());
+    for (int i = 0; i < 100; ++i) {
+        port.Open();
+        ASSERT_TRUE(port.fGetActive()) << "round " << i;
+        if (i % 10 == 0)
+            port.Write("x", 1);
+        port.Close();
+        ASSERT_FALSE(port.fGetActive()) << "round " << i;
+    }
+    port.Open();
+    ASSERT_TRUE(peer.Write("still alive"));
+    EXPECT_EQ(ReadFromPort(port, 11, 5000), "still alive");
+}
+
+TEST_F(PortOnPair, TrafficBothWays)
+{
+    port.Open();
+    SerialPeer peer(pair.NameB());
+
+    // More than one write chunk and more than one driver read.
+    std::string out = Pattern(5000);
+    EXPECT_EQ(port.Write(out.data(), static_cast<long>(out.size())), 5000);
+    EXPECT_EQ(peer.Read(out.size(), 10000), out);
+
+    std::string in = Pattern(6000).substr(17);
+    ASSERT_TRUE(peer.Write(in));
+    EXPECT_EQ(ReadFromPort(port, in.size(), 10000), in);
+    EXPECT_TRUE(listener.Saw(EV_RXCHAR));
+
+    EXPECT_EQ(port.Command("AT+CQ\n"), 6);
+    EXPECT_EQ(peer.Read(6, 5000), "AT+CQ\n");
+}
+
+TEST_F(PortOnPair, BytesArrivingWithNobodyReadingKeepTheFirst8191)
+{
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    std::string burst = Pattern(10000);
+    ASSERT_TRUE(peer.Write(burst));
+    // Wait until the ring is full and nothing more moves.
+    DWORD start = GetTickCount();
+    while (port.fGetInQueue().fGetCount() < 8191 && GetTickCount() - start < 10000)
+        Sleep(10);
+    Sleep(200);
+    EXPECT_EQ(port.fGetInQueue().fGetCount(), 8191);
+    std::string got = ReadFromPort(port, 10000, 500);
+    EXPECT_EQ(got, burst.substr(0, 8191));
+}
+
+TEST_F(PortOnPair, NothingOfAnEarlierSessionSurvivesReopening)
+{
+    SerialPeer peer(pair.NameB());
+    port.Open();
+    ASSERT_TRUE(peer.Write("old bytes"));
+    DWORD start = GetTickCount();
+    while (port.fGetInQueue().fGetCount() < 9 && GetTickCount() - start < 5000)
+        Sleep(5);
+    port.Close();
+    EXPECT_EQ(port.Write("queued while closed", 19), 19);
+    port.Open();
+    char buffer[32];
+    EXPECT_EQ(port.Read(buffer, sizeof(buffer)), 0);
+    EXPECT_EQ(peer.Read(19, 300), "");
+    ASSERT_TRUE(peer.Write("new"));
+    EXPECT_EQ(ReadFromPort(port, 3, 5000), "new");
+}
+
+TEST_F(PortOnPair, PurgeReadDropsWhatHasCome)
+{
+    SerialPeer peer(pair.NameB());
+    port.Open();
+    ASSERT_TRUE(peer.Write("to be dropped"));
+    DWORD start = GetTickCount();
+    while (port.fGetInQueue().fGetCount() < 13 && GetTickCount() - start < 5000)
+        Sleep(5);
+    port.PurgeRead(true);
+    EXPECT_EQ(port.fGetInQueue().fGetCount(), 0);
+    ASSERT_TRUE(peer.Write("kept"));
+    EXPECT_EQ(ReadFromPort(port, 4, 5000), "kept");
+    port.PurgeWrite(true);
+    EXPECT_EQ(port.Write("after purge", 11), 11);
+    EXPECT_EQ(peer.Read(11, 5000), "after purge");
+}
+
+TEST_F(PortOnPair, DriverSettingsAndResizingCloseThePort)
+{
+    port.Open();
+    port.fSetBaud(9600);
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(port.fGetBaud(), 9600u);
+    port.Open();
+    port.fSetPortName("com7");
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(port.fGetPortName(), "COM7");
+    EXPECT_EQ(port.fGetPort(), 7);
+    port.fSetPortName(pair.NameA().c_str());
+    port.Open();
+    port.fSetInBufSize(100);
+    EXPECT_FALSE(port.fGetActive());
+    EXPECT_EQ(port.fGetInBufSize(), 100);
+    port.Open();
+    port.fSetAAns(3);
+    port.fSetDisableWrite(true);
+    EXPECT_TRUE(port.fGetActive()) << "stored without closing";
+}
+
+TEST_F(PortOnPair, InvalidRingsRefuseToOpen)
+{
+    port.fSetInBufSize(0);
+    try {
+        port.Open();
+        FAIL();
+    } catch (const ETamrikCommError& e) {
+        EXPECT_EQ(e.ErrorCode(), ETamrikCommError::ecReadBuffer);
+    }
+    port.fSetInBufSize(64);
+    port.fSetOutBufSize(-1);
+    try {
+        port.Open();
+        FAIL();
+    } catch (const ETamrikCommError& e) {
+        EXPECT_EQ(e.ErrorCode(), ETamrikCommError::ecWriteBuffer);
+    }
+    EXPECT_FALSE(port.fGetActive());
+}
+
+TEST_F(PortOnPair, NameWithDevicePrefixOpens)
+{
+    port.fSetPortName(("\\\\.\\" + pair.NameA()).c_str());
+    port.Open();
+    EXPECT_TRUE(port.fGetActive());
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("ok"));
+    EXPECT_EQ(ReadFromPort(port, 2, 5000), "ok");
+}
+
+TEST_F(PortOnPair, ExternalHandleIsUsedAndLeftOpen)
+{
+    HANDLE h = CreateFileA(("\\\\.\\" + pair.NameA()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    port.fSetHandle(h);
+    EXPECT_EQ(port.fGetPort(), 0);
+    EXPECT_EQ(port.fGetPortName(), "");
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("external"));
+    EXPECT_EQ(ReadFromPort(port, 8, 5000), "external");
+    port.Close();
+    EXPECT_EQ(port.fGetHandle(), h);
+    DCB dcb{};
+    dcb.DCBlength = sizeof(dcb);
+    EXPECT_TRUE(GetCommState(h, &dcb)) << "the caller's handle is still open";
+    CloseHandle(h);
+}
+
+// The adapter is pulled while the port is open: the listeners hear of it,
+// and closing neither hangs nor fails.
+TEST_F(PortOnPair, PulledCableNeitherSpinsNorHangsClose)
+{
+    port.Open();
+    {
+        SerialPeer peer(pair.NameB());
+        ASSERT_TRUE(peer.Write("hi"));
+        EXPECT_EQ(ReadFromPort(port, 2, 5000), "hi");
+    }
+    pair.Unplug();
+    EXPECT_TRUE(listener.WaitFor(EV_ERR | 0x38, 5000)) << "no notification of the lost port";
+    port.Write("into the void", 13);
+    EXPECT_TRUE(port.fGetActive()) << "Active until closed";
+    DWORD start = GetTickCount();
+    EXPECT_NO_THROW(port.Close());
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_FALSE(port.fGetActive());
+}
+
+TEST_F(PortOnPair, DestroyRightAfterOpen)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto other = std::make_unique<TTamrikComm>();
+        other->fSetPortName(pair.NameB().c_str());
+        other->Open();
+        other.reset();
+    }
+    SUCCEED();
+}
