@@ -765,9 +765,9 @@ unsigned __stdcall TTamrikComm::WriteThreadEntry(void* self)
     return 0;
 }
 
-// Waits for the next line event. False when the thread has to stop (a
-// pending wait is cancelled first). mask is 0 when nothing usable came; a
-// failure of the driver counts in failures.
+// Waits for the next line event into waitMask_ (0 when nothing usable
+// came). False when the thread has to stop (a pending wait is ended
+// first). A failure of the driver counts in failures.
 bool TTamrikComm::WaitForEvent(DWORD& eventMask, int& failures)
 {
     DWORD& mask = waitMask_;
@@ -855,7 +855,7 @@ void TTamrikComm::LosePort()
 {
     lost_ = true;
     modemStatus_ = 0;
-    CommNotify(EV_ERR | kLineNotify);
+    NotifySafely(EV_ERR | kLineNotify);
 }
 
 void TTamrikComm::ReadThread()

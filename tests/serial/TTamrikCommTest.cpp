@@ -289,6 +289,16 @@ TEST_F(PortOnPair, TrafficBothWays)
     EXPECT_EQ(peer.Read(6, 5000), "AT+CQ\n");
 }
 
+TEST_F(PortOnPair, DataOnlyPortStillReceivesAndNotifies)
+{
+    port.fSetDataOnly(true);
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("data"));
+    EXPECT_EQ(ReadFromPort(port, 4, 5000), "data");
+    EXPECT_TRUE(listener.WaitFor(EV_RXCHAR, 2000));
+}
+
 TEST_F(PortOnPair, BytesArrivingWithNobodyReadingKeepTheFirst8191)
 {
     port.Open();
