@@ -1,0 +1,518 @@
+#include "TamrikCommPkg.h"
+
+#include <process.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+namespace TamrikComm {
+
+PLATFORM_CLASS_INFO(TCommPackage, TObject)
+
+namespace {
+
+constexpr long kReadBlock = 2048;
+
+std::uint64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// ---- frames -------------------------------------------------------------------
+
+std::size_t EncodeFrame(const unsigned char* data, std::size_t n, const TFrameMarks& marks, bool doubleMarks,
+                        unsigned char* out)
+{
+    std::size_t k = 0;
+    out[k++] = marks.Head;
+    if (doubleMarks)
+        out[k++] = marks.Head;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char b = data[i];
+        if (b == marks.Head || b == marks.Tail || b == marks.Ctrl)
+            out[k++] = marks.Ctrl;
+        out[k++] = b;
+    }
+    out[k++] = marks.Tail;
+    if (doubleMarks)
+        out[k++] = marks.Tail;
+    return k;
+}
+
+void TFrameDecoder::Reset()
+{
+    length_ = 0;
+    inFrame_ = false;
+    escape_ = false;
+}
+
+void TFrameDecoder::Feed(const unsigned char* bytes, std::size_t n, const TFrameMarks& marks, const TPackageSink& sink)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char b = bytes[i];
+        if (!escape_ && b == marks.Head) {
+            length_ = 0;
+            inFrame_ = true;
+        } else if (!inFrame_) {
+            // An escaped head outside a frame must not start one.
+            escape_ = !escape_ && b == marks.Ctrl;
+        } else if (!escape_ && b == marks.Ctrl) {
+            escape_ = true;
+        } else if (!escape_ && b == marks.Tail) {
+            sink(buffer_.data(), length_);
+            length_ = 0;
+            inFrame_ = false;
+        } else {
+            if (length_ < buffer_.size())
+                buffer_[length_++] = b;
+            escape_ = false;
+        }
+    }
+}
+
+// ---- package queue -----------------------------------------------------------
+
+TCommPackageQueue::TCommPackageQueue(std::uint32_t slots, std::uint32_t slotSize)
+{
+    SetQueue(slots, slotSize);
+}
+
+void TCommPackageQueue::SetQueue(std::uint32_t slots, std::uint32_t slotSize)
+{
+    buffer_.reset();
+    Clear();
+    slots_ = std::max<std::uint32_t>(2, slots);
+    slotSize_ = std::max<std::uint32_t>(32, slotSize);
+    // Computed in 64 bits: a product that does not fit is refused, not wrapped.
+    std::uint64_t bytes = std::uint64_t(slots_) * slotSize_;
+    if (bytes <= SIZE_MAX / 2)
+        buffer_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(bytes)]);
+}
+
+void TCommPackageQueue::Clear()
+{
+    head_ = 0;
+    tail_ = 0;
+}
+
+void TCommPackageQueue::fRemoveQueue()
+{
+    buffer_.reset();
+    Clear();
+}
+
+std::uint32_t TCommPackageQueue::fGetCount() const
+{
+    return (tail_.load() + slots_ - head_.load()) % slots_;
+}
+
+std::uint32_t TCommPackageQueue::fGetRemain() const
+{
+    return (head_.load() + slots_ - tail_.load() - 1) % slots_;
+}
+
+bool TCommPackageQueue::In(const void* slot)
+{
+    if (!fIsValid() || !slot || fGetRemain() == 0)
+        return false;
+    std::uint32_t tail = tail_.load();
+    std::memcpy(Slot(tail), slot, slotSize_);
+    tail_.store((tail + 1) % slots_);
+    return true;
+}
+
+bool TCommPackageQueue::In(const void* data, std::uint32_t size)
+{
+    if (!fIsValid() || fGetRemain() == 0 || size > slotSize_ - kPackageHeadSize || (size > 0 && !data))
+        return false;
+    std::uint32_t tail = tail_.load();
+    unsigned char* slot = Slot(tail);
+    std::memcpy(slot, &size, kPackageHeadSize);
+    if (size > 0)
+        std::memcpy(slot + kPackageHeadSize, data, size);
+    tail_.store((tail + 1) % slots_);
+    return true;
+}
+
+bool TCommPackageQueue::Out(void* slot)
+{
+    if (!slot || !Peek())
+        return false;
+    std::memcpy(slot, Peek(), slotSize_);
+    Drop();
+    return true;
+}
+
+bool TCommPackageQueue::Read(void* slot, std::uint32_t i) const
+{
+    if (!fIsValid() || !slot || i >= fGetCount())
+        return false;
+    std::memcpy(slot, Slot((head_.load() + i) % slots_), slotSize_);
+    return true;
+}
+
+const TCommPackageHead* TCommPackageQueue::Peek() const
+{
+    if (!fIsValid() || fGetCount() == 0)
+        return nullptr;
+    return reinterpret_cast<const TCommPackageHead*>(Slot(head_.load()));
+}
+
+void TCommPackageQueue::Drop()
+{
+    if (fIsValid() && fGetCount() > 0)
+        head_.store((head_.load() + 1) % slots_);
+}
+
+// ---- package layer -------------------------------------------------------------
+
+TCommPackage::TCommPackage(TTamrikComm* port)
+    : port_(port),
+      readQueue_(qSize_, pkgSz_ + kPackageHeadSize),
+      writeQueue_(qSize_, pkgSz_ + kPackageHeadSize),
+      decoder_(pkgSz_),
+      receive_(pkgSz_),
+      transmit_(2 * std::size_t(pkgSz_) + 4)
+{
+    timerEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    uintptr_t thread = _beginthreadex(nullptr, 0, &TimerThreadEntry, this, 0, nullptr);
+    if (thread != 0)
+        timerThread_.Reset(reinterpret_cast<HANDLE>(thread));
+    previousNotify_ = port_->OnCommNotify;
+    port_->OnCommNotify = TCommNotifyEvent(this, &TCommPackage::fNewCommNotify);
+}
+
+TCommPackage::~TCommPackage()
+{
+    port_->OnCommNotify = previousNotify_;
+    timerRun_ = false;
+    if (timerEvent_.Valid())
+        SetEvent(timerEvent_.Get());
+    // The thread uses this object until it ends: wait for it, not a while.
+    if (timerThread_.Valid())
+        WaitForSingleObject(timerThread_.Get(), INFINITE);
+}
+
+void TCommPackage::ResetState()
+{
+    decoder_.Reset();
+    receiveLength_ = 0;
+    written_ = 0;
+    transmitLength_ = 0;
+    readQueue_.Clear();
+    writeQueue_.Clear();
+}
+
+void TCommPackage::fSetActive(bool active)
+{
+    {
+        std::scoped_lock lock(rxLock_, txLock_);
+        active_ = active;
+        ResetState();
+        lastDataTick_ = NowMs();
+    }
+    if (timerEvent_.Valid())
+        SetEvent(timerEvent_.Get());
+}
+
+void TCommPackage::ChangeInactive(const std::function<void()>& change)
+{
+    bool wasActive = active_;
+    if (wasActive)
+        fSetActive(false);
+    {
+        std::scoped_lock lock(rxLock_, txLock_);
+        change();
+    }
+    if (wasActive)
+        fSetActive(true);
+}
+
+void TCommPackage::fSetQSize(std::uint32_t n)
+{
+    n = std::clamp<std::uint32_t>(n, 2, MaxQSize);
+    ChangeInactive([&] {
+        qSize_ = n;
+        readQueue_.fSetQSize(n);
+        writeQueue_.fSetQSize(n);
+    });
+}
+
+void TCommPackage::fSetPkgSz(std::uint32_t n)
+{
+    n = std::clamp<std::uint32_t>(n, 1, MaxPkgSz);
+    // The new buffers first: when they cannot be had, nothing changes.
+    std::vector<unsigned char> receive, transmit;
+    try {
+        receive.resize(n);
+        transmit.resize(2 * std::size_t(n) + 4);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    ChangeInactive([&] {
+        pkgSz_ = n;
+        receive_.swap(receive);
+        transmit_.swap(transmit);
+        decoder_.SetMaxSize(n);
+        readQueue_.fSetPkgSz(n + kPackageHeadSize);
+        writeQueue_.fSetPkgSz(n + kPackageHeadSize);
+    });
+}
+
+void TCommPackage::fSetPkgType(TCommPackageType type)
+{
+    ChangeInactive([&] { pkgType_ = type; });
+}
+
+void TCommPackage::fSetPkgInterval(std::uint32_t ms)
+{
+    interval_ = ms;
+    if (timerEvent_.Valid())
+        SetEvent(timerEvent_.Get());
+}
+
+unsigned long TCommPackage::ReadPackage(void* buffer, unsigned long size)
+{
+    if (!active_)
+        return 0;
+    const TCommPackageHead* package = readQueue_.Peek();
+    if (pkgType_ == cptCompatiblePkg) {
+        if (!package || !buffer || size == 0)
+            return 0;
+        std::memcpy(buffer, package, std::min<unsigned long>(size, fGetRecordSize()));
+        readQueue_.Drop();
+        return 1;
+    }
+    if (!package)
+        return 0;
+    if (!buffer || size == 0)
+        return package->size;
+    unsigned long n = std::min<unsigned long>(package->size, size);
+    std::memcpy(buffer, package->data, n);
+    readQueue_.Drop();
+    return n;
+}
+
+unsigned long TCommPackage::WritePackage(const void* data, unsigned long size)
+{
+    if (!active_ || !data || size == 0)
+        return 0;
+    unsigned long result;
+    bool queued;
+    auto bytes = static_cast<const unsigned char*>(data);
+    if (pkgType_ == cptCompatiblePkg) {
+        if (size < kPackageHeadSize)
+            return 0;
+        std::uint32_t length;
+        std::memcpy(&length, bytes, kPackageHeadSize);
+        // Only what the caller's record really holds goes out.
+        length = std::min<std::uint32_t>({length, pkgSz_, static_cast<std::uint32_t>(size - kPackageHeadSize)});
+        queued = writeQueue_.In(bytes + kPackageHeadSize, length);
+        result = 1;
+    } else {
+        result = std::min<unsigned long>(size, pkgSz_);
+        queued = writeQueue_.In(bytes, result);
+    }
+    if (!queued)
+        return 0;
+    _WritePackage();
+    return result;
+}
+
+void TCommPackage::PurgeRead()
+{
+    if (!active_)
+        return;
+    port_->PurgeRead(false);
+    std::lock_guard lock(rxLock_);
+    readQueue_.Clear();
+}
+
+void TCommPackage::PurgeWrite()
+{
+    if (!active_)
+        return;
+    {
+        std::lock_guard lock(txLock_);
+        writeQueue_.Clear();
+    }
+    port_->PurgeWrite(false);
+}
+
+void TCommPackage::CallNotify(int NotifyType)
+{
+    if (OnPackage)
+        OnPackage(this, NotifyType);
+}
+
+long TCommPackage::Command(const char* text)
+{
+    std::lock_guard lock(txLock_);
+    return port_->Command(text);
+}
+
+void TCommPackage::fNewCommNotify(TObject* Sender, int mask)
+{
+    if (active_) {
+        int m = mask & ~(EV_RXCHAR | EV_TXEMPTY);
+        if (mask & EV_RXCHAR) {
+            if (pkgType_ != cptFrameTimeout) {
+                if (_ReadHeadTailPackage())
+                    m |= EV_RXCHAR;
+            } else if (timerEvent_.Valid()) {
+                // Drained at once, so the port's ring does not fill while
+                // the timer sleeps; the silence still counts from here.
+                SetEvent(timerEvent_.Get());
+            }
+        }
+        if (mask & EV_TXEMPTY) {
+            _WritePackage();
+            if (writeQueue_.fGetCount() == 0)
+                m |= EV_TXEMPTY;
+        }
+        if (m != 0)
+            CallNotify(m);
+    }
+    if (previousNotify_)
+        previousNotify_(Sender, mask);
+}
+
+bool TCommPackage::_ReadHeadTailPackage()
+{
+    std::lock_guard lock(rxLock_);
+    if (!active_)
+        return false;
+    unsigned char block[kReadBlock];
+    TFrameMarks marks = Marks();
+    auto sink = [this](const unsigned char* data, std::uint32_t size) { readQueue_.In(data, size); };
+    for (;;) {
+        long n = port_->Read(block, kReadBlock);
+        if (n < 1)
+            break;
+        decoder_.Feed(block, static_cast<std::size_t>(n), marks, sink);
+    }
+    return readQueue_.fGetCount() > 0;
+}
+
+void TCommPackage::CloseTimeoutPackage(int& notify)
+{
+    // A full read queue drops the package; the listener still hears of it.
+    readQueue_.In(receive_.data(), receiveLength_);
+    receiveLength_ = 0;
+    notify |= EV_RXCHAR;
+}
+
+bool TCommPackage::_ReadTimeoutPackage(int& notify)
+{
+    bool got = false;
+    for (;;) {
+        long room = static_cast<long>(std::min<std::uint32_t>(pkgSz_ - receiveLength_, kReadBlock));
+        long n = port_->Read(receive_.data() + receiveLength_, room);
+        if (n < 1)
+            break;
+        got = true;
+        receiveLength_ += static_cast<std::uint32_t>(n);
+        // A stream without a gap goes on in the next package.
+        if (receiveLength_ == pkgSz_)
+            CloseTimeoutPackage(notify);
+    }
+    return got;
+}
+
+DWORD TCommPackage::TimerWait()
+{
+    if (!active_ || pkgType_ != cptFrameTimeout)
+        return INFINITE;
+    std::uint32_t interval = interval_;
+    std::lock_guard lock(rxLock_);
+    if (receiveLength_ == 0)
+        return interval;
+    std::uint64_t quiet = NowMs() - lastDataTick_;
+    return quiet >= interval ? 0 : static_cast<DWORD>(interval - quiet);
+}
+
+unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)
+{
+    static_cast<TCommPackage*>(self)->TimerThread();
+    return 0;
+}
+
+// A package ends when no byte has come for one interval since the last
+// pass that found some; a pass woken early by new bytes only drains.
+void TCommPackage::TimerThread()
+{
+    while (timerRun_) {
+        WaitForSingleObject(timerEvent_.Get(), TimerWait());
+        if (!timerRun_)
+            break;
+        int notify = 0;
+        {
+            std::lock_guard lock(rxLock_);
+            if (active_ && pkgType_ == cptFrameTimeout) {
+                std::uint64_t now = NowMs();
+                if (_ReadTimeoutPackage(notify))
+                    lastDataTick_ = now;
+                else if (receiveLength_ > 0 && now - lastDataTick_ >= interval_)
+                    CloseTimeoutPackage(notify);
+            }
+        }
+        if (notify != 0) {
+            try {
+                CallNotify(notify);
+            } catch (...) {
+                // A listener's exception must not end the timer thread.
+            }
+        }
+    }
+}
+
+void TCommPackage::_WritePackage()
+{
+    // Whoever finds the sender busy leaves a request that the running
+    // sender takes up before it lets go, so no package waits for nothing.
+    sendWanted_ = true;
+    while (sendWanted_) {
+        if (writeBusy_.exchange(true))
+            return;
+        sendWanted_ = false;
+        while (SendStep()) {
+        }
+        writeBusy_ = false;
+    }
+}
+
+// Hands the frame in hand, or the next package, to the port's write ring;
+// true when the whole frame went and another package may follow.
+bool TCommPackage::SendStep()
+{
+    std::lock_guard lock(txLock_);
+    if (!active_)
+        return false;
+    if (written_ >= transmitLength_) {
+        const TCommPackageHead* package = writeQueue_.Peek();
+        if (!package)
+            return false;
+        std::uint32_t n = std::min(package->size, pkgSz_);
+        if (pkgType_ == cptFrameTimeout) {
+            std::memcpy(transmit_.data(), package->data, n);
+            transmitLength_ = n;
+        } else {
+            transmitLength_ = static_cast<std::uint32_t>(EncodeFrame(package->data, n, Marks(), doubleFrameMark_, transmit_.data()));
+        }
+        writeQueue_.Drop();
+        written_ = 0;
+    }
+    if (written_ < transmitLength_) {
+        long n = port_->Write(transmit_.data() + written_, static_cast<long>(transmitLength_ - written_));
+        if (n > 0)
+            written_ += static_cast<std::uint32_t>(n);
+    }
+    return written_ >= transmitLength_;
+}
+
+}  // namespace TamrikComm

@@ -1,0 +1,417 @@
+// The package layer: the frame codec, the slot queues, and the layer on a
+// port object whose rings the test fills and empties itself (the port stays
+// closed, its read thread is played by calling CommNotify).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "TamrikCommPkg.h"
+
+using namespace TamrikComm;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes Encode(const Bytes& data, bool doubleMarks)
+{
+    Bytes out(2 * data.size() + 4);
+    out.resize(EncodeFrame(data.data(), data.size(), TFrameMarks{}, doubleMarks, out.data()));
+    return out;
+}
+
+std::vector<Bytes> Decode(const Bytes& wire, std::uint32_t maxSize = 4096)
+{
+    std::vector<Bytes> packages;
+    TFrameDecoder decoder(maxSize);
+    decoder.Feed(wire.data(), wire.size(), TFrameMarks{},
+                 [&](const unsigned char* data, std::uint32_t size) { packages.emplace_back(data, data + size); });
+    return packages;
+}
+
+Bytes Pattern(size_t n, unsigned seed = 0)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<unsigned char>((i * 13 + seed) % 251);
+    return b;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(2);
+    }
+    return true;
+}
+
+// Counts OnPackage calls from any thread.
+class PackageListener : public TObject {
+public:
+    void OnPackage(TObject*, int type)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        types.push_back(type);
+    }
+    int Count(int bit)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (int t : types)
+            n += (t & bit) != 0;
+        return n;
+    }
+    std::mutex mutex;
+    std::vector<int> types;
+};
+
+// A layer on a closed port: bytes "arrive" when the test puts them into the
+// port's read ring and announces them as the read thread would.
+class LayerOnPort : public testing::Test {
+protected:
+    void SetUp() override { layer.OnPackage = TCommNotifyEvent(&listener, &PackageListener::OnPackage); }
+
+    void Arrive(const Bytes& bytes)
+    {
+        ASSERT_EQ(port.fGetInQueue().In(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size())),
+                  static_cast<long>(bytes.size()));
+        port.CommNotify(EV_RXCHAR);
+    }
+
+    Bytes TakeWire()
+    {
+        Bytes wire(16384);
+        wire.resize(port.fGetOutQueue().Out(reinterpret_cast<char*>(wire.data()), static_cast<long>(wire.size())));
+        return wire;
+    }
+
+    Bytes ReadOne()
+    {
+        Bytes b(layer.fGetPkgSz());
+        b.resize(layer.ReadPackage(b.data(), static_cast<unsigned long>(b.size())));
+        return b;
+    }
+
+    TTamrikComm port;
+    TCommPackage layer{&port};
+    PackageListener listener;
+};
+
+}  // namespace
+
+TEST(FrameCodec, EncodesWithEscapesAndMarks)
+{
+    const struct {
+        const char* name;
+        Bytes data;
+        bool doubleMarks;
+        Bytes wire;
+    } cases[] = {
+        {"marks escaped", {0xEB, 0x01, 0xEE}, false, {0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE}},
+        {"doubled marks", {0xEB, 0x01, 0xEE}, true, {0xEB, 0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE, 0xEE}},
+        {"escape byte escaped", {0xEC}, false, {0xEB, 0xEC, 0xEC, 0xEE}},
+        {"empty package", {}, false, {0xEB, 0xEE}},
+        {"plain bytes", {0x41, 0x00, 0xFF}, false, {0xEB, 0x41, 0x00, 0xFF, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Encode(c.data, c.doubleMarks), c.wire);
+    }
+}
+
+TEST(FrameCodec, DecodesFramesFromTheWire)
+{
+    const struct {
+        const char* name;
+        Bytes wire;
+        std::vector<Bytes> packages;
+    } cases[] = {
+        {"escaped marks", {0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE}, {{0xEB, 0x01, 0xEE}}},
+        {"doubled marks", {0xEB, 0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE, 0xEE}, {{0xEB, 0x01, 0xEE}}},
+        {"noise before the head", {0x01, 0xEE, 0x02, 0xEB, 0x05, 0xEE}, {{0x05}}},
+        {"escaped head outside a frame", {0xEC, 0xEB, 0x07, 0xEE, 0xEB, 0x08, 0xEE}, {{0x08}}},
+        {"escaped escape then head outside", {0xEC, 0xEC, 0xEB, 0x09, 0xEE}, {{0x09}}},
+        {"empty frame", {0xEB, 0xEE}, {{}}},
+        {"head inside a frame restarts it", {0xEB, 0x01, 0x02, 0xEB, 0x03, 0xEE}, {{0x03}}},
+        {"two frames", {0xEB, 0x01, 0xEE, 0xEB, 0x02, 0xEE}, {{0x01}, {0x02}}},
+        {"unfinished frame", {0xEB, 0x01, 0x02}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.wire), c.packages);
+    }
+}
+
+TEST(FrameCodec, OverlongFrameIsCutAndStillEndsAtItsTail)
+{
+    Bytes wire = {0xEB};
+    for (int i = 0; i < 10; ++i)
+        wire.push_back(static_cast<unsigned char>(i));
+    wire.insert(wire.end(), {0xEE, 0xEB, 0x55, 0xEE});
+    std::vector<Bytes> expected = {{0, 1, 2, 3}, {0x55}};
+    EXPECT_EQ(Decode(wire, 4), expected);
+}
+
+TEST(FrameCodec, EveryByteValueSurvivesARoundTripFedByteByByte)
+{
+    Bytes data(256);
+    for (int i = 0; i < 256; ++i)
+        data[i] = static_cast<unsigned char>(i);
+    for (bool doubleMarks : {false, true}) {
+        Bytes wire = Encode(data, doubleMarks);
+        EXPECT_LE(wire.size(), 2 * data.size() + 4);
+        std::vector<Bytes> packages;
+        TFrameDecoder decoder(4096);
+        for (unsigned char b : wire)
+            decoder.Feed(&b, 1, TFrameMarks{}, [&](const unsigned char* p, std::uint32_t n) { packages.emplace_back(p, p + n); });
+        ASSERT_EQ(packages.size(), 1u);
+        EXPECT_EQ(packages[0], data);
+    }
+}
+
+TEST(TCommPackageQueue, KeepsOneSlotFreeAndCopiesWholeSlots)
+{
+    TCommPackageQueue queue(16, 4100);
+    ASSERT_TRUE(queue.fIsValid());
+    EXPECT_EQ(queue.fGetRemain(), 15u);
+    Bytes slot(4100);
+    for (unsigned i = 0; i < 15; ++i) {
+        Bytes data = Pattern(i + 1, i);
+        ASSERT_TRUE(queue.In(data.data(), static_cast<std::uint32_t>(data.size())));
+    }
+    EXPECT_FALSE(queue.In(slot.data()));
+    EXPECT_EQ(queue.fGetCount(), 15u);
+    ASSERT_TRUE(queue.Read(slot.data(), 3));
+    EXPECT_EQ(reinterpret_cast<TCommPackageHead*>(slot.data())->size, 4u);
+    EXPECT_FALSE(queue.Read(slot.data(), 15));
+    ASSERT_TRUE(queue.Out(slot.data()));
+    EXPECT_EQ(reinterpret_cast<TCommPackageHead*>(slot.data())->size, 1u);
+    EXPECT_EQ(queue.fGetCount(), 14u);
+    EXPECT_FALSE(queue.In(slot.data(), 4097)) << "more than a slot holds";
+}
+
+TEST(TCommPackageQueue, SizesHaveFloorsAndImpossibleSizesLeaveItInvalid)
+{
+    TCommPackageQueue queue(0, 1);
+    EXPECT_EQ(queue.fGetQSize(), 2u);
+    EXPECT_EQ(queue.fGetSlotSize(), 32u);
+    EXPECT_EQ(queue.fGetRemain(), 1u);
+
+    // 65536 slots of almost 4 GiB: the product needs 64 bits and no
+    // allocator has it.
+    queue.SetQueue(65536, 0xFFFFFFF0u);
+    EXPECT_FALSE(queue.fIsValid());
+    Bytes slot(64);
+    EXPECT_FALSE(queue.In(slot.data()));
+    EXPECT_FALSE(queue.Out(slot.data()));
+    EXPECT_EQ(queue.Peek(), nullptr);
+
+    queue.SetQueue(4, 64);
+    EXPECT_TRUE(queue.fIsValid());
+    queue.fRemoveQueue();
+    EXPECT_FALSE(queue.fIsValid());
+}
+
+TEST_F(LayerOnPort, InactiveLayerTakesAndGivesNothing)
+{
+    Bytes data = Pattern(10);
+    EXPECT_EQ(layer.WritePackage(data.data(), 10), 0u);
+    Arrive({0xEB, 0x01, 0xEE});
+    Bytes buffer(100);
+    EXPECT_EQ(layer.ReadPackage(buffer.data(), 100), 0u);
+    EXPECT_EQ(layer.fGetWriteQueue().fGetCount(), 0u);
+    EXPECT_EQ(port.fGetOutQueue().fGetCount(), 0);
+}
+
+TEST_F(LayerOnPort, HeadTailPackagesGoOutFramedAndComeInWhole)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetActive(true);
+    Bytes data = {0xEB, 0x01, 0xEE};
+    EXPECT_EQ(layer.WritePackage(data.data(), 3), 3u);
+    EXPECT_EQ(TakeWire(), (Bytes{0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE}));
+
+    layer.fSetDblFrameMark(true);
+    EXPECT_EQ(layer.WritePackage(data.data(), 3), 3u);
+    EXPECT_EQ(TakeWire(), (Bytes{0xEB, 0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE, 0xEE}));
+
+    Arrive({0x33, 0xEB, 0xEB, 0xEC, 0xEB, 0x01, 0xEC, 0xEE, 0xEE, 0xEE, 0xEB, 0xEE});
+    EXPECT_GE(listener.Count(EV_RXCHAR), 1);
+    Bytes peek(1);
+    EXPECT_EQ(layer.ReadPackage(nullptr, 0), 3u) << "a peek leaves the package queued";
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 2u);
+    EXPECT_EQ(ReadOne(), data);
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 1u);
+    EXPECT_EQ(ReadOne(), Bytes{}) << "EB EE is a package of length 0";
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 0u) << "and reading it removes it";
+}
+
+TEST_F(LayerOnPort, ShortBufferGetsTheFrontOfThePackageAndTheRestIsGone)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetActive(true);
+    Arrive({0xEB, 1, 2, 3, 4, 5, 0xEE, 0xEB, 9, 0xEE});
+    unsigned char buffer[3] = {};
+    EXPECT_EQ(layer.ReadPackage(buffer, 3), 3u);
+    EXPECT_EQ(Bytes(buffer, buffer + 3), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadOne(), Bytes{9});
+}
+
+TEST_F(LayerOnPort, OutgoingPackageIsCutAtPackageSize)
+{
+    layer.fSetActive(true);
+    Bytes data = Pattern(5000);
+    EXPECT_EQ(layer.WritePackage(data.data(), 5000), 4096u);
+    Bytes wire = TakeWire();
+    EXPECT_EQ(wire, Bytes(data.begin(), data.begin() + 4096)) << "the silence type sends raw bytes";
+}
+
+TEST_F(LayerOnPort, FullWriteQueueRefusesTheNextPackage)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetActive(true);
+    port.fSetDisableWrite(true);  // nothing can be handed to the port
+    Bytes data = Pattern(8);
+    int accepted = 0;
+    while (layer.WritePackage(data.data(), 8) == 8u && accepted < 100)
+        ++accepted;
+    EXPECT_EQ(layer.fGetWriteQueue().fGetCount(), 15u);
+    EXPECT_EQ(accepted, 16) << "fifteen queued and one in hand";
+    EXPECT_EQ(layer.WritePackage(data.data(), 8), 0u);
+    EXPECT_EQ(layer.fGetWriteQueue().fGetCount(), 15u) << "a refused package is not queued";
+}
+
+TEST_F(LayerOnPort, FullReadQueueDropsNewPackagesButStillTells)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetQSize(3);
+    layer.fSetActive(true);
+    Arrive({0xEB, 1, 0xEE, 0xEB, 2, 0xEE, 0xEB, 3, 0xEE});
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 2u);
+    EXPECT_EQ(ReadOne(), Bytes{1});
+    EXPECT_EQ(ReadOne(), Bytes{2});
+    EXPECT_EQ(ReadOne(), Bytes{});
+    EXPECT_EQ(listener.Count(EV_RXCHAR), 1);
+}
+
+TEST_F(LayerOnPort, CompatibleRecordsNeverOverrunTheCallersBuffer)
+{
+    layer.fSetPkgType(cptCompatiblePkg);
+    layer.fSetPkgSz(64);
+    layer.fSetActive(true);
+    // A record shorter than the length word claims: only what it holds goes.
+    unsigned char record[4 + 6] = {50, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(layer.WritePackage(record, sizeof(record)), 1u);
+    EXPECT_EQ(TakeWire(), (Bytes{0xEB, 1, 2, 3, 4, 5, 6, 0xEE}));
+    EXPECT_EQ(layer.WritePackage(record, 3), 0u) << "no room for the length word";
+
+    Arrive({0xEB, 7, 8, 9, 0xEE});
+    unsigned char guarded[8 + 4];
+    std::memset(guarded, 0xAA, sizeof(guarded));
+    EXPECT_EQ(layer.ReadPackage(guarded, 8), 1u);
+    EXPECT_EQ(Bytes(guarded, guarded + 7), (Bytes{3, 0, 0, 0, 7, 8, 9}));
+    for (int i = 8; i < 12; ++i)
+        EXPECT_EQ(guarded[i], 0xAA) << "byte " << i << " lies past the caller's buffer";
+    EXPECT_EQ(layer.ReadPackage(guarded, 0), 0u);
+}
+
+TEST_F(LayerOnPort, SilenceEndsAPackageAndAContinuousStreamLosesNothing)
+{
+    layer.fSetPkgSz(100);
+    layer.fSetPkgInterval(30);
+    layer.fSetActive(true);
+    Bytes stream = Pattern(250);
+    Arrive(stream);
+    ASSERT_TRUE(WaitUntil([&] { return layer.fGetReadQueue().fGetCount() == 3; }, 2000));
+    Bytes all;
+    for (size_t expected : {100u, 100u, 50u}) {
+        Bytes p = ReadOne();
+        EXPECT_EQ(p.size(), expected);
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    EXPECT_EQ(all, stream);
+    EXPECT_GE(listener.Count(EV_RXCHAR), 2) << "packages closed in one pass share a notification";
+}
+
+TEST_F(LayerOnPort, SettersPassThroughInactiveAndDropQueuedPackages)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetActive(true);
+    Arrive({0xEB, 1, 0xEE});
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 1u);
+    layer.fSetQSize(8);
+    EXPECT_TRUE(layer.fGetActive());
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 0u);
+    EXPECT_EQ(layer.fGetReadQueue().fGetQSize(), 8u);
+    layer.fSetPkgSz(0xFFFFFFFFu);
+    EXPECT_EQ(layer.fGetPkgSz(), TCommPackage::MaxPkgSz) << "PkgSz + 4 must not wrap";
+    EXPECT_EQ(layer.fGetReadQueue().fGetSlotSize(), TCommPackage::MaxPkgSz + 4);
+}
+
+TEST_F(LayerOnPort, PortNotificationsReachThePreviousListener)
+{
+    PackageListener previous;
+    TTamrikComm other;
+    other.OnCommNotify = TCommNotifyEvent(&previous, &PackageListener::OnPackage);
+    {
+        TCommPackage chained(&other);
+        other.CommNotify(0x38);
+        EXPECT_EQ(previous.Count(0x38), 1) << "also while the layer is inactive";
+        chained.fSetActive(true);
+        chained.OnPackage = TCommNotifyEvent(&listener, &PackageListener::OnPackage);
+        other.CommNotify(0x38);
+        EXPECT_EQ(previous.Count(0x38), 2);
+        EXPECT_EQ(listener.Count(0x38), 1) << "port events pass through to OnPackage";
+    }
+    EXPECT_TRUE(other.OnCommNotify == TCommNotifyEvent(&previous, &PackageListener::OnPackage));
+}
+
+// The sender runs on the read thread (EV_TXEMPTY) and on the caller's
+// thread (WritePackage) while commands also go into the port's ring: every
+// frame must still reach the wire whole and in order.
+TEST_F(LayerOnPort, SenderAndCommandsFromTwoThreadsKeepFramesWhole)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.fSetActive(true);
+    // A ring large enough for everything: no frame is ever handed over in
+    // pieces, so any mixing comes from two producers at once.
+    port.fSetOutBufSize(1 << 20);
+    const int kPackages = 3000;
+    std::atomic<bool> done{false};
+    std::thread readThread([&] {
+        while (!done)
+            port.CommNotify(EV_TXEMPTY);
+    });
+    long commandBytes = 0;
+    std::thread commands([&] {
+        while (!done && commandBytes < 200000)
+            commandBytes += layer.Command("AT\n");
+    });
+    size_t frameBytes = 0;
+    for (int i = 0; i < kPackages;) {
+        Bytes data = Pattern(40 + i % 50, i);
+        if (layer.WritePackage(data.data(), static_cast<unsigned long>(data.size())) != 0) {
+            frameBytes += Encode(data, false).size();
+            ++i;
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return layer.fGetWriteQueue().fGetCount() == 0; }, 5000));
+    done = true;
+    readThread.join();
+    commands.join();
+    port.CommNotify(EV_TXEMPTY);
+    Bytes wire(1 << 20);
+    wire.resize(port.fGetOutQueue().Out(reinterpret_cast<char*>(wire.data()), static_cast<long>(wire.size())));
+    ASSERT_LT(wire.size(), (1u << 20) - 1) << "the ring must not have filled";
+    EXPECT_EQ(wire.size(), frameBytes + static_cast<size_t>(commandBytes)) << "bytes of one producer overwritten by the other";
+
+    std::vector<Bytes> packages = Decode(wire);
+    ASSERT_EQ(packages.size(), static_cast<size_t>(kPackages));
+    for (int i = 0; i < kPackages; ++i)
+        ASSERT_EQ(packages[i], Pattern(40 + i % 50, i)) << "package " << i;
+}
