@@ -845,6 +845,10 @@ bool TTamrikComm::ReadWaitingBytes()
         }
         // Bytes that do not fit are lost: nobody is reading.
         readQueue_.In(buffer, static_cast<long>(got));
+        // A listener that takes bytes on this thread (the package layer)
+        // gets them before a long backlog overflows the ring.
+        if (readQueue_.fGetRemain() < kReadChunk)
+            NotifySafely(EV_RXCHAR);
     }
     return true;
 }
