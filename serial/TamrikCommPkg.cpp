@@ -364,10 +364,10 @@ void TCommPackage::fNewCommNotify(TObject* Sender, int mask)
             if (pkgType_ != cptFrameTimeout) {
                 if (_ReadHeadTailPackage())
                     m |= EV_RXCHAR;
-            } else if (timerEvent_.Valid()) {
-                // Drained at once, so the port's ring does not fill while
-                // the timer sleeps; the silence still counts from here.
-                SetEvent(timerEvent_.Get());
+            } else {
+                // Taken from the port's ring at once: the timer thread's
+                // wake-ups come late under load, and a full ring loses bytes.
+                m |= DrainTimeoutPackage(false);
             }
         }
         if (mask & EV_TXEMPTY) {
@@ -424,6 +424,23 @@ bool TCommPackage::_ReadTimeoutPackage(int& notify)
     return got;
 }
 
+// Moves waiting bytes into the package being received; the timer's pass
+// also ends the package after a silence of one interval since the last
+// bytes. Returns the notification to make.
+int TCommPackage::DrainTimeoutPackage(bool timerPass)
+{
+    int notify = 0;
+    std::lock_guard lock(rxLock_);
+    if (!active_ || pkgType_ != cptFrameTimeout)
+        return 0;
+    std::uint64_t now = NowMs();
+    if (_ReadTimeoutPackage(notify))
+        lastDataTick_ = now;
+    else if (timerPass && receiveLength_ > 0 && now - lastDataTick_ >= interval_)
+        CloseTimeoutPackage(notify);
+    return notify;
+}
+
 DWORD TCommPackage::TimerWait()
 {
     if (!active_ || pkgType_ != cptFrameTimeout)
@@ -450,17 +467,7 @@ void TCommPackage::TimerThread()
         WaitForSingleObject(timerEvent_.Get(), TimerWait());
         if (!timerRun_)
             break;
-        int notify = 0;
-        {
-            std::lock_guard lock(rxLock_);
-            if (active_ && pkgType_ == cptFrameTimeout) {
-                std::uint64_t now = NowMs();
-                if (_ReadTimeoutPackage(notify))
-                    lastDataTick_ = now;
-                else if (receiveLength_ > 0 && now - lastDataTick_ >= interval_)
-                    CloseTimeoutPackage(notify);
-            }
-        }
+        int notify = DrainTimeoutPackage(true);
         if (notify != 0) {
             try {
                 CallNotify(notify);

@@ -193,6 +193,7 @@ private:
     bool _ReadHeadTailPackage();
     bool _ReadTimeoutPackage(int& notify);
     void CloseTimeoutPackage(int& notify);
+    int DrainTimeoutPackage(bool timerPass);
     DWORD TimerWait();
     void _WritePackage();
     bool SendStep();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "SerialPair.h"
 #include "TamrikCommPkg.h"
 
 using namespace TamrikComm;
@@ -414,4 +415,32 @@ TEST_F(LayerOnPort, SenderAndCommandsFromTwoThreadsKeepFramesWhole)
     ASSERT_EQ(packages.size(), static_cast<size_t>(kPackages));
     for (int i = 0; i < kPackages; ++i)
         ASSERT_EQ(packages[i], Pattern(40 + i % 50, i)) << "package " << i;
+}
+
+// A backlog far larger than the port's ring, arriving at once over a real
+// cable, reaches the layer whole: it takes bytes on the read thread as the
+// ring fills, not only when the backlog has been read.
+TEST(LayerOnPair, BurstLargerThanThePortsRingLosesNothing)
+{
+    SerialPair pair;
+    TTamrikComm port;
+    port.fSetPortName(pair.NameA().c_str());
+    TCommPackage layer(&port);
+    port.Open();
+    layer.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    std::string burst(30000, '\0');
+    for (size_t i = 0; i < burst.size(); ++i)
+        burst[i] = static_cast<char>(i % 251);
+    ASSERT_TRUE(peer.Write(burst));
+    std::string got;
+    WaitUntil([&] {
+        char buffer[4096];
+        for (unsigned long n; (n = layer.ReadPackage(buffer, sizeof(buffer))) > 0;)
+            got.append(buffer, n);
+        return got.size() >= burst.size();
+    }, 5000);
+    port.Close();
+    EXPECT_EQ(got.size(), burst.size());
+    EXPECT_TRUE(got == burst);
 }
