@@ -1,0 +1,15 @@
+// The parameter file: the export text of the module's parameter set, stored
+// as it is, byte for byte (bare LF line ends, no final line end, no
+// byte-order mark). Free of windows.h.
+#pragma once
+
+#include "SysUtils.h"
+
+// Creates or replaces fileName with exactly text. Raises the platform's
+// EFCreateError "Cannot create file %s", or EWriteError when the bytes do
+// not all reach the file.
+void WriteParamFile(const AnsiString& fileName, const AnsiString& text);
+
+// The file's bytes as stored, line ends unchanged. Raises the platform's
+// EFOpenError "Cannot open file %s".
+AnsiString ReadParamFile(const AnsiString& fileName);
