@@ -1,0 +1,91 @@
+#include "ConfigDialogue.h"
+
+#include "ConfigText.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const ErrorCaption = "错误";
+const char* const InfoCaption = "提示";
+const char* const PortClosedText = "请先打开串口！";
+const char* const SuccessText = "参数设置成功，模块即将重新启动！";
+const char* const FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+
+// Steps of the write sequence: the command sent last.
+constexpr std::uint32_t StepUart = 0;
+constexpr std::uint32_t StepDsc = 2;
+constexpr std::uint32_t StepReboot = 9;
+
+// Packages of one byte or none are line noise; answers of at most this
+// many bytes are only counted and logged.
+constexpr std::size_t ShortAnswer = 20;
+
+}  // namespace
+
+void TConfigDialogue::SendCommand(const char* command)
+{
+    if (!window_.PortActive()) {
+        window_.ShowBox(PortClosedText, ErrorCaption, dbError);
+        return;
+    }
+    window_.WritePort(command);
+    window_.Log(ldTx, command, std::strlen(command));
+}
+
+void TConfigDialogue::StartWriteSequence()
+{
+    if (!window_.PortActive()) {
+        window_.ShowBox(PortClosedText, ErrorCaption, dbError);
+        return;
+    }
+    writeStep_ = StepUart;
+    window_.StartTimeout();
+    SendConfigStep(StepUart);
+}
+
+void TConfigDialogue::SendConfigStep(std::uint8_t step)
+{
+    AnsiString text = window_.BuildConfigText(step);
+    window_.WritePort(text);
+    window_.Log(ldTx, text.c_str(), static_cast<std::size_t>(text.Length()));
+}
+
+void TConfigDialogue::Receive(const char* data, std::size_t n)
+{
+    if (n <= 1)
+        return;
+    rxCount_ += static_cast<std::uint32_t>(n);
+    window_.Log(ldRx, data, n);
+    if (n <= ShortAnswer)
+        return;
+    // The answers are texts: what follows a zero byte is not part of them.
+    AnsiString text(data, static_cast<int>(strnlen(data, n)));
+    if (text.Pos(ConfigAnswerMark)) {
+        window_.ParseConfigText(text.c_str());
+        return;
+    }
+    if (window_.TimeoutRunning())
+        Advance(text);
+}
+
+void TConfigDialogue::Advance(const AnsiString& text)
+{
+    if (!text.Pos(AcknowledgeMark) && writeStep_ != StepDsc)
+        return;
+    if (++writeStep_ <= StepDsc) {
+        SendConfigStep(static_cast<std::uint8_t>(writeStep_));
+        return;
+    }
+    writeStep_ = StepReboot;
+    window_.StopTimeout();
+    window_.ShowBox(SuccessText, InfoCaption, dbInformation);
+    SendConfigStep(StepReboot);
+}
+
+void TConfigDialogue::TimeOut()
+{
+    writeStep_ = StepUart;
+    window_.StopTimeout();
+    window_.ShowBox(FailureText, ErrorCaption, dbError);
+}

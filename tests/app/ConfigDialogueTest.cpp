@@ -1,0 +1,296 @@
+#include "ConfigDialogue.h"
+
+#include "ConfigText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string Ack = "IND:DATA=UART PARAMETERS SAVED\n";
+const std::string ReadAnswer = "IND:DATA UART=115200,8,2,1,50,60,hb\nIND:DATA WIFI=net,pw\nIND:DATA DSC=tcp,a,1,,h,300,none,";
+const std::string PortClosedText = "请先打开串口！";
+const std::string SuccessText = "参数设置成功，模块即将重新启动！";
+const std::string FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+
+struct Box {
+    std::string Text;
+    std::string Caption;
+    TDialogueBox Kind;
+    bool TimeoutRunning;  // when the box was shown
+};
+
+// The main window as the dialogue sees it: a port, a log, a timer and boxes,
+// all recorded. Commands are built from a parameter record.
+class FakeWindow : public TDialogueWindow {
+public:
+    bool Active = true;
+    bool Timer = false;
+    int TimerStarts = 0;
+    std::vector<std::string> Written;
+    std::vector<std::pair<TLogDirection, std::string>> Logged;
+    std::vector<Box> Boxes;
+    std::vector<std::string> Parsed;
+    TModuleParams Params;
+    // Runs while a box is open, as the modal loop runs the window's events.
+    std::function<void()> WhileBoxOpen;
+
+    bool PortActive() override { return Active; }
+    void WritePort(const AnsiString& bytes) override { Written.push_back(bytes.str()); }
+    void Log(TLogDirection direction, const char* data, std::size_t n) override
+    {
+        Logged.emplace_back(direction, std::string(data, n));
+    }
+    bool TimeoutRunning() override { return Timer; }
+    void StartTimeout() override
+    {
+        Timer = true;
+        ++TimerStarts;
+    }
+    void StopTimeout() override { Timer = false; }
+    void ShowBox(const char* text, const char* caption, TDialogueBox kind) override
+    {
+        Boxes.push_back({text, caption, kind, Timer});
+        if (auto run = std::exchange(WhileBoxOpen, nullptr))
+            run();
+    }
+    AnsiString BuildConfigText(std::uint8_t step) override { return Params.BuildConfigText(step); }
+    void ParseConfigText(const char* text) override
+    {
+        Parsed.push_back(text);
+        Params.ParseConfigText(text);
+    }
+};
+
+class ConfigDialogueTest : public testing::Test {
+protected:
+    std::string Step(std::uint8_t step) { return window.Params.BuildConfigText(step).str(); }
+    void Receive(const std::string& bytes) { dialogue.Receive(bytes.data(), bytes.size()); }
+    // Clicks "写入配置" and answers the three commands.
+    void CompleteSequence()
+    {
+        dialogue.StartWriteSequence();
+        Receive(Ack);
+        Receive(Ack);
+        Receive(Ack);
+    }
+
+    FakeWindow window;
+    std::uint32_t writeStep = 0;
+    std::uint32_t rxCount = 0;
+    TConfigDialogue dialogue{window, writeStep, rxCount};
+};
+
+TEST_F(ConfigDialogueTest, OneCommandButtonsSendAndLogTheirText)
+{
+    for (const char* command : {ReadConfigCommand, ConfigModeCommand, TransparentModeCommand}) {
+        FakeWindow w;
+        std::uint32_t step = 0, rx = 0;
+        TConfigDialogue d(w, step, rx);
+        d.SendCommand(command);
+        EXPECT_EQ(w.Written, std::vector<std::string>{command});
+        ASSERT_EQ(w.Logged.size(), 1u);
+        EXPECT_EQ(w.Logged[0].first, ldTx);
+        EXPECT_EQ(w.Logged[0].second, command);
+        EXPECT_TRUE(w.Boxes.empty());
+    }
+}
+
+TEST_F(ConfigDialogueTest, ClosedPortShowsTheBoxAndSendsNothing)
+{
+    window.Active = false;
+    dialogue.SendCommand(ReadConfigCommand);
+    dialogue.StartWriteSequence();
+    EXPECT_TRUE(window.Written.empty());
+    EXPECT_TRUE(window.Logged.empty());
+    EXPECT_FALSE(window.Timer);
+    ASSERT_EQ(window.Boxes.size(), 2u);
+    for (const Box& box : window.Boxes) {
+        EXPECT_EQ(box.Text, PortClosedText);
+        EXPECT_EQ(box.Caption, "错误");
+        EXPECT_EQ(box.Kind, dbError);
+    }
+}
+
+TEST_F(ConfigDialogueTest, CompleteSequenceSendsTheThreeStepsThenRebootsAfterTheSuccessBox)
+{
+    window.Params.WIFIName = "net";
+    dialogue.StartWriteSequence();
+    EXPECT_TRUE(window.Timer);
+    EXPECT_EQ(window.Written, std::vector<std::string>{Step(0)});
+    Receive(Ack);
+    EXPECT_EQ(writeStep, 1u);
+    EXPECT_EQ(window.Written.back(), "AT+WIFI@net,none\n");
+    Receive(Ack);
+    EXPECT_EQ(writeStep, 2u);
+    EXPECT_EQ(window.Written.back(), Step(2));
+    window.WhileBoxOpen = [&] { EXPECT_EQ(window.Written.size(), 3u) << "reboot sent before the box closed"; };
+    Receive("IND:DATA=DSC PARAMETERS SAVED\n");
+    ASSERT_EQ(window.Boxes.size(), 1u);
+    EXPECT_EQ(window.Boxes[0].Text, SuccessText);
+    EXPECT_EQ(window.Boxes[0].Caption, "提示");
+    EXPECT_EQ(window.Boxes[0].Kind, dbInformation);
+    EXPECT_FALSE(window.Boxes[0].TimeoutRunning);
+    EXPECT_EQ(window.Written, (std::vector<std::string>{Step(0), Step(1), Step(2), "AT+REBOOT\n"}));
+    EXPECT_EQ(writeStep, 9u);
+    EXPECT_FALSE(window.Timer);
+    // Each command and each answer left its entry.
+    ASSERT_EQ(window.Logged.size(), 7u);
+    EXPECT_EQ(window.Logged.back(), std::make_pair(ldTx, std::string("AT+REBOOT\n")));
+}
+
+TEST_F(ConfigDialogueTest, AtTheDscStepAnyLongAnswerCompletes)
+{
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    Receive(Ack);
+    Receive(Step(2));  // the module's echo of the command
+    ASSERT_EQ(window.Boxes.size(), 1u);
+    EXPECT_EQ(window.Boxes[0].Text, SuccessText);
+    EXPECT_EQ(window.Written.back(), "AT+REBOOT\n");
+}
+
+TEST_F(ConfigDialogueTest, AnswersThatDoNotAdvance)
+{
+    struct Case {
+        const char* Name;
+        std::string Answer;
+    };
+    ASSERT_EQ(std::string("IND:DATA=UART SAVED\n").size(), 20u);
+    const Case cases[] = {
+        {"exactly 20 bytes with the mark", "IND:DATA=UART SAVED\n"},
+        {"long without the mark before the DSC step", "IND:ERROR=UNKNOWN COMMAND\n"},
+        {"mark after a zero byte", "IND:ERROR=UNKNOWN\0IND:DATA=UART\n"s},
+    };
+    for (const Case& c : cases) {
+        FakeWindow w;
+        std::uint32_t step = 0, rx = 0;
+        TConfigDialogue d(w, step, rx);
+        d.StartWriteSequence();
+        d.Receive(c.Answer.data(), c.Answer.size());
+        EXPECT_EQ(step, 0u) << c.Name;
+        EXPECT_EQ(w.Written.size(), 1u) << c.Name;
+        EXPECT_EQ(rx, c.Answer.size()) << c.Name;
+        EXPECT_EQ(w.Logged.size(), 2u) << c.Name;
+    }
+}
+
+TEST_F(ConfigDialogueTest, ReadAnswerDuringTheSequenceFillsTheWindowWithoutAdvancing)
+{
+    dialogue.StartWriteSequence();
+    Receive(ReadAnswer);
+    EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
+    EXPECT_EQ(window.Params.WIFIName, "net");
+    EXPECT_EQ(writeStep, 0u);
+    EXPECT_EQ(window.Written.size(), 1u);
+}
+
+TEST_F(ConfigDialogueTest, ReadAnswerIsParsedOnlyUpToAZeroByte)
+{
+    std::string answer = ReadAnswer + "\0IND:DATA WIFI=late,late\n"s;
+    Receive(answer);
+    EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
+    EXPECT_EQ(rxCount, answer.size());
+}
+
+TEST_F(ConfigDialogueTest, TinyPackagesAreNeitherCountedNorLogged)
+{
+    Receive("");
+    Receive("\n");
+    EXPECT_EQ(rxCount, 0u);
+    EXPECT_TRUE(window.Logged.empty());
+    Receive("OK");
+    EXPECT_EQ(rxCount, 2u);
+    EXPECT_EQ(window.Logged, (std::vector<std::pair<TLogDirection, std::string>>{{ldRx, "OK"}}));
+}
+
+TEST_F(ConfigDialogueTest, LongPackageIsCountedAndLoggedWhole)
+{
+    std::string big(5000, 'x');
+    Receive(big);
+    EXPECT_EQ(rxCount, 5000u);
+    ASSERT_EQ(window.Logged.size(), 1u);
+    EXPECT_EQ(window.Logged[0].second.size(), 5000u);
+}
+
+TEST_F(ConfigDialogueTest, TimeOutResetsAndShowsTheFailureBox)
+{
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    dialogue.TimeOut();
+    EXPECT_EQ(writeStep, 0u);
+    EXPECT_FALSE(window.Timer);
+    ASSERT_EQ(window.Boxes.size(), 1u);
+    EXPECT_EQ(window.Boxes[0].Text, FailureText);
+    EXPECT_EQ(window.Boxes[0].Caption, "错误");
+    EXPECT_EQ(window.Boxes[0].Kind, dbError);
+    EXPECT_FALSE(window.Boxes[0].TimeoutRunning);
+}
+
+// Without a running sequence an acknowledgement moves nothing: not before
+// the first click, not after a time-out (also while its box is open), not
+// after a success.
+TEST_F(ConfigDialogueTest, AnswersOutsideASequenceMoveNothing)
+{
+    Receive(Ack);
+    EXPECT_TRUE(window.Written.empty());
+
+    dialogue.StartWriteSequence();
+    window.WhileBoxOpen = [&] { Receive(Ack); };
+    dialogue.TimeOut();
+    Receive(Ack);
+    EXPECT_EQ(window.Written, std::vector<std::string>{Step(0)});
+    EXPECT_EQ(writeStep, 0u);
+
+    CompleteSequence();
+    std::size_t sent = window.Written.size();
+    Receive(Ack);
+    Receive(Step(2));
+    EXPECT_EQ(window.Written.size(), sent);
+    EXPECT_EQ(writeStep, 9u);
+}
+
+TEST_F(ConfigDialogueTest, RebootFollowsTheSuccessBoxWhateverArrivesMeanwhile)
+{
+    // The read answer in the box's time changes the fields, not what was sent.
+    const std::vector<std::string> sent{Step(0), Step(1), Step(2), "AT+REBOOT\n"};
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    Receive(Ack);
+    window.WhileBoxOpen = [&] {
+        Receive(Ack);
+        Receive("IND:ERROR=UNKNOWN COMMAND\n");
+        Receive(ReadAnswer);
+    };
+    Receive(Ack);
+    EXPECT_EQ(window.Written, sent);
+    EXPECT_EQ(writeStep, 9u);
+}
+
+TEST_F(ConfigDialogueTest, EveryClickRestartsTheSequenceAndItsTimeOut)
+{
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    dialogue.StartWriteSequence();
+    EXPECT_EQ(window.TimerStarts, 2);
+    EXPECT_EQ(writeStep, 0u);
+    EXPECT_EQ(window.Written.back(), Step(0));
+    Receive(Ack);
+    EXPECT_EQ(window.Written.back(), Step(1));
+}
+
+TEST_F(ConfigDialogueTest, ParityThatIsNoNumberReachesTheCaller)
+{
+    std::string answer = "IND:DATA UART=115200,8,x,1,50,60,hb\nIND:DATA WIFI=net,pw\n";
+    EXPECT_THROW(Receive(answer), EConvertError);
+    EXPECT_EQ(rxCount, answer.size());
+    EXPECT_EQ(window.Logged.size(), 1u);
+}
+
+}  // namespace
