@@ -12,6 +12,10 @@ constexpr int kFirstPort = 20;
 constexpr int kPortCount = 80;
 constexpr DWORD kShellTimeoutMs = 10000;
 
+}  // namespace
+
+namespace WineShell {
+
 std::wstring Widen(const std::string& s)
 {
     return std::wstring(s.begin(), s.end());
@@ -93,6 +97,12 @@ void RunShell(const std::string& script, const std::string& lockDir)
         throw std::runtime_error("SerialPair: shell command did not finish: " + script);
     DeleteUnixFile(marker);
 }
+
+}  // namespace WineShell
+
+using namespace WineShell;
+
+namespace {
 
 // Stops the socat whose pid the shell expression gives, and waits until it
 // is gone (so that it no longer removes links on its way out). A pid that is

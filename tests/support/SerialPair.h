@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class SerialPair {
 public:
@@ -60,3 +61,22 @@ public:
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
+
+// Linux programs beside a test under Wine: started by /bin/sh, followed
+// through files that both sides see (Unix paths, reached through drive Z:).
+namespace WineShell {
+std::wstring Widen(const std::string& s);
+std::wstring ZPath(const std::string& unixPath);
+bool Exists(const std::string& unixPath);
+// At most the file's first 64 bytes.
+std::string ReadSmallFile(const std::string& unixPath);
+// Starts a script without waiting for it. Wine gives no handle for the
+// process; scripts use single quotes only, never double quotes.
+void StartShell(const std::string& script);
+// Waits until one of the files exists; its index, or -1 after the time-out.
+int WaitForAnyFile(const std::vector<std::string>& paths, DWORD timeoutMs);
+void DeleteUnixFile(const std::string& unixPath);
+// Runs a script to its end (at most 10 s), with its marker file in lockDir;
+// raises std::runtime_error when it does not finish.
+void RunShell(const std::string& script, const std::string& lockDir);
+}  // namespace WineShell

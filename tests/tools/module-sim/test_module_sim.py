@@ -11,7 +11,7 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIM = os.path.join(HERE, "..", "..", "tools", "module-sim", "module-sim")
+SIM = os.path.join(HERE, "..", "..", "..", "tools", "module-sim", "module-sim")
 
 
 def load_sim():
@@ -23,6 +23,12 @@ def load_sim():
 
 
 sim = load_sim()
+
+
+def wait_for_file(path, seconds=4):
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(path) and time.monotonic() < deadline:
+        time.sleep(0.02)
 
 TCP_PARAMS = {"uart": ["9600", "8", "0", "1", "100", "0", "none"], "wifi": ["none", "none"],
               "dsc": ["tcp", "none", "none", "", "none", "300", "none"]}
@@ -87,10 +93,7 @@ class PtyLine(unittest.TestCase):
             state = os.path.join(tmp, "state.json")
             proc = subprocess.Popen([sys.executable, SIM, "--link", link, "--state", state, "--seconds", "10"])
             try:
-                for _ in range(200):
-                    if os.path.exists(state):
-                        break
-                    time.sleep(0.02)
+                wait_for_file(state)
                 fd = os.open(link, os.O_RDWR | os.O_NOCTTY)
                 import tty
                 tty.setraw(fd)
@@ -106,6 +109,23 @@ class PtyLine(unittest.TestCase):
             finally:
                 proc.terminate()
                 proc.wait(5)
+
+    def test_module_goes_when_its_device_hangs_up(self):
+        master, slave = os.openpty()
+        path = os.ttyname(slave)
+        os.close(slave)
+        with tempfile.TemporaryDirectory() as tmp:
+            state = os.path.join(tmp, "state.json")
+            proc = subprocess.Popen([sys.executable, SIM, "--device", path, "--state", state, "--seconds", "20"])
+            try:
+                wait_for_file(state)
+                self.assertTrue(os.path.exists(state))
+                os.close(master)
+                self.assertEqual(proc.wait(5), 0)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait(5)
 
 
 if __name__ == "__main__":
