@@ -271,7 +271,8 @@ void TCommPackage::fSetPkgType(TCommPackageType type)
 
 void TCommPackage::fSetPkgInterval(std::uint32_t ms)
 {
-    interval_ = ms;
+    // No silence is shorter than a millisecond; 0 would spin the timer.
+    interval_ = std::max<std::uint32_t>(ms, 1);
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
 }
@@ -328,8 +329,9 @@ void TCommPackage::PurgeRead()
 {
     if (!active_)
         return;
-    port_->PurgeRead(false);
+    // The port's ring has one consumer at a time: the receiver holds this lock.
     std::lock_guard lock(rxLock_);
+    port_->PurgeRead(false);
     readQueue_.Clear();
 }
 
@@ -337,10 +339,9 @@ void TCommPackage::PurgeWrite()
 {
     if (!active_)
         return;
-    {
-        std::lock_guard lock(txLock_);
-        writeQueue_.Clear();
-    }
+    // The port's ring has one producer at a time: the sender holds this lock.
+    std::lock_guard lock(txLock_);
+    writeQueue_.Clear();
     port_->PurgeWrite(false);
 }
 
@@ -459,8 +460,8 @@ unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)
     return 0;
 }
 
-// A package ends when no byte has come for one interval since the last
-// pass that found some; a pass woken early by new bytes only drains.
+// A package ends when no byte has come for one interval since bytes were
+// last taken, here or on the read thread.
 void TCommPackage::TimerThread()
 {
     while (timerRun_) {

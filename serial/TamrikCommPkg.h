@@ -8,10 +8,11 @@
 //   two threads at once (one producer, one consumer).
 // - TCommPackage: the constructor, the destructor, the setters, ReadPackage,
 //   WritePackage, the purges and Command run on the caller's thread (the
-//   user-interface thread in the program). The frame receiver and the
-//   sender run on the port's read thread (through the port's OnCommNotify),
-//   timeout packages are closed on the layer's own timer thread, and
-//   OnPackage is called on whichever of these found the event.
+//   user-interface thread in the program). Received bytes are taken from
+//   the port and the sender runs on the port's read thread (through the
+//   port's OnCommNotify); silence packages are ended on the layer's own
+//   timer thread; OnPackage is called on whichever of these found the event.
+//   Destroy the layer only while its port is closed.
 #pragma once
 
 #include <windows.h>

@@ -300,6 +300,25 @@ TEST_F(LayerOnPort, FullReadQueueDropsNewPackagesButStillTells)
     EXPECT_EQ(listener.Count(EV_RXCHAR), 1);
 }
 
+TEST_F(LayerOnPort, PurgesEmptyThePackageQueues)
+{
+    layer.fSetPkgType(cptFrameHeadTail);
+    layer.PurgeRead();  // inactive: nothing to do, nothing breaks
+    layer.fSetActive(true);
+    Arrive({0xEB, 1, 0xEE, 0xEB, 2, 0xEE});
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 2u);
+    layer.PurgeRead();
+    EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 0u);
+
+    port.fSetDisableWrite(true);
+    Bytes data = Pattern(8);
+    for (int i = 0; i < 3; ++i)
+        layer.WritePackage(data.data(), 8);
+    EXPECT_EQ(layer.fGetWriteQueue().fGetCount(), 2u) << "one package is in hand";
+    layer.PurgeWrite();
+    EXPECT_EQ(layer.fGetWriteQueue().fGetCount(), 0u);
+}
+
 TEST_F(LayerOnPort, CompatibleRecordsNeverOverrunTheCallersBuffer)
 {
     layer.fSetPkgType(cptCompatiblePkg);
