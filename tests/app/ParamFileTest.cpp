@@ -1,38 +1,19 @@
 #include "ParamFile.h"
 
-#include "ConfigText.h"
+#include "ParamFileSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of its own per test, removed afterwards.
 class ParamFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("paramfile-") + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    AnsiString PathOf(const char* name) const { return folder.PathOf(name); }
+    std::string Stored(const char* name) const { return folder.Stored(name); }
 
-    AnsiString PathOf(const char* name) const { return AnsiString((dir / name).string()); }
-    std::string Stored(const char* name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path dir;
+    TestFolder folder;
 };
 
 TEST_F(ParamFileTest, TheInitialValuesGiveTheHundredAndTwoBytes)
@@ -55,10 +36,10 @@ TEST_F(ParamFileTest, WritingReplacesALongerFile)
 TEST_F(ParamFileTest, ReadingGivesTheStoredBytesUnchanged)
 {
     const std::string bytes = std::string("a\r\nb\nc\rd") + '\0' + "e\xC4\xE3";
-    std::ofstream(dir / "raw.txt", std::ios::binary) << bytes;
+    folder.Store("raw.txt", bytes);
     EXPECT_EQ(ReadParamFile(PathOf("raw.txt")).str(), bytes);
 
-    std::ofstream(dir / "empty.txt", std::ios::binary);
+    folder.Store("empty.txt", "");
     EXPECT_EQ(ReadParamFile(PathOf("empty.txt")), "");
 }
 
@@ -86,54 +67,38 @@ TEST_F(ParamFileTest, FileErrorsCarryThePlatformsMessages)
     }
 }
 
-// Distinct values in every field, so that a field read into the wrong place shows.
-TModuleParams Distinct(int protocol)
+TEST(ParamFileTextTest, EveryLineBreakReadsAsABareLf)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"", ""},
+        {"a\nb", "a\nb"},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r", "a\nb\n"},
+        {"a\r\rb", "a\n\nb"},
+        {"a\n\rb", "a\n\nb"},
+        {"a\r\n\r\nb", "a\n\nb"},
+    };
+    for (const auto& [bytes, text] : rows)
+        EXPECT_EQ(ParamFileText(bytes), text) << bytes;
+}
+
+TEST(ParamFileTextTest, AFileWithCrLfLineEndsLeavesNoCrInAnyField)
 {
     TModuleParams p;
-    p.ComBaud = "115200";
-    p.ComData = "7";
-    p.ComParity = 2;
-    p.ComStop = "1.5";
-    p.ComStep = "20";
-    p.ComHartStep = "60";
-    p.ComHart = "beat";
-    p.WIFIName = "网络";
-    p.WIFIPsw = "secret";
-    p.SetProtocol(protocol);
-    p.TCPAddr = "t.example";
-    p.TCPPort = "8001";
-    p.TCPRegister = "reg";
-    p.TCPHart = "th";
-    p.TCPHartStep = "61";
-    p.TCPModbus = "modbus";
-    p.TCPServerIP = "192.168.1.9";
-    p.TCPServerPort = "8002";
-    p.TCPServerGate = "192.168.1.1";
-    p.TCPServerMas = "255.255.255.0";
-    p.TCPServerModbus = "modbus";
-    p.MQTTAddr = "m.example";
-    p.MQTTPort = "1883";
-    p.MQTTUser = "mu";
-    p.MQTTPsw = "mp";
-    p.MQTTHartStep = "62";
-    p.MQTTUserID = "mid";
-    p.MQTTInTheme = "in/t";
-    p.MQTTOutTheme = "out/t";
-    p.MQTTModbus = "modbus";
-    p.HTTPAddr = "h.example";
-    p.HTTPPort = "80";
-    p.HTTPHead = "hh";
-    p.HTTPMethod = "post";
-    p.HTTPHartStep = "63";
-    p.HTTPUrl = "/u";
-    return p;
+    p.ParseConfigText(ParamFileText("IND:DATA UART=9600,8,0,1,100,0,beat\r\n"
+                                    "IND:DATA WIFI=net,secret\r\n"
+                                    "IND:DATA DSC=tcp,a,1,,none,300,none,").c_str());
+    EXPECT_EQ(p.ComHart, "beat");
+    EXPECT_EQ(p.WIFIName, "net");
+    EXPECT_EQ(p.WIFIPsw, "secret");
+    EXPECT_EQ(p.TCPAddr, "a");
 }
 
 TEST_F(ParamFileTest, ExportAndImportGiveTheSameRecordForEveryProtocol)
 {
     for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp}) {
         SCOPED_TRACE(protocol);
-        const TModuleParams sent = Distinct(protocol);
+        const TModuleParams sent = DistinctParams(protocol);
         WriteParamFile(PathOf("p.txt"), sent.BuildConfigText(10));
         AnsiString stored = ReadParamFile(PathOf("p.txt"));
         EXPECT_EQ(stored.Pos("\r"), 0);
