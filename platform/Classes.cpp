@@ -968,3 +968,183 @@ void TFileStream::SetSize(long long size)
         throw EStreamError(Format("Cannot set the size of file %s", fileName_));
     Seek(std::min(position, size), soBeginning);
 }
+
+// ---- threads ------------------------------------------------------------------
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+void (*WakeMainThread)() = nullptr;
+void (*ApplicationHandleException)(TObject* sender) = nullptr;
+
+namespace {
+
+const std::thread::id mainThreadId = std::this_thread::get_id();
+
+// One Synchronize call waiting for the main thread.
+struct SyncRequest {
+    TThreadMethod method;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// The queue of Synchronize calls; the same lock and condition also tell a
+// main thread in WaitFor that a worker has finished.
+struct SyncQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<SyncRequest*> pending;
+};
+
+SyncQueue& Sync()
+{
+    static SyncQueue queue;
+    return queue;
+}
+
+}  // namespace
+
+bool IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
+
+bool CheckSynchronize()
+{
+    SyncQueue& q = Sync();
+    bool ran = false;
+    for (;;) {
+        SyncRequest* request;
+        {
+            std::lock_guard<std::mutex> guard(q.lock);
+            if (q.pending.empty())
+                return ran;
+            request = q.pending.front();
+            q.pending.pop_front();
+        }
+        try {
+            request->method();
+        } catch (...) {
+            request->error = std::current_exception();
+        }
+        ran = true;
+        {
+            std::lock_guard<std::mutex> guard(q.lock);
+            request->done = true;
+        }
+        q.changed.notify_all();
+    }
+}
+
+struct TThread::Worker {
+    std::thread thread;
+};
+
+PLATFORM_CLASS_INFO(TThread, TObject)
+
+TThread::TThread(bool createSuspended) : worker_(std::make_unique<Worker>())
+{
+    if (!createSuspended)
+        Start();
+}
+
+TThread::~TThread()
+{
+    if (started_ && !FreeOnTerminate) {
+        Terminate();
+        WaitFor();
+    }
+    if (worker_->thread.joinable()) {
+        if (worker_->thread.get_id() == std::this_thread::get_id())
+            worker_->thread.detach();
+        else
+            worker_->thread.join();
+    }
+}
+
+void TThread::Start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    worker_->thread = std::thread(&TThread::Run, this);
+    if (FreeOnTerminate)
+        worker_->thread.detach();
+}
+
+void TThread::Run()
+{
+    try {
+        if (!terminated_)
+            Execute();
+    } catch (...) {
+        fatal_ = std::current_exception();
+    }
+    try {
+        if (fatal_ && ApplicationHandleException)
+            Synchronize(TThreadMethod(this, &TThread::ReportFatal));
+        if (OnTerminate)
+            Synchronize(TThreadMethod(this, &TThread::DoTerminate));
+    } catch (...) {
+        // The main thread's handler failed too; the thread still ends.
+    }
+    bool freeSelf = FreeOnTerminate;
+    {
+        std::lock_guard<std::mutex> guard(Sync().lock);
+        finished_ = true;
+    }
+    Sync().changed.notify_all();
+    if (freeSelf)
+        delete this;
+}
+
+void TThread::DoTerminate() { OnTerminate(this); }
+
+void TThread::ReportFatal()
+{
+    try {
+        std::rethrow_exception(fatal_);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
+}
+
+int TThread::WaitFor()
+{
+    if (!started_)
+        return ReturnValue;
+    SyncQueue& q = Sync();
+    bool onMain = IsMainThread();
+    for (;;) {
+        if (onMain)
+            CheckSynchronize();
+        std::unique_lock<std::mutex> guard(q.lock);
+        if (finished_)
+            break;
+        q.changed.wait(guard, [&] { return finished_ || (onMain && !q.pending.empty()); });
+    }
+    if (worker_->thread.joinable())
+        worker_->thread.join();
+    return ReturnValue;
+}
+
+void TThread::Synchronize(TThread*, TThreadMethod method)
+{
+    if (IsMainThread()) {
+        method();
+        return;
+    }
+    SyncQueue& q = Sync();
+    SyncRequest request;
+    request.method = method;
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.pending.push_back(&request);
+    }
+    q.changed.notify_all();
+    if (WakeMainThread)
+        WakeMainThread();
+    std::unique_lock<std::mutex> guard(q.lock);
+    q.changed.wait(guard, [&] { return request.done; });
+    if (request.error)
+        std::rethrow_exception(request.error);
+}

@@ -478,3 +478,77 @@ private:
 // ---- class information builder ------------------------------------------------
 
 #include "TypInfo.h"
+
+// ---- threads ------------------------------------------------------------------
+
+#include <atomic>
+
+// A worker thread: override Execute and poll Terminated() in it.
+//
+// Threads: the constructor, Start, Terminate, WaitFor and the destructor are
+// called by the thread that owns the object (normally the user-interface
+// thread); Execute runs on the worker. Synchronize, called on the worker,
+// runs a method on the main thread (the thread that started the program)
+// and waits for it: the main thread runs it from its message loop, or from
+// WaitFor while it waits for a thread, so waiting never deadlocks.
+using TThreadMethod = TClosure<void()>;
+
+class TThread : public TObject {
+    PLATFORM_CLASS(TThread, TObject)
+public:
+    // The worker starts at once unless createSuspended; then Start starts it.
+    explicit TThread(bool createSuspended);
+    // Terminates the worker and waits for it (unless it frees itself).
+    ~TThread() override;
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    void Start();
+    void Resume() { Start(); }
+    // Only asks: Execute ends when it sees Terminated().
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+    bool Finished() const { return finished_; }
+    bool Suspended() const { return !started_; }
+    // Waits for Execute to end; returns ReturnValue.
+    int WaitFor();
+
+    // The worker deletes the object when Execute has ended; set before Start.
+    bool FreeOnTerminate = false;
+    int ReturnValue = 0;
+    // Runs on the main thread after Execute.
+    TNotifyEvent OnTerminate;
+
+    // Runs method on the main thread and waits; an exception it raises is
+    // raised again here. Called on the main thread it runs at once.
+    static void Synchronize(TThread* thread, TThreadMethod method);
+
+protected:
+    virtual void Execute() = 0;
+    void Synchronize(TThreadMethod method) { Synchronize(this, method); }
+
+private:
+    struct Worker;
+    void Run();
+    void DoTerminate();
+    void ReportFatal();
+    std::unique_ptr<Worker> worker_;
+    std::exception_ptr fatal_;
+    std::atomic<bool> terminated_ = false;
+    std::atomic<bool> finished_ = false;
+    bool started_ = false;
+};
+
+// Runs the Synchronize calls waiting for the main thread; true when it ran
+// any. The main thread's message loop calls it when woken.
+bool CheckSynchronize();
+// True on the thread that started the program.
+bool IsMainThread();
+// Called by a worker that queued a Synchronize call, so that a main thread
+// blocked in its message loop wakes up (the application posts itself a
+// message). Empty until the application object sets it.
+extern void (*WakeMainThread)();
+// Shows an exception that no one caught; called inside the catch block.
+// Set by the application object; threads use it for an exception that
+// escapes Execute.
+extern void (*ApplicationHandleException)(TObject* sender);

@@ -1,0 +1,581 @@
+// The page control with its tab sheets, and the rich edit.
+#include "ComCtrls.h"
+
+#include "FormReader.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void InitCommonControlClasses()
+{
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&init);
+        return LoadLibraryW(L"riched20.dll") != nullptr;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+// ---- TTabSheet ----------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TTabSheet, TCustomControl)
+
+void TTabSheet::Publish(TClassBuilder<TTabSheet>& c)
+{
+    c.Property("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
+    c.Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible);
+}
+
+TTabSheet::TTabSheet(TComponent* owner) : TCustomControl(owner) { visible_ = false; }
+
+TTabSheet::~TTabSheet()
+{
+    if (pageControl_)
+        pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl* value)
+{
+    if (pageControl_ == value)
+        return;
+    if (pageControl_)
+        pageControl_->RemovePage(this);
+    pageControl_ = value;
+    SetParent(value);
+    if (value)
+        value->InsertPage(this);
+}
+
+void TTabSheet::SetParentComponent(TComponent* parent)
+{
+    if (auto* pages = dynamic_cast<TPageControl*>(parent))
+        SetPageControl(pages);
+    else
+        TCustomControl::SetParentComponent(parent);
+}
+
+int TTabSheet::PageIndex() const
+{
+    if (!pageControl_)
+        return -1;
+    auto& pages = pageControl_->pages_;
+    return static_cast<int>(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+void TTabSheet::SetTabVisible(bool value)
+{
+    if (tabVisible_ == value)
+        return;
+    tabVisible_ = value;
+    if (pageControl_)
+        pageControl_->UpdateTabs();
+}
+
+void TTabSheet::SetTextCore(const AnsiString& value)
+{
+    TCustomControl::SetTextCore(value);
+    if (pageControl_)
+        pageControl_->UpdateTabs();
+}
+
+// ---- TPageControl -------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TPageControl, TWinControl)
+
+void TPageControl::Publish(TClassBuilder<TPageControl>& c)
+{
+    c.Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
+    c.Enum("Style", "TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"}, &TPageControl::Style, &TPageControl::SetStyle);
+    c.Event("OnChange", &TPageControl::OnChange);
+    c.Event("OnChanging", &TPageControl::OnChanging, "TTabChangingEvent");
+}
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 289;
+    height_ = 193;
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+TPageControl::~TPageControl()
+{
+    for (TTabSheet* page : pages_)
+        page->pageControl_ = nullptr;
+    pages_.clear();
+    activePage_ = nullptr;
+}
+
+TTabSheet* TPageControl::Pages(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return pages_[static_cast<std::size_t>(index)];
+}
+
+void TPageControl::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, WC_TABCONTROLW);
+    params.Style |= WS_CLIPCHILDREN;
+    params.Style |= style_ == tsTabs ? TCS_TABS : style_ == tsButtons ? TCS_BUTTONS : TCS_BUTTONS | TCS_FLATBUTTONS;
+}
+
+void TPageControl::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    UpdateTabs();
+    LayoutPages();
+    ShowActivePage();
+}
+
+void TPageControl::SetStyle(TTabStyle value)
+{
+    if (style_ == value)
+        return;
+    style_ = value;
+    RecreateWnd();
+}
+
+int TPageControl::TabIndexOf(TTabSheet* page) const
+{
+    int tab = 0;
+    for (TTabSheet* p : pages_) {
+        if (p == page)
+            return p->TabVisible() ? tab : -1;
+        if (p->TabVisible())
+            ++tab;
+    }
+    return -1;
+}
+
+TTabSheet* TPageControl::PageOfTab(int tab) const
+{
+    for (TTabSheet* p : pages_)
+        if (p->TabVisible() && tab-- == 0)
+            return p;
+    return nullptr;
+}
+
+void TPageControl::UpdateTabs()
+{
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, TCM_DELETEALLITEMS, 0, 0);
+    int tab = 0;
+    for (TTabSheet* page : pages_) {
+        if (!page->TabVisible())
+            continue;
+        std::wstring text = GbkToWide(page->Caption());
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        SendMessageW(handle_, TCM_INSERTITEMW, static_cast<WPARAM>(tab++), reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(handle_, TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(activePage_)), 0);
+    LayoutPages();
+}
+
+TRect TPageControl::DisplayRect()
+{
+    RECT r{0, 0, width_, height_};
+    if (HandleAllocated()) {
+        GetClientRect(handle_, &r);
+        SendMessageW(handle_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    }
+    return r;
+}
+
+void TPageControl::LayoutPages()
+{
+    if (!HandleAllocated())
+        return;
+    TRect r = DisplayRect();
+    for (TTabSheet* page : pages_)
+        page->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TPageControl::ShowActivePage()
+{
+    for (TTabSheet* page : pages_)
+        if (page != activePage_)
+            page->SetVisible(false);
+    if (activePage_)
+        activePage_->SetVisible(true);
+}
+
+void TPageControl::InsertPage(TTabSheet* page)
+{
+    pages_.push_back(page);
+    if (!activePage_)
+        activePage_ = page;
+    UpdateTabs();
+    ShowActivePage();
+}
+
+void TPageControl::RemovePage(TTabSheet* page)
+{
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+    if (activePage_ == page)
+        activePage_ = pages_.empty() ? nullptr : pages_.front();
+    if (ComponentState().Contains(csDestroying))
+        return;
+    UpdateTabs();
+    ShowActivePage();
+}
+
+void TPageControl::SetActivePage(TTabSheet* page)
+{
+    if (page && page->PageControl() != this)
+        return;
+    activePage_ = page;
+    if (HandleAllocated())
+        SendMessageW(handle_, TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(page)), 0);
+    ShowActivePage();
+}
+
+int TPageControl::ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
+
+void TPageControl::SetActivePageIndex(int index)
+{
+    SetActivePage(index >= 0 && index < PageCount() ? pages_[static_cast<std::size_t>(index)] : nullptr);
+}
+
+void TPageControl::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case CN_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(m.LParam);
+        if (header->code == TCN_SELCHANGING) {
+            bool allow = true;
+            if (OnChanging)
+                OnChanging(this, allow);
+            m.Result = allow ? FALSE : TRUE;
+            return;
+        }
+        if (header->code == TCN_SELCHANGE) {
+            activePage_ = PageOfTab(static_cast<int>(SendMessageW(handle_, TCM_GETCURSEL, 0, 0)));
+            ShowActivePage();
+            if (OnChange && !ComponentState().Contains(csDestroying))
+                OnChange(this);
+        }
+        m.Result = 0;
+        return;
+    }
+    case WM_WINDOWPOSCHANGED:
+        TWinControl::Dispatch(m);
+        LayoutPages();
+        return;
+    default:
+        TWinControl::Dispatch(m);
+    }
+}
+
+// ---- TTextAttributes and TRichEdit ---------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TTextAttributes, TPersistent)
+
+void TTextAttributes::SetColor(TColor value)
+{
+    color_ = value;
+    Apply();
+}
+
+void TTextAttributes::Apply()
+{
+    if (!edit_->HandleAllocated())
+        return;
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = static_cast<COLORREF>(ColorToRGB(color_));
+    SendMessageW(edit_->Handle(), EM_SETCHARFORMAT, kind_ == atDefault ? SCF_DEFAULT : SCF_SELECTION,
+                 reinterpret_cast<LPARAM>(&format));
+}
+
+namespace {
+
+// Asks a rich edit to write the lines added since the last time.
+constexpr UINT CM_FLUSHLINES = CM_BASE + 0x60;
+
+void AppendRtfText(std::string& rtf, const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        if (c == L'\\' || c == L'{' || c == L'}') {
+            rtf += '\\';
+            rtf += static_cast<char>(c);
+        } else if (c == L'\t') {
+            rtf += "\\tab ";
+        } else if (c >= 0x20 && c < 0x80) {
+            rtf += static_cast<char>(c);
+        } else if (c != L'\r' && c != L'\n') {
+            rtf += "\\u" + std::to_string(static_cast<short>(c)) + "?";
+        }
+    }
+}
+
+DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
+{
+    auto* source = reinterpret_cast<std::pair<const std::string*, std::size_t>*>(cookie);
+    std::size_t n = std::min(static_cast<std::size_t>(size), source->first->size() - source->second);
+    std::memcpy(buffer, source->first->data() + source->second, n);
+    source->second += n;
+    *read = static_cast<LONG>(n);
+    return 0;
+}
+
+}  // namespace
+
+// The paragraphs of a rich edit. Added lines are collected and written to
+// the end of the text in one piece when the message loop comes round (or
+// when the text is read): the system control's cost of an insertion grows
+// with the length of the text, so a long log must not pay it per line.
+// The line count is worked out once and then kept while only Add changes
+// the text.
+class TRichEdit::RichStrings : public TStrings {
+public:
+    explicit RichStrings(TRichEdit* edit) : edit_(edit) {}
+
+    int Count() const override
+    {
+        if (knownCount_ < 0) {
+            TStringList list;
+            list.SetText(edit_->Text());
+            knownCount_ = list.Count();
+        }
+        return knownCount_;
+    }
+    AnsiString Strings(int index) const override
+    {
+        TStringList list;
+        list.SetText(edit_->Text());
+        return list.Strings(index);
+    }
+    int Add(const AnsiString& s) override
+    {
+        int index = Count();
+        HWND window = edit_->Handle();
+        if (pending_.empty())
+            PostMessageW(window, CM_FLUSHLINES, 0, 0);
+        COLORREF colour = static_cast<COLORREF>(ColorToRGB(edit_->selAttributes_->Color()));
+        auto found = std::find(colours_.begin(), colours_.end(), colour);
+        if (found == colours_.end())
+            found = colours_.insert(colours_.end(), colour);
+        pending_ += "\\cf" + std::to_string(found - colours_.begin() + 1) + " ";
+        AppendRtfText(pending_, GbkToWide(s));
+        pending_ += "\\par\n";
+        knownCount_ = index + 1;
+        return index;
+    }
+    void Insert(int index, const AnsiString& s) override
+    {
+        CheckIndex(index, Count() + 1);
+        if (index == Count()) {
+            Add(s);
+            return;
+        }
+        TStringList list;
+        list.SetText(edit_->Text());
+        list.Insert(index, s);
+        edit_->SetText(list.Text());
+    }
+    void Delete(int index) override
+    {
+        TStringList list;
+        list.SetText(edit_->Text());
+        list.Delete(index);
+        edit_->SetText(list.Text());
+    }
+    void Clear() override { edit_->SetText(""); }
+    AnsiString Text() const override { return edit_->Text(); }
+    void SetText(const AnsiString& text) override { edit_->SetText(text); }
+
+    // Writes the collected lines at the end of the text and shows the last.
+    void Flush()
+    {
+        if (pending_.empty() || !edit_->HandleAllocated())
+            return;
+        TFont* font = edit_->Font();
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset" + std::to_string(font->Charset()) + " ";
+        AppendRtfText(rtf, GbkToWide(font->Name()));
+        rtf += ";}}{\\colortbl ;";
+        for (COLORREF c : colours_)
+            rtf += "\\red" + std::to_string(GetRValue(c)) + "\\green" + std::to_string(GetGValue(c)) + "\\blue" +
+                   std::to_string(GetBValue(c)) + ";";
+        rtf += "}\\f0\\fs" + std::to_string(font->Size() * 2) + " " + pending_ + "}";
+        pending_.clear();
+        colours_.clear();
+
+        HWND window = edit_->Handle();
+        GETTEXTLENGTHEX length{GTL_DEFAULT, 1200};
+        auto end = static_cast<LONG>(SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+        CHARRANGE range{end, end};
+        SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        std::pair<const std::string*, std::size_t> source{&rtf, 0};
+        EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadRtf};
+        adding_ = true;
+        SendMessageW(window, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+        adding_ = false;
+        SendMessageW(window, EM_SCROLLCARET, 0, 0);
+    }
+    // The text was replaced: lines not yet written are dropped.
+    void Discard()
+    {
+        pending_.clear();
+        colours_.clear();
+        knownCount_ = -1;
+    }
+    // The text changed other than through Add.
+    void TextChanged()
+    {
+        if (!adding_)
+            knownCount_ = -1;
+    }
+
+private:
+    TRichEdit* edit_;
+    std::string pending_;
+    std::vector<COLORREF> colours_;
+    mutable int knownCount_ = -1;
+    bool adding_ = false;
+};
+
+PLATFORM_CLASS_INFO(TRichEdit, TCustomMemo)
+
+void TRichEdit::Publish(TClassBuilder<TRichEdit>& c)
+{
+    c.Property("Lines", &TRichEdit::Lines, &TRichEdit::SetLines);
+    c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TRichEdit::ScrollBars,
+           &TRichEdit::SetScrollBars);
+    c.Property("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap);
+}
+
+TRichEdit::TRichEdit(TComponent* owner)
+    : TCustomMemo(owner),
+      selAttributes_(std::make_unique<TTextAttributes>(this, TTextAttributes::atSelected)),
+      defAttributes_(std::make_unique<TTextAttributes>(this, TTextAttributes::atDefault))
+{
+    lines_ = std::make_unique<RichStrings>(this);
+}
+
+TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TCustomMemo::CreateParams(params);
+    CreateSubClass(params, RICHEDIT_CLASSW);
+}
+
+void TRichEdit::CreateWnd()
+{
+    TCustomMemo::CreateWnd();
+    // The default limit (32K characters) would stop a log early.
+    SendMessageW(handle_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    SendMessageW(handle_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
+    ApplyDefaultFormat();
+}
+
+void TRichEdit::ApplyDefaultFormat()
+{
+    if (!HandleAllocated())
+        return;
+    TFont* font = Font();
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    std::wstring face = GbkToWide(font->Name());
+    face.copy(format.szFaceName, LF_FACESIZE - 1);
+    format.yHeight = font->Size() * 20;
+    format.bCharSet = font->Charset();
+    format.crTextColor = static_cast<COLORREF>(ColorToRGB(font->Color()));
+    TFontStyles style = font->Style();
+    format.dwEffects = (style.Contains(fsBold) ? CFE_BOLD : 0) | (style.Contains(fsItalic) ? CFE_ITALIC : 0) |
+                       (style.Contains(fsUnderline) ? CFE_UNDERLINE : 0) | (style.Contains(fsStrikeOut) ? CFE_STRIKEOUT : 0);
+    SendMessageW(handle_, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(handle_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+    defAttributes_->color_ = font->Color();
+}
+
+AnsiString TRichEdit::GetText() const
+{
+    if (!handle_ || clearing_)
+        return text_;
+    RichLines()->Flush();
+    GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
+    auto count = static_cast<std::size_t>(SendMessageW(handle_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+    std::wstring text(count + 1, L'\0');
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    get.flags = GT_USECRLF;
+    get.codepage = 1200;
+    auto copied = static_cast<std::size_t>(SendMessageW(handle_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(copied, count));
+    return WideToGbk(text);
+}
+
+TRichEdit::RichStrings* TRichEdit::RichLines() const { return static_cast<RichStrings*>(lines_.get()); }
+
+void TRichEdit::Dispatch(TMessage& m)
+{
+    if (m.Msg == CM_FLUSHLINES) {
+        RichLines()->Flush();
+        return;
+    }
+    if (m.Msg == CN_COMMAND && HIWORD(m.WParam) == EN_CHANGE)
+        RichLines()->TextChanged();
+    TCustomMemo::Dispatch(m);
+}
+
+void TRichEdit::SetTextCore(const AnsiString& value)
+{
+    RichLines()->Discard();
+    if (HandleAllocated() && value.IsEmpty()) {
+        // The system control deletes a long text paragraph by paragraph at
+        // a cost that grows with the square of its length (a log of 20,000
+        // lines took minutes under Wine); a new window is empty at once.
+        text_ = "";
+        clearing_ = true;
+        try {
+            RecreateWnd();
+        } catch (...) {
+            clearing_ = false;
+            throw;
+        }
+        clearing_ = false;
+    } else {
+        TCustomMemo::SetTextCore(value);
+    }
+    RichLines()->Discard();
+}
+
+void TRichEdit::FontChanged()
+{
+    TCustomMemo::FontChanged();
+    ApplyDefaultFormat();
+}
+
+void TRichEdit::ColorChanged()
+{
+    TCustomMemo::ColorChanged();
+    if (HandleAllocated())
+        SendMessageW(handle_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
+}
+
+void RegisterComCtrlsClasses()
+{
+    RegisterFormEventType<TTabChangingEvent>();
+    for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo()})
+        RegisterClass(*info);
+}

@@ -1,0 +1,140 @@
+// The common controls of the class library: the page control with its tab
+// sheets, and the rich edit used as a coloured log.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "StdCtrls.h"
+
+#include <vector>
+
+class TPageControl;
+
+class TTabSheet : public TCustomControl {
+    PLATFORM_CLASS(TTabSheet, TCustomControl)
+public:
+    explicit TTabSheet(TComponent* owner);
+    ~TTabSheet() override;
+
+    TPageControl* PageControl() const { return pageControl_; }
+    void SetPageControl(TPageControl* value);
+    int PageIndex() const;
+    bool TabVisible() const { return tabVisible_; }
+    void SetTabVisible(bool value);
+
+    void SetParentComponent(TComponent* parent) override;
+    static void Publish(TClassBuilder<TTabSheet>& c);
+
+protected:
+    void SetTextCore(const AnsiString& value) override;
+
+private:
+    friend class TPageControl;
+    TPageControl* pageControl_ = nullptr;
+    bool tabVisible_ = true;
+};
+
+enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+using TTabChangingEvent = TClosure<void(TObject* Sender, bool& AllowChange)>;
+
+class TPageControl : public TWinControl {
+    PLATFORM_CLASS(TPageControl, TWinControl)
+public:
+    explicit TPageControl(TComponent* owner);
+    ~TPageControl() override;
+
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    TTabSheet* Pages(int index) const;
+    TTabSheet* ActivePage() const { return activePage_; }
+    // Shows the page without firing OnChange.
+    void SetActivePage(TTabSheet* page);
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int index);
+    TTabStyle Style() const { return style_; }
+    void SetStyle(TTabStyle value);
+    // Where the pages stand, in the control's client coordinates.
+    TRect DisplayRect();
+
+    void Dispatch(TMessage& message) override;
+
+    // After the user chose another tab.
+    TNotifyEvent OnChange;
+    TTabChangingEvent OnChanging;
+
+    static void Publish(TClassBuilder<TPageControl>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    friend class TTabSheet;
+    void InsertPage(TTabSheet* page);
+    void RemovePage(TTabSheet* page);
+    void UpdateTabs();
+    void ShowActivePage();
+    void LayoutPages();
+    int TabIndexOf(TTabSheet* page) const;
+    TTabSheet* PageOfTab(int tab) const;
+
+    std::vector<TTabSheet*> pages_;
+    TTabSheet* activePage_ = nullptr;
+    TTabStyle style_ = tsTabs;
+};
+
+class TRichEdit;
+
+// Character format of a rich edit: its default format, or the format of
+// the selection (which is what newly added text gets).
+class TTextAttributes : public TPersistent {
+    PLATFORM_CLASS(TTextAttributes, TPersistent)
+public:
+    enum Kind { atDefault, atSelected };
+    TTextAttributes(TRichEdit* edit, Kind kind) : edit_(edit), kind_(kind) {}
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    // Applies this format to the control's window.
+    void Apply();
+
+private:
+    friend class TRichEdit;
+    TRichEdit* edit_;
+    Kind kind_;
+    TColor color_ = clWindowText;
+};
+
+class TRichEdit : public TCustomMemo {
+    PLATFORM_CLASS(TRichEdit, TCustomMemo)
+public:
+    explicit TRichEdit(TComponent* owner);
+    ~TRichEdit() override;
+
+    // Lines->Add appends a line at the end in SelAttributes' colour and
+    // scrolls it into view; lines added in one go reach the window together
+    // when the message loop comes round or the text is read.
+    TTextAttributes* SelAttributes() const { return selAttributes_.get(); }
+    TTextAttributes* DefAttributes() const { return defAttributes_.get(); }
+
+    void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TRichEdit>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    AnsiString GetText() const override;
+    void SetTextCore(const AnsiString& value) override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    friend class TTextAttributes;
+    class RichStrings;
+    RichStrings* RichLines() const;
+    void ApplyDefaultFormat();
+
+    std::unique_ptr<TTextAttributes> selAttributes_;
+    std::unique_ptr<TTextAttributes> defAttributes_;
+    bool clearing_ = false;
+};
+
+void RegisterComCtrlsClasses();

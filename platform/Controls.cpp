@@ -1,0 +1,1352 @@
+// The base of every visible component: the message chain, windows made on
+// demand, windowless children painted by their parent, font and colour that
+// follow the parent, mouse enter and leave, focus and Tab order.
+#include "Controls.h"
+
+#include "FormReader.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The control whose window CreateWindowEx is making: its first message
+// ties the new window to it.
+thread_local TWinControl* creatingControl = nullptr;
+int nextControlId = 100;
+
+const std::wstring& AtomName()
+{
+    static const std::wstring name = GbkToWide(ControlAtomName());
+    return name;
+}
+
+// Our window classes by name, each with the procedure it copies.
+std::map<std::wstring, WNDPROC>& WindowClasses()
+{
+    static std::map<std::wstring, WNDPROC> classes;
+    return classes;
+}
+
+WNDPROC RegisterWindowClass(const TCreateParams& params)
+{
+    auto& classes = WindowClasses();
+    auto found = classes.find(params.WinClassName);
+    if (found != classes.end())
+        return found->second;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    WNDPROC original = DefWindowProcW;
+    if (params.SysClass) {
+        if (!GetClassInfoExW(nullptr, params.SysClass, &wc) && !GetClassInfoExW(instance, params.SysClass, &wc))
+            throw EOutOfResources(Format("Window class %s is not available", WideToGbk(params.SysClass)));
+        original = wc.lpfnWndProc;
+        wc.style &= ~CS_GLOBALCLASS;
+    } else {
+        wc.style = params.ClassStyle;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = params.Background;
+    }
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = ControlWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = params.WinClassName.c_str();
+    if (!RegisterClassExW(&wc))
+        throw EOutOfResources(Format("Cannot register window class %s", WideToGbk(params.WinClassName)));
+    classes[params.WinClassName] = original;
+    return original;
+}
+
+LPCWSTR CursorResource(TCursor cursor)
+{
+    switch (cursor) {
+    case crArrow: return IDC_ARROW;
+    case crCross: return IDC_CROSS;
+    case crIBeam: return IDC_IBEAM;
+    case crSizeNESW: return IDC_SIZENESW;
+    case crSizeNS: return IDC_SIZENS;
+    case crSizeNWSE: return IDC_SIZENWSE;
+    case crSizeWE: return IDC_SIZEWE;
+    case crUpArrow: return IDC_UPARROW;
+    case crHourGlass: return IDC_WAIT;
+    case crNo: return IDC_NO;
+    case crHandPoint: return IDC_HAND;
+    default: return nullptr;
+    }
+}
+
+bool IsWindowed(const TControl* control) { return dynamic_cast<const TWinControl*>(control) != nullptr; }
+
+TShiftState MouseShiftState(WPARAM keys)
+{
+    TShiftState shift;
+    if (keys & MK_SHIFT) shift << ssShift;
+    if (keys & MK_CONTROL) shift << ssCtrl;
+    if (keys & MK_LBUTTON) shift << ssLeft;
+    if (keys & MK_RBUTTON) shift << ssRight;
+    if (keys & MK_MBUTTON) shift << ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+    return shift;
+}
+
+}  // namespace
+
+TShiftState KeyboardShiftState()
+{
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+    return shift;
+}
+
+bool IdentToCursor(const AnsiString& identifier, long long& cursor)
+{
+    static const std::pair<const char*, TCursor> names[] = {
+        {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
+        {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
+        {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crNo", crNo},
+        {"crHandPoint", crHandPoint},
+    };
+    for (const auto& [name, value] : names)
+        if (SameText(identifier, name)) {
+            cursor = value;
+            return true;
+        }
+    return false;
+}
+
+AnsiString ControlAtomName()
+{
+    static const AnsiString name =
+        Format("ControlOfs%.8X%.8X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr))),
+               static_cast<unsigned>(GetCurrentThreadId()));
+    return name;
+}
+
+TWinControl* FindControl(HWND window)
+{
+    if (!window)
+        return nullptr;
+    return static_cast<TWinControl*>(GetPropW(window, AtomName().c_str()));
+}
+
+void HandleLayerException(TObject* sender)
+{
+    if (ApplicationHandleException)
+        ApplicationHandleException(sender);
+}
+
+TWinControl* GetParentForm(TControl* control)
+{
+    if (!control)
+        return nullptr;
+    while (control->Parent())
+        control = control->Parent();
+    return dynamic_cast<TWinControl*>(control);
+}
+
+LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TWinControl* control = FindControl(window);
+    if (!control) {
+        control = creatingControl;
+        if (!control)
+            return DefWindowProcW(window, msg, wParam, lParam);
+        creatingControl = nullptr;
+        control->handle_ = window;
+        SetPropW(window, AtomName().c_str(), control);
+    }
+    TMessage message = MakeMessage(msg, wParam, lParam);
+    try {
+        control->WindowProc(message);
+    } catch (...) {
+        HandleLayerException(control);
+    }
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(window, AtomName().c_str());
+        if (control->handle_ == window)
+            control->handle_ = nullptr;
+    }
+    return message.Result;
+}
+
+// ---- TControl ------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TControl, TComponent)
+
+void TControl::Publish(TClassBuilder<TControl>& c)
+{
+    c.Property("Left", &TControl::Left, &TControl::SetLeft);
+    c.Property("Top", &TControl::Top, &TControl::SetTop);
+    c.Property("Width", &TControl::Width, &TControl::SetWidth);
+    c.Property("Height", &TControl::Height, &TControl::SetHeight);
+    c.Property("Visible", &TControl::Visible, &TControl::SetVisible);
+    c.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled);
+    c.Property("Color", &TControl::Color, &TControl::SetColor, "TColor");
+    c.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor);
+    c.Property("Font", &TControl::Font, &TControl::SetFont);
+    c.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont);
+    c.Property("Hint", &TControl::Hint, &TControl::SetHint);
+    c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
+    c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor, "TCursor");
+    c.Event("OnClick", &TControl::OnClick);
+    c.Event("OnDblClick", &TControl::OnDblClick);
+    c.Event("OnMouseDown", &TControl::OnMouseDown, "TMouseEvent");
+    c.Event("OnMouseUp", &TControl::OnMouseUp, "TMouseEvent");
+    c.Event("OnMouseMove", &TControl::OnMouseMove, "TMouseMoveEvent");
+    c.Event("OnMouseEnter", &TControl::OnMouseEnter);
+    c.Event("OnMouseLeave", &TControl::OnMouseLeave);
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>())
+{
+    WindowProc = TWndMethod(this, &TControl::WndProc);
+    font_->OnChange = TNotifyEvent(this, &TControl::OnFontChange);
+}
+
+TControl::~TControl()
+{
+    if (parent_)
+        parent_->RemoveControl(this);
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message = MakeMessage(msg, wParam, lParam);
+    WindowProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message)
+{
+    Dispatch(message);
+    if (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MBUTTONDBLCLK)
+        HandleMouse(message);
+}
+
+void TControl::HandleMouse(TMessage& m)
+{
+    int x = GET_X_LPARAM(m.LParam);
+    int y = GET_Y_LPARAM(m.LParam);
+    TShiftState shift = MouseShiftState(m.WParam);
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+        clicked_ = true;
+        MouseDown(mbLeft, shift, x, y);
+        break;
+    case WM_LBUTTONDBLCLK:
+        clicked_ = true;
+        if (OnDblClick)
+            OnDblClick(this);
+        MouseDown(mbLeft, shift << ssDouble, x, y);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        MouseDown(mbRight, shift, x, y);
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        MouseDown(mbMiddle, shift, x, y);
+        break;
+    case WM_LBUTTONUP: {
+        bool wasClicked = clicked_;
+        clicked_ = false;
+        MouseUp(mbLeft, shift, x, y);
+        if (wasClicked && clickOnMouseUp_ && x >= 0 && y >= 0 && x < width_ && y < height_ && !ComponentState().Contains(csDestroying))
+            Click();
+        break;
+    }
+    case WM_RBUTTONUP:
+        MouseUp(mbRight, shift, x, y);
+        break;
+    case WM_MBUTTONUP:
+        MouseUp(mbMiddle, shift, x, y);
+        break;
+    case WM_MOUSEMOVE:
+        MouseMove(shift, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case CM_MOUSEENTER:
+        if (OnMouseEnter)
+            OnMouseEnter(this);
+        break;
+    case CM_MOUSELEAVE:
+        if (OnMouseLeave)
+            OnMouseLeave(this);
+        break;
+    case CM_PARENTFONTCHANGED:
+        ApplyParentFont();
+        break;
+    case CM_PARENTCOLORCHANGED:
+        ApplyParentColor();
+        break;
+    case CM_FONTCHANGED:
+        FontChanged();
+        break;
+    case CM_COLORCHANGED:
+        ColorChanged();
+        break;
+    case CM_ENABLEDCHANGED:
+    case CM_VISIBLECHANGED:
+    case CM_TEXTCHANGED:
+        Invalidate();
+        break;
+    default:
+        DefaultHandler(m);
+        break;
+    }
+}
+
+void TControl::DefaultHandler(TMessage& m) { m.Result = 0; }
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent_ == parent)
+        return;
+    if (parent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (parent_)
+        parent_->RemoveControl(this);
+    if (parent)
+        parent->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetParentComponent(TComponent* parent)
+{
+    if (auto* container = dynamic_cast<TWinControl*>(parent))
+        SetParent(container);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+TRect TControl::ClientRect() { return {0, 0, width_, height_}; }
+
+void TControl::SetClientSize(int width, int height) { SetBounds(left_, top_, width, height); }
+
+TPoint TControl::ClientOrigin()
+{
+    if (!parent_)
+        return {left_, top_};
+    TPoint o = parent_->ClientOrigin();
+    return {o.X + left_, o.Y + top_};
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (visible_ == value)
+        return;
+    Invalidate();
+    visible_ = value;
+    Perform(CM_VISIBLECHANGED, value);
+}
+
+bool TControl::Showing() const
+{
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->visible_)
+            return false;
+    return true;
+}
+
+void TControl::SetEnabled(bool value)
+{
+    if (enabled_ == value)
+        return;
+    enabled_ = value;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetText(const AnsiString& value)
+{
+    if (GetText() == value)
+        return;
+    SetTextCore(value);
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetTextCore(const AnsiString& value) { text_ = value; }
+
+void TControl::OnFontChange(TObject*)
+{
+    if (!applyingParentFont_)
+        parentFont_ = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetParentFont(bool value)
+{
+    parentFont_ = value;
+    if (value)
+        ApplyParentFont();
+}
+
+void TControl::ApplyParentFont()
+{
+    if (!parentFont_ || !parent_)
+        return;
+    applyingParentFont_ = true;
+    try {
+        font_->Assign(parent_->Font());
+    } catch (...) {
+        applyingParentFont_ = false;
+        throw;
+    }
+    applyingParentFont_ = false;
+}
+
+void TControl::FontChanged() { Invalidate(); }
+
+void TControl::SetColor(TColor value)
+{
+    parentColor_ = false;
+    if (color_ == value)
+        return;
+    color_ = value;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool value)
+{
+    parentColor_ = value;
+    if (value)
+        ApplyParentColor();
+}
+
+void TControl::ApplyParentColor()
+{
+    if (!parentColor_ || !parent_ || color_ == parent_->Color())
+        return;
+    color_ = parent_->Color();
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::ColorChanged() { Invalidate(); }
+
+void TControl::SetCursor(TCursor value) { cursor_ = value; }
+
+void TControl::Invalidate()
+{
+    if (!parent_ || !parent_->HandleAllocated() || !visible_)
+        return;
+    RECT r = BoundsRect();
+    InvalidateRect(parent_->Handle(), &r, TRUE);
+}
+
+void TControl::Update()
+{
+    if (parent_)
+        parent_->Update();
+}
+
+void TControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TControl::BringToFront()
+{
+    if (auto* self = dynamic_cast<TWinControl*>(this); self && self->HandleAllocated())
+        SetWindowPos(self->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
+}
+
+void TControl::Click()
+{
+    if (OnClick && !ComponentState().Contains(csDestroying))
+        OnClick(this);
+}
+
+// ---- TWinControl ---------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TWinControl, TControl)
+
+void TWinControl::Publish(TClassBuilder<TWinControl>& c)
+{
+    c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
+    c.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+    c.Event("OnEnter", &TWinControl::OnEnter);
+    c.Event("OnExit", &TWinControl::OnExit);
+    c.Event("OnKeyDown", &TWinControl::OnKeyDown, "TKeyEvent");
+    c.Event("OnKeyUp", &TWinControl::OnKeyUp, "TKeyEvent");
+    c.Event("OnKeyPress", &TWinControl::OnKeyPress, "TKeyPressEvent");
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner), controlId_(nextControlId++), brush_(std::make_unique<TBrush>())
+{
+    brush_->SetColor(color_);
+}
+
+TWinControl::~TWinControl()
+{
+    Destroying();
+    for (TControl* child : controls_)
+        child->Destroying();
+    DestroyHandle();
+    while (!controls_.empty())
+        delete controls_.back();
+    // Owned components go while this is still a window control: their
+    // destructors may talk to it.
+    DestroyComponents();
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return controls_[static_cast<std::size_t>(index)];
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    controls_.push_back(control);
+    control->parent_ = this;
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    if (windowed)
+        tabList_.push_back(windowed);
+    control->ApplyParentFont();
+    control->ApplyParentColor();
+    if (windowed) {
+        if (windowed->HandleAllocated() && handle_)
+            ::SetParent(windowed->handle_, handle_);
+        else if (windowed->HandleAllocated())
+            windowed->DestroyHandle();
+        else if (handle_ && !ComponentState().Contains(csLoading) && !windowed->ComponentState().Contains(csLoading))
+            windowed->CreateHandle();
+    } else {
+        control->Invalidate();
+    }
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    auto it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end())
+        return;
+    control->Invalidate();
+    controls_.erase(it);
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+    if (hotChild_ == control)
+        hotChild_ = nullptr;
+    if (captureChild_ == control)
+        captureChild_ = nullptr;
+    control->parent_ = nullptr;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        windowed->DestroyHandle();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!handle_ && !ComponentState().Contains(csDestroying))
+        CreateHandle();
+    return handle_;
+}
+
+void TWinControl::CreateHandle()
+{
+    if (!handle_)
+        CreateWnd();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (handle_)
+        DestroyWnd();
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!handle_)
+        return;
+    HWND before = GetWindow(handle_, GW_HWNDPREV);
+    bool focused = Focused();
+    DestroyHandle();
+    CreateHandle();
+    // The new window takes the old one's place among its siblings.
+    SetWindowPos(handle_, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (focused)
+        ::SetFocus(handle_);
+}
+
+void TWinControl::CreateParams(TCreateParams& params)
+{
+    params.Caption = GbkToWide(text_);
+    params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (visible_)
+        params.Style |= WS_VISIBLE;
+    if (!enabled_)
+        params.Style |= WS_DISABLED;
+    if (tabStop_)
+        params.Style |= WS_TABSTOP;
+    params.X = left_;
+    params.Y = top_;
+    params.Width = width_;
+    params.Height = WindowHeight();
+    if (parent_)
+        params.WndParent = parent_->Handle();
+    params.WinClassName = GbkToWide(ClassName());
+}
+
+void TWinControl::CreateSubClass(TCreateParams& params, const wchar_t* systemClass) { params.SysClass = systemClass; }
+
+void TWinControl::CreateWnd()
+{
+    TCreateParams params;
+    CreateParams(params);
+    if ((params.Style & WS_CHILD) && !params.WndParent)
+        throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
+    defWndProc_ = RegisterWindowClass(params);
+    TWinControl* outer = creatingControl;
+    creatingControl = this;
+    HMENU id = (params.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)) : nullptr;
+    HWND window = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style,
+                                  params.X, params.Y, params.Width, params.Height, params.WndParent, id,
+                                  GetModuleHandleW(nullptr), nullptr);
+    creatingControl = outer;
+    if (!window)
+        throw EOutOfResources(Format("Error creating window of %s", ClassName()));
+    handle_ = window;
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
+    for (TWinControl* child : tabList_)
+        child->CreateHandle();
+}
+
+void TWinControl::DestroyWnd()
+{
+    text_ = GetText();
+    HWND window = handle_;
+    DestroyWindow(window);
+    if (handle_ == window) {
+        RemovePropW(window, AtomName().c_str());
+        handle_ = nullptr;
+    }
+}
+
+void TWinControl::WndProc(TMessage& m)
+{
+    if (m.Msg >= WM_MOUSEFIRST && m.Msg <= WM_MBUTTONDBLCLK) {
+        if (m.Msg == WM_MOUSEMOVE)
+            TrackMouse(m);
+        if (RouteMouseToChild(m))
+            return;
+        if (clickOnMouseUp_ && customPaint_) {
+            if (m.Msg == WM_LBUTTONDOWN)
+                SetCapture(handle_);
+            else if (m.Msg == WM_LBUTTONUP && GetCapture() == handle_)
+                ReleaseCapture();
+        }
+    } else if (m.Msg == WM_MOUSELEAVE) {
+        if (hotChild_) {
+            TControl* hot = hotChild_;
+            hotChild_ = nullptr;
+            hot->Perform(CM_MOUSELEAVE);
+        }
+        mouseInside_ = false;
+        Perform(CM_MOUSELEAVE);
+    }
+    TControl::WndProc(m);
+}
+
+void TWinControl::TrackMouse(TMessage& m)
+{
+    if (!mouseInside_) {
+        mouseInside_ = true;
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = handle_;
+        TrackMouseEvent(&track);
+        Perform(CM_MOUSEENTER);
+    }
+    TControl* hot = ControlAtPos({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+    if (hot != hotChild_) {
+        TControl* old = hotChild_;
+        hotChild_ = hot;
+        if (old)
+            old->Perform(CM_MOUSELEAVE);
+        if (hot)
+            hot->Perform(CM_MOUSEENTER);
+    }
+}
+
+bool TWinControl::RouteMouseToChild(TMessage& m)
+{
+    TPoint p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+    TControl* target = captureChild_ ? captureChild_ : ControlAtPos(p);
+    if (!target)
+        return false;
+    bool down = m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK;
+    bool up = m.Msg == WM_LBUTTONUP || m.Msg == WM_RBUTTONUP || m.Msg == WM_MBUTTONUP;
+    if (down) {
+        captureChild_ = target;
+        SetCapture(handle_);
+    } else if (up) {
+        captureChild_ = nullptr;
+        if (GetCapture() == handle_)
+            ReleaseCapture();
+    }
+    m.Result = target->Perform(m.Msg, m.WParam, MAKELPARAM(p.X - target->Left(), p.Y - target->Top()));
+    return true;
+}
+
+TControl* TWinControl::ControlAtPos(const TPoint& p, bool allowDisabled) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        if (IsWindowed(c) || !c->Visible() || (!c->Enabled() && !allowDisabled))
+            continue;
+        if (c->BoundsRect().Contains(p))
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_PAINT:
+        WMPaint(m);
+        return;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(m);
+        return;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORMSGBOX:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CHARTOITEM:
+    case WM_VKEYTOITEM:
+        if (!ReflectToChild(m))
+            TControl::Dispatch(m);
+        return;
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
+    case CN_CTLCOLORSTATIC:
+        m.Result = ControlColor(reinterpret_cast<HDC>(m.WParam));
+        return;
+    case WM_SETCURSOR:
+        SetCursorShape(m);
+        return;
+    case WM_WINDOWPOSCHANGED:
+        DefaultHandler(m);
+        UpdateBoundsFromWindow();
+        return;
+    case WM_SETFOCUS:
+        DefaultHandler(m);
+        if (OnEnter && !ComponentState().Contains(csDestroying))
+            OnEnter(this);
+        return;
+    case WM_KILLFOCUS:
+        DefaultHandler(m);
+        if (OnExit && !ComponentState().Contains(csDestroying))
+            OnExit(this);
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (!DoKeyDown(m))
+            DefaultHandler(m);
+        return;
+    case WM_CHAR:
+        if (!DoKeyPress(m))
+            DefaultHandler(m);
+        return;
+    case CM_ENABLEDCHANGED:
+        if (handle_)
+            EnableWindow(handle_, enabled_);
+        return;
+    case CM_VISIBLECHANGED:
+        ShowWindowState();
+        return;
+    default:
+        TControl::Dispatch(m);
+        return;
+    }
+}
+
+void TWinControl::DefaultHandler(TMessage& m)
+{
+    if (!handle_) {
+        m.Result = 0;
+        return;
+    }
+    m.Result = CallWindowProcW(defWndProc_ ? defWndProc_ : DefWindowProcW, handle_, m.Msg, m.WParam, m.LParam);
+}
+
+bool TWinControl::ReflectToChild(TMessage& m)
+{
+    HWND child = nullptr;
+    TWinControl* target = nullptr;
+    switch (m.Msg) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CHARTOITEM:
+    case WM_VKEYTOITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORMSGBOX:
+        child = reinterpret_cast<HWND>(m.LParam);
+        break;
+    case WM_NOTIFY:
+        child = reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom;
+        break;
+    case WM_DRAWITEM: {
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
+        if (draw->CtlType == ODT_MENU)
+            return false;
+        child = draw->hwndItem;
+        break;
+    }
+    case WM_COMPAREITEM:
+        child = reinterpret_cast<COMPAREITEMSTRUCT*>(m.LParam)->hwndItem;
+        break;
+    case WM_DELETEITEM:
+        child = reinterpret_cast<DELETEITEMSTRUCT*>(m.LParam)->hwndItem;
+        break;
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+        if (measure->CtlType == ODT_MENU)
+            return false;
+        // Sent while the child's window is being made: found by its id.
+        for (TWinControl* c : tabList_)
+            if (static_cast<UINT>(c->controlId_) == measure->CtlID)
+                target = c;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!target)
+        target = FindControl(child);
+    if (!target || target == this)
+        return false;
+    m.Result = target->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+    return true;
+}
+
+LRESULT TWinControl::ControlColor(HDC dc)
+{
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
+    SetBkColor(dc, static_cast<COLORREF>(ColorToRGB(color_)));
+    return reinterpret_cast<LRESULT>(brush_->Handle());
+}
+
+void TWinControl::WMPaint(TMessage& m)
+{
+    bool windowless = std::any_of(controls_.begin(), controls_.end(), [](TControl* c) { return !IsWindowed(c); });
+    if (!customPaint_ && !windowless) {
+        DefaultHandler(m);
+        return;
+    }
+    HDC dc = reinterpret_cast<HDC>(m.WParam);
+    PAINTSTRUCT ps{};
+    if (!dc)
+        dc = BeginPaint(handle_, &ps);
+    PaintWindow(dc);
+    PaintControls(dc, nullptr);
+    if (!m.WParam)
+        EndPaint(handle_, &ps);
+    m.Result = 0;
+}
+
+void TWinControl::PaintWindow(HDC dc)
+{
+    TMessage paint = MakeMessage(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    DefaultHandler(paint);
+}
+
+void TWinControl::WMEraseBkgnd(TMessage& m)
+{
+    if (!customPaint_) {
+        DefaultHandler(m);
+        return;
+    }
+    RECT r;
+    GetClientRect(handle_, &r);
+    FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush_->Handle());
+    m.Result = 1;
+}
+
+void TWinControl::PaintControls(HDC dc, TControl* first)
+{
+    auto start = controls_.begin();
+    if (first) {
+        start = std::find(controls_.begin(), controls_.end(), first);
+        if (start == controls_.end())
+            start = controls_.begin();
+    }
+    for (auto it = start; it != controls_.end(); ++it) {
+        TControl* c = *it;
+        if (IsWindowed(c) || !c->Visible())
+            continue;
+        RECT bounds = c->BoundsRect();
+        if (!RectVisible(dc, &bounds))
+            continue;
+        int saved = SaveDC(dc);
+        POINT origin;
+        GetViewportOrgEx(dc, &origin);
+        SetViewportOrgEx(dc, origin.x + c->Left(), origin.y + c->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+        c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        RestoreDC(dc, saved);
+    }
+}
+
+void TWinControl::SetCursorShape(TMessage& m)
+{
+    if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == handle_) {
+        TCursor cursor = Cursor();
+        POINT p;
+        GetCursorPos(&p);
+        ::ScreenToClient(handle_, &p);
+        if (TControl* child = ControlAtPos({p.x, p.y}); child && child->Cursor() != crDefault)
+            cursor = child->Cursor();
+        if (LPCWSTR shape = CursorResource(cursor)) {
+            ::SetCursor(LoadCursorW(nullptr, shape));
+            m.Result = 1;
+            return;
+        }
+    }
+    DefaultHandler(m);
+}
+
+void TWinControl::UpdateBoundsFromWindow()
+{
+    if (!handle_ || IsIconic(handle_))
+        return;
+    RECT r;
+    GetWindowRect(handle_, &r);
+    HWND parentWindow = GetParent(handle_);
+    if (parentWindow && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT*>(&r), 2);
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+}
+
+TRect TWinControl::ClientRect()
+{
+    if (!handle_)
+        return TControl::ClientRect();
+    RECT r;
+    GetClientRect(handle_, &r);
+    return r;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_)
+        SetWindowPos(handle_, nullptr, left, top, width, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::SetVisible(bool value)
+{
+    if (visible_ == value)
+        return;
+    visible_ = value;
+    Perform(CM_VISIBLECHANGED, value);
+}
+
+void TWinControl::ShowWindowState()
+{
+    if (!handle_) {
+        if (visible_ && parent_ && parent_->HandleAllocated() && !ComponentState().Contains(csLoading))
+            CreateHandle();
+        return;
+    }
+    ShowWindow(handle_, visible_ ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool value) { TControl::SetEnabled(value); }
+
+void TWinControl::Invalidate()
+{
+    if (handle_)
+        InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::Update()
+{
+    if (handle_)
+        UpdateWindow(handle_);
+}
+
+AnsiString TWinControl::GetText() const
+{
+    if (!handle_)
+        return text_;
+    int length = GetWindowTextLengthW(handle_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
+    return WideToGbk(text);
+}
+
+void TWinControl::SetTextCore(const AnsiString& value)
+{
+    text_ = value;
+    if (handle_)
+        SetWindowTextW(handle_, GbkToWide(value).c_str());
+}
+
+void TWinControl::FontChanged()
+{
+    if (handle_)
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+    for (TControl* child : controls_)
+        child->Perform(CM_PARENTFONTCHANGED);
+    Invalidate();
+}
+
+void TWinControl::ColorChanged()
+{
+    brush_->SetColor(color_);
+    for (TControl* child : controls_)
+        child->Perform(CM_PARENTCOLORCHANGED);
+    Invalidate();
+}
+
+bool TWinControl::DoKeyDown(TMessage& m)
+{
+    if (ComponentState().Contains(csDestroying))
+        return false;
+    TKeyEvent& event = (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) ? OnKeyDown : OnKeyUp;
+    if (!event)
+        return false;
+    WORD key = static_cast<WORD>(m.WParam);
+    event(this, key, KeyboardShiftState());
+    if (key == 0)
+        return true;
+    m.WParam = key;
+    return false;
+}
+
+bool TWinControl::DoKeyPress(TMessage& m)
+{
+    if (!OnKeyPress || m.WParam > 0x7F || ComponentState().Contains(csDestroying))
+        return false;
+    char key = static_cast<char>(m.WParam);
+    OnKeyPress(this, key);
+    if (key == 0)
+        return true;
+    m.WParam = static_cast<unsigned char>(key);
+    return false;
+}
+
+bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+void TWinControl::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    ::SetFocus(Handle());
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!parent_)
+        return -1;
+    auto& list = parent_->tabList_;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+    if (!parent_)
+        return;
+    auto& list = parent_->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    std::size_t at = value < 0 ? list.size() : std::min(static_cast<std::size_t>(value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+    for (const TControl* c = control; c; c = c->Parent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+namespace {
+void CollectTabOrder(const std::vector<TWinControl*>& list, std::vector<TWinControl*>& out,
+                     std::vector<TWinControl*> (*childrenOf)(TWinControl*))
+{
+    for (TWinControl* c : list) {
+        out.push_back(c);
+        CollectTabOrder(childrenOf(c), out, childrenOf);
+    }
+}
+
+std::vector<TWinControl*> WindowedChildrenInTabOrder(TWinControl* c)
+{
+    std::vector<TWinControl*> children(static_cast<std::size_t>(c->ControlCount()), nullptr);
+    std::vector<TWinControl*> result;
+    for (int i = 0; i < c->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(c->Controls(i)))
+            result.push_back(w);
+    std::stable_sort(result.begin(), result.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return result;
+}
+}  // namespace
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const
+{
+    std::vector<TWinControl*> order;
+    CollectTabOrder(WindowedChildrenInTabOrder(const_cast<TWinControl*>(this)), order, WindowedChildrenInTabOrder);
+    if (order.empty())
+        return nullptr;
+    auto n = static_cast<std::ptrdiff_t>(order.size());
+    auto at = std::find(order.begin(), order.end(), current) - order.begin();
+    if (at == n)
+        at = forward ? n - 1 : 0;
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        std::ptrdiff_t i = ((forward ? at + step : at - step) % n + n) % n;
+        TWinControl* c = order[static_cast<std::size_t>(i)];
+        if (c != current && c->CanFocus() && (!checkTabStop || c->TabStop()))
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool forward, bool checkTabStop)
+{
+    if (TWinControl* next = FindNextControl(current, forward, checkTabStop))
+        next->SetFocus();
+}
+
+// ---- TGraphicControl and TCustomControl ----------------------------------------
+
+PLATFORM_CLASS_INFO(TGraphicControl, TControl)
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Dispatch(TMessage& m)
+{
+    if (m.Msg == WM_PAINT && m.WParam) {
+        canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
+        canvas_->SetFont(Font());
+        canvas_->Brush()->SetColor(color_);
+        try {
+            Paint();
+        } catch (...) {
+            canvas_->SetHandle(nullptr);
+            throw;
+        }
+        canvas_->SetHandle(nullptr);
+        m.Result = 0;
+        return;
+    }
+    TControl::Dispatch(m);
+}
+
+PLATFORM_CLASS_INFO(TControlCanvas, TCanvas)
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::CreateHandle()
+{
+    FreeHandle();
+    window_ = control_->Handle();
+    windowDc_ = GetDC(window_);
+    SetHandle(windowDc_);
+}
+
+void TControlCanvas::FreeHandle()
+{
+    if (!windowDc_)
+        return;
+    SetHandle(nullptr);
+    ReleaseDC(window_, windowDc_);
+    windowDc_ = nullptr;
+    window_ = nullptr;
+}
+
+PLATFORM_CLASS_INFO(TCustomControl, TWinControl)
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>(this))
+{
+    customPaint_ = true;
+}
+
+TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
+
+void TCustomControl::DestroyWnd()
+{
+    canvas_->FreeHandle();
+    TWinControl::DestroyWnd();
+}
+
+void TCustomControl::PaintWindow(HDC dc)
+{
+    canvas_->FreeHandle();
+    canvas_->SetHandle(dc);
+    canvas_->SetFont(Font());
+    canvas_->Brush()->SetColor(color_);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->SetHandle(nullptr);
+        throw;
+    }
+    canvas_->SetHandle(nullptr);
+}
+
+// ---- THintWindow -----------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(THintWindow, TCustomControl)
+
+THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner)
+{
+    visible_ = false;
+    color_ = clInfoBk;
+    Brush()->SetColor(color_);
+    Font()->SetColor(clInfoText);
+}
+
+void THintWindow::CreateParams(TCreateParams& params)
+{
+    TCustomControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_BORDER;
+    params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    params.WndParent = nullptr;
+    params.ClassStyle |= CS_SAVEBITS;
+}
+
+void THintWindow::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_MOUSEACTIVATE:
+        m.Result = MA_NOACTIVATE;
+        return;
+    case WM_NCHITTEST:
+        m.Result = HTTRANSPARENT;
+        return;
+    default:
+        TCustomControl::Dispatch(m);
+    }
+}
+
+TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    RECT r{0, 0, maxWidth, 0};
+    std::wstring wide = GbkToWide(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {0, 0, r.right + 6, r.bottom + 4};
+}
+
+void THintWindow::ActivateHint(const TRect& r, const AnsiString& text)
+{
+    SetText(text);
+    left_ = r.Left;
+    top_ = r.Top;
+    width_ = r.Width();
+    height_ = r.Height();
+    SetWindowPos(Handle(), HWND_TOPMOST, r.Left, r.Top, r.Width(), r.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    visible_ = true;
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void THintWindow::Paint()
+{
+    TRect r = ClientRect();
+    r.Left += 2;
+    r.Top += 2;
+    Canvas()->Font()->SetColor(Font()->Color());
+    RECT rr = r;
+    HDC dc = Canvas()->Handle();
+    std::wstring wide = GbkToWide(Text());
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, Font()->Handle());
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rr, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+void RegisterControlsClasses()
+{
+    RegisterIntegerConsts("TCursor", IdentToCursor);
+    RegisterFormEventType<TMouseEvent>();
+    RegisterFormEventType<TMouseMoveEvent>();
+    RegisterFormEventType<TKeyEvent>();
+    RegisterFormEventType<TKeyPressEvent>();
+    RegisterClass(THintWindow::StaticClassInfo());
+}

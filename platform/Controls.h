@@ -1,0 +1,426 @@
+// The controls unit of the class library: the base of every visible
+// component. TControl holds position, text, font, colour and the message
+// chain; TWinControl owns a window; TGraphicControl is drawn on its parent's
+// window; TCustomControl is a window that paints itself on a canvas.
+//
+// The message chain of a control: the window procedure of its window class
+// (or Perform) -> WindowProc, a closure that anyone may save and replace ->
+// WndProc -> Dispatch (the handler of each message) -> DefaultHandler (the
+// original window procedure of the class). Windows are registered under the
+// control's class name ("TButton", "TPanel", ...); a standard control's class
+// is a copy of the system class with our procedure in front of it.
+//
+// Each window carries the window property named by ControlAtomName(), whose
+// value is the TWinControl; FindControl reads it.
+//
+// Threads: all of it belongs to the user-interface thread. No exception ever
+// leaves a window procedure: the layer hands it to the application's handler.
+#pragma once
+
+#include "Messages.h"
+
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TControl;
+class TWinControl;
+
+using TWndMethod = TClosure<void(TMessage&)>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = Set<TShiftStateItem>;
+using TMouseEvent = TClosure<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TClosure<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = TClosure<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = TClosure<void(TObject* Sender, char& Key)>;
+
+// The shift state of a key message's moment.
+TShiftState KeyboardShiftState();
+
+// Mouse pointer shapes; form descriptions may write the identifiers.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+bool IdentToCursor(const AnsiString& identifier, long long& cursor);
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+constexpr TModalResult mrAbort = IDABORT;
+constexpr TModalResult mrRetry = IDRETRY;
+constexpr TModalResult mrIgnore = IDIGNORE;
+constexpr TModalResult mrYes = IDYES;
+constexpr TModalResult mrNo = IDNO;
+
+// What CreateParams fills in and CreateWnd makes the window from.
+struct TCreateParams {
+    std::wstring Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    HWND WndParent = nullptr;
+    UINT ClassStyle = CS_DBLCLKS;
+    HBRUSH Background = nullptr;
+    // The window class: the control's class name unless a descendant says
+    // otherwise; SysClass names the system class it copies (nullptr: none).
+    std::wstring WinClassName;
+    const wchar_t* SysClass = nullptr;
+};
+
+// ---- TControl ------------------------------------------------------------------
+
+class TControl : public TComponent {
+    PLATFORM_CLASS(TControl, TComponent)
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    // The replaceable entry of the message chain; initially WndProc.
+    TWndMethod WindowProc;
+    // Sends a message through WindowProc and answers its result.
+    LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual void WndProc(TMessage& message);
+    virtual void Dispatch(TMessage& message);
+    virtual void DefaultHandler(TMessage& message);
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* parent) override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+    void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+    void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+    void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+    virtual TRect ClientRect();
+    int ClientWidth() { return ClientRect().Width(); }
+    int ClientHeight() { return ClientRect().Height(); }
+    void SetClientWidth(int value) { SetClientSize(value, ClientHeight()); }
+    void SetClientHeight(int value) { SetClientSize(ClientWidth(), value); }
+    virtual void SetClientSize(int width, int height);
+    // Client coordinates of this control to screen coordinates and back.
+    TPoint ClientOrigin();
+    TPoint ClientToScreen(const TPoint& p) { TPoint o = ClientOrigin(); return {p.X + o.X, p.Y + o.Y}; }
+    TPoint ScreenToClient(const TPoint& p) { TPoint o = ClientOrigin(); return {p.X - o.X, p.Y - o.Y}; }
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and so is every parent up to a window without one.
+    bool Showing() const;
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool value);
+
+    // Caption and Text are one value. Setting the text it already has does
+    // nothing.
+    AnsiString Caption() const { return GetText(); }
+    void SetCaption(const AnsiString& value) { SetText(value); }
+    AnsiString Text() const { return GetText(); }
+    void SetText(const AnsiString& value);
+
+    TFont* Font() const { return font_.get(); }
+    void SetFont(TFont* value) { font_->Assign(value); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
+
+    AnsiString Hint() const { return hint_; }
+    void SetHint(const AnsiString& value) { hint_ = value; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool value) { showHint_ = value; }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor value);
+
+    virtual void Invalidate();
+    virtual void Update();
+    void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+
+    static void Publish(TClassBuilder<TControl>& c);
+
+protected:
+    virtual AnsiString GetText() const { return text_; }
+    // Stores the text and shows it; SetText calls it only for a new text.
+    virtual void SetTextCore(const AnsiString& value);
+    // A Click on a left button release inside the control (labels, panels,
+    // forms); standard controls report their own clicks.
+    bool clickOnMouseUp_ = true;
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void FontChanged();
+    virtual void ColorChanged();
+    // Takes the parent's font or colour if asked to.
+    void ApplyParentFont();
+    void ApplyParentColor();
+
+    TWinControl* parent_ = nullptr;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    AnsiString text_;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    bool parentFont_ = true;
+
+private:
+    friend class TWinControl;
+    void OnFontChange(TObject*);
+    void HandleMouse(TMessage& message);
+
+    std::unique_ptr<TFont> font_;
+    bool applyingParentFont_ = false;
+    bool clicked_ = false;
+    AnsiString hint_;
+    bool showHint_ = false;
+    TCursor cursor_ = crDefault;
+};
+
+// ---- TWinControl ---------------------------------------------------------------
+
+class TWinControl : public TControl {
+    PLATFORM_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    // The window, made on first use (with its parents' windows).
+    HWND Handle();
+    bool HandleAllocated() const { return handle_ != nullptr; }
+    void HandleNeeded() { Handle(); }
+    // Destroys the window and makes it again with the current properties.
+    void RecreateWnd();
+
+    void WndProc(TMessage& message) override;
+    void Dispatch(TMessage& message) override;
+    void DefaultHandler(TMessage& message) override;
+
+    // Child controls in the order they were given this parent.
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const;
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    // Windowless children (from first, or all) painted into dc, which is
+    // set up for this control's client area.
+    void PaintControls(HDC dc, TControl* first);
+    // The visible windowless child under p (client coordinates), or nullptr.
+    TControl* ControlAtPos(const TPoint& p, bool allowDisabled = false) const;
+
+    TRect ClientRect() override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool value) override;
+    void SetEnabled(bool value) override;
+    void Invalidate() override;
+    void Update() override;
+
+    bool Focused() const;
+    virtual bool CanFocus() const;
+    virtual void SetFocus();
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool value) { tabStop_ = value; }
+    // Position among the parent's windowed children in Tab order.
+    int TabOrder() const;
+    void SetTabOrder(int value);
+    // The next control in Tab order after current (anywhere inside this
+    // control), or nullptr.
+    TWinControl* FindNextControl(TWinControl* current, bool forward, bool checkTabStop) const;
+    void SelectNext(TWinControl* current, bool forward, bool checkTabStop);
+
+    TBrush* Brush() const { return brush_.get(); }
+    // The control whose window holds the focus, inside this one or this.
+    bool ContainsControl(const TControl* control) const;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    static void Publish(TClassBuilder<TWinControl>& c);
+
+protected:
+    virtual void CreateParams(TCreateParams& params);
+    // Copies a system window class (L"BUTTON", ...) under our class name.
+    void CreateSubClass(TCreateParams& params, const wchar_t* systemClass);
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // The height the window is made with (a combo box adds its list).
+    virtual int WindowHeight() const { return height_; }
+    void CreateHandle();
+    void DestroyHandle();
+    // Paints the window itself into dc: the system class's own painting
+    // unless a descendant draws.
+    virtual void PaintWindow(HDC dc);
+    // True for windows that paint themselves through the layer (their
+    // windowless children are painted too).
+    bool customPaint_ = false;
+    AnsiString GetText() const override;
+    void SetTextCore(const AnsiString& value) override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Default answer to a CN_CTLCOLOR* message: font and background colour.
+    LRESULT ControlColor(HDC dc);
+    // Called for every key message before the window sees it; true when
+    // the key is consumed.
+    virtual bool DoKeyDown(TMessage& message);
+    bool DoKeyPress(TMessage& message);
+
+    HWND handle_ = nullptr;
+    WNDPROC defWndProc_ = nullptr;
+    int controlId_ = 0;
+
+private:
+    friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend TWinControl* FindControl(HWND);
+    void WMPaint(TMessage& message);
+    void WMEraseBkgnd(TMessage& message);
+    bool ReflectToChild(TMessage& message);
+    bool RouteMouseToChild(TMessage& message);
+    void TrackMouse(TMessage& message);
+    void UpdateBoundsFromWindow();
+    void SetCursorShape(TMessage& message);
+    void ShowWindowState();
+
+    std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;
+    std::unique_ptr<TBrush> brush_;
+    bool tabStop_ = false;
+    bool mouseInside_ = false;
+    TControl* hotChild_ = nullptr;
+    TControl* captureChild_ = nullptr;
+};
+
+// ---- TGraphicControl and TCustomControl ----------------------------------------
+
+class TGraphicControl : public TControl {
+    PLATFORM_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* owner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() const { return canvas_.get(); }
+    void Dispatch(TMessage& message) override;
+
+protected:
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+// A canvas on a control's window: outside painting it takes the window's
+// DC when a drawing call needs one (measuring text before the first paint)
+// and gives it back when painting binds another DC or the canvas goes.
+class TControlCanvas : public TCanvas {
+    PLATFORM_CLASS(TControlCanvas, TCanvas)
+public:
+    explicit TControlCanvas(TWinControl* control) : control_(control) {}
+    ~TControlCanvas() override;
+    void FreeHandle();
+
+protected:
+    void CreateHandle() override;
+
+private:
+    TWinControl* control_;
+    HWND window_ = nullptr;
+    HDC windowDc_ = nullptr;
+};
+
+class TCustomControl : public TWinControl {
+    PLATFORM_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* owner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return canvas_.get(); }
+
+protected:
+    void PaintWindow(HDC dc) override;
+    void DestroyWnd() override;
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// ---- hint window ------------------------------------------------------------------
+
+// A small pop-up that shows a text under the mouse and never takes the
+// activation from the window it explains.
+class THintWindow : public TCustomControl {
+    PLATFORM_CLASS(THintWindow, TCustomControl)
+public:
+    explicit THintWindow(TComponent* owner);
+    // Shows text in r (screen coordinates) without activating.
+    virtual void ActivateHint(const TRect& r, const AnsiString& text);
+    virtual TRect CalcHintRect(int maxWidth, const AnsiString& text);
+    void ReleaseHandle() { DestroyHandle(); }
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+};
+
+// ---- look-ups and helpers ---------------------------------------------------------
+
+// The control of a window of this layer, or nullptr.
+TWinControl* FindControl(HWND window);
+// The name of the window property that carries the control:
+// "ControlOfs%.8X%.8X" with the low 32 bits of the module instance and the
+// id of the thread that started the program.
+AnsiString ControlAtomName();
+// The window procedure of every window class of this layer.
+LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// Hands the exception being caught to the application's handler (a
+// message box) so that it never unwinds through a system frame.
+void HandleLayerException(TObject* sender);
+// The parent chain's form (the top-level control), or nullptr.
+TWinControl* GetParentForm(TControl* control);
+
+// Registers the classes of this unit for form descriptions.
+void RegisterControlsClasses();

@@ -1,0 +1,298 @@
+// Panels, images, bevels and the timer.
+#include "ExtCtrls.h"
+
+#include "Forms.h"
+
+// ---- TPanel --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TPanel, TCustomControl)
+
+void TPanel::Publish(TClassBuilder<TPanel>& c)
+{
+    static const std::initializer_list<const char*> bevels = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+    c.Property("Caption", &TPanel::Caption, &TPanel::SetCaption);
+    c.Enum("BevelOuter", "TPanelBevel", bevels, &TPanel::BevelOuter, &TPanel::SetBevelOuter);
+    c.Enum("BevelInner", "TPanelBevel", bevels, &TPanel::BevelInner, &TPanel::SetBevelInner);
+    c.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth);
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment, &TPanel::SetAlignment);
+}
+
+TPanel::TPanel(TComponent* owner) : TCustomControl(owner)
+{
+    width_ = 185;
+    height_ = 41;
+}
+
+void TPanel::SetBevelOuter(TPanelBevel value)
+{
+    bevelOuter_ = value;
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TPanelBevel value)
+{
+    bevelInner_ = value;
+    Invalidate();
+}
+
+void TPanel::SetBevelWidth(int value)
+{
+    bevelWidth_ = value;
+    Invalidate();
+}
+
+void TPanel::SetAlignment(TAlignment value)
+{
+    alignment_ = value;
+    Invalidate();
+}
+
+void TPanel::Paint()
+{
+    TCanvas* canvas = Canvas();
+    TRect r = ClientRect();
+    canvas->Brush()->SetColor(color_);
+    canvas->FillRect(r);
+    for (TPanelBevel bevel : {bevelOuter_, bevelInner_}) {
+        if (bevel == bvNone)
+            continue;
+        if (bevel == bvSpace) {
+            r = TRect(r.Left + bevelWidth_, r.Top + bevelWidth_, r.Right - bevelWidth_, r.Bottom - bevelWidth_);
+            continue;
+        }
+        bool raised = bevel == bvRaised;
+        Frame3D(canvas, r, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight, bevelWidth_);
+    }
+    AnsiString caption = Caption();
+    if (caption.IsEmpty())
+        return;
+    HDC dc = canvas->Handle();
+    SelectObject(dc, Font()->Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
+    UINT flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
+    flags |= alignment_ == taLeftJustify ? DT_LEFT : alignment_ == taRightJustify ? DT_RIGHT : DT_CENTER;
+    RECT text = r;
+    std::wstring wide = GbkToWide(caption);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text, flags);
+}
+
+// ---- TImage ---------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TImage, TGraphicControl)
+
+void TImage::Publish(TClassBuilder<TImage>& c)
+{
+    c.Property("Picture", &TImage::Picture, &TImage::SetPicture);
+    c.Property("Stretch", &TImage::Stretch, &TImage::SetStretch);
+    c.Property("Center", &TImage::Center, &TImage::SetCenter);
+    c.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent);
+    c.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize);
+}
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>())
+{
+    width_ = 105;
+    height_ = 105;
+    picture_->OnChange = TNotifyEvent(this, &TImage::PictureChanged);
+}
+
+TImage::~TImage() = default;
+
+void TImage::PictureChanged(TObject*)
+{
+    if (TGraphic* graphic = picture_->Graphic())
+        graphic->SetTransparent(transparent_);
+    if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0)
+        SetBounds(left_, top_, picture_->Width(), picture_->Height());
+    Invalidate();
+}
+
+void TImage::SetStretch(bool value)
+{
+    stretch_ = value;
+    Invalidate();
+}
+
+void TImage::SetCenter(bool value)
+{
+    center_ = value;
+    Invalidate();
+}
+
+void TImage::SetTransparent(bool value)
+{
+    transparent_ = value;
+    PictureChanged(nullptr);
+}
+
+void TImage::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    PictureChanged(nullptr);
+}
+
+void TImage::Paint()
+{
+    TGraphic* graphic = picture_->Graphic();
+    if (!graphic || graphic->Empty())
+        return;
+    if (stretch_) {
+        Canvas()->StretchDraw(ClientRect(), graphic);
+        return;
+    }
+    int x = center_ ? (width_ - graphic->Width()) / 2 : 0;
+    int y = center_ ? (height_ - graphic->Height()) / 2 : 0;
+    Canvas()->Draw(x, y, graphic);
+}
+
+// ---- TBevel ----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TBevel, TGraphicControl)
+
+void TBevel::Publish(TClassBuilder<TBevel>& c)
+{
+    c.Enum("Shape", "TBevelShape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
+           &TBevel::Shape, &TBevel::SetShape);
+    c.Enum("Style", "TBevelStyle", {"bsLowered", "bsRaised"}, &TBevel::Style, &TBevel::SetStyle);
+}
+
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner)
+{
+    width_ = 50;
+    height_ = 50;
+}
+
+void TBevel::SetShape(TBevelShape value)
+{
+    shape_ = value;
+    Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle value)
+{
+    style_ = value;
+    Invalidate();
+}
+
+void TBevel::Paint()
+{
+    TCanvas* canvas = Canvas();
+    TColor dark = style_ == bsLowered ? clBtnShadow : clBtnHighlight;
+    TColor light = style_ == bsLowered ? clBtnHighlight : clBtnShadow;
+    TRect r = ClientRect();
+    auto line = [&](int x1, int y1, int x2, int y2, TColor color) {
+        canvas->Pen()->SetColor(color);
+        canvas->MoveTo(x1, y1);
+        canvas->LineTo(x2, y2);
+    };
+    switch (shape_) {
+    case bsBox:
+        Frame3D(canvas, r, dark, light, 1);
+        break;
+    case bsFrame:
+        r.Right -= 1;
+        r.Bottom -= 1;
+        Frame3D(canvas, r, dark, dark, 1);
+        r = TRect(1, 1, width_, height_);
+        Frame3D(canvas, r, light, light, 1);
+        break;
+    case bsTopLine:
+        line(0, 0, width_, 0, dark);
+        line(0, 1, width_, 1, light);
+        break;
+    case bsBottomLine:
+        line(0, height_ - 2, width_, height_ - 2, dark);
+        line(0, height_ - 1, width_, height_ - 1, light);
+        break;
+    case bsLeftLine:
+        line(0, 0, 0, height_, dark);
+        line(1, 0, 1, height_, light);
+        break;
+    case bsRightLine:
+        line(width_ - 2, 0, width_ - 2, height_, dark);
+        line(width_ - 1, 0, width_ - 1, height_, light);
+        break;
+    case bsSpacer:
+        break;
+    }
+}
+
+// ---- TTimer -------------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TTimer, TComponent)
+
+void TTimer::Publish(TClassBuilder<TTimer>& c)
+{
+    c.Property("Enabled", &TTimer::Enabled, &TTimer::SetEnabled);
+    c.Property("Interval", &TTimer::Interval, &TTimer::SetInterval);
+    c.Event("OnTimer", &TTimer::OnTimer);
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner), window_(AllocateHWnd(TWndMethod(this, &TTimer::WndProc)))
+{
+    UpdateTimer();
+}
+
+TTimer::~TTimer()
+{
+    if (running_)
+        KillTimer(window_, 1);
+    DeallocateHWnd(window_);
+}
+
+void TTimer::UpdateTimer()
+{
+    bool wanted = enabled_ && interval_ > 0;
+    if (wanted == running_)
+        return;
+    if (wanted)
+        running_ = SetTimer(window_, 1, interval_, nullptr) != 0;
+    else {
+        KillTimer(window_, 1);
+        running_ = false;
+    }
+}
+
+void TTimer::SetEnabled(bool value)
+{
+    if (enabled_ == value)
+        return;
+    enabled_ = value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned value)
+{
+    if (interval_ == value)
+        return;
+    interval_ = value;
+    if (running_) {
+        KillTimer(window_, 1);
+        running_ = false;
+    }
+    UpdateTimer();
+}
+
+void TTimer::WndProc(TMessage& m)
+{
+    if (m.Msg == WM_TIMER) {
+        try {
+            if (OnTimer && enabled_)
+                OnTimer(this);
+        } catch (...) {
+            if (Application)
+                Application->HandleException(this);
+        }
+        m.Result = 0;
+        return;
+    }
+    m.Result = DefWindowProcW(window_, m.Msg, m.WParam, m.LParam);
+}
+
+void RegisterExtCtrlsClasses()
+{
+    for (const TClassInfo* info : {&TPanel::StaticClassInfo(), &TImage::StaticClassInfo(), &TBevel::StaticClassInfo(),
+                                   &TTimer::StaticClassInfo()})
+        RegisterClass(*info);
+}

@@ -1,0 +1,840 @@
+// Top-level windows, modal loops, the application object, the screen and
+// the layer's hidden helper windows.
+#include "Forms.h"
+
+#include "ComCtrls.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// ---- object instances and hidden windows ---------------------------------------
+
+namespace {
+
+// One thunk: "mov rcx, &method; mov rax, StdWndProc; jmp rax", then the
+// method it calls. Executable memory is taken a page at a time.
+struct InstanceSlot {
+    unsigned char code[24];
+    TWndMethod method;
+};
+constexpr std::size_t kSlotSize = 64;
+static_assert(sizeof(InstanceSlot) <= kSlotSize);
+
+std::vector<InstanceSlot*>& FreeSlots()
+{
+    static std::vector<InstanceSlot*> slots;
+    return slots;
+}
+
+LRESULT StdWndProc(TWndMethod* method, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message = MakeMessage(msg, wParam, lParam);
+    try {
+        (*method)(message);
+    } catch (...) {
+        HandleLayerException(nullptr);
+    }
+    return message.Result;
+}
+
+LRESULT (*const stdWndProc)(TWndMethod*, UINT, WPARAM, LPARAM) = StdWndProc;
+
+const wchar_t kUtilWindowClass[] = L"TPUtilWindow";
+
+}  // namespace
+
+WNDPROC MakeObjectInstance(TWndMethod method)
+{
+    auto& free = FreeSlots();
+    if (free.empty()) {
+        auto* page = static_cast<unsigned char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+        if (!page)
+            throw EOutOfResources("Out of system resources");
+        for (std::size_t offset = 4096; offset >= kSlotSize; offset -= kSlotSize)
+            free.push_back(reinterpret_cast<InstanceSlot*>(page + offset - kSlotSize));
+    }
+    InstanceSlot* slot = free.back();
+    free.pop_back();
+    new (&slot->method) TWndMethod(method);
+    void* target = &slot->method;
+    const void* entry = reinterpret_cast<const void*>(stdWndProc);
+    unsigned char* code = slot->code;
+    code[0] = 0x48;
+    code[1] = 0xB9;
+    std::memcpy(code + 2, &target, 8);
+    code[10] = 0x48;
+    code[11] = 0xB8;
+    std::memcpy(code + 12, &entry, 8);
+    code[20] = 0xFF;
+    code[21] = 0xE0;
+    FlushInstructionCache(GetCurrentProcess(), slot, sizeof(InstanceSlot));
+    return reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(slot));
+}
+
+void FreeObjectInstance(WNDPROC instance)
+{
+    if (!instance)
+        return;
+    auto* slot = reinterpret_cast<InstanceSlot*>(reinterpret_cast<void*>(instance));
+    slot->method.~TWndMethod();
+    FreeSlots().push_back(slot);
+}
+
+HWND AllocateHWnd(TWndMethod method)
+{
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kUtilWindowClass;
+        return RegisterClassW(&wc) != 0;
+    }();
+    (void)registered;
+    HWND window = CreateWindowExW(0, kUtilWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        throw EOutOfResources("Out of system resources");
+    if (method)
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MakeObjectInstance(method)));
+    return window;
+}
+
+void DeallocateHWnd(HWND window)
+{
+    if (!window)
+        return;
+    auto instance = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    DestroyWindow(window);
+    if (instance != DefWindowProcW)
+        FreeObjectInstance(instance);
+}
+
+// ---- TCustomForm ---------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCustomForm, TCustomControl)
+
+void TCustomForm::Publish(TClassBuilder<TCustomForm>& c)
+{
+    c.Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    c.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
+    c.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
+    c.Enum("BorderStyle", "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
+           &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
+    c.SetProperty("BorderIcons", "TBorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"},
+                  [](TCustomForm* f) { return f->BorderIcons().Bits(); },
+                  [](TCustomForm* f, std::uint64_t bits) { f->SetBorderIcons(TBorderIcons::FromBits(bits)); });
+    c.Enum("Position", "TPosition",
+           {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
+            "poMainFormCenter", "poOwnerFormCenter"},
+           &TCustomForm::Position, &TCustomForm::SetPosition);
+    c.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+    c.Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
+    c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    c.Event("OnShow", &TCustomForm::OnShow);
+    c.Event("OnHide", &TCustomForm::OnHide);
+    c.Event("OnActivate", &TCustomForm::OnActivate);
+    c.Event("OnDeactivate", &TCustomForm::OnDeactivate);
+    c.Event("OnClose", &TCustomForm::OnClose, "TCloseEvent");
+    c.Event("OnCloseQuery", &TCustomForm::OnCloseQuery, "TCloseQueryEvent");
+}
+
+TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner), icon_(std::make_unique<TIcon>())
+{
+    visible_ = false;
+    parentFont_ = false;
+    width_ = 320;
+    height_ = 240;
+    icon_->OnChange = TNotifyEvent(this, &TCustomForm::IconChanged);
+    if (Screen)
+        Screen->forms_.push_back(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    Destroying();
+    if (Screen) {
+        auto& forms = Screen->forms_;
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    }
+    if (Application && Application->mainForm_ == this)
+        Application->mainForm_ = nullptr;
+    if (menu_)
+        menu_->SetWindowHandle(nullptr);
+    DestroyHandle();
+}
+
+bool TCustomForm::ReadDescription() { return ReadFormResource(this, ClassName()); }
+
+void TCustomForm::CreateParams(TCreateParams& params)
+{
+    TCustomControl::CreateParams(params);
+    params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    params.ExStyle = 0;
+    switch (borderStyle_) {
+    case bsNone:
+        params.Style |= WS_POPUP;
+        break;
+    case bsSingle:
+    case bsToolWindow:
+        params.Style |= WS_CAPTION | WS_BORDER;
+        break;
+    case bsSizeable:
+    case bsSizeToolWin:
+        params.Style |= WS_CAPTION | WS_THICKFRAME;
+        break;
+    case bsDialog:
+        params.Style |= WS_CAPTION | DS_MODALFRAME | WS_POPUP;
+        params.ExStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    }
+    if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin)
+        params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (borderStyle_ != bsNone && borderIcons_.Contains(biSystemMenu)) {
+        params.Style |= WS_SYSMENU;
+        if (borderStyle_ != bsDialog && borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) {
+            if (borderIcons_.Contains(biMinimize))
+                params.Style |= WS_MINIMIZEBOX;
+            if (borderIcons_.Contains(biMaximize))
+                params.Style |= WS_MAXIMIZEBOX;
+        }
+    }
+    if (!enabled_)
+        params.Style |= WS_DISABLED;
+    params.WndParent = Application ? Application->Handle() : nullptr;
+    if (Application && Application->MainForm() == this)
+        params.ExStyle |= WS_EX_APPWINDOW;
+    if (position_ == poDefault || position_ == poDefaultPosOnly)
+        params.X = params.Y = CW_USEDEFAULT;
+}
+
+void TCustomForm::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    if (menu_) {
+        menu_->SetWindowHandle(handle_);
+        ::SetMenu(handle_, menu_->Handle());
+    }
+    if (clientWidth_ >= 0 || clientHeight_ >= 0) {
+        int width = clientWidth_;
+        int height = clientHeight_;
+        clientWidth_ = clientHeight_ = -1;
+        TRect client = ClientRect();
+        SetClientSize(width >= 0 ? width : client.Width(), height >= 0 ? height : client.Height());
+    }
+    HICON icon = icon_->Empty() ? LoadIconW(GetModuleHandleW(nullptr), L"MAINICON") : icon_->Handle();
+    if (icon) {
+        SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+void TCustomForm::IconChanged(TObject*)
+{
+    if (handle_ && !icon_->Empty())
+        SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
+}
+
+void TCustomForm::SetClientSize(int width, int height)
+{
+    if (handle_) {
+        RECT window;
+        RECT client;
+        GetWindowRect(handle_, &window);
+        GetClientRect(handle_, &client);
+        int frameX = (window.right - window.left) - client.right;
+        int frameY = (window.bottom - window.top) - client.bottom;
+        SetBounds(left_, top_, width + frameX, height + frameY);
+        return;
+    }
+    // Without a window the frame is estimated; the exact size is set once
+    // the window (with its menu) exists.
+    clientWidth_ = width;
+    clientHeight_ = height;
+    TRect frame = FrameEstimate();
+    width_ = width + frame.Width();
+    height_ = height + frame.Height();
+}
+
+TRect TCustomForm::FrameEstimate() const
+{
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, WS_CAPTION | WS_THICKFRAME, menu_ != nullptr, 0);
+    return r;
+}
+
+TRect TCustomForm::ClientRect()
+{
+    if (handle_)
+        return TCustomControl::ClientRect();
+    TRect frame = FrameEstimate();
+    return {0, 0, clientWidth_ >= 0 ? clientWidth_ : width_ - frame.Width(), clientHeight_ >= 0 ? clientHeight_ : height_ - frame.Height()};
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu)
+{
+    if (menu_ == menu)
+        return;
+    if (menu_)
+        menu_->SetWindowHandle(nullptr);
+    menu_ = menu;
+    if (menu_)
+        FreeNotification(menu_);
+    if (handle_) {
+        if (menu_)
+            menu_->SetWindowHandle(handle_);
+        ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+    }
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle value)
+{
+    if (borderStyle_ == value)
+        return;
+    borderStyle_ = value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons value)
+{
+    if (borderIcons_ == value)
+        return;
+    borderIcons_ = value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control)
+{
+    activeControl_ = control;
+    if (control) {
+        FreeNotification(control);
+        if (handle_ && Active() && control->CanFocus())
+            control->SetFocus();
+    }
+}
+
+bool TCustomForm::Active() const { return handle_ && GetActiveWindow() == handle_; }
+
+void TCustomForm::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == menu_)
+        menu_ = nullptr;
+    if (component == activeControl_)
+        activeControl_ = nullptr;
+}
+
+void TCustomForm::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_CLOSE:
+        Close();
+        m.Result = 0;
+        return;
+    case WM_COMMAND:
+        if (m.LParam == 0 && menu_ && menu_->DispatchCommand(LOWORD(m.WParam))) {
+            m.Result = 0;
+            return;
+        }
+        break;
+    case WM_DRAWITEM: {
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
+        if (draw->CtlType == ODT_MENU && menu_ && menu_->DrawItemMessage(*draw)) {
+            m.Result = TRUE;
+            return;
+        }
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+        if (measure->CtlType == ODT_MENU && menu_ && menu_->MeasureItemMessage(*measure)) {
+            m.Result = TRUE;
+            return;
+        }
+        break;
+    }
+    case CM_MENUCHANGED:
+        if (handle_) {
+            ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+            DrawMenuBar(handle_);
+        }
+        m.Result = 0;
+        return;
+    case CM_DIALOGKEY:
+        DialogKey(m);
+        return;
+    case CM_FOCUSCHANGED:
+        activeControl_ = reinterpret_cast<TWinControl*>(m.LParam);
+        if (activeControl_)
+            FreeNotification(activeControl_);
+        return;
+    case WM_ACTIVATE:
+        DefaultHandler(m);
+        Activated(m);
+        return;
+    case CM_RELEASE:
+        delete this;
+        return;
+    case CM_VISIBLECHANGED:
+        ShowOrHide();
+        return;
+    default:
+        break;
+    }
+    TCustomControl::Dispatch(m);
+}
+
+void TCustomForm::Activated(TMessage& m)
+{
+    if (LOWORD(m.WParam) == WA_INACTIVE) {
+        if (OnDeactivate)
+            OnDeactivate(this);
+        return;
+    }
+    if (activeControl_ && activeControl_->CanFocus() && ContainsControl(activeControl_))
+        activeControl_->SetFocus();
+    else if (TWinControl* first = FindNextControl(nullptr, true, true))
+        first->SetFocus();
+    if (OnActivate)
+        OnActivate(this);
+}
+
+void TCustomForm::DialogKey(TMessage& m)
+{
+    if (m.WParam == VK_TAB) {
+        if (GetKeyState(VK_CONTROL) < 0)
+            return;
+        TWinControl* current = FindControl(GetFocus());
+        SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
+        m.Result = 1;
+        return;
+    }
+    // Enter and Escape go to the control that claims them (a default or
+    // cancel button).
+    std::vector<TWinControl*> pending{this};
+    while (!pending.empty()) {
+        TWinControl* container = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            TControl* c = container->Controls(i);
+            if (c->Perform(CM_DIALOGKEY, m.WParam, m.LParam)) {
+                m.Result = 1;
+                return;
+            }
+            if (auto* w = dynamic_cast<TWinControl*>(c))
+                pending.push_back(w);
+        }
+    }
+}
+
+void TCustomForm::PlaceOnScreen()
+{
+    placed_ = true;
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    TRect over = area;
+    TCustomForm* center = nullptr;
+    switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        break;
+    case poMainFormCenter:
+        center = Application ? Application->MainForm() : nullptr;
+        break;
+    case poOwnerFormCenter:
+        center = dynamic_cast<TCustomForm*>(Owner());
+        break;
+    default:
+        return;
+    }
+    if (center && center != this && center->HandleAllocated() && IsWindowVisible(center->handle_)) {
+        RECT r;
+        GetWindowRect(center->handle_, &r);
+        over = r;
+    }
+    SetBounds(over.Left + (over.Width() - width_) / 2, over.Top + (over.Height() - height_) / 2, width_, height_);
+}
+
+void TCustomForm::ShowOrHide()
+{
+    if (visible_) {
+        HandleNeeded();
+        if (!placed_)
+            PlaceOnScreen();
+        ShowWindow(handle_, SW_SHOW);
+        SetForegroundWindow(handle_);
+        if (OnShow)
+            OnShow(this);
+    } else if (handle_) {
+        if (OnHide)
+            OnHide(this);
+        ShowWindow(handle_, SW_HIDE);
+    }
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (!CloseQuery())
+        return;
+    TCloseAction action = (!modal_ && Application && Application->MainForm() == this) ? caFree : caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
+    if (modal_) {
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        return;
+    }
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        ShowWindow(Handle(), SW_MINIMIZE);
+        break;
+    case caFree:
+        Release();
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomForm::Release()
+{
+    if (handle_)
+        PostMessageW(handle_, CM_RELEASE, 0, 0);
+    else
+        delete this;
+}
+
+namespace {
+struct DisabledWindows {
+    HWND keep;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOne(HWND window, LPARAM data)
+{
+    auto* list = reinterpret_cast<DisabledWindows*>(data);
+    if (window != list->keep && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        list->windows.push_back(window);
+    }
+    return TRUE;
+}
+}  // namespace
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (visible_ || modal_ || !enabled_)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    if (GetCapture())
+        ReleaseCapture();
+    HWND previous = GetActiveWindow();
+    HandleNeeded();
+    DisabledWindows disabled{handle_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&disabled));
+    modal_ = true;
+    modalResult_ = mrNone;
+    try {
+        Show();
+        while (modalResult_ == mrNone) {
+            Application->HandleMessage();
+            if (Application->Terminated())
+                modalResult_ = mrCancel;
+            else if (modalResult_ != mrNone)
+                Close();
+        }
+    } catch (...) {
+        modal_ = false;
+        for (HWND window : disabled.windows)
+            EnableWindow(window, TRUE);
+        throw;
+    }
+    modal_ = false;
+    for (HWND window : disabled.windows)
+        EnableWindow(window, TRUE);
+    if (previous && IsWindow(previous))
+        SetActiveWindow(previous);
+    Hide();
+    return modalResult_;
+}
+
+PLATFORM_CLASS_INFO(TForm, TCustomForm)
+
+TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
+
+// ---- TScreen ----------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TScreen, TComponent)
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner), menuFont_(std::make_unique<TFont>())
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+        menuFont_->SetHandle(font);
+        DeleteObject(font);
+    }
+}
+
+TScreen::~TScreen() = default;
+
+TCustomForm* TScreen::Forms(int index) const
+{
+    if (index < 0 || index >= FormCount())
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return forms_[static_cast<std::size_t>(index)];
+}
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TCustomForm* TScreen::ActiveForm() const
+{
+    HWND active = GetActiveWindow();
+    for (TCustomForm* form : forms_)
+        if (form->HandleAllocated() && form->Handle() == active)
+            return form;
+    return nullptr;
+}
+
+// ---- TApplication -------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TApplication, TComponent)
+
+namespace {
+
+void PostWakeUp()
+{
+    if (Application && Application->Handle())
+        PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+}
+
+void ShowUncaught(TObject* sender)
+{
+    if (Application)
+        Application->HandleException(sender);
+}
+
+void DoneApplication()
+{
+    if (Application) {
+        Application->Destroying();
+        Application->DestroyComponents();
+    }
+}
+
+AnsiString ProgramName()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length);
+    auto slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    auto dot = name.rfind(L'.');
+    if (dot != std::wstring::npos)
+        name.erase(dot);
+    return WideToGbk(name);
+}
+
+}  // namespace
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner)
+{
+    RegisterStandardClasses();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TApplication";
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    RegisterClassW(&wc);
+    title_ = ProgramName();
+    handle_ = CreateWindowExW(0, L"TApplication", GbkToWide(title_).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+    instance_ = MakeObjectInstance(TWndMethod(this, &TApplication::WndProc));
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance_));
+    WakeMainThread = PostWakeUp;
+    ApplicationHandleException = ShowUncaught;
+}
+
+TApplication::~TApplication()
+{
+    Destroying();
+    DestroyComponents();
+    if (WakeMainThread == PostWakeUp)
+        WakeMainThread = nullptr;
+    if (ApplicationHandleException == ShowUncaught)
+        ApplicationHandleException = nullptr;
+    DestroyWindow(handle_);
+    FreeObjectInstance(instance_);
+}
+
+void TApplication::Initialize()
+{
+    static bool registered = false;
+    if (!registered)
+        std::atexit(DoneApplication);
+    registered = true;
+}
+
+void TApplication::SetTitle(const AnsiString& value)
+{
+    title_ = value;
+    SetWindowTextW(handle_, GbkToWide(value).c_str());
+}
+
+void TApplication::WndProc(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_NULL:
+        CheckSynchronize();
+        m.Result = 0;
+        return;
+    case WM_CLOSE:
+        if (mainForm_)
+            mainForm_->Close();
+        m.Result = 0;
+        return;
+    default:
+        m.Result = DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
+    }
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == mainForm_)
+        mainForm_ = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->Show();
+    while (!terminated_)
+        HandleMessage();
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::ProcessMessages()
+{
+    MSG msg;
+    while (ProcessMessage(msg)) {
+    }
+    CheckSynchronize();
+}
+
+void TApplication::HandleMessage()
+{
+    MSG msg;
+    if (ProcessMessage(msg))
+        return;
+    if (!CheckSynchronize() && !terminated_)
+        WaitMessage();
+}
+
+bool TApplication::ProcessMessage(MSG& msg)
+{
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (msg.message == WM_QUIT) {
+        terminated_ = true;
+        return true;
+    }
+    try {
+        if (!IsKeyMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    } catch (...) {
+        HandleException(this);
+    }
+    return true;
+}
+
+bool TApplication::IsKeyMessage(MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    TWinControl* control = nullptr;
+    for (HWND window = msg.hwnd; window && !control; window = GetParent(window))
+        control = FindControl(window);
+    auto* form = dynamic_cast<TCustomForm*>(GetParentForm(control));
+    if (!form)
+        return false;
+    WORD key = static_cast<WORD>(msg.wParam);
+    if (form->Menu() && form->Menu()->IsShortCut(key, KeyboardShiftState()))
+        return true;
+    if (msg.message != WM_KEYDOWN || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE))
+        return false;
+    if (control->Perform(CM_WANTSPECIALKEY, key, msg.lParam))
+        return false;
+    return form->Perform(CM_DIALOGKEY, key, msg.lParam) != 0;
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowException(e.Message);
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    } catch (...) {
+        ShowException("");
+    }
+}
+
+void TApplication::ShowException(const AnsiString& message) { MessageBox(message, title_, MB_OK | MB_ICONSTOP); }
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags)
+{
+    HWND owner = GetActiveWindow();
+    return DialogService().MessageBox(owner ? owner : handle_, text, caption, flags);
+}
+
+TScreen* Screen = new TScreen(nullptr);
+TApplication* Application = new TApplication(nullptr);
+
+void RegisterStandardClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterControlsClasses();
+    RegisterStdCtrlsClasses();
+    RegisterExtCtrlsClasses();
+    RegisterComCtrlsClasses();
+    RegisterMenusClasses();
+    RegisterDialogsClasses();
+    RegisterFormEventType<TCloseEvent>();
+    RegisterFormEventType<TCloseQueryEvent>();
+    RegisterClass(TForm::StaticClassInfo());
+}

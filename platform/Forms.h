@@ -1,0 +1,205 @@
+// The forms unit of the class library: top-level windows (TCustomForm,
+// TForm) with modal showing, the application object with its message loop
+// and exception box, the screen's list of forms, and the hidden helper
+// windows of the layer (AllocateHWnd, message-only) with the thunks that
+// turn a method into a window procedure (MakeObjectInstance).
+//
+// Threads: everything here runs on the user-interface thread, except that
+// a worker may PostMessage to a window made by AllocateHWnd.
+#pragma once
+
+#include "Controls.h"
+
+#include <vector>
+
+class TMainMenu;
+
+// A window procedure that calls method with the message (the window handle
+// is not passed: the method's object knows its window). Freed with
+// FreeObjectInstance. Exceptions the method raises are shown, not passed on.
+WNDPROC MakeObjectInstance(TWndMethod method);
+void FreeObjectInstance(WNDPROC instance);
+// A hidden message-only window (HWND_MESSAGE) whose messages go to method;
+// the method hands what it does not handle to DefWindowProc itself.
+// DeallocateHWnd destroys it; messages still queued for it are dropped.
+HWND AllocateHWnd(TWndMethod method);
+void DeallocateHWnd(HWND window);
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = Set<TBorderIcon>;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TClosure<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TClosure<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TCustomControl {
+    PLATFORM_CLASS(TCustomForm, TCustomControl)
+public:
+    explicit TCustomForm(TComponent* owner);
+    // The window goes first, then the child controls, then the other
+    // owned components, newest first.
+    ~TCustomForm() override;
+
+    // Reads the form description resource named after the form's class;
+    // a form class calls it first thing in its constructor. False when the
+    // program holds no description of that name.
+    bool ReadDescription();
+
+    void Show() { SetVisible(true); }
+    void Close();
+    bool CloseQuery();
+    // Shows the form with every other window of the program disabled and
+    // runs messages until ModalResult is set (or the application ends:
+    // mrCancel). Raises EInvalidOperation for a visible form.
+    virtual TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult value) { modalResult_ = value; }
+    bool Modal() const { return modal_; }
+    // Frees the form once the messages queued for it have been handled.
+    void Release();
+
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons value);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition value) { position_ = value; }
+    TIcon* Icon() const { return icon_.get(); }
+    void SetIcon(TIcon* icon) { icon_->Assign(icon); }
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* control);
+    bool Active() const;
+
+    TRect ClientRect() override;
+    void SetClientSize(int width, int height) override;
+    void Dispatch(TMessage& message) override;
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    static void Publish(TClassBuilder<TCustomForm>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void ShowOrHide();
+    void PlaceOnScreen();
+    void DialogKey(TMessage& message);
+    void Activated(TMessage& message);
+    void IconChanged(TObject*);
+    // Frame sizes of a window of this form's style, before it exists.
+    TRect FrameEstimate() const;
+
+    TMainMenu* menu_ = nullptr;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+    TPosition position_ = poDesigned;
+    std::unique_ptr<TIcon> icon_;
+    TWinControl* activeControl_ = nullptr;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    bool placed_ = false;
+    int clientWidth_ = -1;
+    int clientHeight_ = -1;
+};
+
+class TForm : public TCustomForm {
+    PLATFORM_CLASS(TForm, TCustomForm)
+public:
+    explicit TForm(TComponent* owner);
+};
+
+// ---- TScreen ---------------------------------------------------------------------
+
+class TScreen : public TComponent {
+    PLATFORM_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* owner);
+    ~TScreen() override;
+    // Every form alive, in creation order.
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TCustomForm* Forms(int index) const;
+    // The font of menus as the system sets it.
+    TFont* MenuFont() const { return menuFont_.get(); }
+    int Width() const;
+    int Height() const;
+    // The form whose window is active, or nullptr.
+    TCustomForm* ActiveForm() const;
+
+private:
+    friend class TCustomForm;
+    std::vector<TCustomForm*> forms_;
+    std::unique_ptr<TFont> menuFont_;
+};
+
+// ---- TApplication ---------------------------------------------------------------
+
+class TApplication : public TComponent {
+    PLATFORM_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    // The hidden window of class "TApplication" that carries the title and
+    // the icon; it owns the forms' windows.
+    HWND Handle() const { return handle_; }
+    // Arranges for the forms to be freed when the program exits.
+    void Initialize();
+    AnsiString Title() const { return title_; }
+    void SetTitle(const AnsiString& value);
+
+    // Creates a form owned by the application; the first becomes MainForm.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        reference = new T(this);
+        if (!mainForm_)
+            mainForm_ = reference;
+    }
+    TCustomForm* MainForm() const { return mainForm_; }
+    // Shows the main form and handles messages until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Handles every waiting message, then returns.
+    void ProcessMessages();
+    // Handles one message, or waits for one when none is waiting.
+    void HandleMessage();
+
+    // Shows the exception being caught in a message box (its message, the
+    // Title as caption) and returns: the message loop goes on.
+    void HandleException(TObject* sender);
+    void ShowException(const AnsiString& message);
+    int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class TCustomForm;
+    bool ProcessMessage(MSG& msg);
+    bool IsKeyMessage(MSG& msg);
+    void WndProc(TMessage& message);
+
+    HWND handle_ = nullptr;
+    WNDPROC instance_ = nullptr;
+    AnsiString title_;
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Registers every class of the windows layer for form descriptions.
+void RegisterStandardClasses();

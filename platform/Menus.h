@@ -1,0 +1,176 @@
+// The menus unit of the class library: menu items kept as components and
+// built into system menus, the form's main menu and pop-up menus.
+// Shortcuts (Ctrl+A ...) are checked by the application's message loop,
+// not by an accelerator table. Owner-drawn items are drawn and measured by
+// their OnDrawItem and OnMeasureItem events. Pop-up menus report their
+// commands to one hidden window of the layer (the pop-up list).
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "Controls.h"
+
+#include <vector>
+
+class TMenu;
+
+// Key code in the low byte, scShift, scCtrl and scAlt above it
+// (Ctrl+A is 16449).
+using TShortCut = WORD;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(WORD key, TShiftState shift);
+AnsiString ShortCutToText(TShortCut shortCut);
+
+using TMenuDrawItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
+using TMenuMeasureItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+
+class TMenuItem : public TComponent {
+    PLATFORM_CLASS(TMenuItem, TComponent)
+public:
+    explicit TMenuItem(TComponent* owner);
+    // Frees the sub-items too, as the parent item frees its children.
+    ~TMenuItem() override;
+
+    AnsiString Caption() const { return caption_; }
+    void SetCaption(const AnsiString& value);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value);
+    TShortCut ShortCut() const { return shortCut_; }
+    void SetShortCut(TShortCut value);
+    AnsiString Hint() const { return hint_; }
+    void SetHint(const AnsiString& value) { hint_ = value; }
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    TMenuItem* Items(int index) const;
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    void Remove(TMenuItem* item);
+    TMenuItem* Parent() const { return parent_; }
+    int MenuIndex() const;
+    // The menu this item belongs to, through its parents.
+    TMenu* GetParentMenu() const;
+    // The command id that WM_COMMAND reports for this item.
+    UINT Command() const { return command_; }
+    // The item's own drop-down, for an item with sub-items.
+    HMENU Handle() const { return handle_; }
+
+    virtual void Click();
+    // Paints or measures the item: the events when assigned, else plain text.
+    void DrawItem(TCanvas* canvas, const TRect& r, bool selected);
+    void MeasureItem(TCanvas* canvas, int& width, int& height);
+
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* parent) override;
+
+    TNotifyEvent OnClick;
+    TMenuDrawItemEvent OnDrawItem;
+    TMenuMeasureItemEvent OnMeasureItem;
+
+    static void Publish(TClassBuilder<TMenuItem>& c);
+
+private:
+    friend class TMenu;
+    friend class TMainMenu;
+    void Changed();
+    void AppendTo(HMENU menu, bool ownerDraw);
+    void ReleaseHandle();
+
+    AnsiString caption_;
+    AnsiString hint_;
+    bool checked_ = false;
+    bool enabled_ = true;
+    bool visible_ = true;
+    TShortCut shortCut_ = 0;
+    UINT command_;
+    HMENU handle_ = nullptr;
+    TMenuItem* parent_ = nullptr;
+    TMenu* menu_ = nullptr;
+    std::vector<TMenuItem*> items_;
+};
+
+class TMenu : public TComponent {
+    PLATFORM_CLASS(TMenu, TComponent)
+public:
+    explicit TMenu(TComponent* owner);
+    ~TMenu() override;
+
+    // The top level; its sub-items are the menu's entries.
+    TMenuItem* Items() const { return items_.get(); }
+    // The system menu, built on first use and rebuilt after changes.
+    HMENU Handle();
+    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool OwnerDraw() const { return ownerDraw_; }
+    void SetOwnerDraw(bool value);
+
+    enum TFindItemKind { fkCommand, fkHandle, fkShortCut };
+    TMenuItem* FindItem(UINT value, TFindItemKind kind) const;
+    // Clicks the item of the command; false when it has none.
+    bool DispatchCommand(UINT command);
+    // Clicks the enabled item of this shortcut; false when none has it.
+    bool IsShortCut(WORD key, TShiftState shift);
+    // An owner-drawn item's WM_DRAWITEM / WM_MEASUREITEM; false when the
+    // item is not this menu's.
+    bool DrawItemMessage(const DRAWITEMSTRUCT& draw);
+    bool MeasureItemMessage(MEASUREITEMSTRUCT& measure);
+
+    static void Publish(TClassBuilder<TMenu>& c);
+
+protected:
+    friend class TMenuItem;
+    // The menu's items changed: rebuild the system menu if there is one.
+    virtual void MenuChanged();
+    virtual HMENU CreateMenuHandle() = 0;
+    void DestroyMenuHandle();
+    HMENU handle_ = nullptr;
+
+private:
+    std::unique_ptr<TMenuItem> items_;
+    bool ownerDraw_ = false;
+};
+
+// The menu bar of a form (the form's Menu property attaches it).
+class TMainMenu : public TMenu {
+    PLATFORM_CLASS(TMainMenu, TMenu)
+public:
+    explicit TMainMenu(TComponent* owner);
+    // The form window that shows this menu; told of changes with
+    // CM_MENUCHANGED.
+    void SetWindowHandle(HWND window) { window_ = window; }
+    HWND WindowHandle() const { return window_; }
+
+protected:
+    void MenuChanged() override;
+    HMENU CreateMenuHandle() override;
+
+private:
+    HWND window_ = nullptr;
+};
+
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
+class TPopupMenu : public TMenu {
+    PLATFORM_CLASS(TPopupMenu, TMenu)
+public:
+    explicit TPopupMenu(TComponent* owner);
+    ~TPopupMenu() override;
+    // Shows the menu at a screen point and runs the chosen item.
+    virtual void Popup(int x, int y);
+    TComponent* PopupComponent = nullptr;
+    TNotifyEvent OnPopup;
+    static void Publish(TClassBuilder<TPopupMenu>& c);
+
+protected:
+    HMENU CreateMenuHandle() override;
+};
+
+// The hidden window that owns every pop-up menu while it is shown and
+// passes its commands and owner-draw messages to the menu.
+HWND PopupListWindow();
+
+void RegisterMenusClasses();

@@ -1,0 +1,854 @@
+// Labels, buttons, check boxes, edits, memos, combo boxes and group boxes.
+#include "StdCtrls.h"
+
+#include "FormReader.h"
+#include "Forms.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Text of a window in GBK, as sent by message (works for any edit).
+void SendText(HWND window, const AnsiString& text) { SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GbkToWide(text).c_str())); }
+
+TPoint MeasureText(TFont* font, const AnsiString& text, UINT flags, int width)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    std::wstring wide = GbkToWide(text.IsEmpty() ? AnsiString(" ") : text);
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, flags | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {r.right, r.bottom};
+}
+
+void DrawWideText(HDC dc, TFont* font, TColor color, const AnsiString& text, RECT& r, UINT flags)
+{
+    SelectObject(dc, font->Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(color)));
+    std::wstring wide = GbkToWide(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, flags);
+}
+
+}  // namespace
+
+// ---- TLabel ----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TLabel, TGraphicControl)
+
+void TLabel::Publish(TClassBuilder<TLabel>& c)
+{
+    c.Property("Caption", &TLabel::Caption, &TLabel::SetCaption);
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TLabel::Alignment, &TLabel::SetAlignment);
+    c.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize);
+    c.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent);
+    c.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap);
+}
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
+{
+    width_ = 65;
+    height_ = 13;
+    parentColor_ = true;
+}
+
+void TLabel::SetAlignment(TAlignment value)
+{
+    if (alignment_ == value)
+        return;
+    alignment_ = value;
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    if (transparent_ == value)
+        return;
+    transparent_ = value;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool value)
+{
+    if (wordWrap_ == value)
+        return;
+    wordWrap_ = value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+UINT TLabel::TextFlags() const
+{
+    UINT flags = DT_EXPANDTABS;
+    flags |= alignment_ == taRightJustify ? DT_RIGHT : alignment_ == taCenter ? DT_CENTER : DT_LEFT;
+    if (wordWrap_)
+        flags |= DT_WORDBREAK;
+    return flags;
+}
+
+void TLabel::AdjustBounds()
+{
+    if (!autoSize_ || ComponentState().Contains(csLoading))
+        return;
+    TPoint size = MeasureText(Font(), Caption(), TextFlags() & ~(DT_RIGHT | DT_CENTER), wordWrap_ ? width_ : 0);
+    int left = alignment_ == taRightJustify ? left_ + width_ - size.X : left_;
+    SetBounds(left, top_, size.X, size.Y);
+}
+
+void TLabel::Dispatch(TMessage& m)
+{
+    TGraphicControl::Dispatch(m);
+    if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED)
+        AdjustBounds();
+}
+
+void TLabel::Paint()
+{
+    HDC dc = Canvas()->Handle();
+    RECT r = ClientRect();
+    if (!transparent_) {
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_)));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    if (Enabled()) {
+        DrawWideText(dc, Font(), Font()->Color(), Caption(), r, TextFlags());
+    } else {
+        OffsetRect(&r, 1, 1);
+        DrawWideText(dc, Font(), clBtnHighlight, Caption(), r, TextFlags());
+        OffsetRect(&r, -1, -1);
+        DrawWideText(dc, Font(), clBtnShadow, Caption(), r, TextFlags());
+    }
+}
+
+// ---- TButton ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TButton, TWinControl)
+
+void TButton::Publish(TClassBuilder<TButton>& c)
+{
+    c.Property("Caption", &TButton::Caption, &TButton::SetCaption);
+    c.Property("Default", &TButton::Default, &TButton::SetDefault);
+    c.Property("Cancel", &TButton::Cancel, &TButton::SetCancel);
+    c.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, "TModalResult");
+}
+
+TButton::TButton(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 75;
+    height_ = 25;
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+void TButton::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"BUTTON");
+    params.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+void TButton::SetDefault(bool value)
+{
+    if (default_ == value)
+        return;
+    default_ = value;
+    if (HandleAllocated())
+        SendMessageW(Handle(), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::Click()
+{
+    if (modalResult_ != mrNone)
+        if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm(this)))
+            form->SetModalResult(modalResult_);
+    TWinControl::Click();
+}
+
+void TButton::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case CN_COMMAND:
+        if (HIWORD(m.WParam) == BN_CLICKED)
+            Click();
+        m.Result = 0;
+        return;
+    case CM_DIALOGKEY: {
+        TWinControl* focused = FindControl(GetFocus());
+        bool focusOnButton = focused && focused->InheritsFrom("TButton");
+        bool active = focused == this || (default_ && !focusOnButton);
+        if (((m.WParam == VK_RETURN && active) || (m.WParam == VK_ESCAPE && cancel_)) && CanFocus()) {
+            Click();
+            m.Result = 1;
+        }
+        return;
+    }
+    default:
+        TWinControl::Dispatch(m);
+    }
+}
+
+PLATFORM_CLASS_INFO(TBitBtn, TButton)
+
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+
+// ---- TCheckBox ---------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCheckBox, TWinControl)
+
+void TCheckBox::Publish(TClassBuilder<TCheckBox>& c)
+{
+    c.Property("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
+    c.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked);
+    c.Enum("State", "TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}, &TCheckBox::State, &TCheckBox::SetState);
+    c.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed);
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 97;
+    height_ = 17;
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+void TCheckBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"BUTTON");
+    params.Style |= BS_3STATE;
+}
+
+void TCheckBox::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    SendMessageW(handle_, BM_SETCHECK, static_cast<WPARAM>(state_), 0);
+}
+
+void TCheckBox::SetState(TCheckBoxState value)
+{
+    if (state_ == value)
+        return;
+    state_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    if (!ComponentState().Contains(csLoading))
+        Click();
+}
+
+void TCheckBox::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_COMMAND) {
+        if (HIWORD(m.WParam) == BN_CLICKED) {
+            switch (state_) {
+            case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
+            case cbChecked: SetState(cbUnchecked); break;
+            case cbGrayed: SetState(cbChecked); break;
+            }
+        }
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
+}
+
+// ---- TCustomEdit and TEdit ------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCustomEdit, TWinControl)
+
+void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& c)
+{
+    c.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength);
+    c.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly);
+    c.Event("OnChange", &TCustomEdit::OnChange);
+}
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 121;
+    height_ = 21;
+    color_ = clWindow;
+    Brush()->SetColor(color_);
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+void TCustomEdit::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"EDIT");
+    params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+    if (readOnly_)
+        params.Style |= ES_READONLY;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomEdit::CreateWnd()
+{
+    settingText_ = true;
+    try {
+        TWinControl::CreateWnd();
+    } catch (...) {
+        settingText_ = false;
+        throw;
+    }
+    settingText_ = false;
+    if (maxLength_ > 0)
+        SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+void TCustomEdit::SetMaxLength(int value)
+{
+    maxLength_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(value), 0);
+}
+
+void TCustomEdit::SetReadOnly(bool value)
+{
+    readOnly_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, EM_SETREADONLY, value, 0);
+}
+
+void TCustomEdit::SetTextCore(const AnsiString& value)
+{
+    settingText_ = true;
+    try {
+        TWinControl::SetTextCore(value);
+    } catch (...) {
+        settingText_ = false;
+        throw;
+    }
+    settingText_ = false;
+}
+
+void TCustomEdit::Change()
+{
+    if (OnChange && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
+        OnChange(this);
+}
+
+void TCustomEdit::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_COMMAND) {
+        if (HIWORD(m.WParam) == EN_CHANGE && !settingText_)
+            Change();
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
+}
+
+int TCustomEdit::SelStart()
+{
+    DWORD start = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<int>(start);
+}
+
+void TCustomEdit::SetSelStart(int value) { SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(value), value); }
+
+int TCustomEdit::SelLength()
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end - start);
+}
+
+void TCustomEdit::SetSelLength(int value)
+{
+    int start = SelStart();
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(start), start + value);
+}
+
+AnsiString TCustomEdit::SelText()
+{
+    std::wstring text = GbkToWide(Text());
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
+    start = std::min(start, end);
+    return WideToGbk(text.substr(start, end - start));
+}
+
+void TCustomEdit::SetSelText(const AnsiString& value)
+{
+    SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(GbkToWide(value).c_str()));
+}
+
+void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
+PLATFORM_CLASS_INFO(TEdit, TCustomEdit)
+
+void TEdit::Publish(TClassBuilder<TEdit>& c) { c.Property("Text", &TEdit::Text, &TEdit::SetText); }
+
+TEdit::TEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+// ---- TCustomMemo and TMemo -------------------------------------------------------------------
+
+AnsiString AdjustLineBreaks(const AnsiString& text)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.Length()));
+    std::string_view s = text.view();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            out += "\r\n";
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return AnsiString(std::move(out));
+}
+
+namespace {
+
+// The lines of a memo, read from and written to its text.
+class MemoStrings : public TStrings {
+public:
+    explicit MemoStrings(TCustomMemo* memo) : memo_(memo) {}
+
+    int Count() const override { return static_cast<int>(Split().size()); }
+    AnsiString Strings(int index) const override
+    {
+        auto lines = Split();
+        CheckIndex(index, static_cast<int>(lines.size()));
+        return lines[static_cast<std::size_t>(index)];
+    }
+    void Insert(int index, const AnsiString& s) override
+    {
+        auto lines = Split();
+        CheckIndex(index, static_cast<int>(lines.size()) + 1);
+        lines.insert(lines.begin() + index, s);
+        Join(lines, EndsWithBreak());
+    }
+    void Delete(int index) override
+    {
+        auto lines = Split();
+        CheckIndex(index, static_cast<int>(lines.size()));
+        lines.erase(lines.begin() + index);
+        Join(lines, EndsWithBreak());
+    }
+    void Clear() override { memo_->SetText(""); }
+    // The window's text as it is, so saving writes it byte for byte.
+    AnsiString Text() const override { return memo_->Text(); }
+    void SetText(const AnsiString& text) override { memo_->SetText(AdjustLineBreaks(text)); }
+
+private:
+    bool EndsWithBreak() const
+    {
+        AnsiString text = memo_->Text();
+        return text.Length() > 0 && (text[text.Length()] == '\n' || text[text.Length()] == '\r');
+    }
+    std::vector<AnsiString> Split() const
+    {
+        TStringList list;
+        list.SetText(memo_->Text());
+        std::vector<AnsiString> lines;
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list.Strings(i));
+        return lines;
+    }
+    void Join(const std::vector<AnsiString>& lines, bool finalBreak)
+    {
+        AnsiString text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            if (i + 1 < lines.size() || finalBreak)
+                text += "\r\n";
+        }
+        memo_->SetText(text);
+    }
+    TCustomMemo* memo_;
+};
+
+}  // namespace
+
+PLATFORM_CLASS_INFO(TCustomMemo, TCustomEdit)
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<MemoStrings>(this))
+{
+    width_ = 185;
+    height_ = 89;
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+void TCustomMemo::CreateParams(TCreateParams& params)
+{
+    TCustomEdit::CreateParams(params);
+    params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
+    params.Style |= ES_MULTILINE | ES_WANTRETURN;
+    if (!wordWrap_ || scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+        params.Style |= ES_AUTOHSCROLL;
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
+        params.Style |= WS_VSCROLL;
+    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+        params.Style |= WS_HSCROLL;
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle value)
+{
+    if (scrollBars_ == value)
+        return;
+    scrollBars_ = value;
+    RecreateWnd();
+}
+
+void TCustomMemo::SetWordWrap(bool value)
+{
+    if (wordWrap_ == value)
+        return;
+    wordWrap_ = value;
+    RecreateWnd();
+}
+
+void TCustomMemo::Dispatch(TMessage& m)
+{
+    if (m.Msg == CM_WANTSPECIALKEY) {
+        m.Result = m.WParam == VK_RETURN && wantReturns_ ? 1 : 0;
+        return;
+    }
+    TCustomEdit::Dispatch(m);
+}
+
+PLATFORM_CLASS_INFO(TMemo, TCustomMemo)
+
+void TMemo::Publish(TClassBuilder<TMemo>& c)
+{
+    c.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
+    c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TMemo::ScrollBars, &TMemo::SetScrollBars);
+    c.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap);
+    c.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns);
+}
+
+TMemo::TMemo(TComponent* owner) : TCustomMemo(owner) {}
+
+// ---- TComboBox ------------------------------------------------------------------------------
+
+// The items, kept by the control and mirrored into its window.
+class TComboBox::ItemStrings : public TStrings {
+public:
+    explicit ItemStrings(TComboBox* combo) : combo_(combo) {}
+
+    int Count() const override { return list_.Count(); }
+    AnsiString Strings(int index) const override { return list_.Strings(index); }
+    TObject* Objects(int index) const override { return list_.Objects(index); }
+    void SetObjects(int index, TObject* object) override { list_.SetObjects(index, object); }
+    void Insert(int index, const AnsiString& s) override
+    {
+        list_.Insert(index, s);
+        if (combo_->HandleAllocated())
+            SendMessageW(combo_->handle_, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(GbkToWide(s).c_str()));
+    }
+    void Delete(int index) override
+    {
+        list_.Delete(index);
+        if (combo_->HandleAllocated())
+            SendMessageW(combo_->handle_, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    }
+    // The typed text stays, as the user left it.
+    void Clear() override
+    {
+        list_.Clear();
+        combo_->itemIndex_ = -1;
+        if (!combo_->HandleAllocated())
+            return;
+        AnsiString text = combo_->Text();
+        SendMessageW(combo_->handle_, CB_RESETCONTENT, 0, 0);
+        if (!combo_->IsListStyle())
+            combo_->SetTextCore(text);
+    }
+    // Fills the new window.
+    void Load()
+    {
+        for (int i = 0; i < list_.Count(); ++i)
+            SendMessageW(combo_->handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GbkToWide(list_.Strings(i)).c_str()));
+    }
+
+private:
+    TComboBox* combo_;
+    TStringList list_;
+};
+
+PLATFORM_CLASS_INFO(TComboBox, TWinControl)
+
+void TComboBox::Publish(TClassBuilder<TComboBox>& c)
+{
+    c.Enum("Style", "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"},
+           &TComboBox::Style, &TComboBox::SetStyle);
+    c.Property("Items", &TComboBox::Items, &TComboBox::SetItems);
+    c.Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex);
+    c.Property("Text", &TComboBox::Text, &TComboBox::SetText);
+    c.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight);
+    c.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount);
+    c.Event("OnChange", &TComboBox::OnChange);
+    c.Event("OnDropDown", &TComboBox::OnDropDown);
+    c.Event("OnCloseUp", &TComboBox::OnCloseUp);
+    c.Event("OnDrawItem", &TComboBox::OnDrawItem, "TDrawItemEvent");
+}
+
+TComboBox::TComboBox(TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<ItemStrings>(this)), canvas_(std::make_unique<TCanvas>())
+{
+    width_ = 145;
+    height_ = 21;
+    color_ = clWindow;
+    Brush()->SetColor(color_);
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+TComboBox::~TComboBox() = default;
+
+int TComboBox::WindowHeight() const { return height_ + std::max(dropDownCount_, 1) * (itemHeight_ + 2) + 4; }
+
+void TComboBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"COMBOBOX");
+    params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL;
+    switch (style_) {
+    case csDropDown: params.Style |= CBS_DROPDOWN; break;
+    case csSimple: params.Style |= CBS_SIMPLE; break;
+    case csDropDownList: params.Style |= CBS_DROPDOWNLIST; break;
+    case csOwnerDrawFixed: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS; break;
+    case csOwnerDrawVariable: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS; break;
+    }
+}
+
+void TComboBox::CreateWnd()
+{
+    settingText_ = true;
+    try {
+        TWinControl::CreateWnd();
+        static_cast<ItemStrings*>(items_.get())->Load();
+        if (itemIndex_ >= 0)
+            SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+        else if (!IsListStyle())
+            SendText(handle_, text_);
+    } catch (...) {
+        settingText_ = false;
+        throw;
+    }
+    settingText_ = false;
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value)
+{
+    if (style_ == value)
+        return;
+    style_ = value;
+    RecreateWnd();
+}
+
+void TComboBox::SetItemHeight(int value)
+{
+    itemHeight_ = value;
+    if (HandleAllocated() && (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable))
+        SendMessageW(handle_, CB_SETITEMHEIGHT, 0, value);
+}
+
+int TComboBox::ItemIndex() const
+{
+    if (!handle_)
+        return itemIndex_;
+    return static_cast<int>(SendMessageW(handle_, CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int value)
+{
+    if (value < -1 || value >= items_->Count())
+        value = -1;
+    itemIndex_ = value;
+    text_ = value >= 0 ? items_->Strings(value) : AnsiString();
+    if (!handle_)
+        return;
+    settingText_ = true;
+    SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+    settingText_ = false;
+}
+
+AnsiString TComboBox::GetText() const
+{
+    if (!handle_)
+        return text_;
+    return TWinControl::GetText();
+}
+
+void TComboBox::SetTextCore(const AnsiString& value)
+{
+    if (IsListStyle()) {
+        SetItemIndex(items_->IndexOf(value));
+        return;
+    }
+    text_ = value;
+    if (!handle_)
+        return;
+    settingText_ = true;
+    SendText(handle_, value);
+    settingText_ = false;
+}
+
+bool TComboBox::DroppedDown() const { return handle_ && SendMessageW(handle_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+void TComboBox::Change()
+{
+    if (OnChange && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
+        OnChange(this);
+}
+
+void TComboBox::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case CN_COMMAND:
+        if (settingText_) {
+            m.Result = 0;
+            return;
+        }
+        switch (HIWORD(m.WParam)) {
+        case CBN_SELCHANGE: {
+            // The edit part shows the choice only after this notification;
+            // OnChange must already see it.
+            int index = ItemIndex();
+            itemIndex_ = index;
+            if (index >= 0) {
+                settingText_ = true;
+                SendText(handle_, items_->Strings(index));
+                settingText_ = false;
+            }
+            Change();
+            break;
+        }
+        case CBN_EDITCHANGE:
+            Change();
+            break;
+        case CBN_DROPDOWN:
+            if (OnDropDown)
+                OnDropDown(this);
+            break;
+        case CBN_CLOSEUP:
+            if (OnCloseUp)
+                OnCloseUp(this);
+            break;
+        default:
+            break;
+        }
+        m.Result = 0;
+        return;
+    case CN_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam)->itemHeight = static_cast<UINT>(itemHeight_);
+        m.Result = TRUE;
+        return;
+    case CN_DRAWITEM:
+        DrawItemMessage(*reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam));
+        m.Result = TRUE;
+        return;
+    case CM_WANTSPECIALKEY:
+        m.Result = (m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) && DroppedDown() ? 1 : 0;
+        return;
+    default:
+        TWinControl::Dispatch(m);
+    }
+}
+
+void TComboBox::DrawItemMessage(const DRAWITEMSTRUCT& draw)
+{
+    TOwnerDrawState state;
+    if (draw.itemState & ODS_SELECTED) state << odSelected;
+    if (draw.itemState & ODS_GRAYED) state << odGrayed;
+    if (draw.itemState & ODS_DISABLED) state << odDisabled;
+    if (draw.itemState & ODS_FOCUS) state << odFocused;
+    if (draw.itemState & ODS_COMBOBOXEDIT) state << odComboBoxEdit;
+    canvas_->SetHandle(draw.hDC);
+    canvas_->SetFont(Font());
+    if (state.Contains(odSelected)) {
+        canvas_->Brush()->SetColor(clHighlight);
+        canvas_->Font()->SetColor(clHighlightText);
+    } else {
+        canvas_->Brush()->SetColor(color_);
+    }
+    try {
+        int index = static_cast<int>(draw.itemID);
+        if (index >= 0 && index < items_->Count())
+            DrawItem(index, draw.rcItem, state);
+        else
+            canvas_->FillRect(draw.rcItem);
+        if (state.Contains(odFocused))
+            canvas_->DrawFocusRect(draw.rcItem);
+    } catch (...) {
+        canvas_->SetHandle(nullptr);
+        throw;
+    }
+    canvas_->SetHandle(nullptr);
+}
+
+void TComboBox::DrawItem(int index, const TRect& r, TOwnerDrawState state)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, index, r, state);
+        return;
+    }
+    canvas_->FillRect(r);
+    canvas_->Brush()->SetStyle(bsClear);
+    canvas_->TextOut(r.Left + 2, r.Top, items_->Strings(index));
+}
+
+// ---- TGroupBox ----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TGroupBox, TCustomControl)
+
+void TGroupBox::Publish(TClassBuilder<TGroupBox>& c) { c.Property("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption); }
+
+TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner)
+{
+    width_ = 185;
+    height_ = 105;
+}
+
+void TGroupBox::Paint()
+{
+    HDC dc = Canvas()->Handle();
+    RECT r = ClientRect();
+    AnsiString caption = Caption();
+    TPoint size = MeasureText(Font(), caption, DT_SINGLELINE, 0);
+    r.top += size.Y / 2;
+    DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+    if (caption.IsEmpty())
+        return;
+    RECT text{8, 0, 8 + size.X, size.Y};
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_)));
+    FillRect(dc, &text, brush);
+    DeleteObject(brush);
+    DrawWideText(dc, Font(), Enabled() ? Font()->Color() : clGrayText, caption, text, DT_SINGLELINE | DT_LEFT);
+}
+
+void RegisterStdCtrlsClasses()
+{
+    RegisterFormEventType<TDrawItemEvent>();
+    for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(),
+                                   &TCheckBox::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
+                                   &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo()})
+        RegisterClass(*info);
+}

@@ -1,0 +1,279 @@
+// The standard controls of the class library: labels (windowless), push
+// buttons, check boxes, edits, memos, combo boxes and group boxes. The
+// windowed ones are the system's controls under our class names.
+//
+// Setting Text or ItemIndex from code fires no OnChange; only the user's
+// typing or choosing does. A choice from a combo box's list sets Text
+// before OnChange runs.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "Controls.h"
+
+class TCustomMemo;
+
+// ---- TLabel --------------------------------------------------------------------------
+
+class TLabel : public TGraphicControl {
+    PLATFORM_CLASS(TLabel, TGraphicControl)
+public:
+    explicit TLabel(TComponent* owner);
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    // The label takes the size of its text (the right edge stays put for a
+    // right-aligned label).
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    // Without it the label fills its rectangle with Color first.
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool value);
+    void Loaded() override;
+    void Dispatch(TMessage& message) override;
+
+    static void Publish(TClassBuilder<TLabel>& c);
+
+protected:
+    void Paint() override;
+
+private:
+    void AdjustBounds();
+    UINT TextFlags() const;
+
+    TAlignment alignment_ = taLeftJustify;
+    bool autoSize_ = true;
+    bool transparent_ = false;
+    bool wordWrap_ = false;
+};
+
+// ---- buttons and check boxes -----------------------------------------------------------
+
+class TButton : public TWinControl {
+    PLATFORM_CLASS(TButton, TWinControl)
+public:
+    explicit TButton(TComponent* owner);
+
+    // Enter clicks the default button unless another button has the focus.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
+    // Escape clicks the cancel button.
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool value) { cancel_ = value; }
+    // A click sets the form's ModalResult to this value.
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult value) { modalResult_ = value; }
+
+    void Click() override;
+    void Dispatch(TMessage& message) override;
+
+    static void Publish(TClassBuilder<TButton>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+    TModalResult modalResult_ = mrNone;
+};
+
+// A push button that the program's look treats as a button with a picture;
+// it has no picture here.
+class TBitBtn : public TButton {
+    PLATFORM_CLASS(TBitBtn, TButton)
+public:
+    explicit TBitBtn(TComponent* owner);
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TWinControl {
+    PLATFORM_CLASS(TCheckBox, TWinControl)
+public:
+    explicit TCheckBox(TComponent* owner);
+
+    TCheckBoxState State() const { return state_; }
+    // A new state shows at once and fires OnClick (not while the form is
+    // being read).
+    void SetState(TCheckBoxState value);
+    bool Checked() const { return state_ == cbChecked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool value) { allowGrayed_ = value; }
+
+    void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TCheckBox>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    TCheckBoxState state_ = cbUnchecked;
+    bool allowGrayed_ = false;
+};
+
+// ---- edits ---------------------------------------------------------------------------
+
+class TCustomEdit : public TWinControl {
+    PLATFORM_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* owner);
+
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int value);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    void Clear() { SetText(""); }
+    // Selection in characters of the window's text.
+    int SelStart();
+    void SetSelStart(int value);
+    int SelLength();
+    void SetSelLength(int value);
+    AnsiString SelText();
+    void SetSelText(const AnsiString& value);
+    void SelectAll();
+
+    TNotifyEvent OnChange;
+    void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TCustomEdit>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void SetTextCore(const AnsiString& value) override;
+    virtual void Change();
+    // Set while code changes the text, so that no OnChange fires.
+    bool settingText_ = false;
+
+private:
+    int maxLength_ = 0;
+    bool readOnly_ = false;
+};
+
+class TEdit : public TCustomEdit {
+    PLATFORM_CLASS(TEdit, TCustomEdit)
+public:
+    explicit TEdit(TComponent* owner);
+    static void Publish(TClassBuilder<TEdit>& c);
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// Every line break turned into CR LF (LF, CR and CR LF alike).
+AnsiString AdjustLineBreaks(const AnsiString& text);
+
+class TCustomMemo : public TCustomEdit {
+    PLATFORM_CLASS(TCustomMemo, TCustomEdit)
+public:
+    explicit TCustomMemo(TComponent* owner);
+    ~TCustomMemo() override;
+
+    // The text as lines. Loading turns every line break into CR LF; the
+    // text reads back (and saves) byte for byte as the window holds it.
+    TStrings* Lines() const { return lines_.get(); }
+    void SetLines(TStrings* value) { lines_->Assign(value); }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool value);
+    bool WantReturns() const { return wantReturns_; }
+    void SetWantReturns(bool value) { wantReturns_ = value; }
+
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    std::unique_ptr<TStrings> lines_;
+
+private:
+    TScrollStyle scrollBars_ = ssNone;
+    bool wordWrap_ = true;
+    bool wantReturns_ = true;
+};
+
+class TMemo : public TCustomMemo {
+    PLATFORM_CLASS(TMemo, TCustomMemo)
+public:
+    explicit TMemo(TComponent* owner);
+    static void Publish(TClassBuilder<TMemo>& c);
+};
+
+// ---- combo box ------------------------------------------------------------------------
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit };
+using TOwnerDrawState = Set<TOwnerDrawStateItem>;
+using TDrawItemEvent = TClosure<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+
+class TComboBox : public TWinControl {
+    PLATFORM_CLASS(TComboBox, TWinControl)
+public:
+    explicit TComboBox(TComponent* owner);
+    ~TComboBox() override;
+
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(TStrings* value) { items_->Assign(value); }
+    // -1 when nothing is chosen. Setting it shows that item's text.
+    int ItemIndex() const;
+    void SetItemIndex(int value);
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle value);
+    // Height of a list item for the owner-drawn style.
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int value);
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int value) { dropDownCount_ = value; }
+    bool DroppedDown() const;
+    // The drawing surface of OnDrawItem.
+    TCanvas* Canvas() const { return canvas_.get(); }
+
+    void Dispatch(TMessage& message) override;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TDrawItemEvent OnDrawItem;
+
+    static void Publish(TClassBuilder<TComboBox>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    int WindowHeight() const override;
+    AnsiString GetText() const override;
+    void SetTextCore(const AnsiString& value) override;
+    virtual void Change();
+    virtual void DrawItem(int index, const TRect& r, TOwnerDrawState state);
+
+private:
+    class ItemStrings;
+    friend class ItemStrings;
+    void DrawItemMessage(const DRAWITEMSTRUCT& draw);
+    bool IsListStyle() const { return style_ != csDropDown && style_ != csSimple; }
+
+    std::unique_ptr<TStrings> items_;
+    std::unique_ptr<TCanvas> canvas_;
+    TComboBoxStyle style_ = csDropDown;
+    int itemIndex_ = -1;
+    int itemHeight_ = 16;
+    int dropDownCount_ = 8;
+    bool settingText_ = false;
+};
+
+// ---- group box ----------------------------------------------------------------------------
+
+class TGroupBox : public TCustomControl {
+    PLATFORM_CLASS(TGroupBox, TCustomControl)
+public:
+    explicit TGroupBox(TComponent* owner);
+    static void Publish(TClassBuilder<TGroupBox>& c);
+
+protected:
+    void Paint() override;
+};
+
+void RegisterStdCtrlsClasses();

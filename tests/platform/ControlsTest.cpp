@@ -1,0 +1,448 @@
+// The message chain, painting of windowless controls, notifications of the
+// standard controls and the rich-edit log.
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "WindowsTestSupport.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A form shown on screen for one test, freed at its end.
+class ShownForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(40, 40, 420, 300);
+        form->SetCaption("测试窗体");
+    }
+    void TearDown() override { delete form; }
+    void ShowAndSettle()
+    {
+        form->Show();
+        PumpFor(100);
+    }
+    TForm* form = nullptr;
+};
+
+// Counts what reaches a button's own handler and what a replaced
+// WindowProc sees.
+class CountingButton : public TButton {
+public:
+    using TButton::TButton;
+    void Dispatch(TMessage& m) override
+    {
+        if (m.Msg == WM_USER + 7)
+            ++handled;
+        TButton::Dispatch(m);
+    }
+    int handled = 0;
+};
+
+struct Hook {
+    TWndMethod saved;
+    std::vector<UINT> seen;
+    void Proc(TMessage& m)
+    {
+        seen.push_back(m.Msg);
+        saved(m);
+    }
+};
+
+struct Events {
+    std::vector<AnsiString> log;
+    TComboBox* combo = nullptr;
+    void Click(TObject* sender) { log.push_back("click " + static_cast<TComponent*>(sender)->Name()); }
+    void Change(TObject* sender)
+    {
+        AnsiString text = combo && sender == combo ? " " + combo->Text() : AnsiString();
+        log.push_back("change " + static_cast<TComponent*>(sender)->Name() + text);
+    }
+    void Enter(TObject* sender) { log.push_back("enter " + static_cast<TComponent*>(sender)->Name()); }
+    void Leave(TObject* sender) { log.push_back("leave " + static_cast<TComponent*>(sender)->Name()); }
+};
+
+}  // namespace
+
+TEST_F(ShownForm, ReplacedWindowProcSeesEachMessageOnceAndCanBeRestored)
+{
+    auto* button = new CountingButton(form);
+    button->SetParent(form);
+    ShowAndSettle();
+
+    Hook hook;
+    hook.saved = button->WindowProc;
+    button->WindowProc = TWndMethod(&hook, &Hook::Proc);
+
+    SendMessageW(button->Handle(), WM_USER + 7, 0, 0);
+    button->Perform(WM_USER + 7);
+    EXPECT_EQ(std::count(hook.seen.begin(), hook.seen.end(), WM_USER + 7), 2);
+    EXPECT_EQ(button->handled, 2);
+
+    button->WindowProc = hook.saved;
+    hook.seen.clear();
+    SendMessageW(button->Handle(), WM_USER + 7, 0, 0);
+    EXPECT_TRUE(hook.seen.empty());
+    EXPECT_EQ(button->handled, 3);
+}
+
+TEST_F(ShownForm, WindowsAreRegisteredUnderTheClassNamesAndFoundAgain)
+{
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* combo = new TComboBox(form);
+    combo->SetParent(panel);
+    ShowAndSettle();
+
+    wchar_t name[64];
+    for (auto [control, expected] : {std::pair<TWinControl*, const wchar_t*>{button, L"TButton"}, {panel, L"TPanel"},
+                                     {combo, L"TComboBox"}, {form, L"TForm"}}) {
+        GetClassNameW(control->Handle(), name, 64);
+        EXPECT_STREQ(name, expected);
+        EXPECT_EQ(FindControl(control->Handle()), control);
+        EXPECT_NE(GetPropW(control->Handle(), GbkToWide(ControlAtomName()).c_str()), nullptr);
+    }
+    EXPECT_EQ(GetParent(combo->Handle()), panel->Handle());
+    EXPECT_EQ(FindControl(GetDesktopWindow()), nullptr);
+}
+
+TEST_F(ShownForm, WindowlessLabelIsPaintedByItsParentIntoTheGivenDc)
+{
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetAutoSize(false);
+    label->SetBounds(20, 30, 60, 20);
+    label->SetColor(clRed);
+    label->SetCaption("");
+    ShowAndSettle();
+
+    HWND window = form->Handle();
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+    SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(GetPixel(memory, 50, 40), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 10, 10), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+
+    // And on screen, through the ordinary paint.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(GetPixel(screen, 50, 40), RGB(255, 0, 0));
+    ReleaseDC(window, screen);
+}
+
+TEST_F(ShownForm, FontAndColorFollowTheParentUntilSetOnTheControl)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* inherits = new TLabel(form);
+    inherits->SetParent(panel);
+    auto* own = new TLabel(form);
+    own->SetParent(panel);
+    own->Font()->SetHeight(-20);
+
+    panel->Font()->SetName("SimSun");
+    panel->Font()->SetHeight(-15);
+    panel->SetColor(clWhite);
+    EXPECT_EQ(inherits->Font()->Name(), "SimSun");
+    EXPECT_EQ(inherits->Font()->Height(), -15);
+    EXPECT_EQ(inherits->Color(), clWhite);
+    EXPECT_TRUE(inherits->ParentFont());
+    EXPECT_EQ(own->Font()->Height(), -20);
+    EXPECT_FALSE(own->ParentFont());
+}
+
+TEST_F(ShownForm, CaptionSetterWithTheSameTextDoesNothing)
+{
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetCaption("打开串口");
+    ShowAndSettle();
+    Hook hook;
+    hook.saved = button->WindowProc;
+    button->WindowProc = TWndMethod(&hook, &Hook::Proc);
+    button->SetCaption("打开串口");
+    EXPECT_TRUE(std::find(hook.seen.begin(), hook.seen.end(), WM_SETTEXT) == hook.seen.end());
+    button->SetCaption("关闭串口");
+    EXPECT_TRUE(std::find(hook.seen.begin(), hook.seen.end(), WM_SETTEXT) != hook.seen.end());
+    button->WindowProc = hook.saved;
+    wchar_t text[32];
+    GetWindowTextW(button->Handle(), text, 32);
+    EXPECT_EQ(WideToGbk(text), "关闭串口");
+}
+
+TEST_F(ShownForm, ButtonClickAndEditChangeReachTheirHandlers)
+{
+    Events events;
+    auto* button = new TButton(form);
+    button->SetName("Button1");
+    button->SetParent(form);
+    button->OnClick = TNotifyEvent(&events, &Events::Click);
+    auto* edit = new TEdit(form);
+    edit->SetName("Edit1");
+    edit->SetParent(form);
+    edit->SetTop(40);
+    edit->OnChange = TNotifyEvent(&events, &Events::Change);
+    ShowAndSettle();
+
+    SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+    edit->SetText("from code");
+    EXPECT_EQ(edit->Text(), "from code");
+    SendMessageW(edit->Handle(), WM_CHAR, 'x', 0);
+    ASSERT_EQ(events.log.size(), 2u);
+    EXPECT_EQ(events.log[0], "click Button1");
+    EXPECT_EQ(events.log[1], "change Edit1");
+}
+
+TEST_F(ShownForm, ComboBoxChangesOnlyForTheUserAndAChoiceSetsTextFirst)
+{
+    Events events;
+    auto* combo = new TComboBox(form);
+    events.combo = combo;
+    combo->SetName("Combo1");
+    combo->SetParent(form);
+    for (const char* item : {"1200", "9600", "115200"})
+        combo->Items()->Add(item);
+    combo->OnChange = TNotifyEvent(&events, &Events::Change);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "9600");
+    ShowAndSettle();
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), "9600");
+    combo->SetText("4800");
+    combo->SetItemIndex(0);
+    EXPECT_TRUE(events.log.empty());
+
+    // The user picks the next item with the keyboard.
+    combo->SetFocus();
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_EQ(events.log.size(), 1u);
+    EXPECT_EQ(events.log[0], "change Combo1 9600");
+    EXPECT_EQ(combo->ItemIndex(), 1);
+
+    // Clearing the list keeps the typed text; nothing is chosen.
+    combo->Items()->Clear();
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(combo->Text(), "9600");
+    EXPECT_EQ(events.log.size(), 1u);
+}
+
+TEST_F(ShownForm, DropDownListStyleTakesTextOnlyFromItsItems)
+{
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Add("NONE");
+    combo->Items()->Add("ODD");
+    ShowAndSettle();
+    combo->SetText("ODD");
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->SetText("EVEN");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST_F(ShownForm, OwnerDrawnComboAsksItsHandlerToDrawItems)
+{
+    struct Drawer {
+        std::vector<int> indexes;
+        void Draw(TWinControl* control, int index, TRect r, TOwnerDrawState)
+        {
+            indexes.push_back(index);
+            static_cast<TComboBox*>(control)->Canvas()->FillRect(r);
+        }
+    } drawer;
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetStyle(csOwnerDrawFixed);
+    combo->SetItemHeight(18);
+    combo->Items()->Add("COM1");
+    combo->Items()->Add("COM2");
+    combo->OnDrawItem = TDrawItemEvent(&drawer, &Drawer::Draw);
+    combo->SetItemIndex(1);
+    ShowAndSettle();
+    RedrawWindow(combo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_NE(std::find(drawer.indexes.begin(), drawer.indexes.end(), 1), drawer.indexes.end());
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 0, 0), 18);
+}
+
+TEST_F(ShownForm, CheckBoxClickTogglesStateAndCodeChangesShowAtOnce)
+{
+    Events events;
+    auto* box = new TCheckBox(form);
+    box->SetName("Check1");
+    box->SetParent(form);
+    box->OnClick = TNotifyEvent(&events, &Events::Click);
+    ShowAndSettle();
+    SendMessageW(box->Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(SendMessageW(box->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    box->SetChecked(false);
+    EXPECT_EQ(SendMessageW(box->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(events.log.size(), 2u);
+    EXPECT_EQ(GetOrdProp(box, "State"), cbUnchecked);
+}
+
+TEST_F(ShownForm, PageSwitchByTheUserShowsTheSheetAndTellsOnChange)
+{
+    Events events;
+    auto* pages = new TPageControl(form);
+    pages->SetName("pgc1");
+    pages->SetParent(form);
+    pages->SetBounds(8, 8, 300, 200);
+    pages->OnChange = TNotifyEvent(&events, &Events::Change);
+    auto* first = new TTabSheet(form);
+    first->SetPageControl(pages);
+    first->SetCaption("串口配置");
+    auto* second = new TTabSheet(form);
+    second->SetPageControl(pages);
+    second->SetCaption("WIFI配置");
+    ShowAndSettle();
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_TRUE(IsWindowVisible(first->Handle()));
+    EXPECT_FALSE(IsWindowVisible(second->Handle()));
+
+    pages->SetActivePage(second);
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_TRUE(IsWindowVisible(second->Handle()));
+
+    RECT tab;
+    SendMessageW(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+    LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(pages->Handle(), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_TRUE(IsWindowVisible(first->Handle()));
+    EXPECT_FALSE(IsWindowVisible(second->Handle()));
+    ASSERT_EQ(events.log.size(), 1u);
+    EXPECT_EQ(events.log[0], "change pgc1");
+    RECT sheet;
+    GetWindowRect(first->Handle(), &sheet);
+    EXPECT_GT(sheet.right - sheet.left, 250);
+}
+
+TEST_F(ShownForm, MouseEnterAndLeaveReachWindowedAndWindowlessControls)
+{
+    Events events;
+    auto* label = new TLabel(form);
+    label->SetName("Label1");
+    label->SetParent(form);
+    label->SetAutoSize(false);
+    label->SetBounds(10, 10, 50, 20);
+    label->OnMouseEnter = TNotifyEvent(&events, &Events::Enter);
+    label->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
+    label->OnClick = TNotifyEvent(&events, &Events::Click);
+    auto* panel = new TPanel(form);
+    panel->SetName("Panel1");
+    panel->SetParent(form);
+    panel->SetBounds(100, 10, 80, 80);
+    panel->OnMouseEnter = TNotifyEvent(&events, &Events::Enter);
+    panel->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
+    ShowAndSettle();
+
+    SendMessageW(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageW(form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(21, 20));
+    SendMessageW(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(80, 60));
+    SendMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageW(panel->Handle(), WM_MOUSELEAVE, 0, 0);
+    std::vector<AnsiString> expected{"enter Label1", "click Label1", "leave Label1", "enter Panel1", "leave Panel1"};
+    EXPECT_EQ(events.log, expected);
+}
+
+TEST_F(ShownForm, TabMovesTheFocusInTabOrder)
+{
+    auto* a = new TEdit(form);
+    a->SetParent(form);
+    auto* b = new TEdit(form);
+    b->SetParent(form);
+    b->SetTop(30);
+    auto* c = new TButton(form);
+    c->SetParent(form);
+    c->SetTop(60);
+    c->SetTabOrder(0);
+    ShowAndSettle();
+    a->SetFocus();
+    form->SelectNext(a, true, true);
+    EXPECT_TRUE(b->Focused());
+    form->SelectNext(b, true, true);
+    EXPECT_TRUE(c->Focused());
+    EXPECT_EQ(c->TabOrder(), 0);
+}
+
+TEST_F(ShownForm, MemoLoadsLineBreaksAsCrLfAndSavesItsTextByteForByte)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    ShowAndSettle();
+
+    TMemoryStream in;
+    const char raw[] = "a\nb\rc\r\nd";
+    in.WriteBuffer(raw, sizeof(raw) - 1);
+    in.SetPosition(0);
+    memo->Lines()->LoadFromStream(in);
+    EXPECT_EQ(memo->Text(), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(memo->Lines()->Count(), 4);
+    EXPECT_EQ(memo->Lines()->Strings(2), "c");
+
+    const char exported[] = "IND:DATA UART=9600,8,0,1,100,0,none\nIND:DATA WIFI=none,none\nIND:DATA DSC=tcp,";
+    memo->SetText(exported);
+    TMemoryStream out;
+    memo->Lines()->SaveToStream(out);
+    ASSERT_EQ(out.Size(), static_cast<long long>(sizeof(exported) - 1));
+    EXPECT_EQ(std::memcmp(out.Memory(), exported, sizeof(exported) - 1), 0);
+
+    memo->Lines()->Clear();
+    memo->Lines()->Add("one");
+    memo->Lines()->Add("two");
+    EXPECT_EQ(memo->Text(), "one\r\ntwo");
+}
+
+TEST_F(ShownForm, RichEditLogKeepsAppendingColouredLines)
+{
+    auto* log = new TRichEdit(form);
+    log->SetParent(form);
+    log->SetBounds(8, 8, 400, 200);
+    log->SetReadOnly(true);
+    log->SetScrollBars(ssVertical);
+    ShowAndSettle();
+
+    const int lines = 200000;
+    const int perLine = 26;  // 25 characters and the paragraph mark
+    for (int i = 0; i < lines; ++i) {
+        log->SelAttributes()->SetColor(i % 2 ? clGreen : clPurple);
+        log->Lines()->Add(Format("%06d 41 54 2B 43 51 0A ", i));
+    }
+    EXPECT_EQ(log->Lines()->Count(), lines);
+    PumpFor(50);
+    GETTEXTLENGTHEX length{GTL_DEFAULT, 1200};
+    LRESULT chars = SendMessageW(log->Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    EXPECT_EQ(chars, static_cast<LRESULT>(lines) * perLine);
+
+    // The colour of the first character of the last two lines.
+    for (auto [line, colour] : {std::pair<int, TColor>{lines - 2, clPurple}, {lines - 1, clGreen}}) {
+        CHARRANGE range{line * perLine, line * perLine + 1};
+        SendMessageW(log->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        SendMessageW(log->Handle(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        EXPECT_EQ(format.crTextColor, static_cast<COLORREF>(colour)) << line;
+    }
+    log->Clear();
+    EXPECT_EQ(log->Text(), "");
+}

@@ -1,0 +1,437 @@
+// Forms read from a description, modal showing, the application's
+// exception box, menus, timers, threads and hidden windows.
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+class TDescribedForm : public TForm {
+    PLATFORM_CLASS(TDescribedForm, TForm)
+public:
+    using TForm::TForm;
+    void ComboChange(TObject*) { ++changes; }
+    void AboutClick(TObject*) { ++aboutClicks; }
+    int changes = 0;
+    int aboutClicks = 0;
+    static void Publish(TClassBuilder<TDescribedForm>& c)
+    {
+        c.Method("ComboChange", &TDescribedForm::ComboChange);
+        c.Method("AboutClick", &TDescribedForm::AboutClick);
+    }
+};
+PLATFORM_CLASS_INFO(TDescribedForm, TForm)
+
+const char description[] = R"(object DescribedForm: TDescribedForm
+  Left = 216
+  Top = 175
+  Caption = 'Norvath Q740-WNX参数设置软件V1.2'
+  ClientWidth = 500
+  ClientHeight = 300
+  Color = clBtnFace
+  Font.Name = 'MS Sans Serif'
+  Font.Height = -11
+  Menu = mm1
+  object lbl1: TLabel
+    Left = 8
+    Top = 8
+    Caption = '[PC端口参数]    串口号'
+  end
+  object ComboBoxBaud: TComboBox
+    Left = 156
+    Top = 4
+    Width = 261
+    Height = 21
+    Items.Strings = (
+      '1200'
+      '9600'
+      '115200')
+    ItemIndex = 1
+    OnChange = ComboChange
+  end
+  object pgc1: TPageControl
+    Left = 8
+    Top = 32
+    Width = 400
+    Height = 200
+    ActivePage = ts3
+    object ts1: TTabSheet
+      Caption = '串口配置'
+      object pnlNetChTCP: TPanel
+        Visible = False
+        object ButtonOpen: TButton
+          Caption = '打开串口'
+          Default = True
+        end
+      end
+    end
+    object ts3: TTabSheet
+      Caption = '通讯模式配置'
+    end
+  end
+  object mm1: TMainMenu
+    object MenuAbout: TMenuItem
+      Caption = '关于'
+      ShortCut = 16449
+      OnClick = AboutClick
+    end
+  end
+  object tmr1: TTimer
+    Interval = 100
+  end
+  object SaveDialog1: TSaveDialog
+    DefaultExt = '.txt'
+    Filter = '配置文件|*.txt'
+    Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
+  end
+end
+)";
+
+struct Counter {
+    int ticks = 0;
+    int clicks = 0;
+    TForm* modal = nullptr;
+    TForm* other = nullptr;
+    bool otherWasDisabled = false;
+    WPARAM key = VK_RETURN;
+    void Tick(TObject* sender)
+    {
+        ++ticks;
+        if (!modal)
+            return;
+        static_cast<TTimer*>(sender)->SetEnabled(false);
+        otherWasDisabled = other && !IsWindowEnabled(other->Handle());
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+    }
+    void Click(TObject*) { ++clicks; }
+    void Fail(TObject*) { throw EConvertError("'x' is not a valid integer value"); }
+    void FailOther(TObject*) { throw std::runtime_error("plain"); }
+};
+
+}  // namespace
+
+TEST(FormDescription, BuildsTheComponentTreeWithOwnersParentsAndValues)
+{
+    RegisterStandardClasses();
+    RegisterClass(TDescribedForm::StaticClassInfo());
+    auto form = std::make_unique<TDescribedForm>(Application);
+    ReadForm(form.get(), description);
+
+    std::vector<std::pair<const char*, const char*>> expected{
+        {"lbl1", "TLabel"}, {"ComboBoxBaud", "TComboBox"}, {"pgc1", "TPageControl"}, {"ts1", "TTabSheet"},
+        {"pnlNetChTCP", "TPanel"}, {"ButtonOpen", "TButton"}, {"ts3", "TTabSheet"}, {"mm1", "TMainMenu"},
+        {"MenuAbout", "TMenuItem"}, {"tmr1", "TTimer"}, {"SaveDialog1", "TSaveDialog"}};
+    ASSERT_EQ(form->ComponentCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        EXPECT_EQ(c->Name(), expected[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(c->ClassName(), expected[static_cast<std::size_t>(i)].second);
+        EXPECT_FALSE(c->ComponentState().Contains(csLoading)) << c->Name();
+    }
+    auto* combo = static_cast<TComboBox*>(form->FindComponent("ComboBoxBaud"));
+    auto* pgc = static_cast<TPageControl*>(form->FindComponent("pgc1"));
+    auto* ts1 = static_cast<TTabSheet*>(form->FindComponent("ts1"));
+    auto* panel = static_cast<TPanel*>(form->FindComponent("pnlNetChTCP"));
+    auto* button = static_cast<TButton*>(form->FindComponent("ButtonOpen"));
+    auto* menu = static_cast<TMainMenu*>(form->FindComponent("mm1"));
+    auto* about = static_cast<TMenuItem*>(form->FindComponent("MenuAbout"));
+    auto* save = static_cast<TSaveDialog*>(form->FindComponent("SaveDialog1"));
+
+    EXPECT_EQ(form->Caption(), "Norvath Q740-WNX参数设置软件V1.2");
+    EXPECT_EQ(static_cast<TLabel*>(form->FindComponent("lbl1"))->Parent(), form.get());
+    EXPECT_EQ(combo->Items()->Count(), 3);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), "9600");
+    EXPECT_EQ(ts1->PageControl(), pgc);
+    EXPECT_EQ(panel->Parent(), ts1);
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(button->Parent(), panel);
+    EXPECT_TRUE(button->Default());
+    EXPECT_EQ(pgc->ActivePage(), form->FindComponent("ts3"));
+    EXPECT_EQ(form->Menu(), menu);
+    EXPECT_EQ(about->GetParentComponent(), menu);
+    EXPECT_EQ(about->ShortCut(), 16449);
+    EXPECT_EQ(save->DefaultExt(), ".txt");
+    EXPECT_TRUE(save->Options().Contains(ofOverwritePrompt));
+    EXPECT_EQ(form->changes, 0);
+
+    form->Show();
+    PumpFor(100);
+    EXPECT_EQ(combo->Text(), "9600");
+    EXPECT_EQ(form->ClientWidth(), 500);
+    EXPECT_EQ(form->ClientHeight(), 300);
+    EXPECT_NE(GetMenu(form->Handle()), nullptr);
+    EXPECT_EQ(form->changes, 0);
+
+    // The menu item answers its command and its shortcut.
+    SendMessageW(form->Handle(), WM_COMMAND, about->Command(), 0);
+    EXPECT_EQ(form->aboutClicks, 1);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(form->Handle(), WM_KEYDOWN, 'A', 0);
+    PumpFor(50);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(form->aboutClicks, 2);
+}
+
+TEST(FormDescription, ScreenListsFormsInCreationOrder)
+{
+    int before = Screen->FormCount();
+    auto first = std::make_unique<TForm>(Application);
+    auto second = std::make_unique<TForm>(Application);
+    ASSERT_EQ(Screen->FormCount(), before + 2);
+    EXPECT_EQ(Screen->Forms(before), first.get());
+    EXPECT_EQ(Screen->Forms(before + 1), second.get());
+    first.reset();
+    EXPECT_EQ(Screen->Forms(before), second.get());
+}
+
+TEST(ModalForm, DefaultAndCancelButtonsEndTheModalLoopWhileOtherWindowsAreDisabled)
+{
+    for (auto [key, result] : {std::pair<WPARAM, TModalResult>{VK_RETURN, mrOk}, {VK_ESCAPE, mrCancel}}) {
+        auto owner = std::make_unique<TForm>(Application);
+        owner->Show();
+        auto* dialog = new TForm(owner.get());
+        Counter counter;
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* edit = new TEdit(dialog);
+        edit->SetParent(dialog);
+        edit->SetTop(40);
+        edit->SetTabOrder(0);
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetLeft(100);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        auto* timer = new TTimer(dialog);
+        timer->SetInterval(50);
+        counter.modal = dialog;
+        counter.other = owner.get();
+        counter.key = key;
+        timer->OnTimer = TNotifyEvent(&counter, &Counter::Tick);
+
+        EXPECT_EQ(dialog->ShowModal(), result);
+        EXPECT_TRUE(counter.otherWasDisabled);
+        EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+        EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+        EXPECT_THROW({
+            dialog->Show();
+            dialog->ShowModal();
+        }, EInvalidOperation);
+    }
+}
+
+TEST(ModalForm, ClosingTheWindowCancels)
+{
+    auto dialog = std::make_unique<TForm>(Application);
+    auto* timer = new TTimer(dialog.get());
+    timer->SetInterval(30);
+    struct Closer {
+        TForm* form;
+        void Tick(TObject* t)
+        {
+            static_cast<TTimer*>(t)->SetEnabled(false);
+            PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        }
+    } closer{dialog.get()};
+    timer->OnTimer = TNotifyEvent(&closer, &Closer::Tick);
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+}
+
+TEST(ApplicationObject, ExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
+{
+    RecordingDialogs dialogs;
+    AnsiString oldTitle = Application->Title();
+    Application->SetTitle("Norvath Q740-WNX参数设置软件V1.0");
+    auto form = std::make_unique<TForm>(Application);
+    Counter counter;
+    auto* failing = new TButton(form.get());
+    failing->SetParent(form.get());
+    failing->OnClick = TNotifyEvent(&counter, &Counter::Fail);
+    auto* other = new TButton(form.get());
+    other->SetParent(form.get());
+    other->SetTop(40);
+    other->OnClick = TNotifyEvent(&counter, &Counter::FailOther);
+    auto* fine = new TButton(form.get());
+    fine->SetParent(form.get());
+    fine->SetTop(80);
+    fine->OnClick = TNotifyEvent(&counter, &Counter::Click);
+    form->Show();
+
+    PostMessageW(failing->Handle(), BM_CLICK, 0, 0);
+    PostMessageW(other->Handle(), BM_CLICK, 0, 0);
+    PostMessageW(fine->Handle(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return counter.clicks == 1; }));
+    ASSERT_EQ(dialogs.Boxes.size(), 2u);
+    EXPECT_EQ(dialogs.Boxes[0].Text, "'x' is not a valid integer value");
+    EXPECT_EQ(dialogs.Boxes[0].Caption, "Norvath Q740-WNX参数设置软件V1.0");
+    EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(dialogs.Boxes[1].Text, "plain");
+    Application->SetTitle(oldTitle);
+}
+
+TEST(ApplicationObject, MessageDialogsAndFileDialogsGoThroughTheService)
+{
+    RecordingDialogs dialogs;
+    dialogs.Answer = IDYES;
+    EXPECT_EQ(MessageDlg("about", mtCustom, {mbOK}, 0), IDYES);
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+    EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, 0u);
+
+    TSaveDialog save(nullptr);
+    save.SetFilter("配置文件|*.txt");
+    EXPECT_FALSE(save.Execute());
+    dialogs.ChosenFile = "C:\\参数.txt";
+    EXPECT_TRUE(save.Execute());
+    EXPECT_TRUE(dialogs.SavedAsked);
+    EXPECT_EQ(save.FileName(), "C:\\参数.txt");
+    std::wstring filter = save.FilterText();
+    EXPECT_EQ(filter, std::wstring(L"配置文件\0*.txt\0", 11));
+}
+
+TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt)
+{
+    Counter counter;
+    TTimer timer(nullptr);
+    timer.SetInterval(400);
+    timer.OnTimer = TNotifyEvent(&counter, &Counter::Tick);
+    DWORD start = GetTickCount();
+    PumpFor(250);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return counter.ticks > 0; }, 2000));
+    EXPECT_LT(GetTickCount() - start, 600u);
+    timer.SetEnabled(false);
+    int ticks = counter.ticks;
+    PumpFor(500);
+    EXPECT_EQ(counter.ticks, ticks);
+}
+
+namespace {
+
+class SyncThread : public TThread {
+public:
+    explicit SyncThread(int calls) : TThread(true), calls_(calls) {}
+    std::atomic<int> onMain{0};
+    std::atomic<int> offMain{0};
+    bool rethrown = false;
+
+protected:
+    void Execute() override
+    {
+        for (int i = 0; i < calls_ && !Terminated(); ++i)
+            Synchronize(TThreadMethod(this, &SyncThread::Step));
+        try {
+            Synchronize(TThreadMethod(this, &SyncThread::Fail));
+        } catch (const Exception&) {
+            rethrown = true;
+        }
+        ReturnValue = 7;
+    }
+
+private:
+    void Step() { (IsMainThread() ? onMain : offMain)++; }
+    void Fail() { throw Exception("in the main thread"); }
+    int calls_;
+};
+
+class FailingThread : public TThread {
+public:
+    FailingThread() : TThread(false) {}
+
+protected:
+    void Execute() override { throw Exception("端口错误"); }
+};
+
+struct Notices {
+    std::vector<UINT> seen;
+    HWND window = nullptr;
+    void Proc(TMessage& m)
+    {
+        if (m.Msg >= WM_USER)
+            seen.push_back(m.Msg);
+        m.Result = DefWindowProcW(window, m.Msg, m.WParam, m.LParam);
+    }
+};
+
+class Poster : public TThread {
+public:
+    explicit Poster(HWND target) : TThread(false), target_(target) {}
+
+protected:
+    void Execute() override
+    {
+        PostMessageA(target_, 0x402, 1, 2);
+        PostMessageA(target_, 0x403, 3, 4);
+    }
+
+private:
+    HWND target_;
+};
+
+}  // namespace
+
+TEST(Thread, SynchronizeDuringWaitForRunsOnTheMainThreadWithoutDeadlock)
+{
+    SyncThread thread(50);
+    thread.Start();
+    EXPECT_EQ(thread.WaitFor(), 7);
+    EXPECT_EQ(thread.onMain, 50);
+    EXPECT_EQ(thread.offMain, 0);
+    EXPECT_TRUE(thread.rethrown);
+    EXPECT_TRUE(thread.Finished());
+}
+
+TEST(Thread, SynchronizeIsServedByTheMessageLoop)
+{
+    SyncThread thread(5);
+    thread.Start();
+    ASSERT_TRUE(PumpUntil([&] { return thread.Finished(); }));
+    EXPECT_EQ(thread.onMain, 5);
+}
+
+TEST(Thread, AnExceptionEscapingExecuteIsShownOnTheMainThread)
+{
+    RecordingDialogs dialogs;
+    FailingThread thread;
+    thread.WaitFor();
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Text, "端口错误");
+}
+
+TEST(HiddenWindow, IsMessageOnlyAndReceivesPostsFromWorkers)
+{
+    Notices notices;
+    HWND window = AllocateHWnd(TWndMethod(&notices, &Notices::Proc));
+    notices.window = window;
+    bool messageOnly = false;
+    for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, L"TPUtilWindow", nullptr)) != nullptr;)
+        messageOnly = messageOnly || w == window;
+    EXPECT_TRUE(messageOnly);
+    EXPECT_FALSE(IsWindowVisible(window));
+    Poster poster(window);
+    poster.WaitFor();
+    ASSERT_TRUE(PumpUntil([&] { return notices.seen.size() == 2; }));
+    EXPECT_EQ(notices.seen, (std::vector<UINT>{0x402, 0x403}));
+
+    // Queued notices die with the window.
+    PostMessageA(window, 0x402, 0, 0);
+    DeallocateHWnd(window);
+    PumpFor(50);
+    EXPECT_EQ(notices.seen.size(), 2u);
+}

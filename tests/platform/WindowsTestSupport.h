@@ -1,0 +1,61 @@
+// Helpers of the window-layer tests: a dialog service that answers without
+// a window, and a message pump with a deadline.
+#pragma once
+
+#include "Dialogs.h"
+#include "Forms.h"
+
+#include <functional>
+#include <vector>
+
+// Records every message box and file dialog and answers them at once.
+class RecordingDialogs : public TDialogService {
+public:
+    struct Box {
+        AnsiString Text;
+        AnsiString Caption;
+        UINT Flags;
+    };
+    RecordingDialogs() : previous_(SetDialogService(this)) {}
+    ~RecordingDialogs() override { SetDialogService(previous_); }
+
+    int MessageBox(HWND, const AnsiString& text, const AnsiString& caption, UINT flags) override
+    {
+        Boxes.push_back({text, caption, flags});
+        return Answer;
+    }
+    bool FileDialog(TOpenDialog& dialog, HWND, bool save) override
+    {
+        SavedAsked = save;
+        if (ChosenFile.IsEmpty())
+            return false;
+        dialog.SetFileName(ChosenFile);
+        return true;
+    }
+
+    std::vector<Box> Boxes;
+    int Answer = IDOK;
+    AnsiString ChosenFile;
+    bool SavedAsked = false;
+
+private:
+    TDialogService* previous_;
+};
+
+// Handles messages until done() is true or the time is up; true when done.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > milliseconds)
+            return false;
+        Application->ProcessMessages();
+        Sleep(1);
+    }
+    return true;
+}
+
+inline void PumpFor(DWORD milliseconds)
+{
+    PumpUntil([] { return false; }, milliseconds);
+}
