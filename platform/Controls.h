@@ -258,7 +258,7 @@ public:
     void Invalidate() override;
     void Update() override;
 
-    bool Focused() const;
+    virtual bool Focused() const;
     virtual bool CanFocus() const;
     virtual void SetFocus();
     bool TabStop() const { return tabStop_; }

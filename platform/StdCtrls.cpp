@@ -711,6 +711,12 @@ void TComboBox::SetTextCore(const AnsiString& value)
     settingText_ = false;
 }
 
+bool TComboBox::Focused() const
+{
+    HWND focus = GetFocus();
+    return handle_ && focus && (focus == handle_ || IsChild(handle_, focus));
+}
+
 bool TComboBox::DroppedDown() const { return handle_ && SendMessageW(handle_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
 
 void TComboBox::Change()

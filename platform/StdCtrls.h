@@ -228,6 +228,8 @@ public:
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int value) { dropDownCount_ = value; }
     bool DroppedDown() const;
+    // The focus is in the combo box or in its edit part.
+    bool Focused() const override;
     // The drawing surface of OnDrawItem.
     TCanvas* Canvas() const { return canvas_.get(); }
 

@@ -231,6 +231,7 @@ TEST_F(ShownForm, ComboBoxChangesOnlyForTheUserAndAChoiceSetsTextFirst)
 
     // The user picks the next item with the keyboard.
     combo->SetFocus();
+    EXPECT_TRUE(combo->Focused());
     SendMessageW(GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
     ASSERT_EQ(events.log.size(), 1u);
     EXPECT_EQ(events.log[0], "change Combo1 9600");

@@ -31,70 +31,6 @@ public:
 };
 PLATFORM_CLASS_INFO(TDescribedForm, TForm)
 
-const char description[] = R"(object DescribedForm: TDescribedForm
-  Left = 216
-  Top = 175
-  Caption = 'Norvath Q740-WNX参数设置软件V1.2'
-  ClientWidth = 500
-  ClientHeight = 300
-  Color = clBtnFace
-  Font.Name = 'MS Sans Serif'
-  Font.Height = -11
-  Menu = mm1
-  object lbl1: TLabel
-    Left = 8
-    Top = 8
-    Caption = '[PC端口参数]    串口号'
-  end
-  object ComboBoxBaud: TComboBox
-    Left = 156
-    Top = 4
-    Width = 261
-    Height = 21
-    Items.Strings = (
-      '1200'
-      '9600'
-      '115200')
-    ItemIndex = 1
-    OnChange = ComboChange
-  end
-  object pgc1: TPageControl
-    Left = 8
-    Top = 32
-    Width = 400
-    Height = 200
-    ActivePage = ts3
-    object ts1: TTabSheet
-      Caption = '串口配置'
-      object pnlNetChTCP: TPanel
-        Visible = False
-        object ButtonOpen: TButton
-          Caption = '打开串口'
-          Default = True
-        end
-      end
-    end
-    object ts3: TTabSheet
-      Caption = '通讯模式配置'
-    end
-  end
-  object mm1: TMainMenu
-    object MenuAbout: TMenuItem
-      Caption = '关于'
-      ShortCut = 16449
-      OnClick = AboutClick
-    end
-  end
-  object tmr1: TTimer
-    Interval = 100
-  end
-  object SaveDialog1: TSaveDialog
-    DefaultExt = '.txt'
-    Filter = '配置文件|*.txt'
-    Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
-  end
-end
-)";
 
 struct Counter {
     int ticks = 0;
@@ -124,7 +60,7 @@ TEST(FormDescription, BuildsTheComponentTreeWithOwnersParentsAndValues)
     RegisterStandardClasses();
     RegisterClass(TDescribedForm::StaticClassInfo());
     auto form = std::make_unique<TDescribedForm>(Application);
-    ReadForm(form.get(), description);
+    ASSERT_TRUE(form->ReadDescription());
 
     std::vector<std::pair<const char*, const char*>> expected{
         {"lbl1", "TLabel"}, {"ComboBoxBaud", "TComboBox"}, {"pgc1", "TPageControl"}, {"ts1", "TTabSheet"},
@@ -184,6 +120,13 @@ TEST(FormDescription, BuildsTheComponentTreeWithOwnersParentsAndValues)
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
     EXPECT_EQ(form->aboutClicks, 2);
+}
+
+TEST(FormDescription, AFormWithoutDescriptionReadsNothing)
+{
+    TForm form(nullptr);
+    EXPECT_FALSE(form.ReadDescription());
+    EXPECT_EQ(form.ComponentCount(), 0);
 }
 
 TEST(FormDescription, ScreenListsFormsInCreationOrder)
@@ -434,4 +377,163 @@ TEST(HiddenWindow, IsMessageOnlyAndReceivesPostsFromWorkers)
     DeallocateHWnd(window);
     PumpFor(50);
     EXPECT_EQ(notices.seen.size(), 2u);
+}
+
+namespace {
+
+struct MenuEvents {
+    std::vector<AnsiString> log;
+    void Draw(TObject* sender, TCanvas* canvas, TRect r, bool selected)
+    {
+        log.push_back(Format("draw %s %d", static_cast<TMenuItem*>(sender)->Caption(), selected ? 1 : 0));
+        canvas->FillRect(r);
+    }
+    void Measure(TObject* sender, TCanvas*, int& width, int& height)
+    {
+        log.push_back("measure " + static_cast<TMenuItem*>(sender)->Caption());
+        width = 77;
+        height = 23;
+    }
+    void Click(TObject* sender) { log.push_back("click " + static_cast<TMenuItem*>(sender)->Caption()); }
+};
+
+struct MessageLog {
+    TWndMethod saved;
+    std::vector<UINT> seen;
+    void Proc(TMessage& m)
+    {
+        seen.push_back(m.Msg);
+        saved(m);
+    }
+};
+
+// A window procedure of a skin-like subclass, reached through a thunk.
+struct Subclass {
+    WNDPROC previous = nullptr;
+    HWND window = nullptr;
+    int seen = 0;
+    void Proc(TMessage& m)
+    {
+        if (m.Msg == WM_USER + 9)
+            ++seen;
+        m.Result = CallWindowProcW(previous, window, m.Msg, m.WParam, m.LParam);
+    }
+};
+
+}  // namespace
+
+TEST(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEventsAndChangesReachTheForm)
+{
+    auto form = std::make_unique<TForm>(Application);
+    auto* menu = new TMainMenu(form.get());
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption("关于");
+    item->SetParentComponent(menu);
+    MenuEvents events;
+    item->OnDrawItem = TMenuDrawItemEvent(&events, &MenuEvents::Draw);
+    item->OnMeasureItem = TMenuMeasureItemEvent(&events, &MenuEvents::Measure);
+    item->OnClick = TNotifyEvent(&events, &MenuEvents::Click);
+    menu->SetOwnerDraw(true);
+    form->SetMenu(menu);
+    form->Show();
+    PumpFor(50);
+    EXPECT_EQ(menu->FindItem(item->Command(), TMenu::fkCommand), item);
+    // The menu bar has already drawn the item; what follows is ours alone.
+    EXPECT_FALSE(events.log.empty());
+    events.log.clear();
+
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = item->Command();
+    SendMessageW(form->Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(measure.itemWidth, 77u);
+    EXPECT_EQ(measure.itemHeight, 23u);
+    HDC dc = GetDC(form->Handle());
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = item->Command();
+    draw.itemState = ODS_SELECTED;
+    draw.hDC = dc;
+    draw.rcItem = RECT{0, 0, 77, 23};
+    SendMessageW(form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    ReleaseDC(form->Handle(), dc);
+    SendMessageW(form->Handle(), WM_COMMAND, item->Command(), 0);
+    std::vector<AnsiString> expected{"measure 关于", "draw 关于 1", "click 关于"};
+    EXPECT_EQ(events.log, expected);
+
+    MessageLog messages;
+    messages.saved = form->WindowProc;
+    form->WindowProc = TWndMethod(&messages, &MessageLog::Proc);
+    HMENU before = GetMenu(form->Handle());
+    item->SetCaption("帮助");
+    form->WindowProc = messages.saved;
+    EXPECT_NE(std::find(messages.seen.begin(), messages.seen.end(), CM_MENUCHANGED), messages.seen.end());
+    EXPECT_NE(GetMenu(form->Handle()), nullptr);
+    EXPECT_NE(GetMenu(form->Handle()), before);
+    EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+}
+
+TEST(Menus, PopupMenuCommandsComeBackThroughThePopupList)
+{
+    TPopupMenu popup(nullptr);
+    TMenuItem item(nullptr);
+    item.SetCaption("复制");
+    item.SetParentComponent(&popup);
+    MenuEvents events;
+    item.OnClick = TNotifyEvent(&events, &MenuEvents::Click);
+    ASSERT_NE(popup.Handle(), nullptr);
+    SendMessageW(PopupListWindow(), WM_COMMAND, item.Command(), 0);
+    EXPECT_EQ(events.log, std::vector<AnsiString>{"click 复制"});
+    EXPECT_EQ(ShortCutToText(16449), "Ctrl+A");
+}
+
+TEST(HintWindow, ShowsWithoutTakingTheActivation)
+{
+    auto form = std::make_unique<TForm>(Application);
+    form->Show();
+    PumpFor(50);
+    HWND active = GetActiveWindow();
+    THintWindow hint(nullptr);
+    TRect r = hint.CalcHintRect(200, "最小化");
+    hint.ActivateHint(Bounds(100, 100, r.Width(), r.Height()), "最小化");
+    PumpFor(50);
+    EXPECT_TRUE(IsWindowVisible(hint.Handle()));
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_EQ(SendMessageW(hint.Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+}
+
+TEST(ApplicationObject, HasAHiddenWindowOfItsOwnClassCarryingTheTitle)
+{
+    wchar_t name[32];
+    GetClassNameW(Application->Handle(), name, 32);
+    EXPECT_STREQ(name, L"TApplication");
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    AnsiString old = Application->Title();
+    Application->SetTitle("标题");
+    GetWindowTextW(Application->Handle(), name, 32);
+    EXPECT_EQ(WideToGbk(name), "标题");
+    Application->SetTitle(old);
+    auto form = std::make_unique<TForm>(Application);
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), Application->Handle());
+}
+
+TEST(ObjectInstance, AThunkSubclassesAWindowAndCallsTheOldProcedure)
+{
+    auto form = std::make_unique<TForm>(Application);
+    auto* button = new TButton(form.get());
+    button->SetParent(form.get());
+    Subclass subclass;
+    subclass.window = button->Handle();
+    WNDPROC thunk = MakeObjectInstance(TWndMethod(&subclass, &Subclass::Proc));
+    subclass.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(subclass.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thunk)));
+    button->SetCaption("确定");
+    SendMessageW(subclass.window, WM_USER + 9, 0, 0);
+    EXPECT_EQ(subclass.seen, 1);
+    wchar_t text[16];
+    GetWindowTextW(subclass.window, text, 16);
+    EXPECT_EQ(WideToGbk(text), "确定");
+    SetWindowLongPtrW(subclass.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass.previous));
+    FreeObjectInstance(thunk);
+    SendMessageW(subclass.window, WM_USER + 9, 0, 0);
+    EXPECT_EQ(subclass.seen, 1);
 }
