@@ -484,3 +484,22 @@ TEST_F(DeviceOnPair, UsePackageSwitchesOnAnOpenPortAndClosingSettersSwitchItOff)
     EXPECT_EQ(peer.Read(3, 2000), "raw");
 }
 
+
+TEST_F(DeviceOnPair, OpenAndCloseAreAnnounced)
+{
+    struct Counter : TObject {
+        int afterOpen = 0, beforeClose = 0;
+        void Opened(TObject*) { ++afterOpen; }
+        void Closing(TObject*) { ++beforeClose; }
+    } counter;
+    device.AfterOpen = TNotifyEvent(&counter, &Counter::Opened);
+    device.BeforeClose = TNotifyEvent(&counter, &Counter::Closing);
+    device.fSetActive(true);
+    EXPECT_EQ(counter.afterOpen, 1) << "at once, on the opening thread";
+    device.fSetActive(false);
+    EXPECT_EQ(counter.beforeClose, 1);
+    ASSERT_TRUE(PumpUntil([&] { return handlers.seen.size() >= 2; }, 2000));
+    EXPECT_EQ(handlers.seen[0].type, 0x38) << "the lines, read at open";
+    EXPECT_FALSE(handlers.seen[0].package);
+    EXPECT_EQ(handlers.seen.back().type, 0x38) << "and at close";
+}
