@@ -149,6 +149,14 @@ TWinControl* GetParentForm(TControl* control)
     return dynamic_cast<TWinControl*>(control);
 }
 
+TWinControl* FocusedControl()
+{
+    for (HWND window = GetFocus(); window; window = GetParent(window))
+        if (TWinControl* control = FindControl(window))
+            return control;
+    return nullptr;
+}
+
 LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TWinControl* control = FindControl(window);
@@ -786,13 +794,11 @@ void TWinControl::Dispatch(TMessage& m)
         return;
     case WM_SETFOCUS:
         DefaultHandler(m);
-        if (OnEnter && !ComponentState().Contains(csDestroying))
-            OnEnter(this);
+        FocusEntered();
         return;
     case WM_KILLFOCUS:
         DefaultHandler(m);
-        if (OnExit && !ComponentState().Contains(csDestroying))
-            OnExit(this);
+        FocusLeft();
         return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -1069,6 +1075,22 @@ void TWinControl::ColorChanged()
     for (TControl* child : controls_)
         child->Perform(CM_PARENTCOLORCHANGED);
     Invalidate();
+}
+
+void TWinControl::FocusEntered()
+{
+    if (ComponentState().Contains(csDestroying))
+        return;
+    if (TWinControl* form = GetParentForm(this); form && form != this)
+        form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::FocusLeft()
+{
+    if (OnExit && !ComponentState().Contains(csDestroying))
+        OnExit(this);
 }
 
 bool TWinControl::DoKeyDown(TMessage& m)

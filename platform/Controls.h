@@ -305,6 +305,10 @@ protected:
     void ColorChanged() override;
     // Default answer to a CN_CTLCOLOR* message: font and background colour.
     LRESULT ControlColor(HDC dc);
+    // The focus came into this control (or left it): the form learns its
+    // active control, OnEnter / OnExit run.
+    void FocusEntered();
+    void FocusLeft();
     // Called for every key message before the window sees it; true when
     // the key is consumed.
     virtual bool DoKeyDown(TMessage& message);
@@ -421,6 +425,9 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
 void HandleLayerException(TObject* sender);
 // The parent chain's form (the top-level control), or nullptr.
 TWinControl* GetParentForm(TControl* control);
+// The control that holds the keyboard focus, also when the focus is in a
+// system window inside it (a combo box's edit part); nullptr when none.
+TWinControl* FocusedControl();
 
 // Registers the classes of this unit for form descriptions.
 void RegisterControlsClasses();

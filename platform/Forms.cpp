@@ -410,7 +410,7 @@ void TCustomForm::DialogKey(TMessage& m)
     if (m.WParam == VK_TAB) {
         if (GetKeyState(VK_CONTROL) < 0)
             return;
-        TWinControl* current = FindControl(GetFocus());
+        TWinControl* current = FocusedControl();
         SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
         m.Result = 1;
         return;

@@ -190,7 +190,7 @@ void TButton::Dispatch(TMessage& m)
         m.Result = 0;
         return;
     case CM_DIALOGKEY: {
-        TWinControl* focused = FindControl(GetFocus());
+        TWinControl* focused = FocusedControl();
         bool focusOnButton = focused && focused->InheritsFrom("TButton");
         bool active = focused == this || (default_ && !focusOnButton);
         if (((m.WParam == VK_RETURN && active) || (m.WParam == VK_ESCAPE && cancel_)) && CanFocus()) {
@@ -757,6 +757,16 @@ void TComboBox::Dispatch(TMessage& m)
         case CBN_CLOSEUP:
             if (OnCloseUp)
                 OnCloseUp(this);
+            break;
+        case CBN_SETFOCUS:
+            // With an edit part the focus is in that system window, which
+            // never reaches this control as WM_SETFOCUS.
+            if (!IsListStyle())
+                FocusEntered();
+            break;
+        case CBN_KILLFOCUS:
+            if (!IsListStyle())
+                FocusLeft();
             break;
         default:
             break;

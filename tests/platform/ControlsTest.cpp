@@ -386,6 +386,23 @@ TEST_F(ShownForm, TabMovesTheFocusInTabOrder)
     EXPECT_EQ(c->TabOrder(), 0);
 }
 
+TEST_F(ShownForm, TabKeyFromAComboBoxEditGoesToTheNextControlAndTheFormKnowsIt)
+{
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(40);
+    ShowAndSettle();
+    combo->SetFocus();
+    EXPECT_EQ(form->ActiveControl(), combo);
+    EXPECT_EQ(FocusedControl(), combo);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    PumpFor(30);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(form->ActiveControl(), edit);
+}
+
 TEST_F(ShownForm, MemoLoadsLineBreaksAsCrLfAndSavesItsTextByteForByte)
 {
     auto* memo = new TMemo(form);
