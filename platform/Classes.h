@@ -58,6 +58,12 @@ private:
     Creator creator_;
 };
 
+// windows.h maps RegisterClass to RegisterClassW when it comes first; ours
+// is the class registry (Win32 code calls RegisterClassW by its own name).
+#ifdef RegisterClass
+#undef RegisterClass
+#endif
+
 // Classes that form descriptions can create by name.
 void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(const AnsiString& name);
