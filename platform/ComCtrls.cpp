@@ -255,6 +255,11 @@ void TPageControl::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
     case CN_NOTIFY: {
+        // 0xBC4E is also a skin message whose lParam is the cookie 0x41A2.
+        if (static_cast<ULONG_PTR>(m.LParam) < 0x10000) {
+            TWinControl::Dispatch(m);
+            return;
+        }
         auto* header = reinterpret_cast<NMHDR*>(m.LParam);
         if (header->code == TCN_SELCHANGING) {
             bool allow = true;

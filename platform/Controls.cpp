@@ -853,6 +853,9 @@ bool TWinControl::ReflectToChild(TMessage& m)
         child = reinterpret_cast<HWND>(m.LParam);
         break;
     case WM_NOTIFY:
+        // Skinning code sends small cookies where a pointer would be.
+        if (static_cast<ULONG_PTR>(m.LParam) < 0x10000)
+            return false;
         child = reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom;
         break;
     case WM_DRAWITEM: {

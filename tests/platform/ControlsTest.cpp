@@ -335,6 +335,13 @@ TEST_F(ShownForm, PageSwitchByTheUserShowsTheSheetAndTellsOnChange)
     RECT sheet;
     GetWindowRect(first->Handle(), &sheet);
     EXPECT_GT(sheet.right - sheet.left, 250);
+
+    // The skin's notices share CN_NOTIFY's number and carry a cookie.
+    SendMessageW(pages->Handle(), CN_NOTIFY, 0, 0x41A2);
+    SendMessageW(form->Handle(), CN_NOTIFY, 0, 0x41A2);
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, 0x41A2);
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_EQ(events.log.size(), 1u);
 }
 
 TEST_F(ShownForm, MouseEnterAndLeaveReachWindowedAndWindowlessControls)
