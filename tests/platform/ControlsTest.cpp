@@ -147,6 +147,37 @@ TEST_F(ShownForm, WindowlessLabelIsPaintedByItsParentIntoTheGivenDc)
     ReleaseDC(window, screen);
 }
 
+TEST_F(ShownForm, PanelsAndImagesPaintTheirOwnPixels)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 100, 60);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clBlue);
+    auto* image = new TImage(form);
+    image->SetParent(panel);
+    image->SetBounds(50, 20, 20, 20);
+    image->SetStretch(true);
+    TBitmap* picture = image->Picture()->Bitmap();
+    picture->SetSize(2, 2);
+    picture->Canvas()->Brush()->SetColor(clLime);
+    picture->Canvas()->FillRect(Rect(0, 0, 2, 2));
+    ShowAndSettle();
+
+    HWND window = panel->Handle();
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 60);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(GetPixel(memory, 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(memory, 60, 30), RGB(0, 255, 0));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+}
+
 TEST_F(ShownForm, FontAndColorFollowTheParentUntilSetOnTheControl)
 {
     auto* panel = new TPanel(form);

@@ -196,6 +196,39 @@ TEST(ModalForm, ClosingTheWindowCancels)
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
 }
 
+namespace {
+struct CloseChoice {
+    TCloseAction action = caHide;
+    int asked = 0;
+    void OnClose(TObject*, TCloseAction& a)
+    {
+        ++asked;
+        a = action;
+    }
+};
+}  // namespace
+
+TEST(ModelessForm, OnCloseDecidesWhetherTheFormHidesStaysOrGoes)
+{
+    auto* form = new TForm(Application);
+    CloseChoice choice;
+    form->OnClose = TCloseEvent(&choice, &CloseChoice::OnClose);
+    form->Show();
+    choice.action = caNone;
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    choice.action = caHide;
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    form->Show();
+    choice.action = caFree;
+    int forms = Screen->FormCount();
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Screen->FormCount() == forms - 1; }));
+    EXPECT_EQ(choice.asked, 3);
+}
+
 TEST(ApplicationObject, ExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
 {
     RecordingDialogs dialogs;
