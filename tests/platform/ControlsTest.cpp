@@ -49,6 +49,34 @@ public:
     int handled = 0;
 };
 
+// A window painted into a memory bitmap through WM_ERASEBKGND and WM_PAINT
+// with the bitmap's DC in wParam.
+class PaintedPixels {
+public:
+    PaintedPixels(HWND window, int width, int height)
+    {
+        HDC screen = GetDC(window);
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(window, screen);
+        old_ = SelectObject(dc_, bitmap_);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_), 0);
+        SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(dc_), 0);
+    }
+    ~PaintedPixels()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
 struct Hook {
     TWndMethod saved;
     std::vector<UINT> seen;
@@ -129,19 +157,12 @@ TEST_F(ShownForm, WindowlessLabelIsPaintedByItsParentIntoTheGivenDc)
     ShowAndSettle();
 
     HWND window = form->Handle();
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-    SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(GetPixel(memory, 50, 40), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(memory, 10, 10), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    PaintedPixels painted(window, 200, 100);
+    EXPECT_EQ(painted.At(50, 40), RGB(255, 0, 0));
+    EXPECT_EQ(painted.At(10, 10), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
 
     // And on screen, through the ordinary paint.
+    HDC screen = GetDC(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_EQ(GetPixel(screen, 50, 40), RGB(255, 0, 0));
     ReleaseDC(window, screen);
@@ -164,18 +185,9 @@ TEST_F(ShownForm, PanelsAndImagesPaintTheirOwnPixels)
     picture->Canvas()->FillRect(Rect(0, 0, 2, 2));
     ShowAndSettle();
 
-    HWND window = panel->Handle();
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 60);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(GetPixel(memory, 5, 5), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(memory, 60, 30), RGB(0, 255, 0));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
+    PaintedPixels painted(panel->Handle(), 100, 60);
+    EXPECT_EQ(painted.At(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(painted.At(60, 30), RGB(0, 255, 0));
 }
 
 TEST_F(ShownForm, FontAndColorFollowTheParentUntilSetOnTheControl)
