@@ -95,9 +95,19 @@ void TKvCommFrameSettings::SetValues(const TKvCommFrameSettings* other)
 {
     if (!other || other == this)
         return;
-    SetFrameHead(other->FrameHead());
-    SetFrameTail(other->FrameTail());
-    SetFrameCtrl(other->FrameCtrl());
+    SetMarks(other->FrameHead(), other->FrameTail(), other->FrameCtrl());
+    SetDoubleFrameMark(other->DoubleFrameMark());
+}
+
+void TKvCommFrameSettings::SetMarks(unsigned char head, unsigned char tail, unsigned char ctrl)
+{
+    if (head == tail || head == ctrl || tail == ctrl)
+        throw EInvalidOperation(Format("Frame head, tail and escape bytes must differ (head $%.2X, tail $%.2X, "
+                                       "escape $%.2X)",
+                                       head, tail, ctrl));
+    package_->FrameHead = head;
+    package_->FrameTail = tail;
+    package_->FrameCtrl = ctrl;
 }
 
 void TKvCommFrameSettings::Publish(TClassBuilder<TKvCommFrameSettings>& c)

@@ -50,20 +50,24 @@ class TKvCommFrameSettings : public TPersistent {
 public:
     explicit TKvCommFrameSettings(TCommPackage* package) : package_(package) {}
 
+    // The three marks must differ, or a frame could not be told from its
+    // escaped bytes: a setter that would make two equal raises
+    // EInvalidOperation and changes nothing.
     unsigned char FrameHead() const { return package_->FrameHead; }
-    void SetFrameHead(unsigned char v) { package_->FrameHead = v; }
+    void SetFrameHead(unsigned char v) { SetMarks(v, FrameTail(), FrameCtrl()); }
     unsigned char FrameTail() const { return package_->FrameTail; }
-    void SetFrameTail(unsigned char v) { package_->FrameTail = v; }
+    void SetFrameTail(unsigned char v) { SetMarks(FrameHead(), v, FrameCtrl()); }
     unsigned char FrameCtrl() const { return package_->FrameCtrl; }
-    void SetFrameCtrl(unsigned char v) { package_->FrameCtrl = v; }
+    void SetFrameCtrl(unsigned char v) { SetMarks(FrameHead(), FrameTail(), v); }
     bool DoubleFrameMark() const { return package_->fGetDblFrameMark(); }
     void SetDoubleFrameMark(bool v) { package_->fSetDblFrameMark(v); }
-    // Copies the three marks (not DoubleFrameMark).
+    // Copies the three marks and DoubleFrameMark.
     void SetValues(const TKvCommFrameSettings* other);
 
     static void Publish(TClassBuilder<TKvCommFrameSettings>& c);
 
 private:
+    void SetMarks(unsigned char head, unsigned char tail, unsigned char ctrl);
     TCommPackage* package_;
 };
 

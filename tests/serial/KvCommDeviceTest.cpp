@@ -246,6 +246,48 @@ TEST(TKvCommDevice, OpenFailureRaisesAndLeavesEverythingClosed)
     EXPECT_FALSE(device.fGetPackage()->fGetActive());
 }
 
+TEST(TKvCommFrameSettings, SetValuesCopiesAllFourSettings)
+{
+    Device from(nullptr);
+    Device to(nullptr);
+    TKvCommFrameSettings* source = from.fGetFrameSettings();
+    source->SetFrameHead(0x7E);
+    source->SetFrameTail(0x7F);
+    source->SetFrameCtrl(0x7D);
+    source->SetDoubleFrameMark(true);
+    to.fSetFrameSettings(source);
+    TKvCommFrameSettings* copy = to.fGetFrameSettings();
+    EXPECT_EQ(copy->FrameHead(), 0x7E);
+    EXPECT_EQ(copy->FrameTail(), 0x7F);
+    EXPECT_EQ(copy->FrameCtrl(), 0x7D);
+    EXPECT_TRUE(copy->DoubleFrameMark());
+}
+
+TEST(TKvCommFrameSettings, EqualMarksAreRefusedAndNothingChanges)
+{
+    Device device(nullptr);
+    TKvCommFrameSettings* frame = device.fGetFrameSettings();
+    const std::function<void()> changes[] = {
+        [&] { frame->SetFrameHead(0xEE); },
+        [&] { frame->SetFrameHead(0xEC); },
+        [&] { frame->SetFrameTail(0xEB); },
+        [&] { frame->SetFrameCtrl(0xEE); },
+    };
+    for (const auto& change : changes) {
+        EXPECT_THROW(change(), EInvalidOperation);
+        EXPECT_EQ(frame->FrameHead(), 0xEB);
+        EXPECT_EQ(frame->FrameTail(), 0xEE);
+        EXPECT_EQ(frame->FrameCtrl(), 0xEC);
+    }
+
+    Device other(nullptr);
+    other.fGetPackage()->FrameTail = 0xEB;
+    other.fGetFrameSettings()->SetDoubleFrameMark(true);
+    EXPECT_THROW(device.fSetFrameSettings(other.fGetFrameSettings()), EInvalidOperation);
+    EXPECT_EQ(frame->FrameTail(), 0xEE);
+    EXPECT_FALSE(frame->DoubleFrameMark());
+}
+
 TEST(TKvCommDevice, PublishedPropertiesWorkByName)
 {
     RegisterKvCommDeviceClasses();
