@@ -13,8 +13,7 @@
 // own OnProcessState: the timer thread waits for that call to return.
 #pragma once
 
-// First, so that RegisterClass names the class library's call.
-#include "Messages.h"
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>

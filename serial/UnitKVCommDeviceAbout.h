@@ -5,9 +5,6 @@
 // Threads: the user-interface thread.
 #pragma once
 
-// First, so that RegisterClass names the class library's call.
-#include "Messages.h"
-
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"

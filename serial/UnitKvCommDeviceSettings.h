@@ -7,9 +7,6 @@
 // Threads: the user-interface thread.
 #pragma once
 
-// First, so that RegisterClass names the class library's call.
-#include "Messages.h"
-
 #include <memory>
 
 #include "Forms.h"
