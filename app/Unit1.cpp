@@ -1,0 +1,293 @@
+#include "Unit1.h"
+
+#include "Dialogs.h"
+#include "FormReader.h"
+
+using namespace TamrikComm;
+
+TMainForm* MainForm = nullptr;
+std::vector<AnsiString> PortNames;
+std::uint32_t RxCount = 0;
+std::uint32_t TxCount = 0;
+
+namespace {
+
+const char* const OpenCaption = "打开串口";
+const char* const CloseCaption = "关闭串口";
+const char* const NoPortText = "请先选择串口号！";
+const char* const ErrorCaption = "错误";
+const char* const AboutText = "本软件版权归Norvath公司所有。";
+
+// The controls that hold the text and choice fields of TModuleParams.
+struct FieldControl {
+    AnsiString TModuleParams::*Field;
+    const char* Control;
+};
+
+const FieldControl TextFields[] = {
+    {&TModuleParams::ComStep, "EditComStep"},
+    {&TModuleParams::ComHartStep, "EditComHartStep"},
+    {&TModuleParams::ComHart, "EditComHart"},
+    {&TModuleParams::WIFIName, "EditWIFIName"},
+    {&TModuleParams::WIFIPsw, "EditWIFIPsw"},
+    {&TModuleParams::TCPAddr, "EditTCPAddr"},
+    {&TModuleParams::TCPPort, "EditTCPPort"},
+    {&TModuleParams::TCPRegister, "EditTCP"},
+    {&TModuleParams::TCPHart, "EditTCPHart"},
+    {&TModuleParams::TCPHartStep, "EditTCPHartStep"},
+    {&TModuleParams::TCPServerIP, "EditTCPServerIP"},
+    {&TModuleParams::TCPServerPort, "EditTCPServerPort"},
+    {&TModuleParams::TCPServerGate, "EditTCPServerGate"},
+    {&TModuleParams::TCPServerMas, "EditTCPServerMas"},
+    {&TModuleParams::MQTTAddr, "EditMQTTAddr"},
+    {&TModuleParams::MQTTPort, "EditMQTTPort"},
+    {&TModuleParams::MQTTUser, "EditMQTTUser"},
+    {&TModuleParams::MQTTPsw, "EditMQTTPsw"},
+    {&TModuleParams::MQTTHartStep, "EditMQTTHartStep"},
+    {&TModuleParams::MQTTUserID, "EditMQTTUserID"},
+    {&TModuleParams::MQTTInTheme, "EditMQTTInTheme"},
+    {&TModuleParams::MQTTOutTheme, "EditMQTTOutTheme"},
+    {&TModuleParams::HTTPAddr, "EditHTTPAddr"},
+    {&TModuleParams::HTTPPort, "EditHTTPPort"},
+    {&TModuleParams::HTTPHead, "EditHTTPHead"},
+    {&TModuleParams::HTTPHartStep, "EditHTTPHartStep"},
+    {&TModuleParams::HTTPUrl, "EditHTTPUrl"},
+};
+
+const FieldControl ChoiceFields[] = {
+    {&TModuleParams::ComBaud, "ComboBoxSetComBaud"},
+    {&TModuleParams::ComData, "ComboBoxSetComData"},
+    {&TModuleParams::ComStop, "ComboBoxSetComStop"},
+    {&TModuleParams::TCPModbus, "ComboBoxTCPModbus"},
+    {&TModuleParams::TCPServerModbus, "ComboBoxTCPServerModbus"},
+    {&TModuleParams::MQTTModbus, "ComboBoxMQTTModbus"},
+    {&TModuleParams::HTTPMethod, "ComboBoxHTTPMethod"},
+};
+
+const char* const ParityControl = "ComboBoxSetComCheck";
+
+// A component of the form description, of the class the code relies on.
+template <class T>
+T* Part(const TComponent& form, const char* name)
+{
+    auto* component = dynamic_cast<T*>(form.FindComponent(name));
+    if (!component)
+        throw EReadError(Format("The form description of %s has no %s of class %s", form.ClassName().c_str(), name,
+                                T::StaticClassInfo().Name().c_str()));
+    return component;
+}
+
+// The item equal to value, case-sensitive as the parser compares (the
+// lists' own IndexOf ignores case), or -1.
+int ItemOf(const TComboBox* combo, const AnsiString& value)
+{
+    for (int i = 0; i < combo->Items()->Count(); ++i)
+        if (combo->Items()->Strings(i) == value)
+            return i;
+    return -1;
+}
+
+// Chooses a control's item index; leaves a typed text alone when the index
+// is already in force.
+void ChooseIndex(TComboBox* combo, int index)
+{
+    if (combo->ItemIndex() != index)
+        combo->SetItemIndex(index);
+}
+
+// The classes the form description names.
+void RegisterMainFormClasses()
+{
+    RegisterStandardClasses();
+    RegisterKvCommDeviceClasses();
+    RegisterClass(TMainForm::StaticClassInfo());
+}
+
+}  // namespace
+
+AnsiString ParityLetter(int parityIndex)
+{
+    switch (parityIndex) {
+    case 0: return "N";
+    case 1: return "O";
+    case 2: return "E";
+    default: return AnsiString();
+    }
+}
+
+AnsiString PortParamsText(const AnsiString& portName, const AnsiString& baud, int parityIndex,
+                          const AnsiString& dataBits, const AnsiString& stopBits)
+{
+    return Format("%s,%s,%s,%s,%s", portName, baud, ParityLetter(parityIndex), dataBits, stopBits);
+}
+
+AnsiString PortItemText(const TTamrikSerialPortInfo& port)
+{
+    return port.FriendlyName.IsEmpty() ? port.PortName : port.FriendlyName;
+}
+
+PLATFORM_CLASS_INFO(TMainForm, TForm)
+
+void TMainForm::Publish(TClassBuilder<TMainForm>& c)
+{
+    c.Method("ComboBoxPortDropDown", &TMainForm::ComboBoxPortDropDown);
+    c.Method("ButtonOpenClick", &TMainForm::ButtonOpenClick);
+    c.Method("ComboBoxPortChange", &TMainForm::ComboBoxPortChange);
+    c.Method("ComboBoxBaudChange", &TMainForm::ComboBoxBaudChange);
+    c.Method("ComboBoxDataChange", &TMainForm::ComboBoxDataChange);
+    c.Method("ComboBoxCheckChange", &TMainForm::ComboBoxCheckChange);
+    c.Method("ComboBoxStopChange", &TMainForm::ComboBoxStopChange);
+    c.Method("tmr1Timer", &TMainForm::tmr1Timer);
+    c.Method("ComboBoxProtocolChange", &TMainForm::ComboBoxProtocolChange);
+    c.Method("MenuAboutClick", &TMainForm::MenuAboutClick);
+}
+
+TMainForm::TMainForm(TComponent* owner) : TForm(owner)
+{
+    RegisterMainFormClasses();
+    if (!ReadDescription())
+        throw EReadError("The program holds no form description of TMainForm");
+    ComboBoxPort = Part<TComboBox>(*this, "ComboBoxPort");
+    ComboBoxBaud = Part<TComboBox>(*this, "ComboBoxBaud");
+    ComboBoxData = Part<TComboBox>(*this, "ComboBoxData");
+    ComboBoxCheck = Part<TComboBox>(*this, "ComboBoxCheck");
+    ComboBoxStop = Part<TComboBox>(*this, "ComboBoxStop");
+    ButtonOpen = Part<TButton>(*this, "ButtonOpen");
+    ComboBoxProtocol = Part<TComboBox>(*this, "ComboBoxProtocol");
+    pnlNetChTCP = Part<TPanel>(*this, "pnlNetChTCP");
+    pnlNetChTCPServer = Part<TPanel>(*this, "pnlNetChTCPServer");
+    pnlNetChMQTT = Part<TPanel>(*this, "pnlNetChMQTT");
+    pnlNetChHTTP = Part<TPanel>(*this, "pnlNetChHTTP");
+    lblTxcount = Part<TLabel>(*this, "lblTxcount");
+    lblRxcount = Part<TLabel>(*this, "lblRxcount");
+    KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
+    // Fail at start, not at the first mapping, when a field's control is missing.
+    for (const auto& f : TextFields)
+        Part<TCustomEdit>(*this, f.Control);
+    for (const auto& f : ChoiceFields)
+        Part<TComboBox>(*this, f.Control);
+    Part<TComboBox>(*this, ParityControl);
+}
+
+// ---- the PC port --------------------------------------------------------------------
+
+void TMainForm::ComboBoxPortDropDown(TObject*)
+{
+    TCommSerialPortInfo info;
+    FillPortList(*info.PortList);
+}
+
+void TMainForm::FillPortList(const TTamrikSerialPortList& ports)
+{
+    int chosen = ComboBoxPort->ItemIndex();
+    ComboBoxPort->Items()->Clear();
+    PortNames.clear();
+    for (int i = 0; i < ports._FGetSPCount(); ++i) {
+        const TTamrikSerialPortInfo& port = *ports._FGetSPInfo(i);
+        ComboBoxPort->Items()->Add(PortItemText(port));
+        PortNames.push_back(port.PortName);
+    }
+    // Otherwise nothing is chosen, and no stale port name stays in view.
+    ComboBoxPort->SetItemIndex(chosen < ComboBoxPort->Items()->Count() ? chosen : -1);
+}
+
+void TMainForm::ButtonOpenClick(TObject*)
+{
+    if (KvCommDevice1->fGetActive()) {
+        KvCommDevice1->fSetActive(false);
+        return;
+    }
+    // The list starts empty and a typed text chooses nothing: there is no
+    // port name to open then.
+    int port = ComboBoxPort->ItemIndex();
+    if (port < 0 || port >= static_cast<int>(PortNames.size())) {
+        Application->MessageBox(NoPortText, ErrorCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    KvCommDevice1->fSetPortParams(PortParamsText(PortNames[static_cast<std::size_t>(port)], ComboBoxBaud->Text(),
+                                                 ComboBoxCheck->ItemIndex(), ComboBoxData->Text(), ComboBoxStop->Text()));
+    KvCommDevice1->fSetActive(true);
+}
+
+void TMainForm::ClosePort() { KvCommDevice1->fSetActive(false); }
+void TMainForm::ComboBoxPortChange(TObject*) { ClosePort(); }
+void TMainForm::ComboBoxBaudChange(TObject*) { ClosePort(); }
+void TMainForm::ComboBoxDataChange(TObject*) { ClosePort(); }
+void TMainForm::ComboBoxCheckChange(TObject*) { ClosePort(); }
+void TMainForm::ComboBoxStopChange(TObject*) { ClosePort(); }
+
+void TMainForm::tmr1Timer(TObject*)
+{
+    // The caption is the only sign of the port's state, so it follows the
+    // device rather than the handlers that open and close it.
+    ButtonOpen->SetCaption(KvCommDevice1->fGetActive() ? CloseCaption : OpenCaption);
+    // Unsigned, so that a count past 2^31 does not show as negative.
+    lblTxcount->SetCaption(Format("TX:%u", TxCount));
+    lblRxcount->SetCaption(Format("RX:%u", RxCount));
+}
+
+// ---- the parameter set ----------------------------------------------------------------
+
+void TMainForm::ComboBoxProtocolChange(TObject*) { ShowProtocolPanel(ComboBoxProtocol->ItemIndex()); }
+
+void TMainForm::ShowProtocolPanel(int protocol)
+{
+    TPanel* panels[] = {pnlNetChTCP, pnlNetChTCPServer, pnlNetChMQTT, pnlNetChHTTP};
+    for (TPanel* panel : panels)
+        panel->SetVisible(false);
+    if (protocol >= 0 && protocol < static_cast<int>(std::size(panels)))
+        panels[protocol]->SetVisible(true);
+}
+
+TModuleParams TMainForm::Params()
+{
+    TModuleParams params;
+    for (const auto& f : TextFields)
+        params.*f.Field = Part<TCustomEdit>(*this, f.Control)->Text();
+    for (const auto& f : ChoiceFields)
+        params.*f.Field = Part<TComboBox>(*this, f.Control)->Text();
+    params.ComParity = Part<TComboBox>(*this, ParityControl)->ItemIndex();
+    params.Protocol = ComboBoxProtocol->ItemIndex();
+    params.ProtocolText = ComboBoxProtocol->Text();
+    return params;
+}
+
+void TMainForm::SetParams(const TModuleParams& params)
+{
+    for (const auto& f : TextFields)
+        Part<TCustomEdit>(*this, f.Control)->SetText(params.*f.Field);
+    for (const auto& f : ChoiceFields) {
+        auto* combo = Part<TComboBox>(*this, f.Control);
+        const AnsiString& value = params.*f.Field;
+        if (combo->Text() == value)
+            continue;
+        int item = ItemOf(combo, value);
+        if (item >= 0)
+            combo->SetItemIndex(item);
+        else
+            combo->SetText(value);
+    }
+    ChooseIndex(Part<TComboBox>(*this, ParityControl), params.ComParity);
+    ChooseIndex(ComboBoxProtocol, params.Protocol);
+}
+
+AnsiString TMainForm::BuildConfigText(std::uint8_t step) { return Params().BuildConfigText(step); }
+
+void TMainForm::ParseConfigText(const char* text)
+{
+    TModuleParams params = Params();
+    int protocol;
+    try {
+        protocol = params.ParseConfigText(text);
+    } catch (...) {
+        // What the parser read before it stopped is shown, as if it had
+        // written into the controls directly.
+        SetParams(params);
+        throw;
+    }
+    SetParams(params);
+    if (protocol != ProtocolNone)
+        ShowProtocolPanel(protocol);
+}
+
+void TMainForm::MenuAboutClick(TObject*) { MessageDlg(AboutText, mtCustom, TMsgDlgButtons{mbOK}, 0); }

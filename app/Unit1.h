@@ -1,0 +1,104 @@
+// The program's main window: the PC-port row that chooses and opens the
+// serial port to the module, the three tab pages that hold the module's
+// parameter set, the buttons of the configuration dialogue and the serial
+// terminal. Layout, texts and initial values all come from the form
+// description (resource "TMainForm", resources/Unit1.dfm).
+//
+// Threads: the user-interface thread only; the device component delivers
+// its events there too.
+#pragma once
+
+#include "ComCtrls.h"
+#include "ConfigText.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "KvCommDevice.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "TamrikEnumSerial.h"
+
+#include <cstdint>
+#include <vector>
+
+// The parity letter of the port parameter text for an item of the PC
+// parity list ("NONE", "ODD", "EVEN"): "N", "O", "E"; empty for anything
+// else, such as a parity typed by hand (-1).
+AnsiString ParityLetter(int parityIndex);
+
+// The port parameter text "port,baud,parity,data,stop" of the PC-port row.
+AnsiString PortParamsText(const AnsiString& portName, const AnsiString& baud, int parityIndex,
+                          const AnsiString& dataBits, const AnsiString& stopBits);
+
+// What the port list shows for a port: its friendly name, or its port name
+// when it has none (as under Wine, whose setup interface lists no ports).
+AnsiString PortItemText(const TamrikComm::TTamrikSerialPortInfo& port);
+
+class TMainForm : public TForm {
+    PLATFORM_CLASS(TMainForm, TForm)
+public:
+    // Builds the window from its form description; the port stays closed.
+    explicit TMainForm(TComponent* owner);
+
+    // The PC-port row.
+    TComboBox* ComboBoxPort;
+    TComboBox* ComboBoxBaud;
+    TComboBox* ComboBoxData;
+    TComboBox* ComboBoxCheck;
+    TComboBox* ComboBoxStop;
+    TButton* ButtonOpen;
+    // The protocol choice and its four panels, stacked on one spot.
+    TComboBox* ComboBoxProtocol;
+    TPanel* pnlNetChTCP;
+    TPanel* pnlNetChTCPServer;
+    TPanel* pnlNetChMQTT;
+    TPanel* pnlNetChHTTP;
+    // The terminal's counters.
+    TLabel* lblTxcount;
+    TLabel* lblRxcount;
+    TamrikComm::TKvCommDevice* KvCommDevice1;
+
+    // Event handlers bound by the form description.
+    void ComboBoxPortDropDown(TObject* Sender);
+    void ButtonOpenClick(TObject* Sender);
+    void ComboBoxPortChange(TObject* Sender);
+    void ComboBoxBaudChange(TObject* Sender);
+    void ComboBoxDataChange(TObject* Sender);
+    void ComboBoxCheckChange(TObject* Sender);
+    void ComboBoxStopChange(TObject* Sender);
+    void tmr1Timer(TObject* Sender);
+    void ComboBoxProtocolChange(TObject* Sender);
+    void MenuAboutClick(TObject* Sender);
+
+    // Refills the port list from ports. The chosen position stays chosen
+    // while the list still reaches it, whatever port now stands there.
+    void FillPortList(const TamrikComm::TTamrikSerialPortList& ports);
+    // Shows the panel of a protocol index and hides the other three; with
+    // -1 all four are hidden.
+    void ShowProtocolPanel(int protocol);
+
+    // The parameter set as the tab pages hold it, and back: a choice field
+    // is shown by choosing its item (or as typed text when it is none), an
+    // index field by its item index.
+    TModuleParams Params();
+    void SetParams(const TModuleParams& params);
+    // TModuleParams::BuildConfigText on the controls' current values.
+    AnsiString BuildConfigText(std::uint8_t step);
+    // Reads a module answer or parameter file into the controls and shows
+    // the protocol's panel. Raises EConvertError for a parity field that is
+    // not an integer; the fields read before it are shown by then.
+    void ParseConfigText(const char* text);
+
+    static void Publish(TClassBuilder<TMainForm>& c);
+
+private:
+    void ClosePort();
+};
+
+// The one main window.
+extern TMainForm* MainForm;
+// PortNames[i] is the port name ("COM3") of item i of ComboBoxPort; it grows
+// with the list.
+extern std::vector<AnsiString> PortNames;
+// Bytes received, and bytes sent from the terminal's send box.
+extern std::uint32_t RxCount;
+extern std::uint32_t TxCount;
