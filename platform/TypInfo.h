@@ -200,7 +200,7 @@ template <class T>
 TClassInfo MakeClassInfo(const char* name, const TClassInfo* parent)
 {
     TClassInfo::Creator creator = nullptr;
-    if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
+    if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
         creator = [](TComponent* owner) -> TComponent* { return new T(owner); };
     TClassInfo info(name, parent, creator);
     if constexpr (requires { &T::Publish; }) {
