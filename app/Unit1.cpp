@@ -9,6 +9,7 @@ TMainForm* MainForm = nullptr;
 std::vector<AnsiString> PortNames;
 std::uint32_t RxCount = 0;
 std::uint32_t TxCount = 0;
+std::uint32_t WriteStep = 0;
 
 namespace {
 
@@ -105,6 +106,37 @@ void RegisterMainFormClasses()
 
 }  // namespace
 
+// The window's port, log, time-out timer, boxes and parameter controls, as
+// the configuration dialogue uses them.
+class TMainForm::DialogueWindow : public TDialogueWindow {
+public:
+    explicit DialogueWindow(TMainForm& form) : form_(form) {}
+
+    bool PortActive() override { return form_.KvCommDevice1->fGetActive(); }
+    void WritePort(const AnsiString& bytes) override { form_.KvCommDevice1->Write(bytes.c_str(), bytes.Length()); }
+    void Log(TLogDirection direction, const char* data, std::size_t n) override
+    {
+        form_.AddLogEntry(direction, data, n);
+    }
+    bool TimeoutRunning() override { return form_.Timer1->Enabled(); }
+    // Enabling a running timer would leave its interval running on.
+    void StartTimeout() override
+    {
+        form_.Timer1->SetEnabled(false);
+        form_.Timer1->SetEnabled(true);
+    }
+    void StopTimeout() override { form_.Timer1->SetEnabled(false); }
+    void ShowBox(const char* text, const char* caption, TDialogueBox kind) override
+    {
+        Application->MessageBox(text, caption, MB_OK | (kind == dbError ? MB_ICONERROR : MB_ICONINFORMATION));
+    }
+    AnsiString BuildConfigText(std::uint8_t step) override { return form_.BuildConfigText(step); }
+    void ParseConfigText(const char* text) override { form_.ParseConfigText(text); }
+
+private:
+    TMainForm& form_;
+};
+
 AnsiString ParityLetter(int parityIndex)
 {
     switch (parityIndex) {
@@ -140,6 +172,12 @@ void TMainForm::Publish(TClassBuilder<TMainForm>& c)
     c.Method("tmr1Timer", &TMainForm::tmr1Timer);
     c.Method("ComboBoxProtocolChange", &TMainForm::ComboBoxProtocolChange);
     c.Method("MenuAboutClick", &TMainForm::MenuAboutClick);
+    c.Method("ButtonReadConfigClick", &TMainForm::ButtonReadConfigClick);
+    c.Method("ButtonToSetClick", &TMainForm::ButtonToSetClick);
+    c.Method("ButtonToTranClick", &TMainForm::ButtonToTranClick);
+    c.Method("ButtonWriteConfigClick", &TMainForm::ButtonWriteConfigClick);
+    c.Method("KvCommDevice1Package", &TMainForm::KvCommDevice1Package);
+    c.Method("Timer1Timer", &TMainForm::Timer1Timer);
 }
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner)
@@ -160,7 +198,13 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     pnlNetChHTTP = Part<TPanel>(*this, "pnlNetChHTTP");
     lblTxcount = Part<TLabel>(*this, "lblTxcount");
     lblRxcount = Part<TLabel>(*this, "lblRxcount");
+    redt1 = Part<TRichEdit>(*this, "redt1");
+    CheckBoxRxHex = Part<TCheckBox>(*this, "CheckBoxRxHex");
+    CheckBoxTimeStep = Part<TCheckBox>(*this, "CheckBoxTimeStep");
     KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
+    Timer1 = Part<TTimer>(*this, "Timer1");
+    dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
+    dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     // Fail at start, not at the first mapping, when a field's control is missing.
     for (const auto& f : TextFields)
         Part<TCustomEdit>(*this, f.Control);
@@ -291,3 +335,35 @@ void TMainForm::ParseConfigText(const char* text)
 }
 
 void TMainForm::MenuAboutClick(TObject*) { MessageDlg(AboutText, mtCustom, TMsgDlgButtons{mbOK}, 0); }
+
+// ---- the configuration dialogue ---------------------------------------------------------
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::ButtonReadConfigClick(TObject*) { dialogue_->SendCommand(ReadConfigCommand); }
+void TMainForm::ButtonToSetClick(TObject*) { dialogue_->SendCommand(ConfigModeCommand); }
+void TMainForm::ButtonToTranClick(TObject*) { dialogue_->SendCommand(TransparentModeCommand); }
+void TMainForm::ButtonWriteConfigClick(TObject*) { dialogue_->StartWriteSequence(); }
+void TMainForm::Timer1Timer(TObject*) { dialogue_->TimeOut(); }
+void TMainForm::SendConfigStep(std::uint8_t step) { dialogue_->SendConfigStep(step); }
+
+void TMainForm::KvCommDevice1Package(TObject*, int NotifyType)
+{
+    if (NotifyType != 1)
+        return;
+    // No package is longer than the device's package size, so each is read
+    // whole, however long the module's answer.
+    long size = KvCommDevice1->fGetPackageSize();
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    long n = KvCommDevice1->Read(buffer.data(), size);
+    dialogue_->Receive(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size_t n)
+{
+    auto addLine = [this](const TLogLine& line) {
+        redt1->SelAttributes()->SetColor(line.Color);
+        redt1->Lines()->Add(line.Text);
+    };
+    ::AddLogEntry(addLine, direction, data, n, CheckBoxRxHex->Checked(), CheckBoxTimeStep->Checked());
+}

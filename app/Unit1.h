@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ComCtrls.h"
+#include "ConfigDialogue.h"
 #include "ConfigText.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -17,7 +18,9 @@
 #include "StdCtrls.h"
 #include "TamrikEnumSerial.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The parity letter of the port parameter text for an item of the PC
@@ -38,6 +41,7 @@ class TMainForm : public TForm {
 public:
     // Builds the window from its form description; the port stays closed.
     explicit TMainForm(TComponent* owner);
+    ~TMainForm() override;
 
     // The PC-port row.
     TComboBox* ComboBoxPort;
@@ -55,7 +59,13 @@ public:
     // The terminal's counters.
     TLabel* lblTxcount;
     TLabel* lblRxcount;
+    // The log and the form of its entries.
+    TRichEdit* redt1;
+    TCheckBox* CheckBoxRxHex;
+    TCheckBox* CheckBoxTimeStep;
     TamrikComm::TKvCommDevice* KvCommDevice1;
+    // The write sequence's time-out.
+    TTimer* Timer1;
 
     // Event handlers bound by the form description.
     void ComboBoxPortDropDown(TObject* Sender);
@@ -68,6 +78,20 @@ public:
     void tmr1Timer(TObject* Sender);
     void ComboBoxProtocolChange(TObject* Sender);
     void MenuAboutClick(TObject* Sender);
+    // The configuration dialogue.
+    void ButtonReadConfigClick(TObject* Sender);
+    void ButtonToSetClick(TObject* Sender);
+    void ButtonToTranClick(TObject* Sender);
+    void ButtonWriteConfigClick(TObject* Sender);
+    void KvCommDevice1Package(TObject* Sender, int NotifyType);
+    void Timer1Timer(TObject* Sender);
+
+    // Sends and logs the command of one step of the write sequence.
+    void SendConfigStep(std::uint8_t step);
+    // Adds the log entry of a block sent or received, in the form that
+    // CheckBoxRxHex and CheckBoxTimeStep choose. See LogEntry.h for which
+    // errors of the log reach the caller.
+    void AddLogEntry(TLogDirection direction, const void* data, std::size_t n);
 
     // Refills the port list from ports. The chosen position stays chosen
     // while the list still reaches it, whatever port now stands there.
@@ -91,7 +115,11 @@ public:
     static void Publish(TClassBuilder<TMainForm>& c);
 
 private:
+    class DialogueWindow;
     void ClosePort();
+
+    std::unique_ptr<DialogueWindow> dialogueWindow_;
+    std::unique_ptr<TConfigDialogue> dialogue_;
 };
 
 // The one main window.
@@ -102,3 +130,6 @@ extern std::vector<AnsiString> PortNames;
 // Bytes received, and bytes sent from the terminal's send box.
 extern std::uint32_t RxCount;
 extern std::uint32_t TxCount;
+// The step of the write sequence whose command was sent last: 0 UART,
+// 1 WIFI, 2 DSC, 9 reboot (the sequence is done).
+extern std::uint32_t WriteStep;

@@ -784,6 +784,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '写入配置'
+      OnClick = ButtonWriteConfigClick
     end
     object ButtonReadConfig: TButton
       Left = 168
@@ -791,6 +792,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '读取配置'
+      OnClick = ButtonReadConfigClick
     end
     object ButtonToSet: TButton
       Left = 16
@@ -798,6 +800,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '切换到 配置模式'
+      OnClick = ButtonToSetClick
     end
     object ButtonImport: TButton
       Left = 320
@@ -819,6 +822,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '切换到透传模式'
+      OnClick = ButtonToTranClick
     end
   end
   object grp2: TGroupBox
@@ -927,6 +931,7 @@ object MainForm: TMainForm
     PortName = 'COM2'
     PortParams = 'COM2,115200,N,8,1'
     UsePackage = True
+    OnPackage = KvCommDevice1Package
   end
   object tmr1: TTimer
     Interval = 100
@@ -943,5 +948,6 @@ object MainForm: TMainForm
   object Timer1: TTimer
     Enabled = False
     Interval = 2000
+    OnTimer = Timer1Timer
   end
 end

@@ -1,0 +1,346 @@
+// The configuration dialogue end to end: the window's port opened over a
+// virtual cable, the module simulator on its far end, the buttons clicked
+// as a user clicks them, the message boxes answered at once.
+#include "MainFormFixture.h"
+#include "ModuleSimulator.h"
+#include "SerialPair.h"
+
+#include <algorithm>
+#include <regex>
+#include <richedit.h>
+#include <string>
+#include <vector>
+
+using namespace TamrikComm;
+
+namespace {
+
+const char* const PortClosedText = "请先打开串口！";
+const char* const SuccessText = "参数设置成功，模块即将重新启动！";
+const char* const FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+
+// The simulator's answers, as its parameters give them.
+const std::string ConfigModeAnswer = "IND:MODE=CONFIG\n";
+const std::string TransparentAnswer = "IND:MODE=TRANSPARENT\n";
+const std::string RebootAnswer = "IND:REBOOT\n";
+const std::string DefaultReadAnswer =
+    "IND:DATA UART=115200,8,2,1,50,60,heartbeat\nIND:DATA WIFI=SimNet,sim-password\n"
+    "IND:DATA DSC=mqtt,broker.example,1883,user,pass,120,client-7,in/topic,out/topic,modbus,";
+std::string Ack(const char* key) { return std::string("IND:DATA=") + key + " PARAMETERS SAVED\n"; }
+
+// Time-outs are measured against the 2000 ms of the write sequence; the
+// timer under Wine fires up to one tick early or a little late.
+constexpr DWORD TimeoutMs = 2000;
+constexpr DWORD Jitter = 100;
+
+class MainFormDialogueTest : public MainFormFixture {
+protected:
+    AnsiString Text(const char* name) { return Get<TWinControl>(name)->Text(); }
+    void SetText(const char* name, const char* text) { Get<TWinControl>(name)->SetText(text); }
+
+    // A click as the mouse gives it, through the button's window.
+    void Click(const char* button) { SendMessageW(Get<TButton>(button)->Handle(), BM_CLICK, 0, 0); }
+
+    void Open(const SerialPair& pair)
+    {
+        TTamrikSerialPortList ports;
+        ports._Build({AnsiString(pair.NameA().c_str())}, {});
+        form->FillPortList(ports);
+        form->ComboBoxPort->SetItemIndex(0);
+        Click("ButtonOpen");
+        ASSERT_TRUE(form->KvCommDevice1->fGetActive());
+    }
+
+    // Clicks a button and waits until the simulator's answer has been
+    // counted.
+    bool ClickAndAwait(const char* button, const std::string& answer, DWORD ms = 3000)
+    {
+        std::uint32_t before = RxCount;
+        Click(button);
+        return PumpUntil([&] { return RxCount >= before + answer.size(); }, ms);
+    }
+
+    bool StateHas(const ModuleSimulator& sim, const std::string& fragment, DWORD ms = 3000)
+    {
+        return PumpUntil([&] { return sim.State().find(fragment) != std::string::npos; }, ms);
+    }
+
+    // The log's lines, without empty ones (a line feed inside a block may
+    // or may not show as a line of its own).
+    std::vector<std::string> LogLines()
+    {
+        TStringList lines;
+        lines.SetText(form->redt1->Text());
+        std::vector<std::string> result;
+        for (int i = 0; i < lines.Count(); ++i)
+            if (!lines.Strings(i).IsEmpty())
+                result.push_back(lines.Strings(i).str());
+        return result;
+    }
+    bool Logged(const std::string& line)
+    {
+        std::vector<std::string> lines = LogLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string LogText() { return form->redt1->Text().str(); }
+
+    // The colour of the log's text at the first character of needle.
+    COLORREF LogColourAt(const std::string& needle)
+    {
+        std::wstring text = GbkToWide(form->redt1->Text());
+        std::wstring wide = GbkToWide(needle.c_str());
+        std::wstring::size_type at = text.find(wide);
+        EXPECT_NE(at, std::wstring::npos) << needle;
+        // The control counts a line break as one character.
+        LONG position = 0;
+        for (std::wstring::size_type i = 0; i < at; ++i)
+            if (!(text[i] == L'\n' && i > 0 && text[i - 1] == L'\r'))
+                ++position;
+        CHARRANGE range{position, position + 1};
+        SendMessageW(form->redt1->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        format.dwMask = CFM_COLOR;
+        SendMessageW(form->redt1->Handle(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    }
+
+    void ExpectBox(std::size_t index, const char* text, const char* caption, UINT icon)
+    {
+        ASSERT_GT(dialogs.Boxes.size(), index);
+        EXPECT_EQ(dialogs.Boxes[index].Text, text);
+        EXPECT_EQ(dialogs.Boxes[index].Caption, caption);
+        EXPECT_EQ(dialogs.Boxes[index].Flags & MB_ICONMASK, icon);
+    }
+};
+
+TEST_F(MainFormDialogueTest, ButtonsAskForAnOpenPortAndSendNothing)
+{
+    for (const char* button : {"ButtonReadConfig", "ButtonToSet", "ButtonToTran", "ButtonWriteConfig"})
+        Click(button);
+    ASSERT_EQ(dialogs.Boxes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        ExpectBox(i, PortClosedText, "错误", MB_ICONERROR);
+    EXPECT_EQ(LogText(), "");
+    EXPECT_FALSE(form->Timer1->Enabled());
+}
+
+TEST_F(MainFormDialogueTest, ReadChangeWriteAndBackToTransparentMode)
+{
+    SerialPair pair;
+    ModuleSimulator sim(pair);
+    Open(pair);
+
+    ASSERT_TRUE(ClickAndAwait("ButtonToSet", ConfigModeAnswer));
+    EXPECT_TRUE(StateHas(sim, "\"config_mode\": true"));
+
+    // The read fills all three tab pages with the module's values.
+    ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", DefaultReadAnswer));
+    struct Field {
+        const char* Control;
+        const char* Value;
+    };
+    const Field read[] = {
+        {"ComboBoxSetComBaud", "115200"}, {"ComboBoxSetComData", "8"}, {"ComboBoxSetComCheck", "EVEN"},
+        {"ComboBoxSetComStop", "1"}, {"EditComStep", "50"}, {"EditComHartStep", "60"}, {"EditComHart", "heartbeat"},
+        {"EditWIFIName", "SimNet"}, {"EditWIFIPsw", "sim-password"}, {"ComboBoxProtocol", "mqtt"},
+        {"EditMQTTAddr", "broker.example"}, {"EditMQTTPort", "1883"}, {"EditMQTTUser", "user"},
+        {"EditMQTTPsw", "pass"}, {"EditMQTTHartStep", "120"}, {"EditMQTTUserID", "client-7"},
+        {"EditMQTTInTheme", "in/topic"}, {"EditMQTTOutTheme", "out/topic"}, {"ComboBoxMQTTModbus", "modbus"},
+    };
+    for (const Field& f : read)
+        EXPECT_EQ(Text(f.Control), f.Value) << f.Control;
+    EXPECT_TRUE(form->pnlNetChMQTT->Visible());
+    EXPECT_FALSE(form->pnlNetChTCP->Visible());
+
+    // Changed as the user changes them, the protocol included.
+    Get<TComboBox>("ComboBoxSetComBaud")->SetItemIndex(7);  // 57600
+    SetText("EditWIFIName", "Lab-AP");
+    SetText("EditWIFIPsw", "secret");
+    SendMessageW(form->ComboBoxProtocol->Handle(), CB_SETCURSEL, 0, 0);
+    SendMessageW(GetParent(form->ComboBoxProtocol->Handle()), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(form->ComboBoxProtocol->Handle()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(form->ComboBoxProtocol->Handle()));
+    EXPECT_TRUE(form->pnlNetChTCP->Visible());
+    SetText("EditTCPAddr", "10.1.2.3");
+    SetText("EditTCPPort", "8080");
+
+    Click("ButtonWriteConfig");
+    EXPECT_TRUE(form->Timer1->Enabled());
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + Jitter));
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(WriteStep, 9u);
+
+    // The reboot applies what was written.
+    ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
+    std::string state = sim.State();
+    EXPECT_NE(state.find("\"uart\": [\"57600\", \"8\", \"2\", \"1\", \"50\", \"60\", \"heartbeat\"]"), std::string::npos)
+        << state;
+    EXPECT_NE(state.find("\"wifi\": [\"Lab-AP\", \"secret\"]"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"dsc\": [\"tcp\", \"10.1.2.3\", \"8080\", \"\", \"none\", \"300\", \"none\"]"),
+              std::string::npos)
+        << state;
+    EXPECT_NE(state.find("\"pending\": {}"), std::string::npos) << state;
+
+    // A new read in configuration mode gives the new values back.
+    ASSERT_TRUE(ClickAndAwait("ButtonToSet", ConfigModeAnswer));
+    SetText("EditWIFIName", "stale");
+    const std::string newAnswer = "IND:DATA UART=57600,8,2,1,50,60,heartbeat\nIND:DATA WIFI=Lab-AP,secret\n"
+                                  "IND:DATA DSC=tcp,10.1.2.3,8080,,none,300,none,";
+    ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", newAnswer));
+    EXPECT_EQ(Text("EditWIFIName"), "Lab-AP");
+    EXPECT_EQ(Text("ComboBoxSetComBaud"), "57600");
+
+    ASSERT_TRUE(ClickAndAwait("ButtonToTran", TransparentAnswer));
+    EXPECT_TRUE(StateHas(sim, "\"config_mode\": false"));
+
+    // Every command and answer is logged, in order; configuration traffic
+    // is counted as received but never as sent.
+    std::string log = LogText();
+    std::vector<std::string> order = {"+++", "AT+CQ", "IND:DATA UART=115200", "AT+UARTCFG@57600,8,2,1,50,60,heartbeat",
+                                      "IND:DATA=UART PARAMETERS SAVED", "AT+WIFI@Lab-AP,secret",
+                                      "IND:DATA=WIFI PARAMETERS SAVED", "AT+DSCADDR@tcp,10.1.2.3,8080,,none,300,none",
+                                      "IND:DATA=DSC PARAMETERS SAVED", "AT+REBOOT", "IND:REBOOT", "---",
+                                      "IND:MODE=TRANSPARENT"};
+    std::string::size_type at = 0;
+    for (const std::string& item : order) {
+        at = log.find(item, at);
+        ASSERT_NE(at, std::string::npos) << item << " missing or out of order in\n" << log;
+    }
+    EXPECT_EQ(TxCount, 0u);
+    std::size_t received = 2 * ConfigModeAnswer.size() + DefaultReadAnswer.size() + Ack("UART").size() +
+                           Ack("WIFI").size() + Ack("DSC").size() + RebootAnswer.size() + newAnswer.size() +
+                           TransparentAnswer.size();
+    EXPECT_EQ(RxCount, received);
+}
+
+TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALateOneChangesNothing)
+{
+    SerialPair pair;
+    ModuleSimulator sim(pair, "--config-mode --drop-ack 2 --late-ack 2600");
+    Open(pair);
+
+    DWORD start = GetTickCount();
+    Click("ButtonWriteConfig");
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, TimeoutMs - Jitter);
+    EXPECT_LT(elapsed, TimeoutMs + 500);
+    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
+    EXPECT_EQ(WriteStep, 0u);
+    EXPECT_FALSE(form->Timer1->Enabled());
+
+    // The withheld acknowledgement comes late: counted and logged, nothing sent.
+    std::uint32_t before = RxCount;
+    ASSERT_TRUE(PumpUntil([&] { return RxCount == before + Ack("WIFI").size(); }, 2000));
+    PumpFor(300);
+    EXPECT_TRUE(Logged("IND:DATA=WIFI PARAMETERS SAVED")) << LogText();
+    EXPECT_EQ(LogText().find("AT+DSCADDR@"), std::string::npos) << LogText();
+    std::string state = sim.State();
+    EXPECT_EQ(state.find("\"dsc\"", state.find("\"pending\"")), std::string::npos) << state;
+    EXPECT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(WriteStep, 0u);
+}
+
+TEST_F(MainFormDialogueTest, SecondClickRestartsTheTimeOut)
+{
+    SerialPair pair;
+    ModuleSimulator sim(pair);  // in transparent mode: it never answers
+    Open(pair);
+
+    Click("ButtonWriteConfig");
+    PumpFor(1000);
+    DWORD second = GetTickCount();
+    Click("ButtonWriteConfig");
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
+    EXPECT_GE(GetTickCount() - second, TimeoutMs - Jitter);
+    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
+    PumpFor(200);
+    EXPECT_EQ(dialogs.Boxes.size(), 1u);
+}
+
+TEST_F(MainFormDialogueTest, AnswerSplitByAPauseArrivesAsTwoPackagesWithoutHarm)
+{
+    SerialPair pair;
+    ModuleSimulator sim(pair, "--config-mode --split 300");
+    Open(pair);
+
+    ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", DefaultReadAnswer));
+    EXPECT_EQ(RxCount, DefaultReadAnswer.size());
+    // The first half held the whole UART line.
+    EXPECT_EQ(Text("ComboBoxSetComBaud"), "115200");
+    EXPECT_EQ(Text("EditComHart"), "heartbeat");
+
+    // Halved acknowledgements are too short to count: the sequence times out.
+    Click("ButtonWriteConfig");
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
+    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
+    EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+TEST_F(MainFormDialogueTest, AnswerLongerThanAThousandBytesIsReadWhole)
+{
+    std::string topic(1500, 't');
+    std::string params = ModuleSimulator::FilePath("long-params.json");
+    ModuleSimulator::WriteFile(params, R"({"uart": ["9600", "8", "0", "1", "100", "0", "none"], "wifi": ["a", "b"],)"
+                                       R"( "dsc": ["mqtt", "h", "1", "u", "p", "300", "id", "in", ")" +
+                                           topic + R"(", "modbus"]})");
+    SerialPair pair;
+    ModuleSimulator sim(pair, "--config-mode --params '" + params + "'");
+    Open(pair);
+
+    std::string answer = "IND:DATA UART=9600,8,0,1,100,0,none\nIND:DATA WIFI=a,b\nIND:DATA DSC=mqtt,h,1,u,p,300,id,in," +
+                         topic + ",modbus,";
+    ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", answer));
+    EXPECT_EQ(RxCount, answer.size());
+    EXPECT_EQ(Text("EditMQTTOutTheme"), topic.c_str());
+    EXPECT_EQ(Text("ComboBoxMQTTModbus"), "modbus");
+    WineShell::DeleteUnixFile(params);
+}
+
+TEST_F(MainFormDialogueTest, LogShowsTimeAndHexFormInTheirColours)
+{
+    SerialPair pair;
+    ModuleSimulator sim(pair, "--config-mode");
+    Open(pair);
+
+    form->CheckBoxTimeStep->SetChecked(true);
+    ASSERT_TRUE(ClickAndAwait("ButtonToTran", TransparentAnswer));
+    form->CheckBoxRxHex->SetChecked(true);
+    Click("ButtonReadConfig");
+    PumpFor(200);
+
+    std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 6u) << LogText();
+    std::regex header(R"(>\[(Tx|Rx)->\]\[\d{1,2}:\d{2}:\d{2}\]\[(asc|Hex)\])");
+    EXPECT_TRUE(std::regex_match(lines[0], header)) << lines[0];
+    EXPECT_EQ(lines[0].substr(0, 7), ">[Tx->]");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 5), "[asc]");
+    EXPECT_EQ(lines[1], "---");
+    EXPECT_EQ(lines[2].substr(0, 7), ">[Rx->]");
+    EXPECT_EQ(lines[3], "IND:MODE=TRANSPARENT");
+    // Transparent mode: the read gets no answer; its entry is in hex form.
+    EXPECT_EQ(lines[4].substr(0, 7), ">[Tx->]");
+    EXPECT_EQ(lines[4].substr(lines[4].size() - 5), "[Hex]");
+    EXPECT_EQ(lines[5], "41 54 2B 43 51 0A ");
+
+    EXPECT_EQ(LogColourAt("---"), RGB(0, 128, 0));
+    EXPECT_EQ(LogColourAt("41 54 2B"), RGB(128, 0, 128));
+    EXPECT_EQ(LogColourAt(lines[4]), RGB(128, 0, 128));
+}
+
+TEST_F(MainFormDialogueTest, LogKeepsTakingEntriesPastSixtyFourThousandCharacters)
+{
+    std::string block(1000, 'x');
+    for (int i = 0; i < 100; ++i)
+        form->AddLogEntry(ldRx, block.data(), block.size());
+    form->AddLogEntry(ldRx, "last entry", 10);
+    std::vector<std::string> lines = LogLines();
+    EXPECT_GT(GetWindowTextLengthW(form->redt1->Handle()), 100000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "last entry");
+}
+
+}  // namespace
