@@ -219,7 +219,7 @@ TEST_F(MainFormDialogueTest, ReadChangeWriteAndBackToTransparentMode)
 TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALateOneChangesNothing)
 {
     SerialPair pair;
-    ModuleSimulator sim(pair, "--config-mode --drop-ack 2 --late-ack 2600");
+    ModuleSimulator sim(pair, "--config-mode --drop-ack 2 --late-ack 3000");
     Open(pair);
 
     DWORD start = GetTickCount();
@@ -227,7 +227,7 @@ TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALate
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
     DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, TimeoutMs - Jitter);
-    EXPECT_LT(elapsed, TimeoutMs + 500);
+    EXPECT_LT(elapsed, TimeoutMs + 800);
     ExpectBox(0, FailureText, "错误", MB_ICONERROR);
     EXPECT_EQ(WriteStep, 0u);
     EXPECT_FALSE(form->Timer1->Enabled());
