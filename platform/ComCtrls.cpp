@@ -313,20 +313,30 @@ namespace {
 // Asks a rich edit to write the lines added since the last time.
 constexpr UINT CM_FLUSHLINES = CM_BASE + 0x60;
 
-void AppendRtfText(std::string& rtf, const std::wstring& text)
+// Appends text to RTF; a line break inside it (CR, LF or CR LF) becomes a
+// paragraph mark, as inserting it into the control would. Returns how many.
+int AppendRtfText(std::string& rtf, const std::wstring& text)
 {
-    for (wchar_t c : text) {
-        if (c == L'\\' || c == L'{' || c == L'}') {
+    int breaks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n') {
+            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+            rtf += "\\par\n";
+            ++breaks;
+        } else if (c == L'\\' || c == L'{' || c == L'}') {
             rtf += '\\';
             rtf += static_cast<char>(c);
         } else if (c == L'\t') {
             rtf += "\\tab ";
         } else if (c >= 0x20 && c < 0x80) {
             rtf += static_cast<char>(c);
-        } else if (c != L'\r' && c != L'\n') {
+        } else {
             rtf += "\\u" + std::to_string(static_cast<short>(c)) + "?";
         }
     }
+    return breaks;
 }
 
 DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
@@ -377,9 +387,9 @@ public:
         if (found == colours_.end())
             found = colours_.insert(colours_.end(), colour);
         pending_ += "\\cf" + std::to_string(found - colours_.begin() + 1) + " ";
-        AppendRtfText(pending_, GbkToWide(s));
+        int breaks = AppendRtfText(pending_, GbkToWide(s));
         pending_ += "\\par\n";
-        knownCount_ = index + 1;
+        knownCount_ = index + 1 + breaks;
         return index;
     }
     void Insert(int index, const AnsiString& s) override

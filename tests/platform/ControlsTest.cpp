@@ -514,3 +514,21 @@ TEST_F(ShownForm, RichEditLogKeepsAppendingColouredLines)
     log->Clear();
     EXPECT_EQ(log->Text(), "");
 }
+
+// A received answer holds several lines: each becomes a line of the log.
+TEST_F(ShownForm, RichEditLineWithBreaksAddsEveryLine)
+{
+    auto* log = new TRichEdit(form);
+    log->SetParent(form);
+    log->SetBounds(8, 8, 400, 200);
+    ShowAndSettle();
+    log->Lines()->Add("first");
+    log->Lines()->Add("IND:DATA UART=9600\nIND:DATA WIFI=none\r\nIND:DATA DSC=tcp,\rlast");
+    log->Lines()->Add("AT+CQ\n");
+    EXPECT_EQ(log->Lines()->Count(), 7);
+    PumpFor(50);
+    EXPECT_EQ(log->Lines()->Strings(2), "IND:DATA WIFI=none");
+    EXPECT_EQ(log->Lines()->Strings(4), "last");
+    EXPECT_EQ(log->Lines()->Strings(5), "AT+CQ");
+    EXPECT_EQ(log->Lines()->Strings(6), "");
+}
