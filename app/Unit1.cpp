@@ -2,6 +2,10 @@
 
 #include "Dialogs.h"
 #include "FormReader.h"
+#include "HexText.h"
+#include "ParamFile.h"
+
+#include <algorithm>
 
 using namespace TamrikComm;
 
@@ -17,6 +21,8 @@ const char* const OpenCaption = "打开串口";
 const char* const CloseCaption = "关闭串口";
 const char* const NoPortText = "请先选择串口号！";
 const char* const ErrorCaption = "错误";
+const char* const PortClosedText = "请先打开串口！";
+const char* const SendCutText = "串口发送缓冲区已满，%d个字节只发送了前%d个！";
 const char* const AboutText = "本软件版权归Norvath公司所有。";
 
 // The controls that hold the text and choice fields of TModuleParams.
@@ -178,6 +184,13 @@ void TMainForm::Publish(TClassBuilder<TMainForm>& c)
     c.Method("ButtonWriteConfigClick", &TMainForm::ButtonWriteConfigClick);
     c.Method("KvCommDevice1Package", &TMainForm::KvCommDevice1Package);
     c.Method("Timer1Timer", &TMainForm::Timer1Timer);
+    c.Method("ButtonSendClick", &TMainForm::ButtonSendClick);
+    c.Method("Button2Click", &TMainForm::Button2Click);
+    c.Method("ButtonClearClick", &TMainForm::ButtonClearClick);
+    c.Method("ButtonResetCounterClick", &TMainForm::ButtonResetCounterClick);
+    c.Method("CheckBoxTxHexClick", &TMainForm::CheckBoxTxHexClick);
+    c.Method("ButtonExportClick", &TMainForm::ButtonExportClick);
+    c.Method("ButtonImportClick", &TMainForm::ButtonImportClick);
 }
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner)
@@ -203,6 +216,10 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     CheckBoxTimeStep = Part<TCheckBox>(*this, "CheckBoxTimeStep");
     KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
     Timer1 = Part<TTimer>(*this, "Timer1");
+    redt2 = Part<TMemo>(*this, "redt2");
+    CheckBoxTxHex = Part<TCheckBox>(*this, "CheckBoxTxHex");
+    OpenDialog1 = Part<TOpenDialog>(*this, "OpenDialog1");
+    SaveDialog1 = Part<TSaveDialog>(*this, "SaveDialog1");
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     // Fail at start, not at the first mapping, when a field's control is missing.
@@ -366,4 +383,107 @@ void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size
         redt1->Lines()->Add(line.Text);
     };
     ::AddLogEntry(addLine, direction, data, n, CheckBoxRxHex->Checked(), CheckBoxTimeStep->Checked());
+}
+
+// ---- the serial terminal ----------------------------------------------------------------
+
+bool TMainForm::DecodeSendBox(AnsiString& data)
+{
+    try {
+        data = DecodeHexPairs(redt2->Text());
+        return true;
+    } catch (const EHexPairError& e) {
+        Application->MessageBox(e.Message, ErrorCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+std::size_t TMainForm::WriteSendBlock(const AnsiString& data)
+{
+    // The package layer cuts a package at its package size, so a longer
+    // block goes as several.
+    const auto piece = static_cast<std::size_t>(std::max(1L, KvCommDevice1->fGetPackageSize()));
+    const auto total = static_cast<std::size_t>(data.Length());
+    std::size_t sent = 0;
+    while (sent < total) {
+        auto n = static_cast<long>(std::min(piece, total - sent));
+        if (KvCommDevice1->Write(data.data() + sent, n) != n)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+}
+
+void TMainForm::ButtonSendClick(TObject*)
+{
+    if (!KvCommDevice1->fGetActive()) {
+        Application->MessageBox(PortClosedText, ErrorCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    AnsiString data = redt2->Text();
+    if (CheckBoxTxHex->Checked() && !DecodeSendBox(data))
+        return;
+    // An empty block would leave nothing but an empty entry in the log.
+    if (data.IsEmpty())
+        return;
+    std::size_t sent = WriteSendBlock(data);
+    TxCount += static_cast<std::uint32_t>(sent);
+    if (sent > 0)
+        AddLogEntry(ldTx, data.data(), sent);
+    if (sent < static_cast<std::size_t>(data.Length()))
+        Application->MessageBox(Format(SendCutText, data.Length(), static_cast<int>(sent)), ErrorCaption,
+                                MB_OK | MB_ICONERROR);
+}
+
+void TMainForm::Button2Click(TObject*) { redt2->Clear(); }
+void TMainForm::ButtonClearClick(TObject*) { redt1->Clear(); }
+
+void TMainForm::ButtonResetCounterClick(TObject*)
+{
+    RxCount = 0;
+    TxCount = 0;
+}
+
+void TMainForm::CheckBoxTxHexClick(TObject*)
+{
+    if (CheckBoxTxHex->Checked()) {
+        redt2->Font()->SetColor(clPurple);
+        redt2->SetText(HexPairs(redt2->Text()));
+        return;
+    }
+    AnsiString data;
+    if (!DecodeSendBox(data)) {
+        // The pairs stay as typed and the box in hex form, so nothing is
+        // lost; ticking it again must not encode them a second time.
+        TNotifyEvent onClick = CheckBoxTxHex->OnClick;
+        CheckBoxTxHex->OnClick = TNotifyEvent();
+        CheckBoxTxHex->SetChecked(true);
+        CheckBoxTxHex->OnClick = onClick;
+        return;
+    }
+    redt2->Font()->SetColor(clGreen);
+    // The box cannot hold a zero byte: its text ends before the first one.
+    redt2->SetText(data.c_str());
+}
+
+// ---- the parameter file -----------------------------------------------------------------
+
+void TMainForm::ButtonExportClick(TObject*)
+{
+    if (!SaveDialog1->Execute())
+        return;
+    AnsiString text = BuildConfigText(10);
+    redt2->SetText(text);
+    WriteParamFile(SaveDialog1->FileName(), text);
+}
+
+void TMainForm::ButtonImportClick(TObject*)
+{
+    if (!OpenDialog1->Execute())
+        return;
+    AnsiString file = ReadParamFile(OpenDialog1->FileName());
+    redt2->Lines()->SetText(file);
+    // The file's own line ends, not the box's CR LF: the parser would keep
+    // the CR in the values it ends at a line end.
+    ParseConfigText(ParamFileText(file).c_str());
 }

@@ -11,6 +11,7 @@
 #include "ComCtrls.h"
 #include "ConfigDialogue.h"
 #include "ConfigText.h"
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "KvCommDevice.h"
@@ -66,6 +67,12 @@ public:
     TamrikComm::TKvCommDevice* KvCommDevice1;
     // The write sequence's time-out.
     TTimer* Timer1;
+    // The terminal's send box and its form.
+    TMemo* redt2;
+    TCheckBox* CheckBoxTxHex;
+    // The parameter file's dialogs.
+    TOpenDialog* OpenDialog1;
+    TSaveDialog* SaveDialog1;
 
     // Event handlers bound by the form description.
     void ComboBoxPortDropDown(TObject* Sender);
@@ -85,6 +92,15 @@ public:
     void ButtonWriteConfigClick(TObject* Sender);
     void KvCommDevice1Package(TObject* Sender, int NotifyType);
     void Timer1Timer(TObject* Sender);
+    // The serial terminal.
+    void ButtonSendClick(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void ButtonClearClick(TObject* Sender);
+    void ButtonResetCounterClick(TObject* Sender);
+    void CheckBoxTxHexClick(TObject* Sender);
+    // The parameter file.
+    void ButtonExportClick(TObject* Sender);
+    void ButtonImportClick(TObject* Sender);
 
     // Sends and logs the command of one step of the write sequence.
     void SendConfigStep(std::uint8_t step);
@@ -117,6 +133,12 @@ public:
 private:
     class DialogueWindow;
     void ClosePort();
+    // The bytes of the send box's hexadecimal pairs; false, after telling
+    // the user, when a pair is not hexadecimal.
+    bool DecodeSendBox(AnsiString& data);
+    // Hands data to the device in packages it can hold; returns how many
+    // bytes it took before it refused one.
+    std::size_t WriteSendBlock(const AnsiString& data);
 
     std::unique_ptr<DialogueWindow> dialogueWindow_;
     std::unique_ptr<TConfigDialogue> dialogue_;

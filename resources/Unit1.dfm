@@ -808,6 +808,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '导入配置参数'
+      OnClick = ButtonImportClick
     end
     object ButtonExport: TButton
       Left = 320
@@ -815,6 +816,7 @@ object MainForm: TMainForm
       Width = 121
       Height = 25
       Caption = '导出配置参数'
+      OnClick = ButtonExportClick
     end
     object ButtonToTran: TButton
       Left = 16
@@ -864,6 +866,7 @@ object MainForm: TMainForm
       Width = 73
       Height = 23
       Caption = '复位计数'
+      OnClick = ButtonResetCounterClick
     end
     object ButtonClear: TButton
       Left = 288
@@ -871,6 +874,7 @@ object MainForm: TMainForm
       Width = 73
       Height = 23
       Caption = '清除接收'
+      OnClick = ButtonClearClick
     end
     object CheckBoxTxHex: TCheckBox
       Left = 32
@@ -878,6 +882,7 @@ object MainForm: TMainForm
       Width = 57
       Height = 17
       Caption = 'HEX'
+      OnClick = CheckBoxTxHexClick
     end
     object ButtonSend: TButton
       Left = 368
@@ -885,6 +890,7 @@ object MainForm: TMainForm
       Width = 73
       Height = 23
       Caption = '发送'
+      OnClick = ButtonSendClick
     end
     object Button2: TButton
       Left = 288
@@ -892,6 +898,7 @@ object MainForm: TMainForm
       Width = 73
       Height = 23
       Caption = '清除发送'
+      OnClick = Button2Click
     end
     object redt2: TMemo
       Left = 8

@@ -1,0 +1,475 @@
+// The main window's serial terminal and parameter file: sending the send
+// box as text or hexadecimal pairs over a real virtual cable, the counters
+// and clear buttons, the send box's HEX conversion, and export and import
+// of the parameter file through real files.
+#include "MainFormFixture.h"
+#include "ParamFileSupport.h"
+#include "SerialPair.h"
+
+#include <gtest/gtest.h>
+
+#include <richedit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace TamrikComm;
+
+namespace {
+
+const char* const ErrorCaption = "错误";
+
+class MainFormTerminalTest : public MainFormFixture {
+protected:
+    // What the window does when the user clicks a button or a check box.
+    void Click(TWinControl* control)
+    {
+        SendMessageW(GetParent(control->Handle()), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(control->Handle()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control->Handle()));
+    }
+    TButton* Button(const char* name) { return Get<TButton>(name); }
+    void Send() { Click(Button("ButtonSend")); }
+
+    // The log's lines, after the window has taken them.
+    std::vector<std::string> LogLines()
+    {
+        form->redt1->Text();
+        std::vector<std::string> lines;
+        for (int i = 0; i < form->redt1->Lines()->Count(); ++i)
+            lines.push_back(form->redt1->Lines()->Strings(i).str());
+        return lines;
+    }
+    // The colour of the first character of a line of the log.
+    COLORREF LogLineColour(int line)
+    {
+        HWND log = form->redt1->Handle();
+        auto start = static_cast<LONG>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+        CHARRANGE range{start, start + 1};
+        SendMessageW(log, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    }
+    void ExpectOneErrorBox(const AnsiString& text)
+    {
+        ASSERT_EQ(dialogs.Boxes.size(), 1u);
+        EXPECT_EQ(dialogs.Boxes[0].Text, text);
+        EXPECT_EQ(dialogs.Boxes[0].Caption, ErrorCaption);
+        EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        dialogs.Boxes.clear();
+    }
+};
+
+// ---- sending --------------------------------------------------------------------------------
+
+// The window's port on one end of a virtual cable, the test on the other.
+class MainFormSendTest : public MainFormTerminalTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTerminalTest::SetUp();
+        pair = std::make_unique<SerialPair>();
+        form->KvCommDevice1->fSetPortParams(AnsiString(pair->NameA().c_str()) + ",115200,N,8,1");
+        form->KvCommDevice1->fSetActive(true);
+        peer = std::make_unique<SerialPeer>(pair->NameB());
+    }
+    void TearDown() override
+    {
+        peer.reset();
+        MainFormTerminalTest::TearDown();
+        pair.reset();
+    }
+    // Nothing arrives at the far end within a while.
+    void ExpectNothingArrives() { EXPECT_EQ(peer->Read(1, 300), ""); }
+
+    std::unique_ptr<SerialPair> pair;
+    std::unique_ptr<SerialPeer> peer;
+};
+
+TEST_F(MainFormSendTest, HexPairsArriveByteExactWithTheirZeroBytes)
+{
+    form->CheckBoxTxHex->SetChecked(true);
+    form->CheckBoxRxHex->SetChecked(true);
+    form->redt2->SetText("00414200430aff00");
+    Send();
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_EQ(peer->Read(8, 2000), std::string("\0AB\0C\n\xFF\0", 8));
+    EXPECT_EQ(TxCount, 8u);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"00 41 42 00 43 0A FF 00 "});
+    EXPECT_EQ(LogLineColour(0), static_cast<COLORREF>(clPurple));
+    // The send box keeps what was sent.
+    EXPECT_EQ(form->redt2->Text(), "00414200430aff00");
+}
+
+TEST_F(MainFormSendTest, TheTextLogShowsTheBlockUpToItsFirstZeroByte)
+{
+    form->CheckBoxTxHex->SetChecked(true);
+    form->redt2->SetText("41420043");
+    Send();
+
+    EXPECT_EQ(peer->Read(4, 2000), std::string("AB\0C", 4));
+    EXPECT_EQ(TxCount, 4u);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"AB"});
+    EXPECT_EQ(LogLineColour(0), static_cast<COLORREF>(clGreen));
+}
+
+TEST_F(MainFormSendTest, TextGoesAsTypedAndEveryBlockIsCountedAndLogged)
+{
+    form->redt2->SetText("AT+CQ");
+    Send();
+    EXPECT_EQ(peer->Read(5, 2000), "AT+CQ");
+    // A hex log shows the bytes in purple, whatever the send box's mode.
+    form->CheckBoxRxHex->SetChecked(true);
+    form->redt2->SetText("AB");
+    Send();
+    EXPECT_EQ(peer->Read(2, 2000), "AB");
+    // An odd last digit is ignored.
+    form->CheckBoxTxHex->SetChecked(true);
+    form->redt2->SetText("414");
+    Send();
+    EXPECT_EQ(peer->Read(1, 2000), "A");
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_EQ(TxCount, 8u);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"AT+CQ", "41 42 ", "41 "}));
+    EXPECT_EQ(LogLineColour(0), static_cast<COLORREF>(clGreen));
+    EXPECT_EQ(LogLineColour(1), static_cast<COLORREF>(clPurple));
+}
+
+TEST_F(MainFormSendTest, TimeStampsPutAHeaderBeforeTheDataLine)
+{
+    form->CheckBoxTimeStep->SetChecked(true);
+    form->redt2->SetText("AT");
+    Send();
+    form->CheckBoxRxHex->SetChecked(true);
+    Send();
+
+    auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind(">[Tx->][", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "][asc]") << lines[0];
+    EXPECT_EQ(lines[1], "AT");
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 6), "][Hex]") << lines[2];
+    EXPECT_EQ(lines[3], "41 54 ");
+    EXPECT_EQ(LogLineColour(0), static_cast<COLORREF>(clGreen));
+    EXPECT_EQ(LogLineColour(2), static_cast<COLORREF>(clPurple));
+}
+
+TEST_F(MainFormSendTest, ABadPairIsRefusedByNameAndNothingIsSentOrCounted)
+{
+    form->CheckBoxTxHex->SetChecked(true);
+    // Typing is free in hex mode; the send refuses what does not read as pairs.
+    form->redt2->SetText("4142 43");
+    Send();
+
+    ExpectOneErrorBox("第5个字符起的“ 4”不是两位十六进制数字（0-9、A-F）！");
+    ExpectNothingArrives();
+    EXPECT_EQ(TxCount, 0u);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(MainFormSendTest, AnEmptyBlockIsNeitherSentNorLoggedNorCounted)
+{
+    form->redt2->SetText("");
+    Send();
+    form->CheckBoxTxHex->SetChecked(true);
+    form->redt2->SetText("4");  // no whole pair
+    Send();
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    ExpectNothingArrives();
+    EXPECT_EQ(TxCount, 0u);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(MainFormSendTest, BlocksLongerThanAPackageGoWhole)
+{
+    const int length = 3 * static_cast<int>(form->KvCommDevice1->fGetPackageSize()) + 5;
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += static_cast<char>('a' + i % 26);
+    form->CheckBoxRxHex->SetChecked(true);
+    form->redt2->SetText(AnsiString(text));
+    Send();
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_EQ(peer->Read(text.size(), 5000), text);
+    EXPECT_EQ(TxCount, static_cast<std::uint32_t>(length));
+    auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), 3u * length);
+}
+
+TEST_F(MainFormTerminalTest, SendingWithThePortClosedAsksToOpenItFirst)
+{
+    form->redt2->SetText("AT");
+    Send();
+
+    ExpectOneErrorBox("请先打开串口！");
+    EXPECT_EQ(TxCount, 0u);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+// ---- counters and clear buttons ----------------------------------------------------------------
+
+TEST_F(MainFormTerminalTest, ResetCounterShowsBothCountersAsZeroWithinTheRefresh)
+{
+    TxCount = 12;
+    RxCount = 34;
+    ASSERT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:12"; }));
+    EXPECT_EQ(form->lblRxcount->Caption(), "RX:34");
+
+    Click(Button("ButtonResetCounter"));
+    EXPECT_EQ(TxCount, 0u);
+    EXPECT_EQ(RxCount, 0u);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return form->lblTxcount->Caption() == "TX:0" && form->lblRxcount->Caption() == "RX:0"; }, 150));
+}
+
+TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)
+{
+    form->redt2->SetText("typed");
+    form->redt1->Lines()->Add("logged");
+
+    Click(Button("Button2"));
+    EXPECT_EQ(form->redt2->Text(), "");
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"logged"});
+
+    form->redt2->SetText("typed");
+    Click(Button("ButtonClear"));
+    EXPECT_EQ(form->redt1->Text(), "");
+    EXPECT_EQ(form->redt2->Text(), "typed");
+}
+
+// ---- the send box's HEX conversion ---------------------------------------------------------------
+
+TEST_F(MainFormTerminalTest, TickingAndUntickingHexConvertsTheSendBox)
+{
+    struct Row {
+        const char* Text;
+        const char* Hex;
+    };
+    const Row rows[] = {
+        {"AT+CQ", "41542B4351"},
+        {"", ""},
+        {"你好\r\nAT", "C4E3BAC30D0A4154"},
+    };
+    for (const Row& row : rows) {
+        form->redt2->SetText(row.Text);
+        Click(form->CheckBoxTxHex);
+        EXPECT_TRUE(form->CheckBoxTxHex->Checked());
+        EXPECT_EQ(form->redt2->Text(), row.Hex) << row.Text;
+        EXPECT_EQ(form->redt2->Font()->Color(), clPurple);
+
+        Click(form->CheckBoxTxHex);
+        EXPECT_FALSE(form->CheckBoxTxHex->Checked());
+        EXPECT_EQ(form->redt2->Text(), row.Text);
+        EXPECT_EQ(form->redt2->Font()->Color(), clGreen);
+    }
+    EXPECT_TRUE(dialogs.Boxes.empty());
+}
+
+TEST_F(MainFormTerminalTest, UntickingDecodesLowerCaseAndEndsTheTextBeforeAZeroByte)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"6162", "ab"}, {"414", "A"}, {"41420043", "AB"}, {"0041", ""}};
+    for (const auto& [hex, text] : rows) {
+        form->CheckBoxTxHex->SetChecked(true);
+        form->redt2->SetText(hex);
+        Click(form->CheckBoxTxHex);
+        EXPECT_EQ(form->redt2->Text(), text) << hex;
+    }
+}
+
+TEST_F(MainFormTerminalTest, UntickingOverABadPairKeepsTheBoxInHexForm)
+{
+    form->CheckBoxTxHex->SetChecked(true);
+    form->redt2->SetText("41zz");
+    Click(form->CheckBoxTxHex);
+
+    ExpectOneErrorBox("第3个字符起的“zz”不是两位十六进制数字（0-9、A-F）！");
+    EXPECT_TRUE(form->CheckBoxTxHex->Checked());
+    EXPECT_EQ(form->redt2->Text(), "41zz");
+    EXPECT_EQ(form->redt2->Font()->Color(), clPurple);
+
+    // Mended by hand, the box converts as usual.
+    form->redt2->SetText("4142");
+    Click(form->CheckBoxTxHex);
+    EXPECT_FALSE(form->CheckBoxTxHex->Checked());
+    EXPECT_EQ(form->redt2->Text(), "AB");
+    EXPECT_TRUE(dialogs.Boxes.empty());
+}
+
+// ---- the parameter file ------------------------------------------------------------------------
+
+const char* const InitialFile =
+    "IND:DATA UART=9600,8,0,1,100,0,none\n"
+    "IND:DATA WIFI=none,none\n"
+    "IND:DATA DSC=tcp,none,none,,none,300,none,";
+
+// Every field of the record: the export text of each of the four layouts.
+std::string AllFields(TModuleParams params)
+{
+    std::string all = std::to_string(params.Protocol) + params.ProtocolText.str() + "\n";
+    for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp}) {
+        params.SetProtocol(protocol);
+        all += params.BuildConfigText(10).str() + "\n";
+    }
+    return all;
+}
+
+class MainFormParamFileTest : public MainFormTerminalTest {
+protected:
+    AnsiString PathOf(const char* name) const { return folder.PathOf(name); }
+    std::string Stored(const char* name) const { return folder.Stored(name); }
+    void Store(const char* name, const std::string& bytes) const { folder.Store(name, bytes); }
+    void Export(const char* name)
+    {
+        dialogs.ChosenFile = name ? PathOf(name) : AnsiString();
+        Click(Button("ButtonExport"));
+    }
+    void Import(const char* name)
+    {
+        dialogs.ChosenFile = name ? PathOf(name) : AnsiString();
+        Click(Button("ButtonImport"));
+    }
+    bool PanelShown(int protocol)
+    {
+        TPanel* panels[] = {form->pnlNetChTCP, form->pnlNetChTCPServer, form->pnlNetChMQTT, form->pnlNetChHTTP};
+        for (int i = 0; i < 4; ++i)
+            if (panels[i]->Visible() != (i == protocol))
+                return false;
+        return true;
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(MainFormParamFileTest, ExportOfTheInitialValuesIsExactlyTheHundredAndTwoBytes)
+{
+    form->redt2->SetText("typed by the user");
+    Export("initial.txt");
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_TRUE(dialogs.SavedAsked);
+    EXPECT_EQ(Stored("initial.txt"), InitialFile);
+    EXPECT_EQ(Stored("initial.txt").size(), 102u);
+    // The send box shows the export text in place of what was typed.
+    EXPECT_EQ(form->redt2->Text(), InitialFile);
+}
+
+TEST_F(MainFormParamFileTest, TheDialogsAskForConfigurationFiles)
+{
+    EXPECT_EQ(form->SaveDialog1->Filter(), "配置文件|*.txt");
+    EXPECT_EQ(form->SaveDialog1->DefaultExt(), ".txt");
+    EXPECT_TRUE(form->SaveDialog1->Options().Contains(ofOverwritePrompt));
+    EXPECT_TRUE(form->SaveDialog1->Options().Contains(ofEnableSizing));
+    EXPECT_EQ(form->OpenDialog1->Filter(), "配置文件|*.txt");
+    EXPECT_EQ(form->OpenDialog1->DefaultExt(), "");
+
+    Export(nullptr);
+    EXPECT_TRUE(dialogs.SavedAsked);
+    Import(nullptr);
+    EXPECT_FALSE(dialogs.SavedAsked);
+}
+
+TEST_F(MainFormParamFileTest, CancelledDialogsChangeNothing)
+{
+    form->redt2->SetText("typed");
+    Export(nullptr);
+    Import(nullptr);
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_EQ(form->redt2->Text(), "typed");
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST_F(MainFormParamFileTest, ExportAndImportGiveBackTheSameRecordForEveryProtocol)
+{
+    for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp}) {
+        SCOPED_TRACE(protocol);
+        const TModuleParams sent = DistinctParams(protocol);
+        form->SetParams(sent);
+        form->ShowProtocolPanel(protocol);
+        Export("p.txt");
+        EXPECT_EQ(Stored("p.txt"), sent.BuildConfigText(10).str());
+
+        form->SetParams(TModuleParams());
+        form->ShowProtocolPanel(ProtocolTcp);
+        form->redt2->Clear();
+        Import("p.txt");
+
+        EXPECT_TRUE(dialogs.Boxes.empty());
+        // Every field that travels came back: the record builds the same texts.
+        TModuleParams read = form->Params();
+        for (std::uint8_t step : {0, 1, 2, 10})
+            EXPECT_EQ(read.BuildConfigText(step), sent.BuildConfigText(step)) << int(step);
+        EXPECT_EQ(AllFields(read).find('\r'), std::string::npos);
+        EXPECT_EQ(read.ComHart, "beat");
+        EXPECT_EQ(read.WIFIPsw, "secret");
+        EXPECT_TRUE(PanelShown(protocol));
+        // The send box shows the file, its line ends as the box keeps them.
+        EXPECT_EQ(form->redt2->Text(), AdjustLineBreaks(sent.BuildConfigText(10)));
+    }
+}
+
+TEST_F(MainFormParamFileTest, ImportReadsCrLfFilesWithoutKeepingTheCr)
+{
+    // A file that an editor saved with CR LF line ends.
+    Store("crlf.txt", "IND:DATA UART=9600,8,0,1,100,0,beat\r\n"
+                      "IND:DATA WIFI=net,secret\r\n"
+                      "IND:DATA DSC=tcp,none,none,,none,300,none,");
+    Import("crlf.txt");
+
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    TModuleParams read = form->Params();
+    EXPECT_EQ(read.ComHart, "beat");
+    EXPECT_EQ(read.WIFIName, "net");
+    EXPECT_EQ(read.WIFIPsw, "secret");
+}
+
+TEST_F(MainFormParamFileTest, AFileThatIsNoParameterFileShowsTheParsersErrorAndChangesOnlyTheSendBox)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"empty.txt", ""},
+        {"text.txt", "hello\nworld"},
+    };
+    const std::string before = AllFields(form->Params());
+    for (const auto& [name, content] : rows) {
+        SCOPED_TRACE(name);
+        Store(name, content);
+        Import(name);
+
+        ASSERT_EQ(dialogs.Boxes.size(), 1u);
+        EXPECT_EQ(dialogs.Boxes[0].Text, "'' is not a valid integer value");
+        EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+        dialogs.Boxes.clear();
+        EXPECT_EQ(AllFields(form->Params()), before);
+        EXPECT_TRUE(PanelShown(ProtocolTcp));
+        EXPECT_EQ(form->redt2->Text(), AdjustLineBreaks(AnsiString(content)));
+    }
+}
+
+TEST_F(MainFormParamFileTest, FileErrorsReachTheErrorBoxWithThePlatformsMessages)
+{
+    form->redt2->SetText("typed");
+    Import("missing.txt");
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Text, "Cannot open file " + PathOf("missing.txt"));
+    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+    // The box keeps what it had.
+    EXPECT_EQ(form->redt2->Text(), "typed");
+    dialogs.Boxes.clear();
+
+    Export("no-such-folder/p.txt");
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Text, "Cannot create file " + PathOf("no-such-folder/p.txt"));
+    // The box already showed the export text when the file failed.
+    EXPECT_EQ(form->redt2->Text(), InitialFile);
+}
+
+}  // namespace
