@@ -204,6 +204,33 @@ TEST_F(MainFormSendTest, BlocksLongerThanAPackageGoWhole)
     EXPECT_EQ(lines[0].size(), 3u * length);
 }
 
+TEST_F(MainFormSendTest, ABlockTheDeviceCannotHoldIsCutAndTheUserTold)
+{
+    // The far end reads nothing, so the cable, the port's ring and the
+    // package queue fill up long before this block is handed over.
+    const int length = 1 << 18;
+    // In lines: the edit control lays out one long line very slowly.
+    std::string text;
+    while (static_cast<int>(text.size()) < length)
+        text += std::string(62, 'x') + "\r\n";
+    form->CheckBoxRxHex->SetChecked(true);
+    form->redt2->SetText(AnsiString(text));
+    Send();
+
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    const std::uint32_t sent = TxCount;
+    EXPECT_GT(sent, 0u);
+    EXPECT_LT(sent, static_cast<std::uint32_t>(length));
+    EXPECT_EQ(dialogs.Boxes[0].Text, Format("串口发送缓冲区已满，%d个字节只发送了前%d个！", length, static_cast<int>(sent)));
+    // The log shows what was handed over.
+    auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), 3u * sent);
+    // And exactly that arrives.
+    EXPECT_EQ(peer->Read(sent, 20000), text.substr(0, sent));
+    EXPECT_EQ(peer->Read(1, 300), "");
+}
+
 TEST_F(MainFormTerminalTest, SendingWithThePortClosedAsksToOpenItFirst)
 {
     form->redt2->SetText("AT");
