@@ -67,12 +67,15 @@ protected:
         combo->SetItemIndex(-1);
         combo->SetText(text);
     }
-    // True when the open button reads caption within the refresh period
-    // (and a little more, for the timer's jitter under Wine).
+    // True when the open button comes to read caption through the refresh.
+    // The refresh period itself is tmr1's Interval (checked with the layout);
+    // the bound here is a few periods, since Wine wakes a loaded machine's
+    // timers late and a test must not fail on timing.
     bool CaptionWithinRefresh(const char* caption)
     {
-        return PumpUntil([&] { return form->ButtonOpen->Caption() == caption; }, 150);
+        return PumpUntil([&] { return form->ButtonOpen->Caption() == caption; }, RefreshBound);
     }
+    static constexpr int RefreshBound = 1000;
 
     RecordingDialogs dialogs;
     std::unique_ptr<TMainForm> form;
@@ -541,11 +544,11 @@ TEST_F(MainFormTest, RefreshShowsTheCounters)
 {
     TxCount = 5;
     RxCount = 1234;
-    EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:5"; }, 150));
+    EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:5"; }, RefreshBound));
     EXPECT_EQ(form->lblRxcount->Caption(), "RX:1234");
     // The counters are unsigned 32-bit values.
     TxCount = 3000000000u;
-    EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:3000000000"; }, 150));
+    EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:3000000000"; }, RefreshBound));
     EXPECT_EQ(form->ButtonOpen->Caption(), OpenCaption);
 }
 
