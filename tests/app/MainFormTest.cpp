@@ -1,7 +1,7 @@
 // The main window: its component tree from the form description, the
 // PC-port row over a real virtual cable, the refresh, the protocol panels,
 // the About box and the mapping between the controls and the parameter set.
-#include "Unit1.h"
+#include "MainFormFixture.h"
 
 #include "Dialogs.h"
 #include "SerialPair.h"
@@ -29,26 +29,8 @@ std::unique_ptr<TTamrikSerialPortList> Ports(const std::vector<AnsiString>& name
     return list;
 }
 
-class MainFormTest : public testing::Test {
+class MainFormTest : public MainFormFixture {
 protected:
-    void SetUp() override
-    {
-        TxCount = 0;
-        RxCount = 0;
-        form = std::make_unique<TMainForm>(Application);
-        form->Show();
-        PumpFor(50);
-    }
-    void TearDown() override { form.reset(); }
-
-    template <class T>
-    T* Get(const char* name)
-    {
-        auto* component = dynamic_cast<T*>(form->FindComponent(name));
-        EXPECT_NE(component, nullptr) << name;
-        return component;
-    }
-
     // What the window does when the user clicks a button or changes a combo box.
     void Notify(TWinControl* control, WORD code)
     {
@@ -76,9 +58,6 @@ protected:
         return PumpUntil([&] { return form->ButtonOpen->Caption() == caption; }, RefreshBound);
     }
     static constexpr int RefreshBound = 1000;
-
-    RecordingDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
 };
 
 // ---- the component tree -------------------------------------------------------------------
