@@ -10,12 +10,10 @@
 // SyncEvents cleared, OnCommNotify and OnPackage run on the worker threads.
 #pragma once
 
-// First, so that RegisterClass names the class library's call.
-#include "Messages.h"
-
 #include <memory>
 
 #include "Classes.h"
+#include "Messages.h"
 #include "TamrikComm.h"
 #include "TamrikCommPkg.h"
 
