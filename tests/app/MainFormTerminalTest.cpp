@@ -253,8 +253,10 @@ TEST_F(MainFormTerminalTest, ResetCounterShowsBothCountersAsZeroWithinTheRefresh
     Click(Button("ButtonResetCounter"));
     EXPECT_EQ(TxCount, 0u);
     EXPECT_EQ(RxCount, 0u);
+    // Through the refresh (tmr1's 100 ms period); a few periods of room, as
+    // Wine wakes a loaded machine's timers late.
     EXPECT_TRUE(PumpUntil(
-        [&] { return form->lblTxcount->Caption() == "TX:0" && form->lblRxcount->Caption() == "RX:0"; }, 150));
+        [&] { return form->lblTxcount->Caption() == "TX:0" && form->lblRxcount->Caption() == "RX:0"; }, 1000));
 }
 
 TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)

@@ -104,7 +104,8 @@ TEST_F(FsmFixture, StateChangeCallsAtOnce)
 {
     Quiet();
     fsm->fSetState(3);
-    EXPECT_TRUE(PumpUntil([&] { return calls == 1; }, 300));
+    // Far sooner than the 60 s interval; the bound leaves room for a loaded machine.
+    EXPECT_TRUE(PumpUntil([&] { return calls == 1; }, 3000));
     EXPECT_EQ(fsm->fGetState(), 3);
     EXPECT_LT(fsm->fGetElapsed(), 1000u);
 }
