@@ -3,6 +3,7 @@
 #include "ConfigText.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,8 +18,9 @@ constexpr std::uint32_t StepUart = 0;
 constexpr std::uint32_t StepDsc = 2;
 constexpr std::uint32_t StepReboot = 9;
 
-// Packages of one byte or none are line noise; answers of at most this
-// many bytes are only counted and logged.
+// Packages of one byte or none are line noise, but for the rest of a burst
+// that the package size cut; answers of at most this many bytes are only
+// counted and logged.
 constexpr std::size_t ShortAnswer = 20;
 
 }  // namespace
@@ -51,9 +53,10 @@ void TConfigDialogue::SendConfigStep(std::uint8_t step)
     window_.Log(ldTx, text.c_str(), static_cast<std::size_t>(text.Length()));
 }
 
-void TConfigDialogue::Receive(const char* data, std::size_t n)
+void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
 {
-    if (n <= 1)
+    const bool continues = std::exchange(continued_, filled);
+    if (n == 0 || (n == 1 && !continues))
         return;
     rxCount_ += static_cast<std::uint32_t>(n);
     window_.Log(ldRx, data, n);

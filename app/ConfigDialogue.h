@@ -59,8 +59,10 @@ public:
     void StartWriteSequence();
     // Sends and logs the command of one step.
     void SendConfigStep(std::uint8_t step);
-    // One received package of n bytes.
-    void Receive(const char* data, std::size_t n);
+    // One received package of n bytes. filled: it took the device's whole
+    // package size, so the bytes went on in the next package, which then
+    // is no line noise however short it is.
+    void Receive(const char* data, std::size_t n, bool filled = false);
     // The time-out fired: the sequence has failed.
     void TimeOut();
 
@@ -70,4 +72,5 @@ private:
     TDialogueWindow& window_;
     std::uint32_t& writeStep_;
     std::uint32_t& rxCount_;
+    bool continued_ = false;  // the last package was cut at the package size
 };

@@ -25,6 +25,9 @@ const char* const PortClosedText = "请先打开串口！";
 const char* const SendCutText = "串口发送缓冲区已满，%d个字节只发送了前%d个！";
 const char* const AboutText = "本软件版权归Norvath公司所有。";
 
+// The package notification's bit for received packages waiting.
+constexpr int PackageWaiting = 1;
+
 // The controls that hold the text and choice fields of TModuleParams.
 struct FieldControl {
     AnsiString TModuleParams::*Field;
@@ -366,14 +369,22 @@ void TMainForm::SendConfigStep(std::uint8_t step) { dialogue_->SendConfigStep(st
 
 void TMainForm::KvCommDevice1Package(TObject*, int NotifyType)
 {
-    if (NotifyType != 1)
+    // The package bit may come with others, such as the write queue having
+    // run empty.
+    if (!(NotifyType & PackageWaiting))
         return;
     // No package is longer than the device's package size, so each is read
-    // whole, however long the module's answer.
-    long size = KvCommDevice1->fGetPackageSize();
+    // whole. One notification may stand for several packages (a burst
+    // longer than a package is cut at the package size), so all that wait
+    // are read: one left behind would make every later answer a package late.
+    const long size = KvCommDevice1->fGetPackageSize();
     std::vector<char> buffer(static_cast<std::size_t>(size));
-    long n = KvCommDevice1->Read(buffer.data(), size);
-    dialogue_->Receive(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (;;) {
+        long n = KvCommDevice1->Read(buffer.data(), size);
+        if (n <= 0)
+            break;
+        dialogue_->Receive(buffer.data(), static_cast<std::size_t>(n), n == size);
+    }
 }
 
 void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size_t n)

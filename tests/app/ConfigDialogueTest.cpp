@@ -210,6 +210,18 @@ TEST_F(ConfigDialogueTest, TinyPackagesAreNeitherCountedNorLogged)
     EXPECT_EQ(window.Logged, (std::vector<std::pair<TLogDirection, std::string>>{{ldRx, "OK"}}));
 }
 
+// A burst that the package size cut may end in a package of one byte: it is
+// the burst's last byte, not line noise.
+TEST_F(ConfigDialogueTest, OneByteAfterAFilledPackageIsTheRestOfABurst)
+{
+    const std::string full(64, 'x');
+    dialogue.Receive(full.data(), full.size(), true);
+    Receive("y");
+    Receive("z");
+    EXPECT_EQ(rxCount, 65u);
+    EXPECT_EQ(window.Logged, (std::vector<std::pair<TLogDirection, std::string>>{{ldRx, full}, {ldRx, "y"}}));
+}
+
 TEST_F(ConfigDialogueTest, LongPackageIsCountedAndLoggedWhole)
 {
     std::string big(5000, 'x');

@@ -231,6 +231,88 @@ TEST_F(MainFormSendTest, ABlockTheDeviceCannotHoldIsCutAndTheUserTold)
     EXPECT_EQ(peer->Read(1, 300), "");
 }
 
+// ---- receiving ------------------------------------------------------------------------------
+
+// The far end sends, the window counts and logs.
+class MainFormReceiveTest : public MainFormSendTest {
+protected:
+    // Bytes the far end sends in one go, in order and none alike for long.
+    static std::string Burst(std::size_t size)
+    {
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i)
+            bytes += static_cast<char>('!' + (i * 7 + i / 94) % 94);
+        return bytes;
+    }
+    static std::string HexForm(const std::string& bytes)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        for (unsigned char b : bytes) {
+            text += digits[b >> 4];
+            text += digits[b & 0x0F];
+            text += ' ';
+        }
+        return text;
+    }
+    // The log's lines joined, each package's entry after the one before.
+    std::string LogJoined()
+    {
+        std::string joined;
+        for (const std::string& line : LogLines())
+            joined += line;
+        return joined;
+    }
+};
+
+// Bursts longer than a package arrive as several packages; every byte
+// must show once, in order, and be counted.
+TEST_F(MainFormReceiveTest, EveryByteOfABurstIsCountedAndLoggedOnceInOrder)
+{
+    const std::size_t package = static_cast<std::size_t>(form->KvCommDevice1->fGetPackageSize());
+    struct Case {
+        bool Hex;
+        std::size_t Size;
+    };
+    const Case cases[] = {
+        {true, 30 * 1024}, {false, 30 * 1024}, {true, 3 * package + 1}, {false, 2 * package}, {true, package + 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Hex ? "hex, " : "text, ") + std::to_string(c.Size) + " bytes");
+        form->redt1->Clear();
+        RxCount = 0;
+        form->CheckBoxRxHex->SetChecked(c.Hex);
+        const std::string burst = Burst(c.Size);
+        ASSERT_TRUE(peer->Write(burst));
+        EXPECT_TRUE(PumpUntil([&] { return RxCount >= burst.size(); }, 10000)) << RxCount;
+        // Nothing more comes, and nothing waits unread.
+        PumpFor(300);
+        EXPECT_EQ(RxCount, burst.size());
+        EXPECT_EQ(form->KvCommDevice1->ReadPackage(nullptr, 0), 0u);
+        std::string logged = LogJoined();
+        std::string expected = c.Hex ? HexForm(burst) : burst;
+        ASSERT_EQ(logged.size(), expected.size());
+        EXPECT_TRUE(logged == expected) << "the log differs from the burst";
+    }
+}
+
+// The package layer may report a waiting package together with other
+// events, such as its write queue running empty (4).
+TEST_F(MainFormReceiveTest, APackageReportedWithOtherBitsIsReadAtOnce)
+{
+    form->KvCommDevice1->OnPackage = {};
+    ASSERT_TRUE(peer->Write("IND:MODE=CONFIG"));
+    ASSERT_TRUE(PumpUntil([&] { return form->KvCommDevice1->ReadPackage(nullptr, 0) > 0; }, 3000));
+    form->KvCommDevice1Package(form->KvCommDevice1, 1 | 4);
+    EXPECT_EQ(RxCount, 15u);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"IND:MODE=CONFIG"});
+    // Without the package bit nothing is read.
+    ASSERT_TRUE(peer->Write("IND:REBOOT"));
+    ASSERT_TRUE(PumpUntil([&] { return form->KvCommDevice1->ReadPackage(nullptr, 0) > 0; }, 3000));
+    form->KvCommDevice1Package(form->KvCommDevice1, 4);
+    EXPECT_EQ(RxCount, 15u);
+}
+
 TEST_F(MainFormTerminalTest, SendingWithThePortClosedAsksToOpenItFirst)
 {
     form->redt2->SetText("AT");
