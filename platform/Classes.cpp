@@ -78,6 +78,9 @@ const TClassInfo& TObject::StaticClassInfo()
 
 PLATFORM_CLASS_INFO(TPersistent, TObject)
 PLATFORM_CLASS_INFO(TComponent, TPersistent)
+PLATFORM_CLASS_INFO(TCollectionItem, TPersistent)
+PLATFORM_CLASS_INFO(TCollection, TPersistent)
+PLATFORM_CLASS_INFO(TOwnedCollection, TCollection)
 PLATFORM_CLASS_INFO(TList, TObject)
 PLATFORM_CLASS_INFO(TStrings, TPersistent)
 PLATFORM_CLASS_INFO(TStringList, TStrings)
@@ -229,6 +232,67 @@ void TComponent::Notification(TComponent* component, TOperation operation)
     if (operation == opRemove)
         for (std::size_t i = 0; i < components_.size(); ++i)
             components_[i]->Notification(component, operation);
+}
+
+// ---- collections ---------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection* collection) : collection_(collection)
+{
+    if (collection_) {
+        id_ = collection_->nextId_++;
+        collection_->items_.push_back(this);
+    }
+}
+
+TCollectionItem::~TCollectionItem()
+{
+    if (collection_) {
+        auto& items = collection_->items_;
+        items.erase(std::remove(items.begin(), items.end(), this), items.end());
+    }
+}
+
+int TCollectionItem::Index() const
+{
+    if (!collection_)
+        return -1;
+    const auto& items = collection_->items_;
+    return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
+}
+
+TCollection::TCollection(ItemCreator createItem) : createItem_(createItem) {}
+
+TCollection::~TCollection() { Clear(); }
+
+TCollectionItem* TCollection::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return items_[static_cast<std::size_t>(index)];
+}
+
+TCollectionItem* TCollection::Add() { return createItem_(this); }
+
+void TCollection::Delete(int index) { delete Items(index); }
+
+void TCollection::Clear()
+{
+    while (!items_.empty())
+        delete items_.back();
+}
+
+void TCollection::Assign(TPersistent* source)
+{
+    auto* other = dynamic_cast<TCollection*>(source);
+    if (!other) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (other == this)
+        return;
+    Clear();
+    for (TCollectionItem* item : other->items_)
+        Add()->Assign(item);
 }
 
 // ---- TList ------------------------------------------------------------------

@@ -274,6 +274,87 @@ private:
     int tag_ = 0;
 };
 
+// ---- collections ---------------------------------------------------------------
+
+class TCollection;
+
+// An item of a collection: it joins the collection it is created with and
+// leaves it when it is destroyed.
+class TCollectionItem : public TPersistent {
+    PLATFORM_CLASS(TCollectionItem, TPersistent)
+public:
+    explicit TCollectionItem(TCollection* collection);
+    ~TCollectionItem() override;
+    TCollectionItem(const TCollectionItem&) = delete;
+    TCollectionItem& operator=(const TCollectionItem&) = delete;
+
+    TCollection* Collection() const { return collection_; }
+    // Position in the collection.
+    int Index() const;
+    // Never reused within its collection: the number of items the
+    // collection had taken in before this one.
+    int ID() const { return id_; }
+    // How lists show the item; its class name unless a descendant names it.
+    virtual AnsiString GetDisplayName() const { return ClassName(); }
+
+private:
+    friend class TCollection;
+    TCollection* collection_ = nullptr;
+    int id_ = 0;
+};
+
+// An ordered list of items of one class, which it owns. Form descriptions
+// write a collection property as its items:
+//   Store = <
+//     item
+//       Name = 'first'
+//     end
+//     item
+//       Name = 'second'
+//     end>
+class TCollection : public TPersistent {
+    PLATFORM_CLASS(TCollection, TPersistent)
+public:
+    // Makes a new item of the collection's item class inside the collection.
+    using ItemCreator = TCollectionItem* (*)(TCollection* collection);
+    template <class Item>
+    static TCollectionItem* CreateItem(TCollection* collection) { return new Item(collection); }
+
+    explicit TCollection(ItemCreator createItem);
+    ~TCollection() override;
+    TCollection(const TCollection&) = delete;
+    TCollection& operator=(const TCollection&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // Raises EListError for an index out of range.
+    TCollectionItem* Items(int index) const;
+    TCollectionItem* Add();
+    void Delete(int index);
+    void Clear();
+    // From another collection: new items of this one, each assigned from
+    // the source's item at its position.
+    void Assign(TPersistent* source) override;
+    // The object that owns the collection; nullptr for a free collection.
+    virtual TPersistent* GetOwner() const { return nullptr; }
+
+private:
+    friend class TCollectionItem;
+    ItemCreator createItem_;
+    std::vector<TCollectionItem*> items_;
+    int nextId_ = 0;
+};
+
+// A collection that belongs to a component (or another persistent object).
+class TOwnedCollection : public TCollection {
+    PLATFORM_CLASS(TOwnedCollection, TCollection)
+public:
+    TOwnedCollection(TPersistent* owner, ItemCreator createItem) : TCollection(createItem), owner_(owner) {}
+    TPersistent* GetOwner() const override { return owner_; }
+
+private:
+    TPersistent* owner_;
+};
+
 // ---- lists ------------------------------------------------------------------
 
 class TList : public TObject {

@@ -110,7 +110,7 @@ private:
             ScanNumber(t);
         else if (c == '{')
             ScanBinary(t);
-        else if (c != '\0' && std::strchr("=:[](),+", c)) {
+        else if (c != '\0' && std::strchr("=:[](),+<>", c)) {
             t.kind = Token::Symbol;
             t.symbol = c;
             ++pos_;
@@ -337,7 +337,7 @@ private:
             if (t.IsWord("object"))
                 ReadObject(component);
             else if (t.kind == Token::Name)
-                ReadProperty(component);
+                ReadProperty(component, name);
             else if (t.kind == Token::End)
                 Fail(t.line, "'end' expected for " + name);
             else
@@ -362,16 +362,69 @@ private:
         return component;
     }
 
-    void ReadProperty(TComponent* component)
+    // objectName names the object in messages (a component's name, or
+    // Component.Collection[index] for a collection item).
+    void ReadProperty(TObject* object, const AnsiString& objectName)
     {
         Token name = lex_.Next();
         ExpectSymbol('=');
+        AnsiString where = objectName + "." + name.text;
+        if (lex_.Peek().Is('<')) {
+            ReadCollection(CollectionOf(object, name, where), where);
+            return;
+        }
         Value value = ReadValue(name.line);
-        AnsiString where = component->Name() + "." + name.text;
         try {
-            Apply(component, name.text, value, where, name.line);
+            Apply(object, name.text, value, where, name.line);
         } catch (const Exception& e) {
             Fail(name.line, "error reading " + where + ": " + e.Message);
+        }
+    }
+
+    TCollection* CollectionOf(TObject* object, const Token& name, const AnsiString& where)
+    {
+        try {
+            AnsiString last;
+            TObject* holder = Holder(object, name.text, last);
+            const TPropInfo* info = GetPropInfo(holder, last);
+            if (!info)
+                throw Exception("property " + last + " does not exist");
+            auto* collection = info->Kind == tkClass ? dynamic_cast<TCollection*>(GetObjectProp(holder, last)) : nullptr;
+            if (!collection)
+                throw Exception("property " + last + " is not a collection");
+            return collection;
+        } catch (const Exception& e) {
+            Fail(name.line, "error reading " + where + ": " + e.Message);
+        }
+    }
+
+    // < item properties... end ... >: the collection's items are replaced
+    // by those of the description.
+    void ReadCollection(TCollection* collection, const AnsiString& where)
+    {
+        lex_.Next();
+        collection->Clear();
+        for (;;) {
+            Token t = lex_.Next();
+            if (t.Is('>'))
+                return;
+            if (!t.IsWord("item"))
+                Fail(t.line, "'item' or '>' expected in " + where);
+            TCollectionItem* item = collection->Add();
+            AnsiString itemName = Format("%s[%d]", where, item->Index());
+            for (;;) {
+                const Token& p = lex_.Peek();
+                if (p.IsWord("end")) {
+                    lex_.Next();
+                    break;
+                }
+                if (p.kind == Token::Name)
+                    ReadProperty(item, itemName);
+                else if (p.kind == Token::End)
+                    Fail(p.line, "'end' expected for " + itemName);
+                else
+                    Fail(p.line, "property name expected in " + itemName);
+            }
         }
     }
 
@@ -448,10 +501,10 @@ private:
         return object;
     }
 
-    void Apply(TComponent* component, const AnsiString& path, const Value& v, const AnsiString& where, int line)
+    void Apply(TObject* target, const AnsiString& path, const Value& v, const AnsiString& where, int line)
     {
         AnsiString name;
-        TObject* object = Holder(component, path, name);
+        TObject* object = Holder(target, path, name);
 
         if (v.kind == Value::Binary) {
             auto* persistent = dynamic_cast<TPersistent*>(object);

@@ -23,6 +23,10 @@
 //     object Skin1: TSkin
 //       SkinStream = {
 //         0400000001020304}       (handed to the component's ReadBinaryProperty)
+//       Items = <                 (collection: its items replaced by these)
+//         item
+//           Name = 'first'        (properties of the new item)
+//         end>
 //     end
 //   end
 //

@@ -50,11 +50,49 @@ private:
     int height_ = 0;
 };
 
+// Binary property "Data": the rest of the stream.
+bool ReadData(const AnsiString& name, TStream& stream, std::string& data)
+{
+    if (!SameText(name, "Data"))
+        return false;
+    data.resize(static_cast<std::size_t>(stream.Size() - stream.Position()));
+    stream.ReadBuffer(data.data(), static_cast<long long>(data.size()));
+    return true;
+}
+
+// An item of a collection property, with binary data of its own.
+class TTestColumn : public TCollectionItem {
+    PLATFORM_CLASS(TTestColumn, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    AnsiString Title() const { return title_; }
+    void SetTitle(const AnsiString& v) { title_ = v; }
+    int Width() const { return width_; }
+    void SetWidth(int v) { width_ = v; }
+    std::string Data;
+
+    bool ReadBinaryProperty(const AnsiString& name, TStream& stream) override { return ReadData(name, stream, Data); }
+
+    static void Publish(TClassBuilder<TTestColumn>& c)
+    {
+        c.Property("Title", &TTestColumn::Title, &TTestColumn::SetTitle);
+        c.Property("Width", &TTestColumn::Width, &TTestColumn::SetWidth);
+    }
+
+private:
+    AnsiString title_;
+    int width_ = 0;
+};
+
 // A control-like component with a property of each kind.
 class TTestControl : public TComponent {
     PLATFORM_CLASS(TTestControl, TComponent)
 public:
-    explicit TTestControl(TComponent* owner) : TComponent(owner) { items_.Add("default"); }
+    explicit TTestControl(TComponent* owner) : TComponent(owner)
+    {
+        items_.Add("default");
+        columns_.Add();
+    }
 
     int Count() const { return count_; }
     void SetCount(int v) { count_ = v; }
@@ -80,6 +118,8 @@ public:
     }
     TTestFont* Font() const { return const_cast<TTestFont*>(&font_); }
     TStringList* Items() const { return const_cast<TStringList*>(&items_); }
+    TOwnedCollection* Columns() const { return const_cast<TOwnedCollection*>(&columns_); }
+    TTestColumn& Column(int index) const { return dynamic_cast<TTestColumn&>(*columns_.Items(index)); }
     TTestControl* Buddy() const { return buddy_; }
     void SetBuddy(TTestControl* v) { buddy_ = v; }
     std::uint64_t Anchors = 0;
@@ -116,6 +156,7 @@ public:
         c.Property("Strict", &TTestControl::Strict, &TTestControl::SetStrict);
         c.Property("Font", &TTestControl::Font, nullptr);
         c.Property("Items", &TTestControl::Items, nullptr);
+        c.Property("Columns", &TTestControl::Columns, nullptr);
         c.Property("Buddy", &TTestControl::Buddy, &TTestControl::SetBuddy);
         c.SetProperty("Anchors", "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
                       [](TTestControl* t) { return t->Anchors; }, [](TTestControl* t, std::uint64_t v) { t->Anchors = v; });
@@ -134,6 +175,7 @@ private:
     bool captionSetWhileReading_ = false;
     TTestFont font_;
     TStringList items_;
+    TOwnedCollection columns_{this, TCollection::CreateItem<TTestColumn>};
     TTestControl* buddy_ = nullptr;
     TComponent* parent_ = nullptr;
     int parentCalls_ = 0;
@@ -152,14 +194,7 @@ public:
     using TComponent::TComponent;
     std::string Data;
 
-    bool ReadBinaryProperty(const AnsiString& name, TStream& stream) override
-    {
-        if (!SameText(name, "Data"))
-            return false;
-        Data.resize(static_cast<std::size_t>(stream.Size() - stream.Position()));
-        stream.ReadBuffer(Data.data(), static_cast<long long>(Data.size()));
-        return true;
-    }
+    bool ReadBinaryProperty(const AnsiString& name, TStream& stream) override { return ReadData(name, stream, Data); }
 
     void Loaded() override
     {
@@ -208,6 +243,7 @@ public:
 };
 
 PLATFORM_CLASS_INFO(TTestFont, TPersistent)
+PLATFORM_CLASS_INFO(TTestColumn, TCollectionItem)
 PLATFORM_CLASS_INFO(TTestControl, TComponent)
 PLATFORM_CLASS_INFO(TTestPanel, TTestControl)
 PLATFORM_CLASS_INFO(TTestBlob, TComponent)
@@ -385,6 +421,68 @@ end
     EXPECT_EQ(dynamic_cast<TTestBlob*>(form.Components(1))->Data, "");
 }
 
+TEST_F(FormReader, ReplacesTheItemsOfACollection)
+{
+    ReadForm(&form, R"(object F: TTestForm
+  object Grid: TTestControl
+    Columns = <
+      item
+        Title = 'Port'
+        Width = 80
+        Data = {0102}
+      end
+      item
+      end
+      item
+        Title = 'Baud'#13
+      end>
+  end
+  object Empty: TTestControl
+    Columns = <>
+  end
+end
+)");
+    TTestControl& grid = Control("Grid");
+    ASSERT_EQ(grid.Columns()->Count(), 3);
+    EXPECT_EQ(grid.Column(0).Title(), "Port");
+    EXPECT_EQ(grid.Column(0).Width(), 80);
+    EXPECT_EQ(grid.Column(0).Data, "\x01\x02");
+    EXPECT_EQ(grid.Column(1).Title(), "");
+    EXPECT_EQ(grid.Column(2).Title(), "Baud\r");
+    EXPECT_EQ(grid.Column(2).Index(), 2);
+    EXPECT_EQ(grid.Column(2).Collection(), grid.Columns());
+    EXPECT_EQ(Control("Empty").Columns()->Count(), 0);
+}
+
+TEST(Collection, ItemsJoinAndLeaveWithIdsNeverReused)
+{
+    TCollection columns(TCollection::CreateItem<TTestColumn>);
+    TCollectionItem* first = columns.Add();
+    TCollectionItem* second = columns.Add();
+    EXPECT_EQ(first->ID(), 0);
+    EXPECT_EQ(second->ID(), 1);
+    delete first;
+    ASSERT_EQ(columns.Count(), 1);
+    EXPECT_EQ(columns.Items(0), second);
+    EXPECT_EQ(second->Index(), 0);
+    EXPECT_EQ(columns.Add()->ID(), 2);
+    EXPECT_THROW(columns.Items(2), EListError);
+    columns.Delete(0);
+    EXPECT_EQ(columns.Items(0)->ID(), 2);
+    EXPECT_EQ(columns.Items(0)->GetDisplayName(), "TTestColumn");
+}
+
+TEST(Collection, AssignNeedsItemsThatKnowHowToCopy)
+{
+    TCollection source(TCollection::CreateItem<TTestColumn>);
+    source.Add();
+    TCollection copy(TCollection::CreateItem<TTestColumn>);
+    // The plain item cannot be assigned: the item class decides what it copies.
+    EXPECT_THROW(copy.Assign(&source), EConvertError);
+    TStringList notACollection;
+    EXPECT_THROW(copy.Assign(&notACollection), EConvertError);
+}
+
 struct ErrorCase {
     const char* what;
     const char* text;
@@ -449,6 +547,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormReaderErrors, testing::Values(
     ErrorCase{"number in a string list", PROBE("Items.Strings = ('a' 1)"), "Line 5: string or ')' expected"},
     ErrorCase{"binary data the component does not keep", PROBE("Picture = {00}"),
               "Line 5: error reading Probe.Picture: property Picture does not exist"},
+    ErrorCase{"collection for a property that is none", PROBE("Font = <\n  item\n  end>"),
+              "Line 5: error reading Probe.Font: property Font is not a collection"},
+    ErrorCase{"collection for a missing property", PROBE("Rows = <>"), "Line 5: error reading Probe.Rows: property Rows does not exist"},
+    ErrorCase{"collection without items", PROBE("Columns = <\n  Title = 'x'>"), "Line 6: 'item' or '>' expected in Probe.Columns"},
+    ErrorCase{"item property error", PROBE("Columns = <\n  item\n    Width = 'wide'\n  end>"),
+              "Line 7: error reading Probe.Columns[0].Width: invalid value 'wide' for property of type Integer"},
+    ErrorCase{"unterminated collection", PROBE("Columns = <\n  item\n    Width = 1\n"), "Line 10: 'item' or '>' expected in Probe.Columns"},
+    ErrorCase{"unterminated item", "object F: TTestForm\n  object P: TTestControl\n    Columns = <\n      item\n",
+              "Line 5: 'end' expected for P.Columns[0]"},
     ErrorCase{"odd hexadecimal digits", PROBE("Data = {\n  012}"), "Line 6: odd number of hexadecimal digits in binary data"},
     ErrorCase{"bad hexadecimal digit", PROBE("Data = {\n  0G}"), "Line 6: hexadecimal digit expected in binary data, found 'G'"},
     ErrorCase{"unterminated binary data", "object F: TTestForm\n  object B: TTestBlob\n    Data = {00\n  01\n", "Line 3: unterminated binary data"},
