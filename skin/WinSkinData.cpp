@@ -1,5 +1,22 @@
 #include "WinSkinData.h"
 
+#include <windows.h>
+
+namespace {
+
+OSVERSIONINFOW SystemVersion()
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExW(&info);
+    return info;
+}
+
+}  // namespace
+
+bool Win32PlatformIsUnicode = SystemVersion().dwPlatformId == VER_PLATFORM_WIN32_NT;
+bool IsVista = SystemVersion().dwMajorVersion != 6;
+
 PLATFORM_CLASS_INFO(TDataSkinObject, TObject)
 PLATFORM_CLASS_INFO(TDataSkinBorder, TDataSkinObject)
 PLATFORM_CLASS_INFO(TDataSkinTitle, TDataSkinObject)

@@ -13,6 +13,12 @@
 
 #include "Graphics.h"
 
+// What the system is, taken once as the skin engine starts: Windows NT
+// (wide-character drawing available), and whether the major version is
+// other than 6.
+extern bool Win32PlatformIsUnicode;
+extern bool IsVista;
+
 // A number of frames in a picture. Drawing divides the picture's width by
 // it, so it is never below 1: a smaller value is stored as 1. A reader that
 // must tell a missing count (0) apart checks the value it read before

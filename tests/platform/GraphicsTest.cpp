@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "FormReader.h"
+#include "GdiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -1239,22 +1240,6 @@ TEST(GraphicsFormDescription, ColoursFontsAndPicturesAreReadByName)
 }
 
 // ---- GDI objects are freed exactly once ---------------------------------------------
-
-// How many more GDI objects the process can make: the system's
-// per-process count is not available under Wine (GetGuiResources answers 0).
-int FreeGdiSlots()
-{
-    std::vector<HBRUSH> brushes;
-    while (brushes.size() < 200000) {
-        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-        if (!brush)
-            break;
-        brushes.push_back(brush);
-    }
-    for (HBRUSH brush : brushes)
-        DeleteObject(brush);
-    return static_cast<int>(brushes.size());
-}
 
 void DrawingCycle(const std::vector<unsigned char>& icon)
 {
