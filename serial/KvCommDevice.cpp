@@ -95,19 +95,16 @@ void TKvCommFrameSettings::SetValues(const TKvCommFrameSettings* other)
 {
     if (!other || other == this)
         return;
-    SetMarks(other->FrameHead(), other->FrameTail(), other->FrameCtrl());
+    SetFrameHead(other->FrameHead());
+    SetFrameTail(other->FrameTail());
+    SetFrameCtrl(other->FrameCtrl());
     SetDoubleFrameMark(other->DoubleFrameMark());
 }
 
-void TKvCommFrameSettings::SetMarks(unsigned char head, unsigned char tail, unsigned char ctrl)
+bool TKvCommFrameSettings::MarksDistinct() const
 {
-    if (head == tail || head == ctrl || tail == ctrl)
-        throw EInvalidOperation(Format("Frame head, tail and escape bytes must differ (head $%.2X, tail $%.2X, "
-                                       "escape $%.2X)",
-                                       head, tail, ctrl));
-    package_->FrameHead = head;
-    package_->FrameTail = tail;
-    package_->FrameCtrl = ctrl;
+    unsigned char head = FrameHead(), tail = FrameTail(), ctrl = FrameCtrl();
+    return head != tail && head != ctrl && tail != ctrl;
 }
 
 void TKvCommFrameSettings::Publish(TClassBuilder<TKvCommFrameSettings>& c)
@@ -160,9 +157,23 @@ bool TKvCustomCommDevice::fGetActive() const
     return package_->fGetActive() && port_->fGetActive();
 }
 
+// Checked when framing starts, not by the mark setters, so that marks can
+// pass through equal values while they are being swapped.
+void TKvCustomCommDevice::CheckFrameMarks(TCommPackageType type) const
+{
+    if (type == cptFrameTimeout || frameSettings_->MarksDistinct())
+        return;
+    throw EInvalidOperation(Format("%s: frame head, tail and escape bytes must differ (head $%.2X, tail $%.2X, "
+                                   "escape $%.2X)",
+                                   port_->fGetPortName(), frameSettings_->FrameHead(), frameSettings_->FrameTail(),
+                                   frameSettings_->FrameCtrl()));
+}
+
 void TKvCustomCommDevice::fSetActive(bool active)
 {
     bool wantPackage = active && usePackage_;
+    if (wantPackage && !package_->fGetActive())
+        CheckFrameMarks(package_->fGetPkgType());
     if (active != port_->fGetActive()) {
         if (active) {
             port_->fSetActive(true);
@@ -183,8 +194,21 @@ void TKvCustomCommDevice::fSetActive(bool active)
 void TKvCustomCommDevice::fSetUsePackage(bool use)
 {
     bool active = fGetActive();
+    bool previous = usePackage_;
     usePackage_ = use;
-    fSetActive(active);
+    try {
+        fSetActive(active);
+    } catch (const EInvalidOperation&) {
+        usePackage_ = previous;
+        throw;
+    }
+}
+
+void TKvCustomCommDevice::fSetPackageType(TCommPackageType type)
+{
+    if (package_->fGetActive())
+        CheckFrameMarks(type);
+    package_->fSetPkgType(type);
 }
 
 template <class Setter>
@@ -354,10 +378,14 @@ unsigned char TKvCustomCommDevice::fGetModemStatus() const
 
 long TKvCustomCommDevice::Read(void* buffer, long size)
 {
-    if (size <= 0)
+    if (size < 0)
         return 0;
+    // A package layer answers size 0 or no buffer with the waiting
+    // package's length and leaves the package queued.
     if (usePackage_)
         return static_cast<long>(package_->ReadPackage(buffer, static_cast<unsigned long>(size)));
+    if (size == 0 || !buffer)
+        return 0;
     return port_->Read(buffer, size);
 }
 

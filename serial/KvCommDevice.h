@@ -48,15 +48,14 @@ class TKvCommFrameSettings : public TPersistent {
 public:
     explicit TKvCommFrameSettings(TCommPackage* package) : package_(package) {}
 
-    // The three marks must differ, or a frame could not be told from its
-    // escaped bytes: a setter that would make two equal raises
-    // EInvalidOperation and changes nothing.
+    // The setters store any value, so that marks can be swapped one at a
+    // time; the device refuses to start framing while two marks are equal.
     unsigned char FrameHead() const { return package_->FrameHead; }
-    void SetFrameHead(unsigned char v) { SetMarks(v, FrameTail(), FrameCtrl()); }
+    void SetFrameHead(unsigned char v) { package_->FrameHead = v; }
     unsigned char FrameTail() const { return package_->FrameTail; }
-    void SetFrameTail(unsigned char v) { SetMarks(FrameHead(), v, FrameCtrl()); }
+    void SetFrameTail(unsigned char v) { package_->FrameTail = v; }
     unsigned char FrameCtrl() const { return package_->FrameCtrl; }
-    void SetFrameCtrl(unsigned char v) { SetMarks(FrameHead(), FrameTail(), v); }
+    void SetFrameCtrl(unsigned char v) { package_->FrameCtrl = v; }
     bool DoubleFrameMark() const { return package_->fGetDblFrameMark(); }
     void SetDoubleFrameMark(bool v) { package_->fSetDblFrameMark(v); }
     // Copies the three marks and DoubleFrameMark.
@@ -64,8 +63,11 @@ public:
 
     static void Publish(TClassBuilder<TKvCommFrameSettings>& c);
 
+    // Head, tail and escape mark differ: a frame can be told from its
+    // escaped bytes.
+    bool MarksDistinct() const;
+
 private:
-    void SetMarks(unsigned char head, unsigned char tail, unsigned char ctrl);
     TCommPackage* package_;
 };
 
@@ -83,8 +85,9 @@ public:
     explicit TKvCustomCommDevice(TComponent* owner);
     ~TKvCustomCommDevice() override;
 
-    // Bytes, or with UsePackage one package of at most size bytes (a size
-    // of 0 or less reads nothing).
+    // Bytes, or with UsePackage one package of at most size bytes; with
+    // UsePackage, size 0 or a null buffer gives the waiting package's length
+    // and leaves it queued. A negative size reads nothing.
     virtual long Read(void* buffer, long size);
     // Bytes into the port's ring, or with UsePackage one package.
     virtual long Write(const void* data, long length);
@@ -110,8 +113,9 @@ public:
     virtual void EvAfterOpen(TObject* Sender);
     virtual void EvBeforeClose(TObject* Sender);
 
-    // Raises ETamrikCommError when the port cannot be opened; the package
-    // layer is then left as it was.
+    // Raises ETamrikCommError when the port cannot be opened, and
+    // EInvalidOperation, before opening, when head/tail framing would start
+    // with two equal frame marks; the package layer is then left as it was.
     bool fGetActive() const;
     void fSetActive(bool active);
     bool fGetUsePackage() const { return usePackage_; }
@@ -154,7 +158,9 @@ public:
     long fGetPackageSize() const { return static_cast<long>(package_->fGetPkgSz()); }
     void fSetPackageSize(long n);
     TCommPackageType fGetPackageType() const { return package_->fGetPkgType(); }
-    void fSetPackageType(TCommPackageType type) { package_->fSetPkgType(type); }
+    // Raises EInvalidOperation, changing nothing, when framing would start
+    // on an open device with two equal frame marks.
+    void fSetPackageType(TCommPackageType type);
     long fGetPackageInterval() const { return static_cast<long>(package_->fGetPkgInterval()); }
     void fSetPackageInterval(long ms);
     TKvCommFrameSettings* fGetFrameSettings() const { return frameSettings_.get(); }
@@ -191,6 +197,7 @@ private:
     void _EvAfterOpen(TObject* Sender);
     void _EvBeforeClose(TObject* Sender);
     void _EvNotifyProc(TMessage& message);
+    void CheckFrameMarks(TCommPackageType type) const;
     // Runs a setter that closes the port with the package layer switched
     // off first, so it never stays active on a closed port.
     template <class Setter>

@@ -263,29 +263,36 @@ TEST(TKvCommFrameSettings, SetValuesCopiesAllFourSettings)
     EXPECT_TRUE(copy->DoubleFrameMark());
 }
 
-TEST(TKvCommFrameSettings, EqualMarksAreRefusedAndNothingChanges)
+// Marks are swapped one setter at a time, passing through equal values;
+// only starting the framing looks at them.
+TEST(TKvCommFrameSettings, MarksSwapThroughTheSettersAndEqualMarksAreRefusedAtOpen)
 {
     Device device(nullptr);
     TKvCommFrameSettings* frame = device.fGetFrameSettings();
-    const std::function<void()> changes[] = {
-        [&] { frame->SetFrameHead(0xEE); },
-        [&] { frame->SetFrameHead(0xEC); },
-        [&] { frame->SetFrameTail(0xEB); },
-        [&] { frame->SetFrameCtrl(0xEE); },
-    };
-    for (const auto& change : changes) {
-        EXPECT_THROW(change(), EInvalidOperation);
-        EXPECT_EQ(frame->FrameHead(), 0xEB);
-        EXPECT_EQ(frame->FrameTail(), 0xEE);
-        EXPECT_EQ(frame->FrameCtrl(), 0xEC);
-    }
+    frame->SetFrameHead(0xEE);
+    frame->SetFrameTail(0xEB);
+    EXPECT_EQ(frame->FrameHead(), 0xEE);
+    EXPECT_EQ(frame->FrameTail(), 0xEB);
+    EXPECT_TRUE(frame->MarksDistinct());
 
     Device other(nullptr);
-    other.fGetPackage()->FrameTail = 0xEB;
-    other.fGetFrameSettings()->SetDoubleFrameMark(true);
-    EXPECT_THROW(device.fSetFrameSettings(other.fGetFrameSettings()), EInvalidOperation);
-    EXPECT_EQ(frame->FrameTail(), 0xEE);
-    EXPECT_FALSE(frame->DoubleFrameMark());
+    other.fGetFrameSettings()->SetFrameCtrl(0xEB);
+    device.fSetFrameSettings(other.fGetFrameSettings());
+    EXPECT_EQ(frame->FrameCtrl(), 0xEB) << "equal marks are copied as they are";
+    EXPECT_FALSE(frame->MarksDistinct());
+
+    device.fSetPortName("COM199");
+    device.fSetPackageType(cptFrameHeadTail);
+    device.fSetUsePackage(true);
+    try {
+        device.fSetActive(true);
+        FAIL() << "framing started with equal marks";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(e.Message,
+                     "COM199: frame head, tail and escape bytes must differ (head $EB, tail $EE, escape $EB)");
+    }
+    EXPECT_FALSE(device.fGetPort()->fGetActive()) << "refused before the port is opened";
+    EXPECT_FALSE(device.fGetPackage()->fGetActive());
 }
 
 TEST(TKvCommDevice, PublishedPropertiesWorkByName)
@@ -480,6 +487,59 @@ TEST_F(DeviceOnPair, FrameLargerThanThePortsRingGoesOutWhole)
     ASSERT_EQ(wire.size(), 8194u);
     EXPECT_EQ(wire.front(), '\xEB');
     EXPECT_EQ(wire.back(), '\xEE');
+}
+
+TEST_F(DeviceOnPair, SwappedMarksFrameBothWays)
+{
+    TKvCommFrameSettings* frame = device.fGetFrameSettings();
+    frame->SetFrameHead(0xEE);
+    frame->SetFrameTail(0xEB);
+    device.fSetPackageType(cptFrameHeadTail);
+    device.fSetUsePackage(true);
+    device.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+
+    EXPECT_EQ(device.Write("ab", 2), 2);
+    EXPECT_EQ(peer.Read(4, 2000), "\xEE" "ab\xEB");
+    ASSERT_TRUE(peer.Write("\xEE" "cd\xEB"));
+    ASSERT_TRUE(PumpUntil([&] { return handlers.Packages(1) >= 1; }, 3000));
+    EXPECT_EQ(ReadPackage(device), "cd");
+}
+
+// On an open device, framing that would start with equal marks is refused
+// and changes nothing: the port stays open as it was.
+TEST_F(DeviceOnPair, FramingCannotStartOnAnOpenDeviceWithEqualMarks)
+{
+    device.fGetFrameSettings()->SetFrameTail(0xEB);
+    device.fSetUsePackage(true);
+    device.fSetActive(true);
+    ASSERT_TRUE(device.fGetActive()) << "silence packages need no marks";
+    EXPECT_THROW(device.fSetPackageType(cptFrameHeadTail), EInvalidOperation);
+    EXPECT_EQ(device.fGetPackageType(), cptFrameTimeout);
+    EXPECT_TRUE(device.fGetActive());
+
+    device.fSetUsePackage(false);
+    device.fSetPackageType(cptCompatiblePkg);
+    EXPECT_THROW(device.fSetUsePackage(true), EInvalidOperation);
+    EXPECT_FALSE(device.fGetUsePackage());
+    EXPECT_TRUE(device.fGetPort()->fGetActive());
+    EXPECT_FALSE(device.fGetPackage()->fGetActive());
+}
+
+TEST_F(DeviceOnPair, ReadOfSizeZeroGivesTheWaitingLengthAndLeavesThePackage)
+{
+    device.fSetUsePackage(true);
+    device.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("hello"));
+    ASSERT_TRUE(PumpUntil([&] { return handlers.Packages(1) >= 1; }, 3000));
+    char buffer[16] = {};
+    EXPECT_EQ(device.Read(nullptr, 0), 5);
+    EXPECT_EQ(device.Read(buffer, 0), 5);
+    EXPECT_EQ(device.Read(nullptr, 16), 5);
+    EXPECT_EQ(device.Read(buffer, 16), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(device.Read(nullptr, 0), 0) << "nothing waits any more";
 }
 
 TEST_F(DeviceOnPair, ShortReadTakesTheWholePackage)
