@@ -134,9 +134,6 @@ void TTamrikSerialPortList::_Build(const std::vector<AnsiString>& registryPorts,
             if (!(device.*field).IsEmpty())
                 info->*field = device.*field;
     }
-    for (const auto& info : items_)
-        if (info->FriendlyName.IsEmpty())
-            info->FriendlyName = info->PortName;
     std::stable_sort(items_.begin(), items_.end(),
                      [](const auto& a, const auto& b) { return _SortCompare(*a, *b) < 0; });
 }

@@ -51,8 +51,9 @@ public:
 
     // Builds the list from what the two sources gave: the registry map's
     // port names, in its order, and the setup interface's devices, each
-    // merged into the port of its name or appended. A port without a
-    // friendly name is shown by its port name.
+    // merged into the port of its name or appended. A port known only to
+    // the registry keeps its descriptions empty; whoever shows the list
+    // shows such a port by its name.
     void _Build(const std::vector<AnsiString>& registryPorts, const std::vector<TTamrikSerialPortInfo>& devices);
     // Port number order; unnumbered names after numbered ones, by the
     // locale's case-sensitive order.

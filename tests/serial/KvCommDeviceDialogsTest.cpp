@@ -203,33 +203,58 @@ TEST(Settings, RunTimeLayoutShowsOnlyOkAndCancel)
     EXPECT_TRUE(dialog.BnCancel->Cancel());
 }
 
+// Draws item index of the port list into a white 200 x 18 bitmap in black
+// and gives the separator's x.
+int DrawPortItem(TSettingsForm& dialog, int index, TBitmap& bitmap)
+{
+    bitmap.SetSize(200, 18);
+    TCanvas* canvas = dialog.CbPort->Canvas();
+    canvas->SetHandle(bitmap.Canvas()->Handle());
+    canvas->Brush()->SetColor(clWhite);
+    canvas->Font()->SetColor(clBlack);
+    dialog.CbPortDrawItem(dialog.CbPort, index, Rect(0, 0, 200, 18), {});
+    int separator = 2 + std::max(canvas->TextWidth(dialog.CbPort->Items()->Strings(index)), 55) + 1;
+    canvas->SetHandle(nullptr);
+    return separator;
+}
+
+// Pixels in columns [from, to) of a drawn item that are not white.
+int InkedPixels(TBitmap& bitmap, int from, int to)
+{
+    HDC dc = bitmap.Canvas()->Handle();
+    int n = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = from; x < to; ++x)
+            n += GetPixel(dc, x, y) != 0xFFFFFF;
+    return n;
+}
+
 TEST(Settings, PortItemHasNameSeparatorAndDescription)
 {
     TKvCommDevice device(nullptr);
     TSettingsForm dialog(nullptr, &device, false);
     dialog.CbPort->Items()->Add("COM42");
-    int index = dialog.CbPort->Items()->Count() - 1;
-
     TBitmap bitmap;
-    bitmap.SetSize(200, 18);
+    int separator = DrawPortItem(dialog, dialog.CbPort->Items()->Count() - 1, bitmap);
     HDC dc = bitmap.Canvas()->Handle();
-    TCanvas* canvas = dialog.CbPort->Canvas();
-    canvas->SetHandle(dc);
-    canvas->Brush()->SetColor(clWhite);
-    canvas->Font()->SetColor(clBlack);
-    dialog.CbPortDrawItem(dialog.CbPort, index, Rect(0, 0, 200, 18), {});
-    int separator = 2 + std::max(canvas->TextWidth("COM42"), 55) + 1;
-    COLORREF line = GetPixel(dc, separator, 9);
-    COLORREF beside = GetPixel(dc, separator + 2, 1);
-    bool inked = false;
-    for (int x = 2; x < separator - 1 && !inked; ++x)
-        for (int y = 0; y < 18 && !inked; ++y)
-            inked = GetPixel(dc, x, y) != 0xFFFFFF;
-    canvas->SetHandle(nullptr);
+    EXPECT_EQ(GetPixel(dc, separator, 9), 0x7F7F7Fu);
+    EXPECT_EQ(GetPixel(dc, separator + 2, 1), 0xFFFFFFu);
+    EXPECT_GT(InkedPixels(bitmap, 2, separator - 1), 0);
+}
 
-    EXPECT_EQ(line, 0x7F7F7Fu);
-    EXPECT_EQ(beside, 0xFFFFFFu);
-    EXPECT_TRUE(inked);
+// A port that only the registry's serial map knows has no description: its
+// item shows the name once, left of the separator, and nothing after it.
+TEST(Settings, RegistryOnlyPortShowsItsNameOnce)
+{
+    RegistryOnlyPort entry(L"\\Device\\TamrikDialogTestSerial", L"COM96");
+    TKvCommDevice device(nullptr);
+    TSettingsForm dialog(nullptr, &device, false);
+    int index = dialog.CbPort->Items()->IndexOf("COM96");
+    ASSERT_GE(index, 0);
+    TBitmap bitmap;
+    int separator = DrawPortItem(dialog, index, bitmap);
+    EXPECT_GT(InkedPixels(bitmap, 0, separator), 0) << "the name";
+    EXPECT_EQ(InkedPixels(bitmap, separator + 1, 200), 0) << "no description after the separator";
 }
 
 // ---- settings dialog: OK -----------------------------------------------------------------

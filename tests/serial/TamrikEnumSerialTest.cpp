@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "SerialPair.h"
 #include "TamrikEnumSerial.h"
 
 using namespace TamrikComm;
@@ -79,10 +80,10 @@ TEST(TTamrikSerialPortList, MergesDevicesIntoRegistryPortsByNameRegardlessOfCase
     EXPECT_EQ(com4->DeviceDescription, "USB Serial Port");
     EXPECT_EQ(com4->InstanceId, "USB\\VID_0000\\com4");
 
-    // Known only to the registry map: its name is its description.
+    // Known only to the registry map: no descriptions at all.
     TTamrikSerialPortInfo* com1 = list._FGetSPInfo(0);
     EXPECT_EQ(com1->PortName, "COM1");
-    EXPECT_EQ(com1->FriendlyName, "COM1");
+    EXPECT_TRUE(com1->FriendlyName.IsEmpty());
     EXPECT_TRUE(com1->DeviceDescription.IsEmpty());
 
     EXPECT_EQ(list.PortByName("com7")->FriendlyName, "Bluetooth Link (COM7)");
@@ -131,28 +132,20 @@ TEST(TTamrikSerialPortInfo, CopiesAllStrings)
 }
 
 // The registry map as the system keeps it: a port entered there is listed,
-// in number order, with its name as description (the setup interface lists
-// nothing under Wine).
+// in number order, without descriptions (the setup interface lists nothing
+// under Wine).
 TEST(TCommSerialPortInfo, ReadsTheRegistryMap)
 {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, nullptr,
-                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const wchar_t* valueName = L"\\Device\\TamrikTestSerial";
-    const wchar_t port[] = L"COM97";
-    ASSERT_EQ(RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(port), sizeof(port)),
-              ERROR_SUCCESS);
+    RegistryOnlyPort entry(L"\\Device\\TamrikTestSerial", L"COM97");
 
     TCommSerialPortInfo info;
     TTamrikSerialPortInfo* found = info.PortList->PortByName("COM97");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->FriendlyName, "COM97");
+    EXPECT_TRUE(found->FriendlyName.IsEmpty());
     int count = info.PortList->_FGetSPCount();
     EXPECT_EQ(info.PortList->_FGetPortName(count - 1), "COM97") << "highest number last";
 
-    RegDeleteValueW(key, valueName);
+    entry.Remove();
     info.Refresh();
     EXPECT_EQ(info.PortList->PortByName("COM97"), nullptr);
-    RegCloseKey(key);
 }

@@ -291,3 +291,30 @@ std::string SerialPeer::Read(size_t count, DWORD timeoutMs)
     }
     return result;
 }
+
+// ---- registry-only port -------------------------------------------------------
+
+RegistryOnlyPort::RegistryOnlyPort(const std::wstring& deviceName, const std::wstring& portName)
+    : deviceName_(deviceName)
+{
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, nullptr, REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key_, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("RegistryOnlyPort: cannot open the serial-device map");
+    DWORD bytes = static_cast<DWORD>((portName.size() + 1) * sizeof(wchar_t));
+    if (RegSetValueExW(key_, deviceName_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(portName.c_str()),
+                       bytes) != ERROR_SUCCESS) {
+        RegCloseKey(key_);
+        throw std::runtime_error("RegistryOnlyPort: cannot enter the port");
+    }
+}
+
+RegistryOnlyPort::~RegistryOnlyPort()
+{
+    Remove();
+    RegCloseKey(key_);
+}
+
+void RegistryOnlyPort::Remove()
+{
+    RegDeleteValueW(key_, deviceName_.c_str());
+}

@@ -62,6 +62,24 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// A port entered in the registry's serial-device map, as a driver enters
+// its ports, for the object's lifetime; the setup interface knows nothing
+// of it. Raises std::runtime_error when the map cannot be written.
+class RegistryOnlyPort {
+public:
+    RegistryOnlyPort(const std::wstring& deviceName, const std::wstring& portName);
+    ~RegistryOnlyPort();
+    RegistryOnlyPort(const RegistryOnlyPort&) = delete;
+    RegistryOnlyPort& operator=(const RegistryOnlyPort&) = delete;
+
+    // Takes the port out of the map before the object goes.
+    void Remove();
+
+private:
+    HKEY key_ = nullptr;
+    std::wstring deviceName_;
+};
+
 // Linux programs beside a test under Wine: started by /bin/sh, followed
 // through files that both sides see (Unix paths, reached through drive Z:).
 namespace WineShell {
