@@ -280,6 +280,25 @@ HANDLE NewEvent()
     return CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
+// A pseudo-terminal keeps neither parity nor fewer than eight data bits, and
+// under Wine a SetCommState that asks for them is refused (invalid
+// parameter) when the terminal already holds everything else the request
+// sets: a second open with the same parity, or 7 data bits after an 8-bit
+// open at the same rate. Passing through other stop bits first makes the
+// request change something again. A device that refuses the settings for a
+// real reason refuses the second attempt too.
+bool ApplyLineSettings(HANDLE port, const DCB& wanted)
+{
+    DCB settings = wanted;
+    if (SetCommState(port, &settings))
+        return true;
+    DCB detour = wanted;
+    detour.StopBits = wanted.StopBits == ONESTOPBIT ? TWOSTOPBITS : ONESTOPBIT;
+    SetCommState(port, &detour);
+    settings = wanted;
+    return SetCommState(port, &settings);
+}
+
 }  // namespace
 
 TTamrikComm::TTamrikComm()
@@ -443,8 +462,7 @@ void TTamrikComm::Open()
             dcb_.fDtrControl = dtr_ ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
         if (dcb_.fRtsControl != RTS_CONTROL_HANDSHAKE && dcb_.fRtsControl != RTS_CONTROL_TOGGLE)
             dcb_.fRtsControl = rts_ ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
-        DCB settings = dcb_;
-        if (!SetCommState(port_, &settings))
+        if (!ApplyLineSettings(port_, dcb_))
             fail(ETamrikCommError::ecSetState);
     } else if (code == 0) {
         DCB settings{};
@@ -453,7 +471,7 @@ void TTamrikComm::Open()
             fail(ETamrikCommError::ecGetState);
         else {
             settings.fAbortOnError = 0;
-            if (!SetCommState(port_, &settings))
+            if (!ApplyLineSettings(port_, settings))
                 fail(ETamrikCommError::ecSetState);
         }
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "SerialPair.h"
@@ -452,3 +454,51 @@ TEST_F(PortOnPair, DestroyRightAfterOpen)
     }
     SUCCEED();
 }
+
+// Opening again after other line settings: a pty keeps neither parity nor
+// fewer than 8 data bits, and what an earlier open left on it must not make
+// a later open fail. Each case is a sequence of "baud,parity,bits,stop"
+// opens on a fresh cable; every open succeeds and bytes still cross.
+class ReopenWithOtherSettings : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ReopenWithOtherSettings, EveryOpenSucceeds)
+{
+    SerialPair pair;
+    TTamrikComm port;
+    port.fSetPortName(pair.NameA().c_str());
+    for (const std::string& settings : GetParam()) {
+        unsigned long baud = 0;
+        char parity = 'N';
+        int bits = 8;
+        int stop = 1;
+        ASSERT_EQ(sscanf(settings.c_str(), "%lu,%c,%d,%d", &baud, &parity, &bits, &stop), 4);
+        port.fSetBaud(baud);
+        port.fSetParity(static_cast<unsigned char>(std::string("NOEMS").find(parity)));
+        port.fSetByteSize(static_cast<unsigned char>(bits));
+        port.fSetStopBits(stop == 2 ? TWOSTOPBITS : ONESTOPBIT);
+        try {
+            port.Open();
+        } catch (const ETamrikCommError& e) {
+            ADD_FAILURE() << settings << ": " << e.Message;
+            continue;
+        }
+        EXPECT_TRUE(port.fGetActive()) << settings;
+        EXPECT_EQ(port.fGetParity(), std::string("NOEMS").find(parity)) << settings;
+        port.Close();
+    }
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("after"));
+    EXPECT_EQ(ReadFromPort(port, 5, 5000), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ReopenWithOtherSettings,
+    testing::Values(std::vector<std::string>{"115200,O,8,1", "115200,O,8,1"},
+                    std::vector<std::string>{"115200,E,8,1", "115200,E,8,1", "115200,E,8,1"},
+                    std::vector<std::string>{"115200,N,8,1", "9600,N,8,1", "9600,N,7,1"},
+                    std::vector<std::string>{"115200,N,7,1", "115200,N,7,1"},
+                    std::vector<std::string>{"115200,O,8,1", "115200,N,8,1", "115200,O,8,1", "115200,O,8,1"},
+                    std::vector<std::string>{"9600,E,7,2", "9600,E,7,2", "9600,O,7,2"},
+                    std::vector<std::string>{"115200,M,8,1", "115200,M,8,1", "115200,S,8,1", "115200,S,8,1"},
+                    std::vector<std::string>{"115200,E,7,1", "115200,O,7,1", "115200,O,7,1", "115200,N,8,1"}));
