@@ -30,8 +30,9 @@ class TControl;
 extern unsigned WinVersion;
 
 // The off-screen bitmap the menu bar paints through (stretch mode
-// COLORONCOLOR on its canvas), and the log list, which stays empty:
-// SkinAddLog records nothing. Both live until the program ends.
+// COLORONCOLOR on its canvas's DC, which lasts until someone asks the
+// bitmap for its Handle), and the log list, which stays empty: SkinAddLog
+// records nothing. Both live until the program ends.
 TBitmap* SkinSharedBitmap();
 TStringList* SkinLogList();
 void SkinAddLog(const AnsiString& text);
