@@ -19,9 +19,16 @@ constexpr std::uint32_t StepDsc = 2;
 constexpr std::uint32_t StepReboot = 9;
 
 // Packages of one byte or none are line noise, but for the rest of a burst
-// that the package size cut; answers of at most this many bytes are only
-// counted and logged.
+// that the package size cut or of an answer in pieces; answers of at most
+// this many bytes are only counted and logged.
 constexpr std::size_t ShortAnswer = 20;
+
+// The end of a text that may hold the beginning of the answer's mark.
+AnsiString MarkTail(const AnsiString& text)
+{
+    const int keep = static_cast<int>(std::strlen(ConfigAnswerMark)) - 1;
+    return text.Length() <= keep ? text : text.SubString(text.Length() - keep + 1, keep);
+}
 
 }  // namespace
 
@@ -55,21 +62,57 @@ void TConfigDialogue::SendConfigStep(std::uint8_t step)
 
 void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
 {
-    const bool continues = std::exchange(continued_, filled);
+    // A single byte is the rest of a burst or of an awaited answer, or noise.
+    const bool continues = std::exchange(continued_, filled) || !answer_.IsEmpty();
     if (n == 0 || (n == 1 && !continues))
         return;
     rxCount_ += static_cast<std::uint32_t>(n);
     window_.Log(ldRx, data, n);
-    if (n <= ShortAnswer)
-        return;
     // The answers are texts: what follows a zero byte is not part of them.
     AnsiString text(data, static_cast<int>(strnlen(data, n)));
-    if (text.Pos(ConfigAnswerMark)) {
-        window_.ParseConfigText(text.c_str());
+    // An answer's first piece may be short; what follows it is its rest. The
+    // cut may even fall inside the mark, so the end of each package is kept
+    // to find the mark across two.
+    const AnsiString seen = std::exchange(tail_, MarkTail(text)) + text;
+    if (text.Pos(ConfigAnswerMark) || !answer_.IsEmpty()) {
+        CollectAnswer(text);
         return;
     }
+    if (seen.Pos(ConfigAnswerMark)) {
+        CollectAnswer(seen);
+        return;
+    }
+    if (n <= ShortAnswer)
+        return;
     if (window_.TimeoutRunning())
         Advance(text);
+}
+
+void TConfigDialogue::CollectAnswer(const AnsiString& piece)
+{
+    if (piece.Pos(ConfigAnswerMark) && !answer_.IsEmpty())
+        // A new answer begins before the last one was whole.
+        ParseAnswer();
+    if (answer_.IsEmpty())
+        window_.StartAnswerWait();
+    answer_ += piece;
+    if (IsWholeConfigAnswer(answer_.c_str()))
+        ParseAnswer();
+}
+
+void TConfigDialogue::ParseAnswer()
+{
+    window_.StopAnswerWait();
+    AnsiString answer = std::exchange(answer_, AnsiString());
+    window_.ParseConfigText(answer.c_str());
+}
+
+void TConfigDialogue::AnswerWaitOver()
+{
+    if (!answer_.IsEmpty())
+        ParseAnswer();
+    else
+        window_.StopAnswerWait();
 }
 
 void TConfigDialogue::Advance(const AnsiString& text)

@@ -6,6 +6,12 @@
 // the main window lends it the port, the log, the time-out timer, the
 // message boxes and its parameter controls through TDialogueWindow.
 //
+// The module's answer to "AT+CQ\n" may come in several packages when the
+// module pauses in the middle of it. The pieces are joined until the answer
+// is whole (every field of its three lines is there) and only then parsed;
+// should the rest not come within AnswerWaitMs, the pieces are parsed as
+// they are, and fields they hold only in part keep their values.
+//
 // The write sequence runs exactly while the time-out timer is on. Answers
 // that arrive while it is off (before a click, after a success or a
 // time-out) move nothing. Completion stops the timer before the success box
@@ -41,6 +47,10 @@ public:
     virtual void StopTimeout() = 0;
     // A modal box with an OK button; returns when the user has closed it.
     virtual void ShowBox(const char* text, const char* caption, TDialogueBox kind) = 0;
+    // The wait for the rest of an answer that came in pieces: Start (re)starts
+    // AnswerWaitMs, after which the window calls TConfigDialogue::AnswerWaitOver.
+    virtual void StartAnswerWait() = 0;
+    virtual void StopAnswerWait() = 0;
     // The module's texts built from, and parsed into, the parameter controls.
     virtual AnsiString BuildConfigText(std::uint8_t step) = 0;
     virtual void ParseConfigText(const char* text) = 0;
@@ -48,6 +58,15 @@ public:
 
 class TConfigDialogue {
 public:
+    // How long the rest of an answer to "AT+CQ\n" is waited for after its
+    // first piece. A pause of the module inside its answer longer than the
+    // package interval (50 ms) cuts it into packages; each comes up to two
+    // intervals plus a late thread wake-up (up to about 120 ms measured)
+    // after its last byte. One second is twenty intervals, room for pauses
+    // of the module of several hundred milliseconds, and still well inside
+    // the two seconds that a write sequence waits for its answers.
+    static constexpr unsigned AnswerWaitMs = 1000;
+
     // writeStep and rxCount are the window's program-wide counters.
     TConfigDialogue(TDialogueWindow& window, std::uint32_t& writeStep, std::uint32_t& rxCount)
         : window_(window), writeStep_(writeStep), rxCount_(rxCount) {}
@@ -61,16 +80,25 @@ public:
     void SendConfigStep(std::uint8_t step);
     // One received package of n bytes. filled: it took the device's whole
     // package size, so the bytes went on in the next package, which then
-    // is no line noise however short it is.
+    // is no line noise however short it is (nor is the rest of an answer
+    // in pieces).
     void Receive(const char* data, std::size_t n, bool filled = false);
     // The time-out fired: the sequence has failed.
     void TimeOut();
+    // The rest of an answer did not come in time: the pieces that did are
+    // parsed; fields they hold only in part keep their values.
+    void AnswerWaitOver();
 
 private:
     void Advance(const AnsiString& text);
+    // Takes a piece of an answer to "AT+CQ\n"; parses the answer once whole.
+    void CollectAnswer(const AnsiString& piece);
+    void ParseAnswer();
 
     TDialogueWindow& window_;
     std::uint32_t& writeStep_;
     std::uint32_t& rxCount_;
     bool continued_ = false;  // the last package was cut at the package size
+    AnsiString answer_;       // the pieces of an answer so far; empty when none is awaited
+    AnsiString tail_;         // the end of the last package, where a cut mark may begin
 };

@@ -1,5 +1,6 @@
 #include "ConfigText.h"
 
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -99,11 +100,13 @@ class Remainder {
 public:
     explicit Remainder(std::string_view text) : rest_(text) {}
 
-    // The remainder up to the first terminator; empty when there is none.
-    AnsiString CutAt(std::string_view terminator) const
+    // The remainder up to the first terminator into value; false, with value
+    // empty, when there is none: the field was cut short.
+    bool CutAt(std::string_view terminator, AnsiString& value) const
     {
         std::size_t at = rest_.find(terminator);
-        return at == std::string_view::npos ? AnsiString() : AnsiString(rest_.substr(0, at));
+        value = at == std::string_view::npos ? AnsiString() : AnsiString(rest_.substr(0, at));
+        return at != std::string_view::npos;
     }
 
     // Drops everything up to and including the first mark; all of it when there is none.
@@ -133,12 +136,38 @@ int IndexOf(ItemList items, const AnsiString& value)
     return -1;
 }
 
-// A choice field only ever takes one of its items; anything else keeps the old value.
-void AssignChoice(AnsiString& field, ItemList items, const AnsiString& value)
-{
-    if (IndexOf(items, value) >= 0)
-        field = value;
-}
+// Reads fields from a remainder into a record. A field only takes a value
+// that its terminator ends: a text cut short (an answer that came in pieces,
+// a truncated file) would hold only the beginning of the value, so the field
+// keeps its old one. A choice field also only ever takes one of its items.
+class FieldReader {
+public:
+    void Text(AnsiString& field, const Remainder& r, std::string_view terminator)
+    {
+        AnsiString value;
+        if (Cut(r, terminator, value))
+            field = value;
+    }
+    void Choice(AnsiString& field, ItemList items, const Remainder& r, std::string_view terminator)
+    {
+        AnsiString value;
+        if (Cut(r, terminator, value) && IndexOf(items, value) >= 0)
+            field = value;
+    }
+    bool Cut(const Remainder& r, std::string_view terminator, AnsiString& value)
+    {
+        if (r.CutAt(terminator, value))
+            return true;
+        complete_ = false;
+        return false;
+    }
+    void CutShort() { complete_ = false; }
+    // Every field read so far was whole.
+    bool Complete() const { return complete_; }
+
+private:
+    bool complete_ = true;
+};
 
 }  // namespace
 
@@ -185,52 +214,79 @@ AnsiString TModuleParams::BuildConfigText(std::uint8_t step) const
     }
 }
 
-int TModuleParams::ParseConfigText(const char* text)
+int TModuleParams::ParseConfigText(const char* text) { return ReadConfigText(text).Protocol; }
+
+TModuleParams::TParseResult TModuleParams::ReadConfigText(const char* text)
 {
     const std::string_view whole = text ? std::string_view(text) : std::string_view();
+    FieldReader read;
 
+    const bool hasUart = whole.find("DATA UART=") != std::string_view::npos;
     Remainder uart = After(whole, "DATA UART=");
-    AssignChoice(ComBaud, ComBaudItems, uart.CutAt(","));
+    read.Choice(ComBaud, ComBaudItems, uart, ",");
     uart.SkipPast(",");
-    AssignChoice(ComData, ComDataItems, uart.CutAt(","));
+    read.Choice(ComData, ComDataItems, uart, ",");
     uart.SkipPast(",");
-    const int parity = StrToInt(uart.CutAt(","));
-    ComParity = parity >= 0 && parity < static_cast<int>(ComParityItems.size()) ? parity : -1;
+    // A text without a UART line is no answer: its empty parity field fails
+    // to convert. A parity field cut short is only left as it is.
+    AnsiString parityText;
+    if (read.Cut(uart, ",", parityText) || !hasUart) {
+        const int parity = StrToInt(parityText);
+        ComParity = parity >= 0 && parity < static_cast<int>(ComParityItems.size()) ? parity : -1;
+    }
     uart.SkipPast(",");
-    AssignChoice(ComStop, ComStopItems, uart.CutAt(","));
+    read.Choice(ComStop, ComStopItems, uart, ",");
     uart.SkipPast(",");
-    ComStep = uart.CutAt(",");
+    read.Text(ComStep, uart, ",");
     uart.SkipPast(",");
-    ComHartStep = uart.CutAt(",");
+    read.Text(ComHartStep, uart, ",");
     uart.SkipPast(",");
-    ComHart = uart.CutAt("\nIND:DATA WIFI=");
+    read.Text(ComHart, uart, "\nIND:DATA WIFI=");
 
     Remainder wifi = After(whole, "\nIND:DATA WIFI=");
-    WIFIName = wifi.CutAt(",");
+    read.Text(WIFIName, wifi, ",");
     wifi.SkipPast(",");
-    WIFIPsw = wifi.CutAt("\nIND:DATA DSC=");
+    read.Text(WIFIPsw, wifi, "\nIND:DATA DSC=");
 
     Remainder dsc = After(whole, "\nIND:DATA DSC=");
-    const AnsiString protocol = dsc.CutAt(",");
+    AnsiString protocol;
+    read.Cut(dsc, ",", protocol);
     const int chosen = IndexOf(ProtocolItems, protocol);
     if (chosen >= 0)
         SetProtocol(chosen);
     else if (protocol == "tcps")
         SetProtocol(ProtocolTcpServer);
+    else
+        // Which fields an unknown protocol has is not known, so its line
+        // never counts as whole.
+        read.CutShort();
     dsc.SkipPast(",");
 
     const DscLayout* layout = LayoutOf(Protocol);
     if (!layout)
-        return Protocol;
+        return {Protocol, false};
     for (std::size_t i = 0; i < layout->Fields.size(); ++i) {
         const DscField& field = layout->Fields[i];
-        const AnsiString value = dsc.CutAt(",");
         if (field.Items.empty())
-            this->*field.Value = value;
+            read.Text(this->*field.Value, dsc, ",");
         else
-            AssignChoice(this->*field.Value, field.Items, value);
+            read.Choice(this->*field.Value, field.Items, dsc, ",");
         if (i + 1 < layout->Fields.size())
             dsc.SkipPast(field.Separator);
     }
-    return Protocol;
+    return {Protocol, read.Complete()};
+}
+
+bool IsWholeConfigAnswer(const char* text)
+{
+    // The UART line's start may still be on its way.
+    if (!text || !std::strstr(text, "DATA UART="))
+        return false;
+    TModuleParams scratch;
+    try {
+        return scratch.ReadConfigText(text).Complete;
+    } catch (const EConvertError&) {
+        // Its parity field is no number: no more bytes can mend that.
+        return true;
+    }
 }

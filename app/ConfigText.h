@@ -93,10 +93,27 @@ struct TModuleParams {
     // Reads a module answer or a parameter file's text (up to its first zero
     // byte; nullptr reads as empty) into the record. Returns the protocol
     // index in force afterwards, whose panel the window shows (-1: leave the
-    // panels as they are). Raises EConvertError when the parity field is not
-    // an integer; ComBaud and ComData are updated by then, nothing else.
+    // panels as they are). A field whose terminator is missing (the text was
+    // cut short inside it or before it) keeps its value. Raises
+    // EConvertError when the parity field is not an integer, or when there is
+    // no UART line at all; ComBaud and ComData are updated by then, nothing
+    // else.
     int ParseConfigText(const char* text);
+
+    // ParseConfigText that also tells whether every field of the answer was
+    // whole: the UART and WIFI lines and a DSC line with every field of a
+    // protocol it names.
+    struct TParseResult {
+        int Protocol;
+        bool Complete;
+    };
+    TParseResult ReadConfigText(const char* text);
 
     // Selects an item of ProtocolItems, as choosing it in the combo box does.
     void SetProtocol(int index);
 };
+
+// Whether a module answer to "AT+CQ\n" has come whole, so that nothing more
+// of it is to be waited for: every field of its three lines is there (see
+// ReadConfigText), or its parity field is no number, which no more bytes mend.
+bool IsWholeConfigAnswer(const char* text);

@@ -135,6 +135,12 @@ public:
         form_.Timer1->SetEnabled(true);
     }
     void StopTimeout() override { form_.Timer1->SetEnabled(false); }
+    void StartAnswerWait() override
+    {
+        form_.answerWait_->SetEnabled(false);
+        form_.answerWait_->SetEnabled(true);
+    }
+    void StopAnswerWait() override { form_.answerWait_->SetEnabled(false); }
     void ShowBox(const char* text, const char* caption, TDialogueBox kind) override
     {
         Application->MessageBox(text, caption, MB_OK | (kind == dbError ? MB_ICONERROR : MB_ICONINFORMATION));
@@ -223,6 +229,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     CheckBoxTxHex = Part<TCheckBox>(*this, "CheckBoxTxHex");
     OpenDialog1 = Part<TOpenDialog>(*this, "OpenDialog1");
     SaveDialog1 = Part<TSaveDialog>(*this, "SaveDialog1");
+    // Not a component of the form: the form's own components keep their
+    // order, which is also their shut-down order.
+    answerWait_ = std::make_unique<TTimer>(nullptr);
+    answerWait_->SetEnabled(false);
+    answerWait_->SetInterval(TConfigDialogue::AnswerWaitMs);
+    answerWait_->OnTimer = TNotifyEvent(this, &TMainForm::AnswerWaitTimer);
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     // Fail at start, not at the first mapping, when a field's control is missing.
@@ -365,6 +377,7 @@ void TMainForm::ButtonToSetClick(TObject*) { dialogue_->SendCommand(ConfigModeCo
 void TMainForm::ButtonToTranClick(TObject*) { dialogue_->SendCommand(TransparentModeCommand); }
 void TMainForm::ButtonWriteConfigClick(TObject*) { dialogue_->StartWriteSequence(); }
 void TMainForm::Timer1Timer(TObject*) { dialogue_->TimeOut(); }
+void TMainForm::AnswerWaitTimer(TObject*) { dialogue_->AnswerWaitOver(); }
 void TMainForm::SendConfigStep(std::uint8_t step) { dialogue_->SendConfigStep(step); }
 
 void TMainForm::KvCommDevice1Package(TObject*, int NotifyType)

@@ -133,6 +133,8 @@ public:
 private:
     class DialogueWindow;
     void ClosePort();
+    // The rest of a read answer that came in pieces did not come in time.
+    void AnswerWaitTimer(TObject* Sender);
     // The bytes of the send box's hexadecimal pairs; false, after telling
     // the user, when a pair is not hexadecimal.
     bool DecodeSendBox(AnsiString& data);
@@ -140,6 +142,8 @@ private:
     // bytes it took before it refused one.
     std::size_t WriteSendBlock(const AnsiString& data);
 
+    // Bounds the wait for the rest of a read answer.
+    std::unique_ptr<TTimer> answerWait_;
     std::unique_ptr<DialogueWindow> dialogueWindow_;
     std::unique_ptr<TConfigDialogue> dialogue_;
 };

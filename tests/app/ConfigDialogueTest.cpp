@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,6 +39,8 @@ public:
     std::vector<Box> Boxes;
     std::vector<std::string> Parsed;
     TModuleParams Params;
+    bool AnswerWait = false;
+    int AnswerWaitStarts = 0;
     // Runs while a box is open, as the modal loop runs the window's events.
     std::function<void()> WhileBoxOpen;
 
@@ -54,6 +57,12 @@ public:
         ++TimerStarts;
     }
     void StopTimeout() override { Timer = false; }
+    void StartAnswerWait() override
+    {
+        AnswerWait = true;
+        ++AnswerWaitStarts;
+    }
+    void StopAnswerWait() override { AnswerWait = false; }
     void ShowBox(const char* text, const char* caption, TDialogueBox kind) override
     {
         Boxes.push_back({text, caption, kind, Timer});
@@ -197,6 +206,75 @@ TEST_F(ConfigDialogueTest, ReadAnswerIsParsedOnlyUpToAZeroByte)
     Receive(answer);
     EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
     EXPECT_EQ(rxCount, answer.size());
+}
+
+// The module paused inside its answer, so it came as two packages.
+TEST_F(ConfigDialogueTest, AnAnswerInPiecesIsParsedOnceWhole)
+{
+    struct Cut {
+        const char* Where;
+        std::size_t At;
+    };
+    const Cut cuts[] = {
+        {"in the mark", 6},
+        {"after the mark", 16},
+        {"in the UART line", ReadAnswer.find("50,60")},
+        {"in the WIFI password", ReadAnswer.find("pw")},
+        {"in the DSC line", ReadAnswer.find("300")},
+        {"before the last comma", ReadAnswer.size() - 1},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.Where);
+        FakeWindow w;
+        std::uint32_t step = 0, rx = 0;
+        TConfigDialogue d(w, step, rx);
+        const std::string first = ReadAnswer.substr(0, cut.At), rest = ReadAnswer.substr(cut.At);
+        d.Receive(first.data(), first.size());
+        EXPECT_TRUE(w.Parsed.empty());
+        // Only a piece with the whole mark is known to begin an answer.
+        EXPECT_EQ(w.AnswerWait, cut.At >= std::strlen(ConfigAnswerMark));
+        d.Receive(rest.data(), rest.size());
+        EXPECT_EQ(w.Parsed, std::vector<std::string>{ReadAnswer});
+        EXPECT_FALSE(w.AnswerWait);
+        EXPECT_EQ(w.Params.WIFIPsw, "pw");
+        EXPECT_EQ(w.Params.TCPHartStep, "300");
+        // Each piece is counted and logged as it came.
+        EXPECT_EQ(rx, ReadAnswer.size());
+        EXPECT_EQ(w.Logged.size(), 2u);
+    }
+}
+
+// The rest never comes: after the wait the pieces are parsed, and the
+// fields after the cut keep their values, so a write sends no blanks.
+TEST_F(ConfigDialogueTest, WhenTheRestDoesNotComeTheFirstPieceFillsOnlyWholeFields)
+{
+    const std::string first = ReadAnswer.substr(0, ReadAnswer.find("pw") + 1);
+    Receive(first);
+    EXPECT_TRUE(window.Parsed.empty());
+    dialogue.AnswerWaitOver();
+    EXPECT_EQ(window.Parsed, std::vector<std::string>{first});
+    EXPECT_FALSE(window.AnswerWait);
+    EXPECT_EQ(window.Params.WIFIName, "net");
+    EXPECT_EQ(window.Params.WIFIPsw, "none");
+    EXPECT_EQ(window.Params.TCPHartStep, "300");
+    EXPECT_EQ(window.Params.TCPAddr, "none");
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    EXPECT_EQ(window.Written.back(), "AT+WIFI@net,none\n");
+    // What comes later is no piece of that answer.
+    Receive("IND:DATA=UART PARAMETERS SAVED, and more\n");
+    EXPECT_EQ(window.Parsed.size(), 1u);
+    EXPECT_EQ(writeStep, 2u);
+}
+
+TEST_F(ConfigDialogueTest, ANewAnswerEndsTheWaitForTheRestOfTheLastOne)
+{
+    const std::string first = ReadAnswer.substr(0, 30);
+    Receive(first);
+    Receive(ReadAnswer);
+    EXPECT_EQ(window.Parsed, (std::vector<std::string>{first, ReadAnswer}));
+    EXPECT_FALSE(window.AnswerWait);
+    EXPECT_EQ(window.AnswerWaitStarts, 2);
 }
 
 TEST_F(ConfigDialogueTest, TinyPackagesAreNeitherCountedNorLogged)

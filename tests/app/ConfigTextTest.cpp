@@ -279,11 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Server20NoTen", ProtocolTcp, Server20Text.c_str(), ServerFieldsRead, ProtocolTcpServer,
                   nullptr},
         ParseCase{"Server20ThenTen", ProtocolTcp, Server20Then10Text.c_str(), ServerRead, ProtocolTcpServer, nullptr},
-        // Text fields without a "," behind them empty; the choice field stays.
+        // Fields without their terminator were cut short: they keep their values.
         ParseCase{"DscCutShort", ProtocolTcp, CutShortText.c_str(),
-                  {{"Protocol", "2"}, {"ProtocolText", "mqtt"}, {"MQTTAddr", "host"}, {"MQTTPort", ""},
-                   {"MQTTUser", ""}, {"MQTTPsw", ""}, {"MQTTHartStep", ""}, {"MQTTUserID", ""},
-                   {"MQTTInTheme", ""}, {"MQTTOutTheme", ""}},
+                  {{"Protocol", "2"}, {"ProtocolText", "mqtt"}, {"MQTTAddr", "host"}},
                   ProtocolMqtt, nullptr},
         ParseCase{"ChoiceIsCaseSensitive", ProtocolTcp, PostUpperText.c_str(),
                   {{"Protocol", "3"}, {"ProtocolText", "http"}, {"HTTPAddr", "h"}, {"HTTPPort", "80"},
@@ -295,10 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"WIFIPsw", "net,pw"}, {"TCPAddr", "a"}, {"TCPPort", "b"}, {"TCPRegister", "c"},
                    {"TCPHart", "d"}, {"TCPHartStep", "e"}},
                   ProtocolTcp, nullptr},
-        // The WIFI line is found wherever it stands; ComHart needs it right after the UART line.
+        // The WIFI line is found wherever it stands; ComHart, which needs it
+        // right after the UART line, is not known to be whole and stays.
         ParseCase{"WifiLineFirst", ProtocolTcp, WifiFirstText.c_str(),
                   {{"ComParity", "1"}, {"ComStop", "2"}, {"ComStep", "50"}, {"ComHartStep", "60"},
-                   {"ComHart", ""}, {"WIFIName", "n"},
+                   {"WIFIName", "n"},
                    {"WIFIPsw", "p\nIND:DATA UART=9600,8,1,2,50,60,hb"},
                    {"Protocol", "2"}, {"ProtocolText", "mqtt"}, {"MQTTAddr", "a"}, {"MQTTPort", "b"},
                    {"MQTTUser", "c"}, {"MQTTPsw", "d"}, {"MQTTHartStep", "e"}, {"MQTTUserID", "f"},
@@ -319,6 +318,56 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoUartLine", ProtocolTcp, "IND:DATA WIFI=n,p\n", {}, 0, "'' is not a valid integer value"},
         ParseCase{"NullText", ProtocolTcp, nullptr, {}, 0, "'' is not a valid integer value"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Name); });
+
+// An answer cut anywhere, as the first piece of one that came in two: each
+// field keeps its value or takes its whole new one, never a beginning or a
+// blank, and the answer counts as whole only when it is.
+class ConfigTextCut : public testing::TestWithParam<int> {};
+
+TEST_P(ConfigTextCut, FieldsCutShortKeepTheirValues)
+{
+    const std::string answer = Changed(GetParam()).BuildConfigText(10).str();
+    TModuleParams whole;
+    EXPECT_TRUE(whole.ReadConfigText(answer.c_str()).Complete);
+    EXPECT_TRUE(IsWholeConfigAnswer(answer.c_str()));
+    const Snapshot before = Snap(TModuleParams{});
+    const Snapshot after = Snap(whole);
+    for (std::size_t cut = 0; cut < answer.size(); ++cut) {
+        const std::string piece = answer.substr(0, cut);
+        SCOPED_TRACE(piece);
+        EXPECT_FALSE(IsWholeConfigAnswer(piece.c_str()));
+        TModuleParams p;
+        try {
+            EXPECT_FALSE(p.ReadConfigText(piece.c_str()).Complete);
+        } catch (const EConvertError&) {
+            EXPECT_EQ(piece.find("DATA UART="), std::string::npos) << "only a text without a UART line fails";
+            continue;
+        }
+        for (const auto& [name, value] : Snap(p))
+            EXPECT_TRUE(value == before.at(name) || value == after.at(name)) << name << " = " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByProtocol, ConfigTextCut,
+                         testing::Values(ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp));
+
+TEST(ConfigTextParse, WholenessOfAnswers)
+{
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Whole;
+    };
+    const Case cases[] = {
+        {"tcp server with its tenth field", TcpsText, true},
+        {"unknown protocol: its fields are not known", TypedTcpText, false},
+        {"sixth server field not 10", Server20Text, false},
+        {"parity no number: more bytes do not help", "IND:DATA UART=9600,8,x,", true},
+        {"mark without its =", "IND:DATA UART", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsWholeConfigAnswer(c.Text.c_str()), c.Whole) << c.Name;
+}
 
 TEST(ConfigTextParse, ParityOutOfRangeIsWrittenAsMinusOne)
 {

@@ -269,15 +269,66 @@ TEST_F(MainFormDialogueTest, AnswerSplitByAPauseArrivesAsTwoPackagesWithoutHarm)
 
     ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", DefaultReadAnswer));
     EXPECT_EQ(RxCount, DefaultReadAnswer.size());
-    // The first half held the whole UART line.
+    // The halves are joined before the answer is read.
     EXPECT_EQ(Text("ComboBoxSetComBaud"), "115200");
     EXPECT_EQ(Text("EditComHart"), "heartbeat");
+    EXPECT_EQ(Text("EditMQTTOutTheme"), "out/topic");
 
     // Halved acknowledgements are too short to count: the sequence times out.
     Click("ButtonWriteConfig");
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
     ExpectBox(0, FailureText, "错误", MB_ICONERROR);
     EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+// The module pauses inside its answer to the read, which then comes as two
+// packages. Every field is read, and a write after it gives the module back
+// its own values, no blanks.
+TEST_F(MainFormDialogueTest, AnAnswerInTwoPiecesFillsEveryFieldAndAWriteKeepsThem)
+{
+    struct Cut {
+        const char* Where;
+        std::string::size_type At;
+    };
+    const Cut cuts[] = {
+        {"in the mark", 8},
+        {"in the UART line", DefaultReadAnswer.find("50,60")},
+        {"in the WIFI password", DefaultReadAnswer.find("password")},
+        {"in the DSC line", DefaultReadAnswer.find("client-7")},
+        {"before the DSC line's last comma", DefaultReadAnswer.size() - 1},
+    };
+    const std::string defaultState = "\"uart\": [\"115200\", \"8\", \"2\", \"1\", \"50\", \"60\", \"heartbeat\"], "
+                                     "\"wifi\": [\"SimNet\", \"sim-password\"], \"dsc\": [\"mqtt\", \"broker.example\", "
+                                     "\"1883\", \"user\", \"pass\", \"120\", \"client-7\", \"in/topic\", \"out/topic\", "
+                                     "\"modbus\"]";
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.Where);
+        SerialPair pair;
+        ModuleSimulator sim(pair, "--config-mode --split-at " + std::to_string(cut.At) + " --split-pause 150");
+        Open(pair);
+        form->SetParams(TModuleParams{});
+        form->redt1->Clear();
+        RxCount = 0;
+        dialogs.Boxes.clear();
+
+        ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", DefaultReadAnswer));
+        ASSERT_TRUE(PumpUntil([&] { return Text("ComboBoxMQTTModbus") == "modbus"; }, 1000));
+        EXPECT_EQ(RxCount, DefaultReadAnswer.size());
+        EXPECT_EQ(Text("EditComStep"), "50");
+        EXPECT_EQ(Text("EditComHart"), "heartbeat");
+        EXPECT_EQ(Text("EditWIFIPsw"), "sim-password");
+        EXPECT_EQ(Text("EditMQTTUserID"), "client-7");
+        EXPECT_EQ(Text("EditMQTTOutTheme"), "out/topic");
+        // Both pieces are in the log, one after the other.
+        EXPECT_NE(LogText().find(DefaultReadAnswer.substr(cut.At, 5)), std::string::npos) << LogText();
+
+        Click("ButtonWriteConfig");
+        ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + Jitter));
+        ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+        ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
+        EXPECT_NE(sim.State().find(defaultState), std::string::npos) << sim.State();
+        form->KvCommDevice1->fSetActive(false);
+    }
 }
 
 TEST_F(MainFormDialogueTest, AnswerLongerThanAThousandBytesIsReadWhole)

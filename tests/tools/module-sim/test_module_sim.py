@@ -1,5 +1,6 @@
 """Tests of the module simulator's state machine and of its pty line."""
 
+import contextlib
 import importlib.machinery
 import importlib.util
 import json
@@ -8,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tty
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -86,29 +88,81 @@ class ModuleStates(unittest.TestCase):
         self.assertEqual(len(m.receive(b"CQ\n")), 1)
 
 
+class AnswerPieces(unittest.TestCase):
+    def options(self, *argv):
+        import argparse
+        args = argparse.Namespace(split=0, split_at=0, split_pause=150)
+        for name, value in zip(argv[::2], argv[1::2]):
+            setattr(args, name, value)
+        return args
+
+    def read_answer(self):
+        m = sim.Module(TCP_PARAMS)
+        m.receive(b"+++\n")
+        return m.receive(b"AT+CQ\n")[0]
+
+    def test_split_at_cuts_only_the_read_answer(self):
+        answer = self.read_answer()
+        args = self.options("split_at", 40, "split_pause", 200)
+        self.assertEqual(sim.pieces(answer, args), [(0, answer[:40]), (200, answer[40:])])
+        self.assertEqual(sim.pieces(b"IND:DATA=UART PARAMETERS SAVED\n", args),
+                         [(0, b"IND:DATA=UART PARAMETERS SAVED\n")])
+
+    def test_split_at_outside_the_answer_sends_it_whole(self):
+        answer = self.read_answer()
+        for at in (0, len(answer), len(answer) + 5):
+            self.assertEqual(sim.pieces(answer, self.options("split_at", at)), [(0, answer)])
+
+    def test_split_halves_every_answer(self):
+        self.assertEqual(sim.pieces(b"abcdef", self.options("split", 300)), [(0, b"abc"), (300, b"def")])
+
+
+@contextlib.contextmanager
+def linked_module(*options):
+    """A simulator on a new pty, and the raw line to it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        link = os.path.join(tmp, "com20")
+        state = os.path.join(tmp, "state.json")
+        proc = subprocess.Popen([sys.executable, SIM, "--link", link, "--state", state, "--seconds", "10", *options])
+        try:
+            wait_for_file(state)
+            fd = os.open(link, os.O_RDWR | os.O_NOCTTY)
+            tty.setraw(fd)
+            try:
+                yield fd, state
+            finally:
+                os.close(fd)
+        finally:
+            proc.terminate()
+            proc.wait(5)
+
+
 class PtyLine(unittest.TestCase):
     def test_linked_pty_answers_a_read(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            link = os.path.join(tmp, "com20")
-            state = os.path.join(tmp, "state.json")
-            proc = subprocess.Popen([sys.executable, SIM, "--link", link, "--state", state, "--seconds", "10"])
-            try:
-                wait_for_file(state)
-                fd = os.open(link, os.O_RDWR | os.O_NOCTTY)
-                import tty
-                tty.setraw(fd)
-                os.write(fd, b"+++\nAT+CQ\n")
-                received = b""
-                deadline = time.monotonic() + 5
-                while b"IND:DATA DSC=" not in received and time.monotonic() < deadline:
-                    received += os.read(fd, 4096)
-                os.close(fd)
-                self.assertIn(b"IND:DATA UART=115200,8,2,1,50,60,heartbeat\n", received)
-                with open(state, encoding="utf-8") as f:
-                    self.assertTrue(json.load(f)["config_mode"])
-            finally:
-                proc.terminate()
-                proc.wait(5)
+        with linked_module() as (fd, state):
+            os.write(fd, b"+++\nAT+CQ\n")
+            received = b""
+            deadline = time.monotonic() + 5
+            while b"IND:DATA DSC=" not in received and time.monotonic() < deadline:
+                received += os.read(fd, 4096)
+            self.assertIn(b"IND:DATA UART=115200,8,2,1,50,60,heartbeat\n", received)
+            with open(state, encoding="utf-8") as f:
+                self.assertTrue(json.load(f)["config_mode"])
+
+    def test_split_read_answer_pauses_at_its_cut(self):
+        with linked_module("--config-mode", "--split-at", "20", "--split-pause", "300") as (fd, _):
+            os.write(fd, b"AT+CQ\n")
+            first = b""
+            while len(first) < 20:
+                first += os.read(fd, 4096)
+            came = time.monotonic()
+            rest = os.read(fd, 4096)
+            pause = time.monotonic() - came
+            while not rest.endswith(b","):
+                rest += os.read(fd, 4096)
+            self.assertEqual(first, b"IND:DATA UART=115200")
+            self.assertTrue(rest.startswith(b",8,2,1,50,60,heartbeat\n"))
+            self.assertGreater(pause, 0.25)
 
     def test_module_goes_when_its_device_hangs_up(self):
         master, slave = os.openpty()
