@@ -70,6 +70,31 @@ const TClassInfo* FindClass(const AnsiString& name)
     return it == ClassRegistry().end() ? nullptr : it->second;
 }
 
+namespace {
+std::map<std::string, std::vector<AnsiString>>& PalettePages()
+{
+    static std::map<std::string, std::vector<AnsiString>> pages;
+    return pages;
+}
+}  // namespace
+
+void RegisterComponents(const AnsiString& page, std::initializer_list<const TClassInfo*> classes)
+{
+    auto& listed = PalettePages()[UpperCase(page).str()];
+    for (const TClassInfo* info : classes) {
+        RegisterClass(*info);
+        bool known = std::any_of(listed.begin(), listed.end(), [&](const AnsiString& n) { return SameText(n, info->Name()); });
+        if (!known)
+            listed.push_back(info->Name());
+    }
+}
+
+std::vector<AnsiString> PaletteClasses(const AnsiString& page)
+{
+    auto it = PalettePages().find(UpperCase(page).str());
+    return it == PalettePages().end() ? std::vector<AnsiString>{} : it->second;
+}
+
 const TClassInfo& TObject::StaticClassInfo()
 {
     static const TClassInfo info("TObject", nullptr);

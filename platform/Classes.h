@@ -68,6 +68,13 @@ private:
 void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(const AnsiString& name);
 
+// Registers component classes for form descriptions and lists them on a
+// page of the component palette, in the order given.
+void RegisterComponents(const AnsiString& page, std::initializer_list<const TClassInfo*> classes);
+// The class names listed on a palette page (compared case-insensitively),
+// in registration order; empty for an unknown page.
+std::vector<AnsiString> PaletteClasses(const AnsiString& page);
+
 class TObject {
 public:
     virtual ~TObject() = default;

@@ -208,6 +208,7 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Event("OnMouseMove", &TControl::OnMouseMove, "TMouseMoveEvent");
     c.Event("OnMouseEnter", &TControl::OnMouseEnter);
     c.Event("OnMouseLeave", &TControl::OnMouseLeave);
+    c.Event("OnResize", &TControl::OnResize);
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>())
@@ -360,12 +361,21 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
+    bool resized = width != width_ || height != height_;
     Invalidate();
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
     Invalidate();
+    if (resized)
+        Resize();
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
 }
 
 TRect TControl::ClientRect() { return {0, 0, width_, height_}; }
@@ -374,6 +384,12 @@ void TControl::SetClientSize(int width, int height) { SetBounds(left_, top_, wid
 
 TPoint TControl::ClientOrigin()
 {
+    // A window's client area lies inside its frame and caption.
+    if (auto* self = dynamic_cast<TWinControl*>(this); self && self->HandleAllocated()) {
+        POINT origin{0, 0};
+        ::ClientToScreen(self->Handle(), &origin);
+        return {origin.x, origin.y};
+    }
     if (!parent_)
         return {left_, top_};
     TPoint o = parent_->ClientOrigin();
@@ -663,6 +679,9 @@ void TWinControl::CreateWnd()
 void TWinControl::DestroyWnd()
 {
     text_ = GetText();
+    // The leave tracking belonged to the old window: the next window
+    // starts with the mouse outside, so its first move reports an enter.
+    ForgetMouse();
     HWND window = handle_;
     DestroyWindow(window);
     if (handle_ == window) {
@@ -685,15 +704,27 @@ void TWinControl::WndProc(TMessage& m)
                 ReleaseCapture();
         }
     } else if (m.Msg == WM_MOUSELEAVE) {
-        if (hotChild_) {
-            TControl* hot = hotChild_;
-            hotChild_ = nullptr;
-            hot->Perform(CM_MOUSELEAVE);
-        }
+        ForgetMouse();
+    }
+    TControl::WndProc(m);
+}
+
+void TWinControl::ForgetMouse()
+{
+    if (ComponentState().Contains(csDestroying)) {
+        hotChild_ = nullptr;
+        mouseInside_ = false;
+        return;
+    }
+    if (hotChild_) {
+        TControl* hot = hotChild_;
+        hotChild_ = nullptr;
+        hot->Perform(CM_MOUSELEAVE);
+    }
+    if (mouseInside_) {
         mouseInside_ = false;
         Perform(CM_MOUSELEAVE);
     }
-    TControl::WndProc(m);
 }
 
 void TWinControl::TrackMouse(TMessage& m)
@@ -987,10 +1018,13 @@ void TWinControl::UpdateBoundsFromWindow()
     HWND parentWindow = GetParent(handle_);
     if (parentWindow && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT*>(&r), 2);
+    bool resized = r.right - r.left != width_ || r.bottom - r.top != height_;
     left_ = r.left;
     top_ = r.top;
     width_ = r.right - r.left;
     height_ = r.bottom - r.top;
+    if (resized)
+        Resize();
 }
 
 TRect TWinControl::ClientRect()
@@ -1006,12 +1040,15 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
+    bool resized = width != width_ || height != height_;
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
     if (handle_)
         SetWindowPos(handle_, nullptr, left, top, width, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (resized)
+        Resize();
 }
 
 void TWinControl::SetVisible(bool value)

@@ -177,6 +177,9 @@ public:
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    // After the size changed (not after a move, nor a SetBounds that keeps
+    // the size).
+    TNotifyEvent OnResize;
 
     static void Publish(TClassBuilder<TControl>& c);
 
@@ -192,6 +195,8 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void FontChanged();
     virtual void ColorChanged();
+    // The size changed; fires OnResize.
+    virtual void Resize();
     // Takes the parent's font or colour if asked to.
     void ApplyParentFont();
     void ApplyParentColor();
@@ -326,6 +331,9 @@ private:
     bool ReflectToChild(TMessage& message);
     bool RouteMouseToChild(TMessage& message);
     void TrackMouse(TMessage& message);
+    // The mouse left the window (or the window goes): leave notices for
+    // the hot windowless child and this control, none while destroying.
+    void ForgetMouse();
     void UpdateBoundsFromWindow();
     void SetCursorShape(TMessage& message);
     void ShowWindowState();

@@ -169,8 +169,13 @@ void TButton::SetDefault(bool value)
     if (default_ == value)
         return;
     default_ = value;
+    SetButtonStyle(value);
+}
+
+void TButton::SetButtonStyle(bool isDefault)
+{
     if (HandleAllocated())
-        SendMessageW(Handle(), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void TButton::Click()

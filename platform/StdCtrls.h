@@ -73,6 +73,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // Shows the button as the default button or as a plain one.
+    virtual void SetButtonStyle(bool isDefault);
 
 private:
     bool default_ = false;

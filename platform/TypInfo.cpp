@@ -47,6 +47,14 @@ bool SetOrdProp(TObject* object, const AnsiString& name, long long value)
     return true;
 }
 
+bool IsStoredProp(TObject* object, const AnsiString& name)
+{
+    const TPropInfo* info = GetPropInfo(object, name);
+    if (!info)
+        return false;
+    return !(info->Default && info->GetOrd && info->GetOrd(object) == *info->Default);
+}
+
 AnsiString GetEnumName(const TPropInfo& info, long long value)
 {
     if (value >= 0 && value < static_cast<long long>(info.EnumNames.size()))

@@ -8,6 +8,8 @@
 
 #include "Classes.h"
 
+#include <optional>
+
 enum TTypeKind {
     tkUnknown,
     tkInteger,
@@ -37,6 +39,11 @@ struct TPropInfo {
     // publish a property of its own type.
     const TClassInfo& (*ObjectClassOf)() = nullptr;
     const TClassInfo* ObjectClass() const { return ObjectClassOf ? &ObjectClassOf() : nullptr; }
+
+    // The declared default of an ordinal property: a writer leaves out a
+    // value equal to it, so a reader keeps what the constructor set. It
+    // must therefore agree with the constructor.
+    std::optional<long long> Default;
 
     std::function<long long(TObject*)> GetOrd;
     std::function<void(TObject*, long long)> SetOrd;
@@ -177,6 +184,13 @@ public:
         return *this;
     }
 
+    // Declares the default of the property published last.
+    TClassBuilder& Default(long long value)
+    {
+        info_.OwnProperties.back()->Default = value;
+        return *this;
+    }
+
     // A published method that form descriptions can bind to events.
     template <class R, class... Args>
     TClassBuilder& Method(const char* name, R (T::*method)(Args...))
@@ -231,6 +245,9 @@ bool SetEnumProp(TObject* object, const AnsiString& name, const AnsiString& iden
 // Sets as "[a,b]" (or without brackets); the setter accepts either.
 AnsiString GetSetProp(TObject* object, const AnsiString& name, bool brackets = true);
 bool SetSetProp(TObject* object, const AnsiString& name, const AnsiString& value);
+// True when a writer would store the property: it exists and its value
+// differs from its declared default (a property without one is stored).
+bool IsStoredProp(TObject* object, const AnsiString& name);
 // String kinds.
 AnsiString GetStrProp(TObject* object, const AnsiString& name);
 bool SetStrProp(TObject* object, const AnsiString& name, const AnsiString& value);

@@ -38,7 +38,7 @@ public:
 
     static void Publish(TClassBuilder<TProbe>& c)
     {
-        c.Property("Count", &TProbe::Count, &TProbe::SetCount);
+        c.Property("Count", &TProbe::Count, &TProbe::SetCount).Default(0);
         c.Property("Active", &TProbe::Active, &TProbe::SetActive);
         c.Property("Caption", &TProbe::Caption, &TProbe::SetCaption);
         c.Enum("Mode", "TMode", {"mdOff", "mdSlow", "mdFast"}, &TProbe::Mode, &TProbe::SetMode);
@@ -510,4 +510,26 @@ TEST(PropertyAccess, IntegerIdentifiersByTypeName)
     EXPECT_EQ(value, 0xFF);
     EXPECT_FALSE(IdentToIntOf("TTestColor", "clTestBlue", value));
     EXPECT_FALSE(IdentToIntOf("TUnknownType", "clTestRed", value));
+}
+
+TEST(PropertyAccess, OnlyValuesOtherThanTheDeclaredDefaultAreStored)
+{
+    TProbe probe(nullptr);
+    EXPECT_FALSE(IsStoredProp(&probe, "Count"));
+    probe.SetCount(4);
+    EXPECT_TRUE(IsStoredProp(&probe, "count"));
+    // Without a declared default every value is stored.
+    EXPECT_TRUE(IsStoredProp(&probe, "Active"));
+    EXPECT_TRUE(IsStoredProp(&probe, "Caption"));
+    EXPECT_FALSE(IsStoredProp(&probe, "NoSuchProperty"));
+}
+
+TEST(Palette, PagesListTheirClassesOnceAndFormsFindThemByName)
+{
+    RegisterComponents("Probes", {&TProbe::StaticClassInfo(), &TProbeChild::StaticClassInfo()});
+    RegisterComponents("probes", {&TProbe::StaticClassInfo()});
+    std::vector<AnsiString> expected{"TProbe", "TProbeChild"};
+    EXPECT_EQ(PaletteClasses("PROBES"), expected);
+    EXPECT_TRUE(PaletteClasses("Nowhere").empty());
+    EXPECT_EQ(FindClass("tprobechild"), &TProbeChild::StaticClassInfo());
 }

@@ -32,6 +32,25 @@ protected:
         form->Show();
         PumpFor(100);
     }
+    // Label1 at (10, 10) and Panel1 at (100, 10) report enter and leave.
+    template <class Events>
+    std::pair<TLabel*, TPanel*> AddLabelAndPanel(Events& events)
+    {
+        auto* label = new TLabel(form);
+        label->SetName("Label1");
+        label->SetParent(form);
+        label->SetAutoSize(false);
+        label->SetBounds(10, 10, 50, 20);
+        auto* panel = new TPanel(form);
+        panel->SetName("Panel1");
+        panel->SetParent(form);
+        panel->SetBounds(100, 10, 80, 80);
+        for (TControl* c : std::initializer_list<TControl*>{label, panel}) {
+            c->OnMouseEnter = TNotifyEvent(&events, &Events::Enter);
+            c->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
+        }
+        return {label, panel};
+    }
     TForm* form = nullptr;
 };
 
@@ -47,34 +66,6 @@ public:
         TButton::Dispatch(m);
     }
     int handled = 0;
-};
-
-// A window painted into a memory bitmap through WM_ERASEBKGND and WM_PAINT
-// with the bitmap's DC in wParam.
-class PaintedPixels {
-public:
-    PaintedPixels(HWND window, int width, int height)
-    {
-        HDC screen = GetDC(window);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(window, screen);
-        old_ = SelectObject(dc_, bitmap_);
-        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_), 0);
-        SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(dc_), 0);
-    }
-    ~PaintedPixels()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
 };
 
 struct Hook {
@@ -390,20 +381,8 @@ TEST_F(ShownForm, PageSwitchByTheUserShowsTheSheetAndTellsOnChange)
 TEST_F(ShownForm, MouseEnterAndLeaveReachWindowedAndWindowlessControls)
 {
     Events events;
-    auto* label = new TLabel(form);
-    label->SetName("Label1");
-    label->SetParent(form);
-    label->SetAutoSize(false);
-    label->SetBounds(10, 10, 50, 20);
-    label->OnMouseEnter = TNotifyEvent(&events, &Events::Enter);
-    label->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
+    auto [label, panel] = AddLabelAndPanel(events);
     label->OnClick = TNotifyEvent(&events, &Events::Click);
-    auto* panel = new TPanel(form);
-    panel->SetName("Panel1");
-    panel->SetParent(form);
-    panel->SetBounds(100, 10, 80, 80);
-    panel->OnMouseEnter = TNotifyEvent(&events, &Events::Enter);
-    panel->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
     ShowAndSettle();
 
     SendMessageW(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
@@ -414,6 +393,66 @@ TEST_F(ShownForm, MouseEnterAndLeaveReachWindowedAndWindowlessControls)
     SendMessageW(panel->Handle(), WM_MOUSELEAVE, 0, 0);
     std::vector<AnsiString> expected{"enter Label1", "click Label1", "leave Label1", "enter Panel1", "leave Panel1"};
     EXPECT_EQ(events.log, expected);
+}
+
+// The pointer itself moved over the display: the notices come from the
+// system's mouse messages and leave tracking, not from messages sent by hand.
+TEST_F(ShownForm, RealPointerMovesReportEnterAndLeaveAlsoAfterReCreation)
+{
+    Events events;
+    auto [label, panel] = AddLabelAndPanel(events);
+    ShowAndSettle();
+
+    auto pointTo = [&](TControl* control, int x, int y) {
+        TPoint p = control->ClientToScreen({x, y});
+        SetCursorPos(p.X, p.Y);
+        PumpFor(150);
+    };
+    pointTo(label, 5, 5);
+    pointTo(panel, 5, 5);
+    pointTo(panel, 6, 7);
+    panel->RecreateWnd();
+    PumpFor(50);
+    pointTo(panel, 8, 8);
+    pointTo(form, 250, 200);
+    // The form's leave notice is posted, so it may come after the panel's
+    // enter: each control's own sequence is what counts.
+    auto of = [&](const char* name) {
+        std::vector<AnsiString> own;
+        for (const AnsiString& entry : events.log)
+            if (entry.Pos(name) > 0)
+                own.push_back(entry.SubString(1, entry.Pos(" ") - 1));
+        return own;
+    };
+    EXPECT_EQ(of("Label1"), (std::vector<AnsiString>{"enter", "leave"}));
+    EXPECT_EQ(of("Panel1"), (std::vector<AnsiString>{"enter", "leave", "enter", "leave"}));
+}
+
+TEST_F(ShownForm, ResizeFiresOnlyWhenTheSizeChanges)
+{
+    std::vector<AnsiString> log;
+    struct Sizes {
+        std::vector<AnsiString>* log;
+        void Resized(TObject* sender)
+        {
+            auto* c = static_cast<TControl*>(sender);
+            log->push_back(Format("%s %dx%d", c->Name(), c->Width(), c->Height()));
+        }
+    } sizes{&log};
+    Events events;
+    auto [label, panel] = AddLabelAndPanel(events);
+    ShowAndSettle();
+    label->OnResize = TNotifyEvent(&sizes, &Sizes::Resized);
+    panel->OnResize = TNotifyEvent(&sizes, &Sizes::Resized);
+
+    for (TControl* c : std::initializer_list<TControl*>{label, panel}) {
+        c->SetBounds(c->Left(), c->Top(), c->Width(), c->Height());
+        c->SetLeft(c->Left() + 5);
+        c->SetWidth(c->Width() + 10);
+    }
+    MoveWindow(panel->Handle(), 0, 0, 30, 40, TRUE);
+    std::vector<AnsiString> expected{"Label1 60x20", "Panel1 90x80", "Panel1 30x40"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(ShownForm, TabMovesTheFocusInTabOrder)

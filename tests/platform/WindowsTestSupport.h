@@ -55,6 +55,36 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 30
     return true;
 }
 
+// A window (and its windowless children) painted into a memory bitmap
+// through WM_ERASEBKGND and WM_PAINT with the bitmap's DC in wParam.
+class PaintedPixels {
+public:
+    PaintedPixels(HWND window, int width = 400, int height = 300)
+    {
+        HDC screen = GetDC(window);
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(window, screen);
+        old_ = SelectObject(dc_, bitmap_);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_), 0);
+        SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(dc_), 0);
+    }
+    ~PaintedPixels()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PaintedPixels(const PaintedPixels&) = delete;
+    PaintedPixels& operator=(const PaintedPixels&) = delete;
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
 inline void PumpFor(DWORD milliseconds)
 {
     PumpUntil([] { return false; }, milliseconds);
