@@ -1,0 +1,41 @@
+# Runs each picture generator twice into fresh folders and fails unless both
+# runs wrote the same files with the same bytes.
+# cmake -DPYTHON=python3 -DSOURCE=<source tree> -DWORK=<scratch folder> -P GeneratorsRepeat.cmake
+cmake_minimum_required(VERSION 3.20)
+set(generators
+  "qingshan|${SOURCE}/resources/skins/qingshan/qingshan.py|"
+  "probe|${SOURCE}/resources/skins/probe/probe.py|ProbeSkinColours.h"
+  "bitmaps|${SOURCE}/resources/bitmaps/bitmaps.py|")
+file(REMOVE_RECURSE ${WORK})
+foreach(entry ${generators})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 script)
+  list(GET parts 2 extra)
+  foreach(run 1 2)
+    set(out ${WORK}/${name}-${run})
+    set(args ${out})
+    if(extra)
+      list(APPEND args ${out}/${extra})
+    endif()
+    execute_process(COMMAND ${PYTHON} -B ${script} ${args} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${name}: the generator failed (${result})")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE first RELATIVE ${WORK}/${name}-1 ${WORK}/${name}-1/*)
+  file(GLOB_RECURSE second RELATIVE ${WORK}/${name}-2 ${WORK}/${name}-2/*)
+  if(NOT first STREQUAL second OR NOT first)
+    message(FATAL_ERROR "${name}: the two runs wrote different files")
+  endif()
+  foreach(file ${first})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name}-1/${file} ${WORK}/${name}-2/${file}
+                    RESULT_VARIABLE differ)
+    if(differ)
+      message(FATAL_ERROR "${name}: ${file} differs between two runs")
+    endif()
+  endforeach()
+  list(LENGTH first count)
+  message(STATUS "${name}: ${count} files, the same bytes twice")
+endforeach()
+file(REMOVE_RECURSE ${WORK})
