@@ -141,7 +141,7 @@ def _contents(canvas, art, skin, client):
         _text(canvas, bx + 30, top + 52 + i * 38, 48,
               (186, 194, 198) if i == 2 else (60, 72, 78))
     # A popup menu over the right of the window.
-    mx, my, mw, mh = bx - 10, top + 240, 130, 96
+    mx, my, mw, mh = bx - 10, top + 240, 130, 103
     canvas.paste(_piece(art, "menubackground.bmp", 1, 1, mw, mh, (3, 3, 3, 3)), mx, my)
     rows = [(1, 22), (4, 22), (2, 9), (1, 22), (1, 22)]
     ry = my + 3
