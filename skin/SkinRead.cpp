@@ -38,6 +38,7 @@ AnsiString SkinReadMessage(TSkinReadResult result)
     case srOldVersion: return "This is Older Skin File\rPlease update to new version !";
     case srMalformed: return "The skin file is damaged and cannot be loaded";
     case srNoFile: return "The skin file does not exist";
+    case srNoIni: return "The skin file holds no skin description";
     }
     return AnsiString();
 }

@@ -16,6 +16,7 @@ enum TSkinReadResult {
     srOldVersion,  // a version this reader does not know
     srMalformed,   // the package's bytes do not hold what its header says
     srNoFile,      // loadfromfile: the file does not exist
+    srNoIni,       // the skin component: the package holds no INI text
 };
 
 // What the skin component tells the user for a result other than srOk.

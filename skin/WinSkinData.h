@@ -1,8 +1,10 @@
 // The element model of a loaded skin: one record per skinned part of the
 // user interface (a picture cut into frames and the margins that say how to
 // stretch it), the table of those records, the skin's 20 colour slots and
-// its custom and section colours. The skin loader fills it; every drawing
-// routine reads it. Free of windows.h.
+// its custom and section colours; and the skin component TSkinData, which
+// carries a packed skin package in a form description and loads it into
+// that model. The skin loader fills the model; every drawing routine reads
+// it.
 //
 // Threads: the user-interface thread only.
 #pragma once
@@ -11,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "Controls.h"
 #include "Graphics.h"
+#include "ImgList.h"
+#include "SkinRead.h"
 
 // What the system is, taken once as the skin engine starts: Windows NT
 // (wide-character drawing available), and whether the major version is
@@ -236,3 +241,258 @@ public:
     // "Colours" itself), in file order.
     std::vector<TColor> SectionColors;
 };
+
+// ---- the skin component --------------------------------------------------------------
+
+// The kinds of controls the skin engine may skin.
+enum TSkinControlType {
+    xcMainMenu,
+    xcPopupMenu,
+    xcMenuItem,
+    xcToolbar,
+    xcControlbar,
+    xcCombo,
+    xcCheckBox,
+    xcRadioButton,
+    xcProgress,
+    xcScrollbar,
+    xcEdit,
+    xcButton,
+    xcBitBtn,
+    xcSpeedButton,
+    xcSpin,
+    xcPanel,
+    xcGroupBox,
+    xcStatusBar,
+    xcTab,
+    xcTrackBar,
+    xcSystemMenu,
+    xcFastReport,
+};
+using TSkinControlTypes = Set<TSkinControlType>;
+
+enum TSkinOption {
+    xoMDIScrollbar,
+    xoMenuMerge,
+    xoTransparent,
+    xoPreview,
+    xoParentBackGround,
+    xoNoFocusRect,
+    xoToolbarBK,
+    xoToolbarButton,
+    xoMDIChildBorder,
+    xoMenuBG,
+    xoCaptionButtonHint,
+    xoFormScrollbar,
+};
+using TSkinOptions = Set<TSkinOption>;
+
+enum TSkinFormType { sfMainform, sfOnlyThisForm, sfDialog, sfDLL };
+
+// The containers whose children are skinned.
+enum TWinContainer {
+    xccForm,
+    xccFrame,
+    xccToolbar,
+    xccCoolbar,
+    xccControlbar,
+    xccPanel,
+    xccScrollBox,
+    xccGroupBox,
+    xccTabSheet,
+    xccPageScroller,
+};
+using TWinContainers = Set<TWinContainer>;
+
+class TSkinData;
+class TQuickIni;
+class TSkinStore;
+
+using TOnFormSkin = TClosure<void(TObject* Sender, AnsiString aName, bool& DoSkin)>;
+using TOnSkinForm = TClosure<void(TObject* Sender, HWND ahwnd, AnsiString aName)>;
+using TOnSkinControl = TClosure<void(TComponent* Sender, TSkinData* SkinData, TControl* Form, TControl* Control,
+                                     AnsiString ControlClass, TComponent*& SkinnedControl)>;
+
+// The component an application puts on its main window to skin itself. It
+// keeps the packed skin package in SkinStream, which the form description
+// stores as the binary property "SkinStream" (a 32-bit little-endian byte
+// count, then the package), and loads it into its element table while the
+// description is read. Every form skin and control skin reads its
+// elements, colours and options.
+class TSkinData : public TComponent, public TSkinElements {
+    PLATFORM_CLASS(TSkinData, TComponent)
+public:
+    explicit TSkinData(TComponent* owner);
+    ~TSkinData() override;
+
+    // ---- published properties
+    bool Active() const { return active_; }
+    // Stored; the skin manager acts on it once the form has been read.
+    void SetActive(bool value);
+    int DisableTag() const { return disableTag_; }
+    void SetDisableTag(int value) { disableTag_ = value; }
+    TSkinControlTypes SkinControls() const { return skinControls_; }
+    void SetSkinControls(TSkinControlTypes value) { skinControls_ = value; }
+    TSkinOptions Options() const { return options_; }
+    void SetOptions(TSkinOptions value) { options_ = value; }
+    // Class name = kind lines of other libraries' controls.
+    TStrings* Skin3rd() const { return skin3rd_.get(); }
+    void SetSkin3rd(TStrings* value) { skin3rd_->Assign(value); }
+    AnsiString SkinFile() const { return skinFile_; }
+    void SetSkinFile(const AnsiString& value) { LoadFromFile(value); }
+    TSkinFormType SkinFormtype() const { return skinFormtype_; }
+    void SetSkinFormtype(TSkinFormType value) { skinFormtype_ = value; }
+    bool MenuUpdate() const { return menuUpdate_; }
+    void SetMenuUpdate(bool value) { menuUpdate_ = value; }
+    bool MenuMerge() const { return menuMerge_; }
+    void SetMenuMerge(bool value) { menuMerge_ = value; }
+    TOnFormSkin OnFormSkin;
+    TNotifyEvent OnSkinChanged;
+    TOnSkinControl OnSkinControl;
+    TOnSkinForm OnBeforeSkinForm;
+    TOnSkinForm OnAfterSkinForm;
+
+    // ---- the package and its loading
+    // The packed skin package.
+    TMemoryStream* SkinStream() const { return skinStream_.get(); }
+    // From the start of every load until a load has finished; true from
+    // creation. A component still loading is never activated.
+    bool Loading() const { return loading_; }
+    // How the last load ended (srOk before any load).
+    TSkinReadResult LoadResult() const { return loadResult_; }
+
+    // Unpacks SkinStream and loads its skin; false when the package is
+    // refused (its message shown through the dialog service) or holds no
+    // INI text, and the component stays loading.
+    bool LoadSkin();
+    // SkinStream becomes the bytes of the file, then LoadSkin; a missing
+    // file changes nothing.
+    bool LoadFromFile(const AnsiString& fileName);
+    bool LoadFromStream(TStream& stream);
+    // Loads the package of item `index` of the store.
+    bool LoadFromCollection(TSkinStore* store, int index);
+
+    // "SkinStream" of a form description: the 32-bit count and the bytes.
+    // A count below 1 loads nothing; a count larger than the bytes given is
+    // a failed load (srMalformed) that takes nothing in.
+    bool ReadBinaryProperty(const AnsiString& name, TStream& data) override;
+    void ReadData(TStream& data);
+    void WriteData(TStream& data);
+
+    // After the form description has been read: drops the kinds the
+    // system cannot skin, switches a main-window skin that did not load
+    // off, and takes the application's icon.
+    void Loaded() override;
+
+    // ---- what the loaded skin gives the painters
+    AnsiString SkinName;
+    // Solid brush of the csButtonFace colour, remade by each load; nullptr
+    // before the first.
+    HBRUSH BGBrush() const { return static_cast<HBRUSH>(bgBrush_.Get()); }
+    // The application's small icon on the key colour, transparent.
+    TBitmap* AppIcon() const { return appIcon_.get(); }
+    void GetAppIcon();
+    // Four 16 x 16 glyphs (restore, maximise, minimise, close) of the
+    // program's bitmap resource "ZAZUROVIDOR", white left out.
+    TImageList* MenuImages() const { return menuImages_.get(); }
+    // Section colour `index`; false when there is none.
+    bool GetPrecolor(TColor& color, int index) const;
+    TWinContainers WinContainers;
+    // The window of the last DoFormSkin question.
+    HWND LastAskedWindow = nullptr;
+    // Milliseconds the pointer has rested on one title button; the form
+    // skins' timer adds to it and resets it.
+    int HintCounter = 0;
+
+    // ---- services of the skin engine
+    // Whether a window of that class is skinned: OnFormSkin decides when
+    // assigned; otherwise month calendars, and report designer windows when
+    // xcFastReport is set, are left alone.
+    void DoFormSkin(HWND window, const AnsiString& className, bool& doSkin);
+    void DoSkinChanged();
+    // Shows text at the top-left of the title button's screen rectangle
+    // (xoCaptionButtonHint only, once until HideHint).
+    void ActivateHint(const TRect& buttonRect, const AnsiString& text);
+    void HideHint();
+    bool IsHint() const { return hintShown_; }
+    // False when the system lacks GetScrollBarInfo; fills info's size.
+    bool GetScrollBarInfo(HWND window, LONG objectId, SCROLLBARINFO& info) const;
+    // Asks for WM_MOUSELEAVE; false when the system lacks the function or
+    // refuses.
+    bool DoTrackMouse(HWND window) const;
+    TWinControl* FindControlx(HWND window) const { return window ? FindControl(window) : nullptr; }
+
+    static void Publish(TClassBuilder<TSkinData>& c);
+
+private:
+    // The whole load from the INI text, in an order that later steps rely on.
+    void LoadFromIni();
+    void Readbmp(TBitmap* bitmap, const AnsiString& name);
+    void ReadBord();
+    void ReadColor();
+    void ReadSysButton();
+    void CreateMdibtn();
+    void ReadButton();
+    void ReadTitle();
+    void ReadObject(std::unique_ptr<TDataSkinObject>& element, const AnsiString& section);
+    void ReadObject2(std::unique_ptr<TDataSkinBorder>& element, const AnsiString& section, const AnsiString& secondKey);
+    void ReadProgress(std::unique_ptr<TDataSkinBorder>& element, const AnsiString& section);
+    void ReadBoxLabel(std::unique_ptr<TDataSkinBoxLabel>& element, const AnsiString& section);
+    void ReadMenuBar(std::unique_ptr<TDataSkinObject>& element, const AnsiString& section);
+    void ReadTrack(std::unique_ptr<TDataSkinObject>& element, const AnsiString& resourceName);
+    void ReadCommon(TDataSkinObject& element, const AnsiString& section, bool readFrame);
+    void SetFrame();
+    void ReBuildCombobox();
+    void ReBuildComboxArrow();
+    void RebuildToolbar();
+    TColor GetCaptionColor();
+    void InitControlList();
+    void FailLoad(TSkinReadResult result);
+    struct OpenLoad;
+
+    AnsiString SkinStore() const { return "(none)"; }
+    void SetSkinStore(const AnsiString&) {}
+    AnsiString Version() const { return "5.40.07.15"; }
+    void SetVersion(const AnsiString&) {}
+
+    bool active_ = false;
+    int disableTag_ = 99;
+    TSkinControlTypes skinControls_;
+    TSkinOptions options_{xoPreview, xoToolbarBK, xoCaptionButtonHint};
+    std::unique_ptr<TStringList> skin3rd_;
+    AnsiString skinFile_;
+    TSkinFormType skinFormtype_ = sfMainform;
+    bool menuUpdate_ = true;
+    bool menuMerge_ = false;
+
+    // Open while a load runs.
+    TQuickIni* ini_ = nullptr;
+    TSkinReader* reader_ = nullptr;
+    TMemoryStream* work_ = nullptr;
+    TStringList* sections_ = nullptr;
+
+    bool loading_ = true;
+    TSkinReadResult loadResult_ = srOk;
+    std::unique_ptr<THintWindow> hint_;
+    bool hintShown_ = false;
+    std::unique_ptr<TMemoryStream> skinStream_;
+    std::unique_ptr<TBitmap> appIcon_;
+    platform_detail::GdiObject bgBrush_;
+    std::unique_ptr<TImageList> menuImages_;
+};
+
+// A colour text of the skin: up to three numbers for red, green and blue,
+// separated by anything but digits, each taken modulo 256 (see the loader
+// for the rules of missing and extra numbers).
+TColor strcolor(const AnsiString& text);
+
+// Text between the system's ANSI code page and UTF-16.
+std::wstring StrToWideStr(const AnsiString& text);
+AnsiString WideStringToStringEx(const std::wstring& text);
+// The first count characters, or all up to the terminator for -1.
+std::wstring _WStr(const wchar_t* text, int count);
+// DrawTextW on Windows NT, else the text in the ANSI code page with
+// DrawTextA; returns the drawn height.
+int Tnt_DrawTextW(HDC dc, const std::wstring& text, TRect& rect, UINT format);
+
+void RegisterSkinDataClasses();

@@ -1,0 +1,31 @@
+// Skin packages made in the tests: BMP entries of flat colours, an INI text
+// and its pictures packed together, and a skin component that loads them
+// with every message box answered by a recorder.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WinSkinData.h"
+#include "WindowsTestSupport.h"
+
+using SkinEntries = std::vector<std::pair<std::string, std::string>>;
+
+// A 24-bit BMP file, every pixel `color`.
+std::string FlatBmp(int width, int height, TColor color);
+// A 24-bit BMP file whose column x has colors[x % colors.size()].
+std::string StripedBmp(int width, int height, const std::vector<TColor>& colors);
+// The packed package of the INI text (as "skin.ini", first) and the entries.
+std::string PackedSkin(const std::string& ini, const SkinEntries& entries = {});
+void SetBytes(TMemoryStream& stream, const std::string& bytes);
+
+// A skin component that is not owned by a form, its message boxes recorded.
+class SkinFixture {
+public:
+    bool Load(const std::string& ini, const SkinEntries& entries = {});
+    bool LoadPacked(const std::string& packed);
+
+    RecordingDialogs Dialogs;
+    TSkinData Data{nullptr};
+};
