@@ -42,6 +42,13 @@ inline std::unique_ptr<TBitmap> MakeBitmap(int width, int height, const std::fun
     return bitmap;
 }
 
+// Counts the notify events it is bound to.
+struct EventCounter {
+    int Count = 0;
+    void Fired(TObject*) { ++Count; }
+    TNotifyEvent Event() { return TNotifyEvent(this, &EventCounter::Fired); }
+};
+
 inline COLORREF Rgb(TColor colour) { return static_cast<COLORREF>(ColorToRGB(colour)); }
 
 // How many solid brushes the process can still make: GDI handles in use

@@ -100,12 +100,8 @@ TEST_F(ShownForm, EmptyPictureOutlinesTheControl)
 TEST(BackImageAutoSize, TakesThePicturesSizeAndKeepsIt)
 {
     TKvBackImage image(nullptr);
-    int resizes = 0;
-    struct Counter {
-        int* n;
-        void Resized(TObject*) { ++*n; }
-    } counter{&resizes};
-    image.OnResize = TNotifyEvent(&counter, &Counter::Resized);
+    EventCounter resizes;
+    image.OnResize = resizes.Event();
 
     image.SetAutoSize(true);
     EXPECT_EQ(image.Width(), 105) << "an empty picture keeps the size";
@@ -114,7 +110,7 @@ TEST(BackImageAutoSize, TakesThePicturesSizeAndKeepsIt)
     EXPECT_EQ(image.Height(), 20);
     image.SetBounds(5, 6, 50, 50);
     EXPECT_EQ(image.BoundsRect(), TRect(5, 6, 35, 26)) << "the picture's size wins, the position stays";
-    EXPECT_EQ(resizes, 3);
+    EXPECT_EQ(resizes.Count, 3);
 
     image.SetAutoSize(false);
     image.SetBounds(5, 6, 50, 50);
