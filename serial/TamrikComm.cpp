@@ -266,12 +266,17 @@ void TOwnedHandle::Reset(HANDLE h)
 
 namespace {
 
-constexpr DWORD kModemLineEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
-constexpr DWORD kDataOnlyMask = EV_RXCHAR | EV_TXEMPTY | EV_ERR;
-constexpr DWORD kFullMask = kDataOnlyMask | EV_RXFLAG | kModemLineEvents | EV_RX80FULL;
+constexpr DWORD kLineErrors = CE_FRAME | CE_OVERRUN | CE_RXPARITY;
 constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // Failed calls in a row, 10 ms apart, after which the port counts as gone.
 constexpr int kFailuresBeforeGivingUp = 50;
+constexpr DWORD kFailurePauseMs = 10;
+// Between two drains while bytes keep coming: each drain costs two calls
+// into the driver (a server round trip each under Wine), and a pty holds
+// 4 KB, so a few milliseconds keep both the cost and the driver's fill low.
+constexpr DWORD kDrainPauseMs = 5;
+// How often the modem lines and the error state are looked at.
+constexpr DWORD kLineWatchMs = 100;
 constexpr DWORD kCloseWaitMs = 500;
 constexpr DWORD kCancelWaitMs = 200;
 
@@ -300,6 +305,21 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 }
 
 }  // namespace
+
+DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
+{
+    DWORD mask = (errors & kLineErrors) ? EV_ERR : 0;
+    DWORD changed = statusBefore ^ statusNow;
+    if (changed & MS_CTS_ON)
+        mask |= EV_CTS;
+    if (changed & MS_DSR_ON)
+        mask |= EV_DSR;
+    if (changed & MS_RLSD_ON)
+        mask |= EV_RLSD;
+    if (changed & statusNow & MS_RING_ON)
+        mask |= EV_RING;
+    return mask;
+}
 
 TTamrikComm::TTamrikComm()
 {
@@ -484,13 +504,10 @@ void TTamrikComm::Open()
 
     if (code == 0) {
         readOverlapped_ = {};
-        waitOverlapped_ = {};
         readEvent_.Reset(NewEvent());
-        waitEvent_.Reset(NewEvent());
         readStop_.Reset(NewEvent());
         readOverlapped_.hEvent = readEvent_.Get();
-        waitOverlapped_.hEvent = waitEvent_.Get();
-        if (!readEvent_.Valid() || !waitEvent_.Valid() || !readStop_.Valid())
+        if (!readEvent_.Valid() || !readStop_.Valid())
             fail(ETamrikCommError::ecReadEvents);
     }
     if (code == 0) {
@@ -498,8 +515,9 @@ void TTamrikComm::Open()
         writeEvent_.Reset(NewEvent());
         writeTrigger_.Reset(NewEvent());
         writeStop_.Reset(NewEvent());
+        writeDone_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         writeOverlapped_.hEvent = writeEvent_.Get();
-        if (!writeEvent_.Valid() || !writeTrigger_.Valid() || !writeStop_.Valid())
+        if (!writeEvent_.Valid() || !writeTrigger_.Valid() || !writeStop_.Valid() || !writeDone_.Valid())
             fail(ETamrikCommError::ecWriteEvents);
     }
     lost_ = false;
@@ -548,8 +566,6 @@ void TTamrikComm::Close()
         CommBeforeClose();
     readRun_ = false;
     writeRun_ = false;
-    if (port_ != INVALID_HANDLE_VALUE)
-        SetCommMask(port_, EV_RXFLAG);
     if (readStop_.Valid())
         SetEvent(readStop_.Get());
     if (writeStop_.Valid())
@@ -596,14 +612,13 @@ void TTamrikComm::Close()
 void TTamrikComm::ReleaseSession()
 {
     readOverlapped_ = {};
-    waitOverlapped_ = {};
     writeOverlapped_ = {};
     readEvent_.Reset();
-    waitEvent_.Reset();
     readStop_.Reset();
     writeEvent_.Reset();
     writeTrigger_.Reset();
     writeStop_.Reset();
+    writeDone_.Reset();
     if (!external_) {
         ownedPort_.Reset();
         port_ = INVALID_HANDLE_VALUE;
@@ -611,14 +626,10 @@ void TTamrikComm::ReleaseSession()
 }
 
 // Ends a pending operation and sees it finish, so that nothing writes into
-// the overlapped record or the buffers after the worker has left. A pending
-// WaitCommEvent ends when the mask changes (Wine does not cancel it).
+// the overlapped record or the buffers after the worker has left.
 void TTamrikComm::CancelPending(OVERLAPPED& overlapped)
 {
-    if (&overlapped == &waitOverlapped_)
-        SetCommMask(port_, EV_RXFLAG);
-    else
-        CancelIoEx(port_, &overlapped);
+    CancelIoEx(port_, &overlapped);
     if (WaitForSingleObject(overlapped.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
         CancelIoEx(port_, &overlapped);
         WaitForSingleObject(overlapped.hEvent, kCancelWaitMs);
@@ -783,92 +794,179 @@ unsigned __stdcall TTamrikComm::WriteThreadEntry(void* self)
     return 0;
 }
 
-// Waits for the next line event into waitMask_ (0 when nothing usable
-// came). False when the thread has to stop (a pending wait is ended
-// first). A failure of the driver counts in failures.
-bool TTamrikComm::WaitForEvent(DWORD& eventMask, int& failures)
+void TTamrikComm::ReadThread()
 {
-    DWORD& mask = waitMask_;
-    mask = 0;
-    if (polling_) {
-        // No line events from this driver: look for waiting bytes now and then.
-        if (WaitForSingleObject(readStop_.Get(), 5) == WAIT_OBJECT_0)
-            return false;
-        COMSTAT status{};
-        DWORD errors = 0;
-        if (!ClearCommError(port_, &errors, &status))
-            ++failures;
-        else if (status.cbInQue > 0)
-            mask = EV_RXCHAR;
-        return readRun_;
+    linesReadable_ = !dataOnly_;
+    nextWatch_ = GetTickCount64() + kLineWatchMs;
+    int failures = 0;
+    while (readRun_) {
+        DWORD got = 0;
+        if (!AwaitFirstByte(got, failures))
+            break;
+        if (got == 1) {
+            readQueue_.In(readBuffer_, 1);
+            if (!DrainWaitingBytes(failures))
+                break;
+        }
+        if (failures >= kFailuresBeforeGivingUp) {
+            LosePort();
+            break;
+        }
+        // A read that failed, or came back empty (a driver that does not
+        // wait for data), is not repeated at once.
+        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kDrainPauseMs))
+            break;
     }
-    if (WaitCommEvent(port_, &mask, &waitOverlapped_)) {
+}
+
+// Waits in a one-byte read for data to come, serving the line watch and the
+// write thread's reports meanwhile; got is the count read (0 or 1). False
+// when the thread has to stop (the read is ended first).
+bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
+{
+    got = 0;
+    if (ReadFile(port_, readBuffer_, 1, &got, &readOverlapped_)) {
         failures = 0;
         return readRun_;
     }
-    DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) {
-        HANDLE waits[2] = {readStop_.Get(), waitEvent_.Get()};
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-            CancelPending(waitOverlapped_);
-            mask = 0;
+    if (GetLastError() != ERROR_IO_PENDING) {
+        ++failures;
+        return readRun_;
+    }
+    HANDLE waits[3] = {readStop_.Get(), readEvent_.Get(), writeDone_.Get()};
+    for (;;) {
+        DWORD woken = WaitForMultipleObjects(3, waits, FALSE, WatchTimeout());
+        if (woken == WAIT_OBJECT_0 + 1)
+            break;
+        if (woken == WAIT_OBJECT_0 + 2)
+            Deliver(EV_TXEMPTY);
+        else if (woken == WAIT_TIMEOUT)
+            Deliver(WatchLines());
+        else
+            readRun_ = false;
+        if (!readRun_) {
+            CancelPending(readOverlapped_);
             return false;
         }
-        DWORD unused = 0;
-        if (GetOverlappedResult(port_, &waitOverlapped_, &unused, FALSE))
-            failures = 0;
-        else
-            mask = 0;
-        return readRun_;
     }
-    mask = 0;
-    if (error == ERROR_NOT_SUPPORTED) {
-        // A driver that refuses the modem-line events loses them; one that
-        // refuses waiting altogether is polled.
-        if (eventMask & kModemLineEvents) {
-            eventMask &= ~kModemLineEvents;
-            SetCommMask(port_, eventMask);
-        } else {
-            polling_ = true;
-        }
-        return readRun_;
-    }
-    ++failures;
+    if (GetOverlappedResult(port_, &readOverlapped_, &got, FALSE))
+        failures = 0;
+    else if (GetLastError() != ERROR_OPERATION_ABORTED)  // a purge with abort
+        ++failures;
     return readRun_;
 }
 
-// Moves what the driver holds into the read ring. False when the driver
-// failed.
-bool TTamrikComm::ReadWaitingBytes()
+// Takes what the driver holds, pass after pass while bytes keep coming,
+// with a short pause between passes unless the driver held a full chunk.
+// The first byte is in the ring already. Returns when a pass finds nothing
+// or the driver fails; false when the thread has to stop.
+bool TTamrikComm::DrainWaitingBytes(int& failures)
 {
-    char* buffer = readBuffer_;
+    DWORD mask = EV_RXCHAR;
     while (readRun_) {
         COMSTAT status{};
         DWORD errors = 0;
-        if (!ClearCommError(port_, &errors, &status))
-            return false;
-        if (status.cbInQue == 0)
-            return true;
         DWORD got = 0;
-        if (!ReadFile(port_, buffer, std::min<DWORD>(status.cbInQue, kReadChunk), &got, &readOverlapped_)) {
-            if (GetLastError() != ERROR_IO_PENDING)
-                return false;
-            HANDLE waits[2] = {readStop_.Get(), readEvent_.Get()};
-            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-                CancelPending(readOverlapped_);
-                return true;
-            }
-            if (!GetOverlappedResult(port_, &readOverlapped_, &got, FALSE))
-                return false;
+        if (!ClearCommError(port_, &errors, &status)) {
+            ++failures;
+            status.cbInQue = 0;
         }
-        // Bytes that do not fit are lost: nobody is reading.
-        readQueue_.In(buffer, static_cast<long>(got));
-        // A listener that takes bytes on this thread (the package layer)
-        // gets them before a long backlog overflows the ring.
-        if (readQueue_.fGetRemain() < kReadChunk)
-            NotifySafely(EV_RXCHAR);
+        mask |= LineEvents(0, 0, errors);
+        if (status.cbInQue > 0) {
+            if (!ReadWaiting(std::min<DWORD>(status.cbInQue, kReadChunk), got))
+                ++failures;
+            // Bytes that do not fit are lost: nobody is reading.
+            readQueue_.In(readBuffer_, static_cast<long>(got));
+            if (got > 0)
+                mask |= EV_RXCHAR;
+        }
+        mask |= WatchLines();
+        Deliver(mask);
+        mask = 0;
+        if (got == 0 || !readRun_)
+            return readRun_;
+        if (status.cbInQue < static_cast<DWORD>(kReadChunk) && !Pause(kDrainPauseMs))
+            return false;
     }
-    return true;
+    return false;
+}
+
+// Reads count bytes that the driver holds (the read completes at once).
+bool TTamrikComm::ReadWaiting(DWORD count, DWORD& got)
+{
+    got = 0;
+    if (ReadFile(port_, readBuffer_, count, &got, &readOverlapped_))
+        return true;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return false;
+    HANDLE waits[2] = {readStop_.Get(), readEvent_.Get()};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        CancelPending(readOverlapped_);
+        readRun_ = false;
+        return true;
+    }
+    return GetOverlappedResult(port_, &readOverlapped_, &got, FALSE);
+}
+
+// Waits ms milliseconds, or less when the write thread reports; false when
+// the thread has to stop.
+bool TTamrikComm::Pause(DWORD ms)
+{
+    HANDLE waits[2] = {readStop_.Get(), writeDone_.Get()};
+    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, ms);
+    if (woken == WAIT_OBJECT_0 + 1)
+        Deliver(EV_TXEMPTY);
+    else if (woken != WAIT_TIMEOUT)
+        return false;
+    return readRun_;
+}
+
+DWORD TTamrikComm::WatchTimeout() const
+{
+    ULONGLONG now = GetTickCount64();
+    return now >= nextWatch_ ? 0 : static_cast<DWORD>(nextWatch_ - now);
+}
+
+// Once per watch period: the driver's error state, and the modem lines
+// unless the port is data-only or the driver does not report them.
+DWORD TTamrikComm::WatchLines()
+{
+    ULONGLONG now = GetTickCount64();
+    if (now < nextWatch_)
+        return 0;
+    nextWatch_ = now + kLineWatchMs;
+    DWORD mask = 0;
+    COMSTAT status{};
+    DWORD errors = 0;
+    if (ClearCommError(port_, &errors, &status))
+        mask |= LineEvents(0, 0, errors);
+    if (linesReadable_) {
+        DWORD lines = 0;
+        if (GetCommModemStatus(port_, &lines)) {
+            mask |= LineEvents(modemStatus_, lines, 0);
+            modemStatus_ = lines;
+        } else {
+            linesReadable_ = false;
+        }
+    }
+    return mask;
+}
+
+// Hands an event mask to the listeners, after the write side has had its
+// share: the transmitter running empty (or CTS coming on under hardware
+// flow control) wakes the write thread for the next chunk.
+void TTamrikComm::Deliver(DWORD mask)
+{
+    if ((mask & EV_CTS) && !external_ && dcb_.fOutxCtsFlow && (modemStatus_ & MS_CTS_ON))
+        mask |= EV_TXEMPTY;
+    if ((mask & EV_TXEMPTY) && ((modemStatus_ & MS_CTS_ON) || !dcb_.fOutxCtsFlow || external_)) {
+        // Not really idle while bytes wait in the ring.
+        if (writeQueue_.fGetCount() > 0)
+            mask &= ~EV_TXEMPTY;
+        SetEvent(writeTrigger_.Get());
+    }
+    if (mask != 0)
+        NotifySafely(static_cast<int>(mask));
 }
 
 // The port is gone (adapter pulled, driver failing): the listeners learn it
@@ -878,58 +976,6 @@ void TTamrikComm::LosePort()
     lost_ = true;
     modemStatus_ = 0;
     NotifySafely(EV_ERR | kLineNotify);
-}
-
-void TTamrikComm::ReadThread()
-{
-    DWORD eventMask = dataOnly_ ? kDataOnlyMask : kFullMask;
-    polling_ = false;
-    if (!SetCommMask(port_, eventMask)) {
-        eventMask &= ~kModemLineEvents;
-        if (!SetCommMask(port_, eventMask))
-            polling_ = true;
-    }
-    int failures = 0;
-    while (readRun_) {
-        if (!WaitForEvent(eventMask, failures))
-            break;
-        DWORD mask = waitMask_;
-        if (mask & EV_RXCHAR) {
-            if (ReadWaitingBytes())
-                failures = 0;
-            else
-                ++failures;
-        }
-        if (failures >= kFailuresBeforeGivingUp) {
-            LosePort();
-            break;
-        }
-        if (mask & kModemLineEvents) {
-            DWORD status = 0;
-            if (GetCommModemStatus(port_, &status))
-                modemStatus_ = status;
-            if ((mask & EV_CTS) && !external_ && dcb_.fOutxCtsFlow && (modemStatus_ & MS_CTS_ON))
-                mask |= EV_TXEMPTY;
-        }
-        if ((mask & EV_TXEMPTY) && ((modemStatus_ & MS_CTS_ON) || !dcb_.fOutxCtsFlow || external_)) {
-            // Not really idle while bytes wait in the ring.
-            if (writeQueue_.fGetCount() > 0)
-                mask &= ~EV_TXEMPTY;
-            SetEvent(writeTrigger_.Get());
-        }
-        if (mask & EV_ERR) {
-            COMSTAT status{};
-            DWORD errors = 0;
-            ClearCommError(port_, &errors, &status);
-        }
-        if (mask == 0) {
-            // Nothing came: a short pause, a longer one while the driver fails.
-            if (WaitForSingleObject(readStop_.Get(), failures > 0 ? 10 : 1) == WAIT_OBJECT_0)
-                break;
-        } else {
-            NotifySafely(static_cast<int>(mask));
-        }
-    }
 }
 
 // A listener's exception must not end the read thread.
@@ -971,10 +1017,12 @@ void TTamrikComm::WriteThread()
                 if (GetOverlappedResult(port_, &writeOverlapped_, &sent, FALSE))
                     written += sent;
             }
-            // The next chunk follows at once: not every driver reports the
-            // transmitter running empty.
+            // The next chunk follows at once; once all is sent, the read
+            // thread tells the listeners that the transmitter ran empty.
             if (written < length || writeQueue_.fGetCount() > 0)
                 SetEvent(writeTrigger_.Get());
+            else
+                SetEvent(writeDone_.Get());
             Sleep(1);
         } else if (writeQueue_.fGetCount() > 0) {
             written = 0;

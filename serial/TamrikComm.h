@@ -10,6 +10,13 @@
 //   program). OnCommNotify runs on the port's read thread, and on the caller's
 //   thread for the line notification (0x38) of Open and Close; OnAfterOpen and
 //   OnBeforeClose run on the caller's thread.
+//
+// The read thread never waits in WaitCommEvent: under Wine every such wait
+// that blocks costs a thread polling the tty each millisecond. It waits for
+// data in a pending one-byte read, drains what the driver holds every few
+// milliseconds while bytes keep coming, looks at the modem lines and the
+// error state now and then, and reports the transmitter running empty when
+// the write thread has sent all it had.
 #pragma once
 
 #include <windows.h>
@@ -159,6 +166,12 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
+// The line events that one look at the port reports, from the modem status
+// before and now (MS_*_ON bits) and the driver's error flags (CE_*): EV_CTS,
+// EV_DSR and EV_RLSD for a line that changed, EV_RING when the ring indicator
+// comes on, EV_ERR for a framing, overrun or parity error.
+DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors);
+
 // One serial port opened for overlapped I/O, with a read thread (highest
 // priority) and a write thread moving bytes between the driver and the two
 // rings. Settings the driver needs at open time are only stored; their
@@ -259,8 +272,13 @@ private:
     static unsigned __stdcall WriteThreadEntry(void* self);
     void ReadThread();
     void WriteThread();
-    bool WaitForEvent(DWORD& eventMask, int& failures);
-    bool ReadWaitingBytes();
+    bool AwaitFirstByte(DWORD& got, int& failures);
+    bool DrainWaitingBytes(int& failures);
+    bool ReadWaiting(DWORD count, DWORD& got);
+    bool Pause(DWORD ms);
+    void Deliver(DWORD mask);
+    DWORD WatchLines();
+    DWORD WatchTimeout() const;
     void LosePort();
     void NotifySafely(int mask);
     void ForgetExternalHandle();
@@ -290,22 +308,23 @@ private:
     std::atomic<bool> readRun_{false};
     std::atomic<bool> writeRun_{false};
     OVERLAPPED readOverlapped_{};
-    OVERLAPPED waitOverlapped_{};
     OVERLAPPED writeOverlapped_{};
     TOwnedHandle readEvent_;
-    TOwnedHandle waitEvent_;
     TOwnedHandle writeEvent_;
     TOwnedHandle readStop_;
     TOwnedHandle writeStop_;
     TOwnedHandle writeTrigger_;
+    TOwnedHandle writeDone_;  // the write thread has sent all it had
     std::atomic<unsigned long> modemStatus_{0};
     std::atomic<bool> lost_{false};  // the read thread gave the port up
-    bool polling_ = false;           // read thread only
+    // Read thread only: whether the driver reports the modem lines, and
+    // when the lines and the error state are looked at next.
+    bool linesReadable_ = true;
+    ULONGLONG nextWatch_ = 0;
     // What the driver may still write into while an operation is pending
     // lives in the object, not on a worker's stack.
     static constexpr long kReadChunk = 2048;
     static constexpr long kWriteChunk = 512;
-    DWORD waitMask_ = 0;
     char readBuffer_[kReadChunk];
     char writeChunk_[kWriteChunk];
 };

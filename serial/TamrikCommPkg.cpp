@@ -15,10 +15,12 @@ namespace {
 
 constexpr long kReadBlock = 2048;
 
-std::uint64_t NowMs()
+// Microseconds: a silence measured in whole milliseconds would end some
+// packages a fraction early and others a wake-up late.
+std::uint64_t NowUs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -214,7 +216,7 @@ void TCommPackage::fSetActive(bool active)
         std::scoped_lock lock(rxLock_, txLock_);
         active_ = active;
         ResetState();
-        lastDataTick_ = NowMs();
+        lastDataUs_ = NowUs();
     }
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
@@ -427,18 +429,28 @@ bool TCommPackage::_ReadTimeoutPackage(int& notify)
 
 // Moves waiting bytes into the package being received; the timer's pass
 // also ends the package after a silence of one interval since the last
-// bytes. Returns the notification to make.
+// bytes were taken. Returns the notification to make.
 int TCommPackage::DrainTimeoutPackage(bool timerPass)
 {
     int notify = 0;
-    std::lock_guard lock(rxLock_);
-    if (!active_ || pkgType_ != cptFrameTimeout)
-        return 0;
-    std::uint64_t now = NowMs();
-    if (_ReadTimeoutPackage(notify))
-        lastDataTick_ = now;
-    else if (timerPass && receiveLength_ > 0 && now - lastDataTick_ >= interval_)
-        CloseTimeoutPackage(notify);
+    bool started = false;
+    {
+        std::lock_guard lock(rxLock_);
+        if (!active_ || pkgType_ != cptFrameTimeout)
+            return 0;
+        std::uint64_t now = NowUs();
+        bool wasEmpty = receiveLength_ == 0;
+        if (_ReadTimeoutPackage(notify)) {
+            lastDataUs_ = now;
+            started = wasEmpty && receiveLength_ > 0;
+        } else if (timerPass && receiveLength_ > 0 && now - lastDataUs_ >= std::uint64_t(interval_) * 1000) {
+            CloseTimeoutPackage(notify);
+        }
+    }
+    // The timer waits without a time-out while no package is being
+    // received: a new one arms it, one interval from its last byte.
+    if (started && !timerPass)
+        SetEvent(timerEvent_.Get());
     return notify;
 }
 
@@ -446,12 +458,13 @@ DWORD TCommPackage::TimerWait()
 {
     if (!active_ || pkgType_ != cptFrameTimeout)
         return INFINITE;
-    std::uint32_t interval = interval_;
+    std::uint64_t interval = std::uint64_t(interval_) * 1000;
     std::lock_guard lock(rxLock_);
     if (receiveLength_ == 0)
-        return interval;
-    std::uint64_t quiet = NowMs() - lastDataTick_;
-    return quiet >= interval ? 0 : static_cast<DWORD>(interval - quiet);
+        return INFINITE;
+    std::uint64_t quiet = NowUs() - lastDataUs_;
+    // Rounded up: a wake-up before the interval is over would only wait again.
+    return quiet >= interval ? 0 : static_cast<DWORD>((interval - quiet + 999) / 1000);
 }
 
 unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)

@@ -218,7 +218,7 @@ private:
     TFrameDecoder decoder_;
     std::vector<unsigned char> receive_;  // the silence package so far
     std::uint32_t receiveLength_ = 0;
-    std::uint64_t lastDataTick_ = 0;      // when the timer last found bytes
+    std::uint64_t lastDataUs_ = 0;        // when bytes were last taken
     // Sending: the frame in hand and how much of it the port has taken.
     std::mutex txLock_;
     std::vector<unsigned char> transmit_;  // the encoded (or raw) frame
