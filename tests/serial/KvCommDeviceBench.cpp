@@ -1,15 +1,24 @@
-// Throughput and latency of the device's silence packages over a virtual
-// null-modem cable. The far end writes a numbered byte stream, paced at the
-// module's fastest line rate (921,600 baud 8N1 = 92,160 bytes/s), then at
-// rising multiples of it, then unpaced; the device receives in package mode
-// on this (the user-interface) thread. Last, single bursts measure the time
-// from the last byte written to OnPackage. Run by hand under the Wine runner.
+// Cost, throughput and latency of the device's silence packages over a
+// virtual null-modem cable. The far end writes a numbered byte stream in
+// pieces of 64 bytes (what a USB serial adapter hands over at a time), paced
+// at the module's fastest line rate (921,600 baud 8N1 = 92,160 bytes/s).
+// Measured in one run:
+// - CPU of the process (the sender's thread excluded) with the device open
+//   and idle, then receiving at line rate, beside a floor reader: a plain
+//   Win32 loop that blocks in an overlapped ReadFile on the same port;
+// - loss at 1.25x to 16x the line rate, then unpaced;
+// - the time from the last byte written to OnPackage for single bursts,
+//   beside how late a plain wait of one package interval wakes in this
+//   process meanwhile.
+// The device receives in package mode on this (the user-interface) thread.
+// Run by hand under the Wine runner.
 #include "KvCommDevice.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +31,7 @@ namespace {
 
 constexpr double kLineRate = 92160.0;  // bytes per second
 constexpr int kInterval = 50;          // PackageInterval, ms
+constexpr std::uint64_t kPiece = 64;   // bytes per write of the far end
 
 double Now()
 {
@@ -35,18 +45,23 @@ double Now()
     return static_cast<double>(t.QuadPart) / frequency;
 }
 
-double CpuSeconds(HANDLE thread)
+double Seconds(const FILETIME& f)
+{
+    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
+}
+
+double ThreadCpu(HANDLE thread)
 {
     FILETIME created, exited, kernel, user;
-    auto seconds = [](const FILETIME& f) {
-        return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
-    };
-    if (thread) {
-        GetThreadTimes(thread, &created, &exited, &kernel, &user);
-    } else {
-        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    }
-    return seconds(kernel) + seconds(user);
+    GetThreadTimes(thread, &created, &exited, &kernel, &user);
+    return Seconds(kernel) + Seconds(user);
+}
+
+double ProcessCpu()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return Seconds(kernel) + Seconds(user);
 }
 
 unsigned char PatternByte(std::uint64_t k)
@@ -54,96 +69,162 @@ unsigned char PatternByte(std::uint64_t k)
     return static_cast<unsigned char>(k % 251);
 }
 
-// What the user-interface thread has taken from the device.
-struct Receiver : TObject {
+// Value at quantile q of sorted samples.
+double At(const std::vector<double>& sorted, double q)
+{
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
+}
+
+// Whoever receives (the device or the floor reader) checks the stream here.
+struct Stream {
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::uint64_t> mismatches{0};
     std::atomic<std::uint64_t> packages{0};
-    std::atomic<std::uint64_t> phase{0};
-    std::atomic<std::uint64_t> phaseBase{0};
     std::atomic<double> lastPackageAt{0};
-    std::uint64_t seenPhase = 0;
     std::uint64_t expected = 0;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(8192);
+
+    void Take(const unsigned char* bytes, std::uint64_t n)
+    {
+        for (std::uint64_t i = 0; i < n; ++i)
+            if (bytes[i] != PatternByte(expected++))
+                ++mismatches;
+        received += n;
+    }
+};
+
+// What the user-interface thread takes from the device.
+struct Receiver : TObject {
+    Stream* stream = nullptr;
     TKvCommDevice* device = nullptr;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(8192);
 
     void OnPackage(TObject*, int type)
     {
         if (!(type & 1))
             return;
         double now = Now();
-        if (phase != seenPhase) {
-            seenPhase = phase;
-            expected = phaseBase;
-        }
         for (;;) {
             long n = device->Read(buffer.data(), static_cast<long>(buffer.size()));
             if (n <= 0)
                 break;
-            for (long i = 0; i < n; ++i)
-                if (buffer[i] != PatternByte(expected++))
-                    ++mismatches;
-            received += static_cast<std::uint64_t>(n);
-            lastPackageAt = now;
-            ++packages;
+            stream->Take(buffer.data(), static_cast<std::uint64_t>(n));
+            stream->lastPackageAt = now;
+            ++stream->packages;
         }
     }
 };
 
+// The cheapest way to receive under Wine: one overlapped ReadFile after
+// the other, each completing with what has come.
+class FloorReader {
+public:
+    FloorReader(const std::string& port, Stream& stream) : stream_(stream)
+    {
+        handle_ = CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+        COMMTIMEOUTS timeouts{};
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        SetCommTimeouts(handle_, &timeouts);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FloorReader()
+    {
+        stop_ = true;
+        CancelIoEx(handle_, nullptr);
+        thread_.join();
+        CloseHandle(handle_);
+    }
+
+private:
+    void Run()
+    {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::vector<unsigned char> buffer(4096);
+        while (!stop_) {
+            DWORD got = 0;
+            if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, &overlapped)) {
+                if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(handle_, &overlapped, &got, TRUE))
+                    got = 0;
+            }
+            stream_.Take(buffer.data(), got);
+        }
+        CloseHandle(overlapped.hEvent);
+    }
+
+    Stream& stream_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 struct PhaseResult {
-    const char* name;
+    std::string name;
     double ratio;  // 0 for unpaced
     double seconds;
     std::uint64_t sent, received, mismatches;
-    double cpuDevice;
+    double cpu;  // of the process without the sender, over the whole phase
+    double wall;
 };
 
+// The far end of the cable. Each phase runs on a thread other than the
+// user-interface thread; the CPU of the thread that runs it is left out.
 class Sender {
 public:
-    Sender(const std::string& port, Receiver& receiver) : peer_(port), receiver_(receiver) {}
+    explicit Sender(const std::string& port) : peer_(port) {}
 
     // Writes for seconds at ratio times the line rate (0: as fast as the
-    // cable takes it), then waits for the last package to close.
-    PhaseResult Run(const char* name, double ratio, double seconds)
+    // cable takes it), then waits up to 2 s for the stream's last bytes.
+    PhaseResult Run(const std::string& name, double ratio, double seconds, Stream& stream)
     {
-        std::uint64_t received0 = receiver_.received, mismatches0 = receiver_.mismatches, sent0 = sent_;
-        receiver_.phaseBase = sent_;
-        ++receiver_.phase;
-        double cpu0 = CpuSeconds(nullptr) - CpuSeconds(GetCurrentThread());
+        stream.expected = sent_;
+        std::uint64_t received0 = stream.received, mismatches0 = stream.mismatches, sent0 = sent_;
+        double cpu0 = ProcessCpu() - ThreadCpu(GetCurrentThread());
         double start = Now();
         for (;;) {
             double elapsed = Now() - start;
             if (elapsed >= seconds)
                 break;
-            std::uint64_t due = ratio > 0 ? static_cast<std::uint64_t>(ratio * kLineRate * elapsed) : sent_ - sent0 + 4096;
-            std::uint64_t n = std::min<std::uint64_t>(due - std::min(due, sent_ - sent0), 65536);
-            if (n == 0) {
+            std::uint64_t due = ratio > 0 ? static_cast<std::uint64_t>(ratio * kLineRate * elapsed) : sent_ - sent0 + kPiece;
+            if (due < sent_ - sent0 + kPiece) {
                 Sleep(1);
                 continue;
             }
-            Write(n);
+            while (sent_ - sent0 + kPiece <= due)
+                Write(kPiece);
         }
         double took = Now() - start;
-        Sleep(4 * kInterval + 200);
-        double cpu = CpuSeconds(nullptr) - CpuSeconds(GetCurrentThread()) - cpu0;
-        return {name, ratio, took, sent_ - sent0, receiver_.received - received0, receiver_.mismatches - mismatches0, cpu};
+        std::uint64_t goal = received0 + (sent_ - sent0);
+        for (double waitUntil = Now() + 2.0; stream.received < goal && Now() < waitUntil;)
+            Sleep(5);
+        Sleep(4 * kInterval);
+        double wall = Now() - start;
+        double cpu = ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
+        return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu, wall};
     }
 
-    // One burst per 3 intervals; each becomes one package.
-    std::vector<double> Latencies(int bursts, int size)
+    // The process's CPU without the sender over seconds of silence.
+    double IdleCpu(double seconds)
     {
-        receiver_.phaseBase = sent_;
-        ++receiver_.phase;
+        double cpu0 = ProcessCpu() - ThreadCpu(GetCurrentThread());
+        Sleep(static_cast<DWORD>(seconds * 1000));
+        return ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
+    }
+
+    // One burst of size bytes per 3 intervals; each becomes one package.
+    std::vector<double> Latencies(int bursts, std::uint64_t size, Stream& stream)
+    {
+        stream.expected = sent_;
         std::vector<double> latencies;
         for (int i = 0; i < bursts; ++i) {
-            std::uint64_t packages0 = receiver_.packages;
-            Write(static_cast<std::uint64_t>(size));
+            std::uint64_t packages0 = stream.packages;
+            Write(size);
             double sentAt = Now();
             double deadline = sentAt + 1.0;
-            while (receiver_.packages == packages0 && Now() < deadline)
+            while (stream.packages == packages0 && Now() < deadline)
                 Sleep(1);
-            if (receiver_.packages != packages0)
-                latencies.push_back(receiver_.lastPackageAt - sentAt);
+            if (stream.packages != packages0)
+                latencies.push_back(stream.lastPackageAt - sentAt);
             Sleep(3 * kInterval);
         }
         return latencies;
@@ -160,29 +241,75 @@ private:
     }
 
     SerialPeer peer_;
-    Receiver& receiver_;
     std::uint64_t sent_ = 0;
 };
+
+// How late a plain wait of one package interval wakes, until stopped.
+std::vector<double> PlainWaitLateness(const std::atomic<bool>& stop)
+{
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<double> lateness;
+    while (!stop) {
+        double start = Now();
+        WaitForSingleObject(never, kInterval);
+        lateness.push_back(Now() - start - kInterval / 1000.0);
+    }
+    CloseHandle(never);
+    std::sort(lateness.begin(), lateness.end());
+    return lateness;
+}
 
 void PrintPhase(const PhaseResult& r)
 {
     double rate = r.sent / r.seconds;
-    std::printf("%-22s %6.2fx  %7.1f s  sent %10llu  received %10llu  lost %8lld  in order %-3s  %9.0f B/s  cpu %.2f s (%.1f%%)\n",
-                r.name, rate / kLineRate, r.seconds, static_cast<unsigned long long>(r.sent),
+    std::printf("%-26s %6.2fx  %5.1f s  sent %9llu  received %9llu  lost %7lld  in order %-3s  cpu %.2f s in %.1f s (%.1f%%)\n",
+                r.name.c_str(), rate / kLineRate, r.seconds, static_cast<unsigned long long>(r.sent),
                 static_cast<unsigned long long>(r.received), static_cast<long long>(r.sent) - static_cast<long long>(r.received),
-                r.mismatches == 0 ? "yes" : "no", rate, r.cpuDevice, 100.0 * r.cpuDevice / r.seconds);
+                r.mismatches == 0 ? "yes" : "no", r.cpu, r.wall, 100.0 * r.cpu / r.wall);
     std::fflush(stdout);
+}
+
+// Runs work on a thread of its own while this thread delivers the device's
+// messages; returns when work has ended.
+void PumpWhile(const std::function<void()>& work)
+{
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+        work();
+        SetEvent(done);
+    });
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    worker.join();
+    CloseHandle(done);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The line-rate phase lasts 30 s unless the first argument says otherwise.
+    // The line-rate phases last 30 s unless the first argument says otherwise.
     double lineRateSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     SerialPair pair;
+    Stream stream;
+    Sender sender(pair.NameB());
+
+    // The floor first, while the device has not opened the port.
+    PhaseResult floor;
+    {
+        FloorReader reader(pair.NameA(), stream);
+        std::thread([&] { floor = sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream); }).join();
+    }
+    PrintPhase(floor);
+
     TKvCommDevice device(nullptr);
     Receiver receiver;
+    receiver.stream = &stream;
     receiver.device = &device;
     device.fSetPortParams((pair.NameA() + ",921600,N,8,1").c_str());
     device.fSetPackageInterval(kInterval);
@@ -190,48 +317,52 @@ int main(int argc, char** argv)
     device.OnPackage = TCommNotifyEvent(&receiver, &Receiver::OnPackage);
     device.fSetActive(true);
 
-    std::atomic<bool> done{false};
     std::vector<PhaseResult> results;
-    std::vector<double> latencies;
-    std::thread sender([&] {
-        Sender s(pair.NameB(), receiver);
-        results.push_back(s.Run("paced at line rate", 1.0, lineRateSeconds));
+    const double idleSeconds = 10.0;
+    double idleCpu = 0;
+    std::vector<double> latencies, lateness;
+    PumpWhile([&] {
+        idleCpu = sender.IdleCpu(idleSeconds);
+        std::printf("device open and idle: cpu %.3f s in %.0f s (%.2f%%)\n", idleCpu, idleSeconds, 100.0 * idleCpu / idleSeconds);
+        std::fflush(stdout);
+        results.push_back(sender.Run("device, line rate", 1.0, lineRateSeconds, stream));
         PrintPhase(results.back());
         static const double kSteps[] = {1.25, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0};
         for (double ratio : kSteps) {
-            results.push_back(s.Run("paced, 5 s", ratio, 5.0));
+            results.push_back(sender.Run("device, paced, 5 s", ratio, 5.0, stream));
             PrintPhase(results.back());
-            if (results.back().sent != results.back().received || results.back().mismatches)
-                break;
         }
-        results.push_back(s.Run("unpaced, 5 s", 0, 5.0));
+        results.push_back(sender.Run("device, unpaced, 5 s", 0, 5.0, stream));
         PrintPhase(results.back());
-        latencies = s.Latencies(200, 64);
-        done = true;
-    });
 
-    while (!done) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    sender.join();
+        std::atomic<bool> stop{false};
+        std::thread waits([&] { lateness = PlainWaitLateness(stop); });
+        latencies = sender.Latencies(200, 64, stream);
+        stop = true;
+        waits.join();
+    });
     device.fSetActive(false);
 
     double best = 0;
     for (const PhaseResult& r : results)
         if (r.ratio > 0 && r.sent == r.received && r.mismatches == 0)
             best = std::max(best, r.sent / r.seconds / kLineRate);
+    const PhaseResult& line = results.front();
+    std::printf("cpu at line rate: device %.1f%%, floor reader %.1f%%; open and idle: device %.2f%%\n",
+                100.0 * line.cpu / line.wall, 100.0 * floor.cpu / floor.wall, 100.0 * idleCpu / idleSeconds);
     std::printf("highest paced rate without loss: %.2f x line rate\n", best);
     std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty()) {
-        auto at = [&](double q) { return 1000.0 * latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))]; };
+    if (!latencies.empty() && !lateness.empty()) {
         std::printf("package latency (last byte written -> OnPackage), %zu bursts of 64 bytes, PackageInterval %d ms: "
                     "median %.1f ms, p99 %.1f ms, max %.1f ms\n",
-                    latencies.size(), kInterval, at(0.5), at(0.99), 1000.0 * latencies.back());
+                    latencies.size(), kInterval, 1000.0 * At(latencies, 0.5), 1000.0 * At(latencies, 0.99),
+                    1000.0 * latencies.back());
+        std::printf("a plain %d ms wait in this process meanwhile, %zu waits, woke late by: median %.1f ms, p99 %.1f ms, "
+                    "max %.1f ms\n",
+                    kInterval, lateness.size(), 1000.0 * At(lateness, 0.5), 1000.0 * At(lateness, 0.99),
+                    1000.0 * lateness.back());
+        std::printf("package latency p99 - (interval + plain wait p99 lateness): %.1f ms\n",
+                    1000.0 * (At(latencies, 0.99) - At(lateness, 0.99)) - kInterval);
     }
     return 0;
 }

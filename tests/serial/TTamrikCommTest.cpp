@@ -33,6 +33,12 @@ public:
         senders.push_back(sender);
     }
     void AfterOpen(TObject*) { ++afterOpen; }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        masks.clear();
+        senders.clear();
+    }
     void BeforeClose(TObject*) { ++beforeClose; }
 
     bool Saw(int bits)
@@ -94,6 +100,30 @@ protected:
 };
 
 }  // namespace
+
+// What one look at the lines and the error state reports.
+TEST(LineEvents, ChangedLinesRingOnAndErrors)
+{
+    const DWORD all = MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON;
+    const struct {
+        const char* name;
+        DWORD before, now, errors, events;
+    } cases[] = {
+        {"nothing changed", all, all, 0, 0},
+        {"CTS dropped", all, MS_DSR_ON | MS_RLSD_ON, 0, EV_CTS},
+        {"DSR and carrier came", MS_CTS_ON, all, 0, EV_DSR | EV_RLSD},
+        {"ring comes on", 0, MS_RING_ON, 0, EV_RING},
+        {"ring goes off", MS_RING_ON, 0, 0, 0},
+        {"framing error", all, all, CE_FRAME, EV_ERR},
+        {"overrun and parity errors", 0, 0, CE_OVERRUN | CE_RXPARITY, EV_ERR},
+        {"a full input buffer is no line error", 0, 0, CE_RXOVER, 0},
+        {"lines and an error at once", 0, MS_CTS_ON, CE_FRAME, EV_CTS | EV_ERR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LineEvents(c.before, c.now, c.errors), c.events);
+    }
+}
 
 TEST(TTamrikComm, Defaults)
 {
@@ -286,9 +316,66 @@ TEST_F(PortOnPair, TrafficBothWays)
     ASSERT_TRUE(peer.Write(in));
     EXPECT_EQ(ReadFromPort(port, in.size(), 10000), in);
     EXPECT_TRUE(listener.Saw(EV_RXCHAR));
+    EXPECT_TRUE(listener.WaitFor(EV_TXEMPTY, 5000)) << "the transmitter ran empty after the write";
 
     EXPECT_EQ(port.Command("AT+CQ\n"), 6);
     EXPECT_EQ(peer.Read(6, 5000), "AT+CQ\n");
+}
+
+// Single bytes a while apart each end the wait for data on their own; a
+// port waiting for data closes at once.
+TEST_F(PortOnPair, SingleBytesArriveAndClosingEndsTheWaitForData)
+{
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    std::string sent;
+    for (char c : std::string("wait")) {
+        ASSERT_TRUE(peer.Write(std::string(1, c)));
+        sent += c;
+        EXPECT_EQ(ReadFromPort(port, 1, 5000), std::string(1, c));
+        Sleep(30);
+    }
+    for (int round = 0; round < 3; ++round) {
+        Sleep(50);
+        DWORD start = GetTickCount();
+        EXPECT_NO_THROW(port.Close());
+        EXPECT_LT(GetTickCount() - start, 1000u) << "round " << round;
+        EXPECT_FALSE(port.fGetActive());
+        port.Open();
+        ASSERT_TRUE(peer.Write("after"));
+        EXPECT_EQ(ReadFromPort(port, 5, 5000), "after") << "no byte lost to the ended wait";
+    }
+}
+
+// The modem lines are looked at on a timer: a change of a line reaches the
+// listeners as its event, except on a data-only port.
+TEST_F(PortOnPair, LineChangesAreReportedUnlessDataOnly)
+{
+    port.Open();
+    DWORD lines = 0;
+    if (!GetCommModemStatus(port.fGetHandle(), &lines))
+        GTEST_SKIP() << "this driver does not report the modem lines";
+    EXPECT_EQ(port.fGetModemStatus(), lines) << "read at open";
+    listener.Clear();  // of the open's line notification
+    pair.SetLinesSeenByA(SerialPair::kLineDsr | SerialPair::kLineCarrier);
+    EXPECT_TRUE(listener.WaitFor(EV_CTS, 5000)) << "CTS dropped";
+    EXPECT_FALSE(port.fGetCTS());
+    EXPECT_TRUE(port.fGetDSR());
+    pair.SetLinesSeenByA(SerialPair::kLineDsr | SerialPair::kLineCarrier | SerialPair::kLineRing);
+    EXPECT_TRUE(listener.WaitFor(EV_RING, 5000)) << "the ring indicator came on";
+    EXPECT_TRUE(port.fGetRING());
+    EXPECT_FALSE(listener.Saw(EV_DSR)) << "DSR did not change";
+
+    port.Close();
+    port.fSetDataOnly(true);
+    port.Open();
+    listener.Clear();
+    pair.SetLinesSeenByA(SerialPair::kLineCts);
+    Sleep(500);
+    EXPECT_FALSE(listener.Saw(EV_DSR)) << "a data-only port reports no lines";
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("data"));
+    EXPECT_EQ(ReadFromPort(port, 4, 5000), "data");
 }
 
 TEST_F(PortOnPair, DataOnlyPortStillReceivesAndNotifies)

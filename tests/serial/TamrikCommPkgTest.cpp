@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -356,6 +357,28 @@ TEST_F(LayerOnPort, SilenceEndsAPackageAndAContinuousStreamLosesNothing)
     }
     EXPECT_EQ(all, stream);
     EXPECT_GE(listener.Count(EV_RXCHAR), 2) << "packages closed in one pass share a notification";
+}
+
+// The timer sleeps while no package is being received: the first bytes
+// after a long silence wake it, and the package ends one interval after
+// the last bytes were taken, not after the first.
+TEST_F(LayerOnPort, SilenceIsCountedFromTheLastBytesAfterAnIdleSpell)
+{
+    using Clock = std::chrono::steady_clock;
+    layer.fSetPkgInterval(300);
+    layer.fSetActive(true);
+    Sleep(700);
+    Arrive(Pattern(10));
+    Sleep(20);
+    Clock::time_point last = Clock::now();
+    Arrive(Pattern(5, 10));
+    ASSERT_TRUE(WaitUntil([&] { return layer.fGetReadQueue().fGetCount() == 1; }, 5000)) << "the package never ended";
+    EXPECT_GE(Clock::now() - last, std::chrono::milliseconds(299));
+    Bytes expected = Pattern(10);
+    Bytes tail = Pattern(5, 10);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(ReadOne(), expected) << "a pause shorter than the interval does not end a package";
+    EXPECT_EQ(listener.Count(EV_RXCHAR), 1);
 }
 
 TEST_F(LayerOnPort, SettersPassThroughInactiveAndDropQueuedPackages)

@@ -167,6 +167,15 @@ void SerialPair::Unplug()
     Stop();
 }
 
+void SerialPair::SetLinesSeenByA(int lines)
+{
+    std::string dir = prefix_ + "/serial-lines";
+    std::string link = prefix_ + "/dosdevices/com" + std::to_string(ports_[0]);
+    RunShell("mkdir -p '" + dir + "' && t=$(readlink '" + link + "') && echo " + std::to_string(lines) + " > '" + dir +
+                 "/'${t#/dev/pts/}",
+             prefix_ + "/serial-locks");
+}
+
 // A port number is ours while we hold its lock file open without sharing.
 // The file goes when the handle closes, also when the process dies, so a
 // crashed test leaves no lock behind; its socat is found by its pid file.
@@ -208,7 +217,9 @@ void SerialPair::Start()
         " echo $p > '" + lockDir + "/com" + std::to_string(ports_[0]) + ".pid';"
         " echo $p > '" + lockDir + "/com" + std::to_string(ports_[1]) + ".pid';"
         " i=0; while [ $i -lt 500 ] && kill -0 $p 2>/dev/null && ! { [ -e $a ] && [ -e $b ]; }; do sleep 0.01; i=$((i+1)); done;"
-        " if [ -e $a ] && [ -e $b ]; then echo $p > '" + ready + "'; else kill $p 2>/dev/null; : > '" + failed + "'; fi";
+        // Lines a test set on an earlier pty of the same number are gone.
+        " if [ -e $a ] && [ -e $b ]; then for l in $a $b; do t=$(readlink $l); rm -f '" + prefix_ + "/serial-lines/'${t#/dev/pts/}; done;"
+        " echo $p > '" + ready + "'; else kill $p 2>/dev/null; : > '" + failed + "'; fi";
     StartShell(script);
     int which = WaitForAnyFile({ready, failed}, kShellTimeoutMs);
     if (which == 0)

@@ -32,6 +32,15 @@ public:
     // ports may still be open. The numbers stay locked until destruction.
     void Unplug();
 
+    // Linux's TIOCM_* bits of the modem lines.
+    static constexpr int kLineCts = 0x020;
+    static constexpr int kLineCarrier = 0x040;
+    static constexpr int kLineRing = 0x080;
+    static constexpr int kLineDsr = 0x100;
+    // The modem lines (kLine* bits) that a port opened on end A reads from
+    // now on; only where the pty support library is loaded.
+    void SetLinesSeenByA(int lines);
+
 private:
     bool LockPort(int n, int slot);
     void Start();
