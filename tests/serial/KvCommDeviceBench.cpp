@@ -92,6 +92,27 @@ struct Stream {
     }
 };
 
+// Notes when the events of one kind passed, on the worker thread that
+// delivers them, before handing them on.
+struct Probe : TObject {
+    TCommNotifyEvent next;
+    int kind = 0;
+    std::atomic<double> lastAt{0};
+
+    void Notify(TObject* sender, int type)
+    {
+        if (type & kind)
+            lastAt = Now();
+        next(sender, type);
+    }
+    void Insert(TCommNotifyEvent& event, int eventKind)
+    {
+        kind = eventKind;
+        next = event;
+        event = TCommNotifyEvent(this, &Probe::Notify);
+    }
+};
+
 // What the user-interface thread takes from the device.
 struct Receiver : TObject {
     Stream* stream = nullptr;
@@ -212,10 +233,15 @@ public:
     }
 
     // One burst of size bytes per 3 intervals; each becomes one package.
-    std::vector<double> Latencies(int bursts, std::uint64_t size, Stream& stream)
+    // For each: when the read thread had taken its bytes, when the timer
+    // thread closed the package, when OnPackage ran, from the write.
+    struct Latency {
+        std::vector<double> taken, closed, delivered;
+    };
+    Latency Latencies(int bursts, std::uint64_t size, Stream& stream, const Probe& taken, const Probe& closed)
     {
         stream.expected = sent_;
-        std::vector<double> latencies;
+        Latency result;
         for (int i = 0; i < bursts; ++i) {
             std::uint64_t packages0 = stream.packages;
             Write(size);
@@ -223,11 +249,16 @@ public:
             double deadline = sentAt + 1.0;
             while (stream.packages == packages0 && Now() < deadline)
                 Sleep(1);
-            if (stream.packages != packages0)
-                latencies.push_back(stream.lastPackageAt - sentAt);
+            if (stream.packages != packages0) {
+                result.taken.push_back(taken.lastAt - sentAt);
+                result.closed.push_back(closed.lastAt - sentAt);
+                result.delivered.push_back(stream.lastPackageAt - sentAt);
+            }
             Sleep(3 * kInterval);
         }
-        return latencies;
+        for (auto* v : {&result.taken, &result.closed, &result.delivered})
+            std::sort(v->begin(), v->end());
+        return result;
     }
 
 private:
@@ -307,6 +338,8 @@ int main(int argc, char** argv)
     }
     PrintPhase(floor);
 
+    // Made before the device, so that they outlive its notifications.
+    Probe taken, closed;
     TKvCommDevice device(nullptr);
     Receiver receiver;
     receiver.stream = &stream;
@@ -315,12 +348,15 @@ int main(int argc, char** argv)
     device.fSetPackageInterval(kInterval);
     device.fSetUsePackage(true);
     device.OnPackage = TCommNotifyEvent(&receiver, &Receiver::OnPackage);
+    taken.Insert(device.fGetPort()->OnCommNotify, EV_RXCHAR);
+    closed.Insert(device.fGetPackage()->OnPackage, 1);
     device.fSetActive(true);
 
     std::vector<PhaseResult> results;
     const double idleSeconds = 10.0;
     double idleCpu = 0;
-    std::vector<double> latencies, lateness;
+    Sender::Latency latency;
+    std::vector<double> lateness;
     PumpWhile([&] {
         idleCpu = sender.IdleCpu(idleSeconds);
         std::printf("device open and idle: cpu %.3f s in %.0f s (%.2f%%)\n", idleCpu, idleSeconds, 100.0 * idleCpu / idleSeconds);
@@ -337,7 +373,7 @@ int main(int argc, char** argv)
 
         std::atomic<bool> stop{false};
         std::thread waits([&] { lateness = PlainWaitLateness(stop); });
-        latencies = sender.Latencies(200, 64, stream);
+        latency = sender.Latencies(200, 64, stream, taken, closed);
         stop = true;
         waits.join();
     });
@@ -351,18 +387,21 @@ int main(int argc, char** argv)
     std::printf("cpu at line rate: device %.1f%%, floor reader %.1f%%; open and idle: device %.2f%%\n",
                 100.0 * line.cpu / line.wall, 100.0 * floor.cpu / floor.wall, 100.0 * idleCpu / idleSeconds);
     std::printf("highest paced rate without loss: %.2f x line rate\n", best);
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty() && !lateness.empty()) {
-        std::printf("package latency (last byte written -> OnPackage), %zu bursts of 64 bytes, PackageInterval %d ms: "
-                    "median %.1f ms, p99 %.1f ms, max %.1f ms\n",
-                    latencies.size(), kInterval, 1000.0 * At(latencies, 0.5), 1000.0 * At(latencies, 0.99),
-                    1000.0 * latencies.back());
-        std::printf("a plain %d ms wait in this process meanwhile, %zu waits, woke late by: median %.1f ms, p99 %.1f ms, "
-                    "max %.1f ms\n",
-                    kInterval, lateness.size(), 1000.0 * At(lateness, 0.5), 1000.0 * At(lateness, 0.99),
-                    1000.0 * lateness.back());
+    const std::vector<double>& delivered = latency.delivered;
+    if (!delivered.empty() && !lateness.empty()) {
+        auto line = [](const char* what, const std::vector<double>& v) {
+            std::printf("  %-44s median %6.1f ms, p99 %6.1f ms, max %6.1f ms\n", what, 1000.0 * At(v, 0.5),
+                        1000.0 * At(v, 0.99), 1000.0 * v.back());
+        };
+        std::printf("package latency from the last byte written, %zu bursts of 64 bytes, PackageInterval %d ms:\n",
+                    delivered.size(), kInterval);
+        line("bytes taken by the read thread", latency.taken);
+        line("package closed on the timer thread", latency.closed);
+        line("OnPackage on the user-interface thread", delivered);
+        std::printf("a plain %d ms wait in this process meanwhile, %zu waits:\n", kInterval, lateness.size());
+        line("woke late by", lateness);
         std::printf("package latency p99 - (interval + plain wait p99 lateness): %.1f ms\n",
-                    1000.0 * (At(latencies, 0.99) - At(lateness, 0.99)) - kInterval);
+                    1000.0 * (At(delivered, 0.99) - At(lateness, 0.99)) - kInterval);
     }
     return 0;
 }
