@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 // ---- handles -------------------------------------------------------------------
@@ -824,6 +825,26 @@ void TCanvas::SetPixels(int x, int y, TColor color)
     RequireState(kPenValid | kBrushValid);
     SetPixel(dc_, x, y, static_cast<COLORREF>(ColorToRGB(color)));
     Changed();
+}
+
+TBitmap* AllocPatternBitmap(TColor bk, TColor fg)
+{
+    static std::map<std::pair<TColor, TColor>, std::unique_ptr<TBitmap>> patterns;
+    std::unique_ptr<TBitmap>& pattern = patterns[{bk, fg}];
+    if (!pattern) {
+        auto made = std::make_unique<TBitmap>();
+        made->SetSize(8, 8);
+        TCanvas* canvas = made->Canvas();
+        canvas->Brush()->SetColor(bk);
+        canvas->FillRect(Rect(0, 0, 8, 8));
+        const TColor ink = ColorToRGB(fg);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (x % 2 == y % 2)
+                    canvas->SetPixels(x, y, ink);
+        pattern = std::move(made);
+    }
+    return pattern.get();
 }
 
 void Frame3D(TCanvas* canvas, TRect& r, TColor topColor, TColor bottomColor, int width)

@@ -469,6 +469,11 @@ private:
     int lockCount_ = 0;
 };
 
+// An 8 x 8 two-colour checkerboard for pattern brushes: fg where x and y
+// are both even or both odd, bk elsewhere. Made once per colour pair and
+// kept until the program ends; the caller does not free it.
+TBitmap* AllocPatternBitmap(TColor bk, TColor fg);
+
 // A raised (top-left light, bottom-right dark) or sunken frame of width
 // lines drawn just inside r; r shrinks by width on every side.
 void Frame3D(TCanvas* canvas, TRect& r, TColor topColor, TColor bottomColor, int width);

@@ -73,8 +73,38 @@ bool TImageList::ResInstLoad(HINSTANCE instance, const AnsiString& name, TColor 
     return true;
 }
 
-void TImageList::Draw(TCanvas* canvas, int x, int y, int index)
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled)
 {
-    if (list_ && index >= 0 && index < Count())
+    if (!list_ || index < 0 || index >= Count())
+        return;
+    if (enabled) {
         ImageList_Draw(list_.get(), index, canvas->Handle(), x, y, ILD_TRANSPARENT);
+        return;
+    }
+    // The image on white tells which pixels carry ink; the greyed picture
+    // is drawn with the key colour see-through.
+    TBitmap image;
+    image.SetSize(width_, height_);
+    image.Canvas()->Brush()->SetColor(clWhite);
+    image.Canvas()->FillRect(Rect(0, 0, width_, height_));
+    ImageList_Draw(list_.get(), index, image.Canvas()->Handle(), 0, 0, ILD_TRANSPARENT);
+    constexpr TColor key = clFuchsia;
+    TBitmap grey;
+    grey.SetSize(width_ + 1, height_ + 1);
+    grey.Canvas()->Brush()->SetColor(key);
+    grey.Canvas()->FillRect(Rect(0, 0, width_ + 1, height_ + 1));
+    const TColor highlight = ColorToRGB(clBtnHighlight);
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    auto ink = [&](int px, int py) { return (image.Canvas()->Pixels(px, py) & 0xFFFFFF) != clWhite; };
+    for (int py = 0; py < height_; ++py)
+        for (int px = 0; px < width_; ++px)
+            if (ink(px, py))
+                grey.Canvas()->SetPixels(px + 1, py + 1, highlight);
+    for (int py = 0; py < height_; ++py)
+        for (int px = 0; px < width_; ++px)
+            if (ink(px, py))
+                grey.Canvas()->SetPixels(px, py, shadow);
+    grey.SetTransparentColor(key);
+    grey.SetTransparent(true);
+    canvas->Draw(x, y, &grey);
 }

@@ -36,8 +36,10 @@ public:
     // or it does not load.
     bool ResInstLoad(HINSTANCE instance, const AnsiString& name, TColor maskColor);
     // Draws image `index` with its top-left corner at (x, y); the masked
-    // pixels leave the canvas as it was.
-    void Draw(TCanvas* canvas, int x, int y, int index);
+    // pixels leave the canvas as it was. Disabled, the image is drawn greyed:
+    // every pixel of it that is not white becomes clBtnShadow, with a
+    // clBtnHighlight copy one pixel right and down beneath it.
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
 
 private:
     struct Destroy {

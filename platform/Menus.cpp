@@ -4,6 +4,7 @@
 
 #include "FormReader.h"
 #include "Forms.h"
+#include "ImgList.h"
 
 #include <algorithm>
 
@@ -110,6 +111,8 @@ void TMenuItem::Publish(TClassBuilder<TMenuItem>& c)
     c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible);
     c.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, "TShortCut");
     c.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
+    c.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex);
+    c.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault);
     c.Event("OnClick", &TMenuItem::OnClick);
     c.Event("OnDrawItem", &TMenuItem::OnDrawItem, "TMenuDrawItemEvent");
     c.Event("OnMeasureItem", &TMenuItem::OnMeasureItem, "TMenuMeasureItemEvent");
@@ -176,6 +179,12 @@ TMenu* TMenuItem::GetParentMenu() const
     return item->menu_;
 }
 
+TImageList* TMenuItem::GetImageList() const
+{
+    TMenu* menu = GetParentMenu();
+    return menu ? menu->Images() : nullptr;
+}
+
 TComponent* TMenuItem::GetParentComponent() const
 {
     if (parent_ && parent_->menu_)
@@ -229,6 +238,22 @@ void TMenuItem::SetVisible(bool value)
     Changed();
 }
 
+void TMenuItem::SetImageIndex(int value)
+{
+    if (imageIndex_ == value)
+        return;
+    imageIndex_ = value;
+    Changed();
+}
+
+void TMenuItem::SetDefault(bool value)
+{
+    if (default_ == value)
+        return;
+    default_ = value;
+    Changed();
+}
+
 void TMenuItem::SetShortCut(TShortCut value)
 {
     if (shortCut_ == value)
@@ -258,7 +283,7 @@ void TMenuItem::AppendTo(HMENU menu, bool ownerDraw)
     mii.fType = caption_ == "-" ? MFT_SEPARATOR : MFT_STRING;
     if (ownerDraw)
         mii.fType |= MFT_OWNERDRAW;
-    mii.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0);
+    mii.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0) | (default_ ? MFS_DEFAULT : 0);
     mii.dwTypeData = wide.data();
     mii.dwItemData = reinterpret_cast<ULONG_PTR>(this);
     if (!items_.empty()) {
@@ -347,6 +372,25 @@ void TMenu::SetOwnerDraw(bool value)
         return;
     ownerDraw_ = value;
     MenuChanged();
+}
+
+void TMenu::SetImages(TImageList* value)
+{
+    if (images_ == value)
+        return;
+    if (images_)
+        RemoveFreeNotification(images_);
+    images_ = value;
+    if (images_)
+        FreeNotification(images_);
+    MenuChanged();
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == images_)
+        SetImages(nullptr);
 }
 
 void TMenu::MenuChanged()

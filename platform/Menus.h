@@ -13,6 +13,7 @@
 #include <vector>
 
 class TMenu;
+class TImageList;
 
 // Key code in the low byte, scShift, scCtrl and scAlt above it
 // (Ctrl+A is 16449).
@@ -45,6 +46,12 @@ public:
     void SetShortCut(TShortCut value);
     AnsiString Hint() const { return hint_; }
     void SetHint(const AnsiString& value) { hint_ = value; }
+    // The item's picture in its image list; -1 for none.
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int value);
+    // The menu's default item: shown bold, chosen by a double click.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
 
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const;
@@ -55,6 +62,9 @@ public:
     int MenuIndex() const;
     // The menu this item belongs to, through its parents.
     TMenu* GetParentMenu() const;
+    // Where the item's picture comes from: its menu's Images (nullptr when
+    // none).
+    TImageList* GetImageList() const;
     // The command id that WM_COMMAND reports for this item.
     UINT Command() const { return command_; }
     // The item's own drop-down, for an item with sub-items.
@@ -86,6 +96,8 @@ private:
     bool checked_ = false;
     bool enabled_ = true;
     bool visible_ = true;
+    bool default_ = false;
+    int imageIndex_ = -1;
     TShortCut shortCut_ = 0;
     UINT command_;
     HMENU handle_ = nullptr;
@@ -107,6 +119,10 @@ public:
     bool HandleAllocated() const { return handle_ != nullptr; }
     bool OwnerDraw() const { return ownerDraw_; }
     void SetOwnerDraw(bool value);
+    // The pictures of the items' ImageIndex; not owned. Freeing the list
+    // takes it off the menu.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* value);
 
     enum TFindItemKind { fkCommand, fkHandle, fkShortCut };
     TMenuItem* FindItem(UINT value, TFindItemKind kind) const;
@@ -123,6 +139,7 @@ public:
 
 protected:
     friend class TMenuItem;
+    void Notification(TComponent* component, TOperation operation) override;
     // The menu's items changed: rebuild the system menu if there is one.
     virtual void MenuChanged();
     virtual HMENU CreateMenuHandle() = 0;
@@ -132,6 +149,7 @@ protected:
 private:
     std::unique_ptr<TMenuItem> items_;
     bool ownerDraw_ = false;
+    TImageList* images_ = nullptr;
 };
 
 // The menu bar of a form (the form's Menu property attaches it).

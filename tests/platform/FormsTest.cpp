@@ -4,6 +4,7 @@
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "WindowsTestSupport.h"
@@ -518,6 +519,44 @@ TEST(Menus, PopupMenuCommandsComeBackThroughThePopupList)
     SendMessageW(PopupListWindow(), WM_COMMAND, item.Command(), 0);
     EXPECT_EQ(events.log, std::vector<AnsiString>{"click 复制"});
     EXPECT_EQ(ShortCutToText(16449), "Ctrl+A");
+}
+
+TEST(Menus, ItemsTakeTheirPicturesFromTheMenusImagesAndTheDefaultItemIsTheSystemMenusDefault)
+{
+    TPopupMenu popup(nullptr);
+    auto* images = new TImageList(nullptr);
+    auto* plain = new TMenuItem(&popup);
+    auto* chosen = new TMenuItem(&popup);
+    auto* sub = new TMenuItem(&popup);
+    popup.Items()->Add(plain);
+    popup.Items()->Add(chosen);
+    chosen->Add(sub);
+    EXPECT_EQ(plain->ImageIndex(), -1);
+    EXPECT_FALSE(plain->Default());
+    chosen->SetDefault(true);
+    sub->SetImageIndex(2);
+    EXPECT_EQ(sub->GetImageList(), nullptr);
+    popup.SetImages(images);
+    EXPECT_EQ(sub->GetImageList(), images);
+    EXPECT_EQ(plain->GetImageList(), images);
+
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE;
+    ASSERT_TRUE(GetMenuItemInfoW(popup.Handle(), chosen->Command(), FALSE, &info));
+    EXPECT_TRUE(info.fState & MFS_DEFAULT);
+    ASSERT_TRUE(GetMenuItemInfoW(popup.Handle(), plain->Command(), FALSE, &info));
+    EXPECT_FALSE(info.fState & MFS_DEFAULT);
+
+    // Published, so form descriptions set them.
+    ASSERT_TRUE(SetOrdProp(plain, "ImageIndex", 3));
+    ASSERT_TRUE(SetEnumProp(plain, "Default", "True"));
+    EXPECT_EQ(plain->ImageIndex(), 3);
+    EXPECT_TRUE(plain->Default());
+
+    delete images;
+    EXPECT_EQ(popup.Images(), nullptr);
+    EXPECT_EQ(sub->GetImageList(), nullptr);
 }
 
 TEST(HintWindow, ShowsWithoutTakingTheActivation)

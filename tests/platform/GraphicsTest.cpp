@@ -1266,6 +1266,29 @@ void DrawingCycle(const std::vector<unsigned char>& icon)
     borrowed.Rectangle(0, 0, 5, 5);
 }
 
+TEST(GraphicsPattern, ACheckerboardOfTwoColoursMadeOncePerPair)
+{
+    TBitmap* pattern = AllocPatternBitmap(clBtnFace, clBtnHighlight);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(AllocPatternBitmap(clBtnFace, clBtnHighlight), pattern);
+    EXPECT_NE(AllocPatternBitmap(clBtnHighlight, clBtnFace), pattern);
+    ASSERT_EQ(pattern->Width(), 8);
+    ASSERT_EQ(pattern->Height(), 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pattern->Canvas()->Pixels(x, y), ColorToRGB(x % 2 == y % 2 ? clBtnHighlight : clBtnFace))
+                << x << "," << y;
+    // A brush of it paints the checkerboard.
+    TBitmap target;
+    target.SetSize(4, 2);
+    target.Canvas()->Brush()->SetBitmap(AllocPatternBitmap(clRed, clBlue));
+    target.Canvas()->FillRect(Rect(0, 0, 4, 2));
+    EXPECT_EQ(target.Canvas()->Pixels(0, 0), clBlue);
+    EXPECT_EQ(target.Canvas()->Pixels(1, 0), clRed);
+    EXPECT_EQ(target.Canvas()->Pixels(0, 1), clRed);
+    EXPECT_EQ(target.Canvas()->Pixels(1, 1), clBlue);
+}
+
 TEST(GraphicsResources, NoGdiObjectOutlivesItsOwner)
 {
     const auto icon = RedIcon();

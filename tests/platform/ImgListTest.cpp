@@ -79,3 +79,18 @@ TEST_F(ImageList, TheGivenPictureIsNotChanged)
 }
 
 }  // namespace
+
+TEST_F(ImageList, ADisabledImageIsDrawnInShadowOverAHighlightCopyOnePixelDown)
+{
+    ASSERT_TRUE(images.ResInstLoad(GetModuleHandleW(nullptr), "GraphicsTest", clWhite));
+    // Image 3 is gray, (masked) white, silver: ink in rows 0 and 2.
+    images.Draw(target.Canvas(), 1, 0, 3, false);
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    const TColor highlight = ColorToRGB(clBtnHighlight);
+    const TColor expected[3][3] = {{clRed, shadow, clRed},
+                                   {clRed, clRed, highlight},
+                                   {clRed, shadow, clRed}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(target.Canvas()->Pixels(x, y), expected[y][x]) << x << "," << y;
+}
