@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -219,6 +220,17 @@ TEST_P(EverySkin, GivesEveryColourKeyCustomColourAndTheCaptionFont)
     for (int n = 0; n <= 9; ++n)
         EXPECT_NE(skin.Value("Customcolors", ("Color" + std::to_string(n)).c_str()), "") << n;
     EXPECT_GT(skin.Int("Fonts", "FontHeight", 0), 0);
+}
+
+// The scroll bar is as thick as the Scrollbar picture is high, unless that
+// differs from the system's arrow size by more than 2 pixels: then the
+// picture is squeezed to the arrow size.
+TEST_P(EverySkin, ScrollBarPictureFitsTheSystemArrowSize)
+{
+    Picture picture(skin.Entry(skin.Value("Scrollbar", "Image")));
+    ASSERT_TRUE(picture.valid);
+    EXPECT_LE(std::abs(picture.height - GetSystemMetrics(SM_CXHSCROLL)), 2);
+    EXPECT_LE(std::abs(picture.height - GetSystemMetrics(SM_CYVSCROLL)), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, EverySkin,

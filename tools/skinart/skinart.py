@@ -84,12 +84,13 @@ class Canvas:
                     i = y * self.width + x
                     self.pixels[i] = blend(self.pixels[i], colour_at(x, y), cover)
 
-    def key_outside(self, inside):
-        """Turns every pixel that `inside` does not touch at all into the
-        key colour, so it is see-through when the picture is drawn."""
+    def key_outside(self, inside, threshold=0.0):
+        """Turns every pixel that `inside` covers no more than `threshold`
+        of (by default: not at all) into the key colour, so it is
+        see-through when the picture is drawn."""
         for y in range(self.height):
             for x in range(self.width):
-                if coverage(inside, x, y) == 0:
+                if coverage(inside, x, y) <= threshold:
                     self.pixels[y * self.width + x] = KEY
 
     def paste(self, other, dx, dy, transparent=False):

@@ -37,7 +37,7 @@ ELEMENTS = [
     ("Personality", "Bottom", "bottom.bmp", 2, 64, 4, (8, 0, 8, 0), True),
     ("Personality", "Left", "left.bmp", 2, 4, 46, (0, 30, 0, 4), False),
     ("Personality", "Right", "right.bmp", 2, 4, 46, (0, 30, 0, 4), False),
-    ("Personality", "menuBar", "menubar.bmp", 2, 32, 20, (2, 0, 2, 0), True),
+    ("Personality", "menuBar", "menubar.bmp", 2, 32, 19, (2, 0, 2, 0), True),
     ("Button.Close", "ButtonImage", "titleclose.bmp", 4, 28, 20, (0, 0, 0, 0), False),
     ("Button.Maximize", "ButtonImage", "titlemaximise.bmp", 4, 28, 20, (0, 0, 0, 0), False),
     ("Button.Restore", "ButtonImage", "titlerestore.bmp", 4, 28, 20, (0, 0, 0, 0), False),

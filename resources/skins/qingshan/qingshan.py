@@ -83,7 +83,7 @@ CORNER = 7           # radius of the window's top corners
 TOP_END = 8          # fixed ends of the top and bottom border pictures
 TOP_WIDTH = 64
 SIDE_MIDDLE = 12     # stretched middle of the side borders
-MENUBAR = (32, 20)
+MENUBAR = (32, 19)    # SM_CYMENU under Wine here: no row is dropped or doubled
 TITLE_BUTTON = (28, 20)
 TITLE_BUTTON_Y = 5
 BUTTON = (30, 24)
@@ -122,7 +122,9 @@ def window_corner_art(active):
     art.vline(BORDER - 1, CAPTION, h - BORDER + 1, inner)
     art.vline(w - BORDER, CAPTION, h - BORDER + 1, inner)
     art.hline(BORDER - 1, w - BORDER + 1, h - BORDER, inner)
-    art.key_outside(outline)
+    # The window region is cut where the key colour is, pixel by pixel:
+    # half-covered pixels go with the side they mostly belong to.
+    art.key_outside(outline, 0.5)
     return art
 
 
