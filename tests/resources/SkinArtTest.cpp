@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "ProbeSkinColours.h"
+#include "ImgList.h"
 #include "SkinRead.h"
+#include "WinSkinData.h"
 #include "WinSkinIni.h"
 
 namespace {
@@ -231,6 +233,98 @@ TEST_P(EverySkin, ScrollBarPictureFitsTheSystemArrowSize)
     ASSERT_TRUE(picture.valid);
     EXPECT_LE(std::abs(picture.height - GetSystemMetrics(SM_CXHSCROLL)), 2);
     EXPECT_LE(std::abs(picture.height - GetSystemMetrics(SM_CYVSCROLL)), 2);
+}
+
+// Through the skin component, as the program loads its skin: every element
+// the windows use is there with a picture cut into whole frames.
+TEST_P(EverySkin, LoadsIntoEveryElementTheWindowsUse)
+{
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(GetParam().path));
+    ASSERT_FALSE(data.Loading());
+    struct Slot {
+        const char* name;
+        const TDataSkinObject* element;
+        bool stacked;
+    };
+    const Slot slots[] = {
+        {"Title", data.Title.get(), false},  // no caption background: may be empty
+        {"BorderTop", data.BorderTop.get(), true},
+        {"BorderBottom", data.BorderBottom.get(), true},
+        {"BorderLeft", data.BorderLeft.get(), false},
+        {"BorderRight", data.BorderRight.get(), false},
+        {"MenuBar", data.MenuBar.get(), true},
+        {"Buttons", data.Buttons.get(), false},
+        {"Tabs", data.Tabs.get(), false},
+        {"TabPane", data.TabPane.get(), false},
+        {"SunkEdge", data.SunkEdge.get(), false},
+        {"ComboButton", data.ComboButton.get(), false},
+        {"ComboxArrow", data.ComboxArrow.get(), false},
+        {"ExtraImages", data.ExtraImages.get(), false},
+        {"Scrollbar", data.Scrollbar.get(), false},
+        {"HorzScroll", data.HorzScroll.get(), false},
+        {"VertScroll", data.VertScroll.get(), false},
+        {"HorzScrollThumb", data.HorzScrollThumb.get(), false},
+        {"VertScrollThumb", data.VertScrollThumb.get(), false},
+        {"MenuItem", data.MenuItem.get(), false},
+        {"MenuBackground", data.MenuBackground.get(), false},
+        {"Progress", data.Progress.get(), false},
+        {"ProgressChunk", data.ProgressChunk.get(), false},
+        {"GroupBox", data.GroupBox.get(), false},
+        {"GroupBoxEdge", data.GroupBoxEdge.get(), false},
+        {"StatusBarEdges", data.StatusBarEdges.get(), false},
+        {"Headerbar", data.Headerbar.get(), false},
+        {"UpDownVert", data.UpDownVert.get(), false},
+        {"UpDownHorz", data.UpDownHorz.get(), false},
+        {"TrackThumbHorz", data.TrackThumbHorz.get(), false},
+        {"TrackThumbVert", data.TrackThumbVert.get(), false},
+        {"TrackThumbLeft", data.TrackThumbLeft.get(), false},
+        {"TrackThumbRight", data.TrackThumbRight.get(), false},
+        {"TrackThumbUp", data.TrackThumbUp.get(), false},
+        {"TrackThumbDown", data.TrackThumbDown.get(), false},
+        {"Track", data.Track.get(), false},
+        {"TrackVert", data.TrackVert.get(), false},
+        {"Toolbar", data.Toolbar.get(), false},
+    };
+    for (const Slot& slot : slots) {
+        SCOPED_TRACE(slot.name);
+        ASSERT_NE(slot.element, nullptr);
+        if (slot.element == data.Title.get())
+            continue;
+        ASSERT_FALSE(slot.element->Map->Empty());
+        int along = slot.stacked ? slot.element->Map->Height() : slot.element->Map->Width();
+        EXPECT_EQ(along % slot.element->Frame, 0) << along << " pixels in " << int(slot.element->Frame) << " frames";
+    }
+    EXPECT_FALSE(data.Buttons->CheckMap->Empty());
+    EXPECT_FALSE(data.Buttons->RadioMap->Empty());
+    EXPECT_EQ(data.Buttons->CheckMap->Width() % data.Buttons->CheckFrame, 0);
+    EXPECT_EQ(data.Buttons->RadioMap->Width() % data.Buttons->RadioFrame, 0);
+    EXPECT_FALSE(data.Tabs->Map2->Empty()) << "the tab border";
+    EXPECT_FALSE(data.UpDownVert->Map2->Empty()) << "the up-down glyphs";
+    EXPECT_FALSE(data.UpDownHorz->Map2->Empty()) << "the up-down glyphs";
+    EXPECT_EQ(data.ComboButton->Style, 2) << "rebuilt with the sunken edge";
+    // The grooves are the program's own bitmaps.
+    EXPECT_EQ(data.Track->Map->Width(), 16);
+    EXPECT_EQ(data.Track->Map->Height(), 4);
+    EXPECT_EQ(data.TrackVert->Map->Width(), 4);
+    EXPECT_EQ(data.TrackVert->Map->Height(), 16);
+    ASSERT_NE(data.MenuImages(), nullptr);
+    EXPECT_EQ(data.MenuImages()->Count(), 4);
+    // Five title buttons of the skin, then the three of an MDI frame.
+    ASSERT_EQ(data.SysButtons.size(), 8u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const TDataSkinSysButton& button = *data.SysButtons[i];
+        SCOPED_TRACE(button.Name.c_str());
+        ASSERT_FALSE(button.Map->Empty());
+        EXPECT_EQ(button.Frame, button.Action == 3 ? 1 : 4);
+        EXPECT_EQ(button.Map->Width() % button.Frame, 0);
+    }
+    for (const TShemeColorSource& source : ShemeColorSources) {
+        if (source.Key) {
+            std::size_t slot = static_cast<std::size_t>(&source - ShemeColorSources.data());
+            EXPECT_TRUE(data.ColorGiven[slot]) << source.Key;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, EverySkin,
