@@ -143,7 +143,7 @@ public:
     void StopAnswerWait() override { form_.answerWait_->SetEnabled(false); }
     void ShowBox(const char* text, const char* caption, TDialogueBox kind) override
     {
-        Application->MessageBox(text, caption, MB_OK | (kind == dbError ? MB_ICONERROR : MB_ICONINFORMATION));
+        form_.ShowBox(text, caption, MB_OK | (kind == dbError ? MB_ICONERROR : MB_ICONINFORMATION));
     }
     AnsiString BuildConfigText(std::uint8_t step) override { return form_.BuildConfigText(step); }
     void ParseConfigText(const char* text) override { form_.ParseConfigText(text); }
@@ -277,7 +277,7 @@ void TMainForm::ButtonOpenClick(TObject*)
     // port name to open then.
     int port = ComboBoxPort->ItemIndex();
     if (port < 0 || port >= static_cast<int>(PortNames.size())) {
-        Application->MessageBox(NoPortText, ErrorCaption, MB_OK | MB_ICONERROR);
+        ShowBox(NoPortText, ErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
     KvCommDevice1->fSetPortParams(PortParamsText(PortNames[static_cast<std::size_t>(port)], ComboBoxBaud->Text(),
@@ -286,6 +286,11 @@ void TMainForm::ButtonOpenClick(TObject*)
 }
 
 void TMainForm::ClosePort() { KvCommDevice1->fSetActive(false); }
+
+int TMainForm::ShowBox(const AnsiString& text, const AnsiString& caption, UINT flags)
+{
+    return DialogService().MessageBox(Handle(), text, caption, flags);
+}
 void TMainForm::ComboBoxPortChange(TObject*) { ClosePort(); }
 void TMainForm::ComboBoxBaudChange(TObject*) { ClosePort(); }
 void TMainForm::ComboBoxDataChange(TObject*) { ClosePort(); }
@@ -366,7 +371,9 @@ void TMainForm::ParseConfigText(const char* text)
         ShowProtocolPanel(protocol);
 }
 
-void TMainForm::MenuAboutClick(TObject*) { MessageDlg(AboutText, mtCustom, TMsgDlgButtons{mbOK}, 0); }
+// The message dialog of the custom type: no icon, the application's title,
+// one OK button.
+void TMainForm::MenuAboutClick(TObject*) { ShowBox(AboutText, Application->Title(), MB_OK); }
 
 // ---- the configuration dialogue ---------------------------------------------------------
 
@@ -417,7 +424,7 @@ bool TMainForm::DecodeSendBox(AnsiString& data)
         data = DecodeHexPairs(redt2->Text());
         return true;
     } catch (const EHexPairError& e) {
-        Application->MessageBox(e.Message, ErrorCaption, MB_OK | MB_ICONERROR);
+        ShowBox(e.Message, ErrorCaption, MB_OK | MB_ICONERROR);
         return false;
     }
 }
@@ -441,7 +448,7 @@ std::size_t TMainForm::WriteSendBlock(const AnsiString& data)
 void TMainForm::ButtonSendClick(TObject*)
 {
     if (!KvCommDevice1->fGetActive()) {
-        Application->MessageBox(PortClosedText, ErrorCaption, MB_OK | MB_ICONERROR);
+        ShowBox(PortClosedText, ErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
     AnsiString data = redt2->Text();
@@ -455,7 +462,7 @@ void TMainForm::ButtonSendClick(TObject*)
     if (sent > 0)
         AddLogEntry(ldTx, data.data(), sent);
     if (sent < static_cast<std::size_t>(data.Length()))
-        Application->MessageBox(Format(SendCutText, data.Length(), static_cast<int>(sent)), ErrorCaption,
+        ShowBox(Format(SendCutText, data.Length(), static_cast<int>(sent)), ErrorCaption,
                                 MB_OK | MB_ICONERROR);
 }
 
@@ -494,7 +501,7 @@ void TMainForm::CheckBoxTxHexClick(TObject*)
 
 void TMainForm::ButtonExportClick(TObject*)
 {
-    if (!SaveDialog1->Execute())
+    if (!SaveDialog1->Execute(Handle()))
         return;
     AnsiString text = BuildConfigText(10);
     redt2->SetText(text);
@@ -503,7 +510,7 @@ void TMainForm::ButtonExportClick(TObject*)
 
 void TMainForm::ButtonImportClick(TObject*)
 {
-    if (!OpenDialog1->Execute())
+    if (!OpenDialog1->Execute(Handle()))
         return;
     AnsiString file = ReadParamFile(OpenDialog1->FileName());
     redt2->Lines()->SetText(file);

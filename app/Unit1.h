@@ -133,6 +133,10 @@ public:
 private:
     class DialogueWindow;
     void ClosePort();
+    // A modal box owned by this window, which is disabled while the box is
+    // up, whatever window is active (none, when the program is not in the
+    // foreground): no click reaches the window behind its box.
+    int ShowBox(const AnsiString& text, const AnsiString& caption, UINT flags);
     // The rest of a read answer that came in pieces did not come in time.
     void AnswerWaitTimer(TObject* Sender);
     // The bytes of the send box's hexadecimal pairs; false, after telling

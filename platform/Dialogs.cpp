@@ -124,7 +124,8 @@ DWORD TOpenDialog::Flags() const
     return flags;
 }
 
-bool TOpenDialog::Execute() { return DialogService().FileDialog(*this, DialogOwner(), IsSave()); }
+bool TOpenDialog::Execute() { return Execute(DialogOwner()); }
+bool TOpenDialog::Execute(HWND owner) { return DialogService().FileDialog(*this, owner, IsSave()); }
 
 PLATFORM_CLASS_INFO(TSaveDialog, TOpenDialog)
 

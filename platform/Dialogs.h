@@ -59,8 +59,11 @@ public:
     TOpenOptions Options() const { return options_; }
     void SetOptions(TOpenOptions value) { options_ = value; }
 
-    // Shows the dialog; true when the user chose a file.
+    // Shows the dialog, owned by the active window; true when the user chose
+    // a file.
     virtual bool Execute();
+    // The same, owned by owner, which is disabled while the dialog is up.
+    bool Execute(HWND owner);
 
     // The system dialog's description of these settings.
     std::wstring FilterText() const;

@@ -41,15 +41,7 @@ protected:
     // A click as the mouse gives it, through the button's window.
     void Click(const char* button) { SendMessageW(Get<TButton>(button)->Handle(), BM_CLICK, 0, 0); }
 
-    void Open(const SerialPair& pair)
-    {
-        TTamrikSerialPortList ports;
-        ports._Build({AnsiString(pair.NameA().c_str())}, {});
-        form->FillPortList(ports);
-        form->ComboBoxPort->SetItemIndex(0);
-        Click("ButtonOpen");
-        ASSERT_TRUE(form->KvCommDevice1->fGetActive());
-    }
+    void Open(const SerialPair& pair) { OpenPort(pair.NameA()); }
 
     // Clicks a button and waits until the simulator's answer has been
     // counted.

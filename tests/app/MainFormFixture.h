@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class MainFormFixture : public testing::Test {
 protected:
@@ -31,6 +32,18 @@ protected:
         auto* component = dynamic_cast<T*>(form->FindComponent(name));
         EXPECT_NE(component, nullptr) << name;
         return component;
+    }
+
+    // Opens the port as the user does: the port chosen in the port row,
+    // then the open button.
+    void OpenPort(const std::string& portName)
+    {
+        TamrikComm::TTamrikSerialPortList ports;
+        ports._Build({AnsiString(portName.c_str())}, {});
+        form->FillPortList(ports);
+        form->ComboBoxPort->SetItemIndex(0);
+        form->ButtonOpenClick(form->ButtonOpen);
+        ASSERT_TRUE(form->KvCommDevice1->fGetActive());
     }
 
     RecordingDialogs dialogs;

@@ -278,6 +278,10 @@ TEST(ApplicationObject, MessageDialogsAndFileDialogsGoThroughTheService)
     EXPECT_TRUE(save.Execute());
     EXPECT_TRUE(dialogs.SavedAsked);
     EXPECT_EQ(save.FileName(), "C:\\参数.txt");
+    // A window may own its dialog, whatever window is active.
+    HWND owner = Application->Handle();
+    EXPECT_TRUE(save.Execute(owner));
+    EXPECT_EQ(dialogs.FileDialogOwner, owner);
     std::wstring filter = save.FilterText();
     EXPECT_EQ(filter, std::wstring(L"配置文件\0*.txt\0", 11));
 }

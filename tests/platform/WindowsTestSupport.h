@@ -15,18 +15,20 @@ public:
         AnsiString Text;
         AnsiString Caption;
         UINT Flags;
+        HWND Owner;
     };
     RecordingDialogs() : previous_(SetDialogService(this)) {}
     ~RecordingDialogs() override { SetDialogService(previous_); }
 
-    int MessageBox(HWND, const AnsiString& text, const AnsiString& caption, UINT flags) override
+    int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) override
     {
-        Boxes.push_back({text, caption, flags});
+        Boxes.push_back({text, caption, flags, owner});
         return Answer;
     }
-    bool FileDialog(TOpenDialog& dialog, HWND, bool save) override
+    bool FileDialog(TOpenDialog& dialog, HWND owner, bool save) override
     {
         SavedAsked = save;
+        FileDialogOwner = owner;
         if (ChosenFile.IsEmpty())
             return false;
         dialog.SetFileName(ChosenFile);
@@ -37,6 +39,7 @@ public:
     int Answer = IDOK;
     AnsiString ChosenFile;
     bool SavedAsked = false;
+    HWND FileDialogOwner = nullptr;
 
 private:
     TDialogService* previous_;
