@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -157,6 +158,39 @@ TEST_P(ButtonGlyphs, ShowTheFrameOfTheState)
 
 INSTANTIATE_TEST_SUITE_P(Frames, ButtonGlyphs, ::testing::Values(
     GlyphProbe{Plain, kRed}, GlyphProbe{Disabled, kGreen}, GlyphProbe{Pushed, kBlue}, GlyphProbe{Hot, kYellow}));
+
+TEST_F(Button, CaptionTakesTheHotTextColourAndIsEtchedWhenDisabled)
+{
+    // Text is smoothed: count the pixels near the colour.
+    auto count = [&](TColor colour) {
+        COLORREF want = Rgb(colour);
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 60; ++x) {
+                COLORREF got = At(x, y);
+                n += std::abs(GetRValue(got) - GetRValue(want)) + std::abs(GetGValue(got) - GetGValue(want)) +
+                         std::abs(GetBValue(got) - GetBValue(want)) < 60;
+            }
+        return n;
+    };
+    button->SetCaption("WWW");
+    button->Font()->SetHeight(-16);
+    button->fSetLooks(ibkFlat);
+    // A face far from every colour the text may take.
+    button->SetColor(clNavy);
+    button->SetHotTextColor(kRed);
+    Draw();
+    EXPECT_EQ(count(kRed), 0);
+    EXPECT_GT(count(clBlack), 10);
+    button->Perform(CM_MOUSEENTER);
+    Draw();
+    EXPECT_GT(count(kRed), 10);
+    button->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(count(kRed), 0) << "a disabled button shows no hot text";
+    EXPECT_GT(count(clBtnHighlight), 10);
+    EXPECT_GT(count(clBtnShadow), 10);
+}
 
 TEST_F(Button, OneFrameDisabledGlyphIsEmbossed)
 {
