@@ -297,6 +297,23 @@ TEST_F(Button, OwnerDrawGetsTheStateWordAndTheCounter)
     EXPECT_EQ(At(0, 0), Rgb(kGreen)) << "only the handler draws";
 }
 
+TEST_F(Button, FailingOwnerDrawGoesToTheCallerAndTheNextDrawingStillRuns)
+{
+    struct Failing {
+        int calls = 0;
+        void Draw(TObject*, TCanvas*, TRect&, int, int&)
+        {
+            if (++calls == 1)
+                throw EInvalidOperation("draw failed");
+        }
+    } failing;
+    button->OnOwnerDraw = TImBtnOwnerDrawEvent(&failing, &Failing::Draw);
+    EXPECT_THROW(Draw(), EInvalidOperation);
+    Draw();
+    EXPECT_EQ(failing.calls, 2) << "the drawing guard was cleared";
+    EXPECT_EQ(At(30, 12), Rgb(clBtnFace));
+}
+
 TEST_F(Button, UltraFlatBringsItsColoursAndOtherLooksResetThem)
 {
     button->Colors()->SetDisabledColor(clRed);
