@@ -110,6 +110,7 @@ void RegisterMainFormClasses()
 {
     RegisterStandardClasses();
     RegisterKvCommDeviceClasses();
+    RegisterSkinDataClasses();
     RegisterClass(TMainForm::StaticClassInfo());
 }
 
@@ -229,6 +230,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     CheckBoxTxHex = Part<TCheckBox>(*this, "CheckBoxTxHex");
     OpenDialog1 = Part<TOpenDialog>(*this, "OpenDialog1");
     SaveDialog1 = Part<TSaveDialog>(*this, "SaveDialog1");
+    skndt1 = Part<TSkinData>(*this, "skndt1");
     // Not a component of the form: the form's own components keep their
     // order, which is also their shut-down order.
     answerWait_ = std::make_unique<TTimer>(nullptr);

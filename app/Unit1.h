@@ -18,6 +18,7 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TamrikEnumSerial.h"
+#include "WinSkinData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,8 @@ public:
     // The parameter file's dialogs.
     TOpenDialog* OpenDialog1;
     TSaveDialog* SaveDialog1;
+    // The window's skin, stored in the form description.
+    TSkinData* skndt1;
 
     // Event handlers bound by the form description.
     void ComboBoxPortDropDown(TObject* Sender);

@@ -49,3 +49,17 @@ function(add_form_resources target)
   set_source_files_properties(${rc} PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${converted}")
   target_sources(${target} PRIVATE ${rc} ${converted})
 endfunction()
+
+# add_main_form_resources(<target>)
+#
+# Embeds the main window's form description, with the skin the build stores
+# in it (app/CMakeLists.txt makes it), and the skin engine's bitmaps.
+function(add_main_form_resources target)
+  if(NOT WIN32)
+    return()
+  endif()
+  get_property(description GLOBAL PROPERTY Q740_MAIN_FORM_DESCRIPTION)
+  add_form_resources(${target} TMainForm ${description})
+  add_dependencies(${target} main_form_description)
+  target_link_libraries(${target} PRIVATE skin_resources)
+endfunction()

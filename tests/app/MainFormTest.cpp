@@ -121,7 +121,7 @@ TEST_F(MainFormTest, ComponentsComeInTheFormsOrderWithTheirClassesAndParents)
         {"Button2", "TButton", "grp2"}, {"redt2", "TMemo", "grp2"}, {"redt1", "TRichEdit", "grp2"},
         {"mm1", "TMainMenu", nullptr}, {"MenuAbout", "TMenuItem", "mm1"}, {"KvCommDevice1", "TKvCommDevice", nullptr},
         {"tmr1", "TTimer", nullptr}, {"OpenDialog1", "TOpenDialog", nullptr}, {"SaveDialog1", "TSaveDialog", nullptr},
-        {"Timer1", "TTimer", nullptr}};
+        {"skndt1", "TSkinData", nullptr}, {"Timer1", "TTimer", nullptr}};
     int last = -1;
     for (const Row& row : rows) {
         TComponent* c = form->FindComponent(row.Name);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchClock.h"
 #include "SerialPair.h"
 
 using namespace TamrikComm;
@@ -32,18 +33,6 @@ namespace {
 constexpr double kLineRate = 92160.0;  // bytes per second
 constexpr int kInterval = 50;          // PackageInterval, ms
 constexpr std::uint64_t kPiece = 64;   // bytes per write of the far end
-
-double Now()
-{
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
 
 double Seconds(const FILETIME& f)
 {

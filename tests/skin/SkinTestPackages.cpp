@@ -32,6 +32,13 @@ void SetBytes(TMemoryStream& stream, const std::string& bytes)
     stream.SetPosition(0);
 }
 
+std::string FileBytes(const char* path)
+{
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    return std::string(static_cast<const char*>(file.Memory()), static_cast<std::size_t>(file.Size()));
+}
+
 bool SkinFixture::LoadPacked(const std::string& packed)
 {
     TMemoryStream stream;

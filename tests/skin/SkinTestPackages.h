@@ -19,6 +19,8 @@ std::string StripedBmp(int width, int height, const std::vector<TColor>& colors)
 // The packed package of the INI text (as "skin.ini", first) and the entries.
 std::string PackedSkin(const std::string& ini, const SkinEntries& entries = {});
 void SetBytes(TMemoryStream& stream, const std::string& bytes);
+// The whole file (a package the build made).
+std::string FileBytes(const char* path);
 
 // A skin component that is not owned by a form, its message boxes recorded.
 class SkinFixture {
