@@ -350,6 +350,7 @@ HMENU TMenu::Handle()
 {
     if (!handle_) {
         handle_ = CreateMenuHandle();
+        items_->handle_ = handle_;
         for (int i = 0; i < items_->Count(); ++i)
             items_->Items(i)->AppendTo(handle_, ownerDraw_);
     }

@@ -67,7 +67,8 @@ public:
     TImageList* GetImageList() const;
     // The command id that WM_COMMAND reports for this item.
     UINT Command() const { return command_; }
-    // The item's own drop-down, for an item with sub-items.
+    // The item's own drop-down, for an item with sub-items; the menu's own
+    // handle for its top level (Items).
     HMENU Handle() const { return handle_; }
 
     virtual void Click();

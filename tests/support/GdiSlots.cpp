@@ -17,3 +17,17 @@ int FreeGdiSlots()
         DeleteObject(brush);
     return static_cast<int>(brushes.size());
 }
+
+int FreeUserSlots()
+{
+    std::vector<HMENU> menus;
+    while (menus.size() < 200000) {
+        HMENU menu = CreatePopupMenu();
+        if (!menu)
+            break;
+        menus.push_back(menu);
+    }
+    for (HMENU menu : menus)
+        DestroyMenu(menu);
+    return static_cast<int>(menus.size());
+}

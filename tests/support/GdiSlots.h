@@ -8,3 +8,7 @@
 
 // How many solid brushes the process can still create (all freed again).
 int FreeGdiSlots();
+
+// How many USER objects (menus here; windows and hooks take slots from the
+// same table) the process can still create (all freed again).
+int FreeUserSlots();

@@ -1,0 +1,653 @@
+#include "WinSkinMenu.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "Forms.h"
+#include "ImgList.h"
+#include "ImgUtil.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
+
+namespace {
+
+// Frame of the popup-menu window, in pixels, on every side.
+constexpr int kMenuFrame = 3;
+// The system's check-mark picture (OBM_CHECK).
+constexpr int kCheckMarkBitmap = 32760;
+// Raster operation: the pattern where the source is black, the destination
+// where it is white.
+constexpr DWORD kPatternWhereBlack = 0x00B8074A;
+
+TRect Margins(const TDataSkinObject& element)
+{
+    return Rect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
+}
+
+SIZE WindowSize(HWND window)
+{
+    RECT r{};
+    if (!GetWindowRect(window, &r))
+        return {};
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// The DC of a whole window, released at the end of the scope.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+    ~WindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// An item is drawn into a picture of its size, in the menu font, first.
+std::unique_ptr<TBitmap> ItemPicture(int width, int height)
+{
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetSize(width, height);
+    picture->Canvas()->SetFont(Screen->MenuFont());
+    return picture;
+}
+
+// The check mark, loaded on first use and kept until the program ends.
+HBITMAP CheckMark()
+{
+    static const platform_detail::GdiObject mark(LoadBitmapA(nullptr, MAKEINTRESOURCEA(kCheckMarkBitmap)));
+    return static_cast<HBITMAP>(mark.Get());
+}
+
+// The check mark in clBtnText, centred in box and one pixel right and down;
+// its white pixels leave the canvas as it was.
+void DrawCheckMark(TCanvas* canvas, const TRect& box)
+{
+    HBITMAP mark = CheckMark();
+    BITMAP info{};
+    if (!mark || !GetObjectW(mark, sizeof info, &info))
+        return;
+    const int x = box.Left + (box.Width() - info.bmWidth) / 2 + 1;
+    const int y = box.Top + (box.Height() - info.bmHeight) / 2 + 1;
+    HDC dc = canvas->Handle();
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ oldMark = SelectObject(source, mark);
+    platform_detail::GdiObject ink(CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(clBtnText))));
+    HGDIOBJ oldBrush = SelectObject(dc, ink.Get());
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, kPatternWhereBlack);
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+    SelectObject(dc, oldBrush);
+    SelectObject(source, oldMark);
+    DeleteDC(source);
+}
+
+}  // namespace
+
+// ---- the popup-menu window -------------------------------------------------------------
+
+// What the window calls in place of its procedure. It belongs to the skin
+// until the skin lets go of it; when another procedure was put over it in
+// the meantime it cannot leave the window's chain, so it stays, passes
+// every message on, and frees itself when the window is gone.
+class TWinSkinPopMenu::TLink {
+public:
+    TLink(TWinSkinPopMenu* owner, HWND window)
+        : owner_(owner), window_(window), unicode_(IsWindowUnicode(window) != FALSE),
+          instance_(MakeObjectInstance(TWndMethod(this, &TLink::Proc)))
+    {
+        const auto ours = reinterpret_cast<LONG_PTR>(instance_);
+        old_ = reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(window, GWLP_WNDPROC, ours)
+                                                  : SetWindowLongPtrA(window, GWLP_WNDPROC, ours));
+    }
+
+    WNDPROC OldProc() const { return old_; }
+
+    LRESULT CallOld(const TMessage& m) const
+    {
+        return unicode_ ? CallWindowProcW(old_, window_, m.Msg, m.WParam, m.LParam)
+                        : CallWindowProcA(old_, window_, m.Msg, m.WParam, m.LParam);
+    }
+
+    // Puts the old procedure back when ours is still the window's; else
+    // stays behind on its own (and is no longer the caller's to free).
+    bool Release()
+    {
+        const LONG_PTR current =
+            unicode_ ? GetWindowLongPtrW(window_, GWLP_WNDPROC) : GetWindowLongPtrA(window_, GWLP_WNDPROC);
+        if (current != reinterpret_cast<LONG_PTR>(instance_)) {
+            owner_ = nullptr;
+            return false;
+        }
+        const auto old = reinterpret_cast<LONG_PTR>(old_);
+        if (unicode_)
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, old);
+        else
+            SetWindowLongPtrA(window_, GWLP_WNDPROC, old);
+        FreeObjectInstance(instance_);
+        return true;
+    }
+
+private:
+    void Proc(TMessage& m)
+    {
+        if (owner_) {
+            owner_->WinWndProc(m);
+            return;
+        }
+        m.Result = CallOld(m);
+        if (m.Msg == WM_NCDESTROY) {
+            FreeObjectInstance(instance_);
+            delete this;
+        }
+    }
+
+    TWinSkinPopMenu* owner_;
+    HWND window_;
+    bool unicode_;
+    WNDPROC instance_;
+    WNDPROC old_ = nullptr;
+};
+
+PLATFORM_CLASS_INFO(TWinSkinPopMenu, TObject)
+
+TWinSkinPopMenu::TWinSkinPopMenu(const bool& skinningOn)
+    : skinningOn_(skinningOn), background_(std::make_unique<TBitmap>())
+{
+}
+
+TWinSkinPopMenu::~TWinSkinPopMenu() { UnSubClass(); }
+
+void TWinSkinPopMenu::InitSkin(HWND window, TSkinData* skinData, HMENU menu)
+{
+    if (link_)
+        return;
+    window_ = window;
+    skinData_ = skinData;
+    menu_ = menu;
+    link_ = new TLink(this, window);
+    oldProc_ = link_->OldProc();
+    unicode_ = IsWindowUnicode(window) != FALSE;
+}
+
+void TWinSkinPopMenu::UnSubClass()
+{
+    if (!link_)
+        return;
+    TLink* link = link_;
+    link_ = nullptr;
+    if (link->Release())
+        delete link;
+    background_->SetSize(0, 0);
+}
+
+void TWinSkinPopMenu::Default(TMessage& message)
+{
+    message.Result = unicode_ ? CallWindowProcW(oldProc_, window_, message.Msg, message.WParam, message.LParam)
+                              : CallWindowProcA(oldProc_, window_, message.Msg, message.WParam, message.LParam);
+}
+
+void TWinSkinPopMenu::WinWndProc(TMessage& message)
+{
+    if (message.Msg == CN_SkinQuery) {
+        message.Result = 1;
+        return;
+    }
+    if (!skinningOn_) {
+        Default(message);
+        return;
+    }
+    if (message.Msg == WM_DESTROY)
+        UnSubClass();
+    switch (message.Msg) {
+    case WM_ERASEBKGND:
+        if (WinVersion < 0x80000000u)
+            WMERASEBKGND(message);
+        else
+            message.Result = 0;
+        break;
+    case WM_NCPAINT:
+        NcPaint(message);
+        break;
+    case WM_PRINT:
+        WMPrint(message);
+        break;
+    case WM_PAINT:
+        WMPaint(message);
+        break;
+    default:
+        Default(message);
+        break;
+    }
+}
+
+bool TWinSkinPopMenu::CanPaint() const
+{
+    return skinData_ && !skinData_->Loading() && skinData_->MenuBackground &&
+           !skinData_->MenuBackground->Map->Empty();
+}
+
+void TWinSkinPopMenu::AssemblePicture(int width, int height)
+{
+    const TDataSkinObject& element = *skinData_->MenuBackground;
+    background_ = GetHMap(Rect(0, 0, width, height), element.Map.get(), Margins(element), 1, 1, element.Tile != 0);
+}
+
+void TWinSkinPopMenu::WMERASEBKGND(TMessage& message)
+{
+    Default(message);
+    if (CanPaint() && skinData_->Options().Contains(xoMenuBG)) {
+        const SIZE size = WindowSize(window_);
+        if (background_->Empty())
+            AssemblePicture(size.cx, size.cy);
+        WindowDC dc(window_);
+        BitBlt(dc.Get(), 0, 0, background_->Width(), background_->Height(), background_->Canvas()->Handle(), 0, 0,
+               SRCCOPY);
+    }
+    message.Result = 1;
+}
+
+void TWinSkinPopMenu::NcPaint(TMessage& message)
+{
+    if (!CanPaint()) {
+        Default(message);
+        return;
+    }
+    // The whole window's DC, whatever region wParam carries (1 is none).
+    const SIZE size = WindowSize(window_);
+    AssemblePicture(size.cx, size.cy);
+    WindowDC dc(window_);
+    BitBlt(dc.Get(), 0, 0, size.cx, size.cy, background_->Canvas()->Handle(), 0, 0, SRCCOPY);
+    message.Result = 0;
+}
+
+void TWinSkinPopMenu::WMPrint(TMessage& message)
+{
+    RECT r{};
+    if (!CanPaint() || !GetWindowRect(window_, &r)) {
+        Default(message);
+        return;
+    }
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC dc = reinterpret_cast<HDC>(message.WParam);
+    AssemblePicture(width, height);
+    BitBlt(dc, 0, 0, width, height, background_->Canvas()->Handle(), 0, 0, SRCCOPY);
+    // The menu prints its items inside the frame.
+    const int saved = SaveDC(dc);
+    SetBkMode(dc, TRANSPARENT);
+    IntersectClipRect(dc, kMenuFrame, kMenuFrame, width - kMenuFrame, height - kMenuFrame);
+    Default(message);
+    RestoreDC(dc, saved);
+}
+
+void TWinSkinPopMenu::WMPaint(TMessage& message)
+{
+    Default(message);
+    // A menu window without a non-client frame (Wine's) paints its own
+    // border inside the client area: the skin's frame goes over it again.
+    RECT client{};
+    const SIZE size = WindowSize(window_);
+    if (!CanPaint() || !GetClientRect(window_, &client) || client.right < size.cx || client.bottom < size.cy)
+        return;
+    if (background_->Width() != size.cx || background_->Height() != size.cy)
+        AssemblePicture(size.cx, size.cy);
+    WindowDC dc(window_);
+    ExcludeClipRect(dc.Get(), kMenuFrame, kMenuFrame, size.cx - kMenuFrame, size.cy - kMenuFrame);
+    BitBlt(dc.Get(), 0, 0, size.cx, size.cy, background_->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+// ---- the skins alive -----------------------------------------------------------------------
+
+TSkinMenuList::TSkinMenuList(const bool& skinningOn) : skinningOn_(skinningOn) {}
+
+TSkinMenuList::~TSkinMenuList() { Clear(); }
+
+TWinSkinPopMenu* TSkinMenuList::Add(HWND window, TSkinData* skinData)
+{
+    auto skin = std::make_unique<TWinSkinPopMenu>(skinningOn_);
+    skin->InitSkin(window, skinData, nullptr);
+    menus_.push_back(std::move(skin));
+    return menus_.back().get();
+}
+
+bool TSkinMenuList::Delete(HWND window)
+{
+    auto it = std::find_if(menus_.begin(), menus_.end(), [&](const auto& m) { return m->Window() == window; });
+    if (it == menus_.end())
+        return false;
+    std::unique_ptr<TWinSkinPopMenu> skin = std::move(*it);
+    menus_.erase(it);
+    skin->UnSubClass();
+    if (menus_.empty())
+        MenuKind = 0;
+    return true;
+}
+
+TWinSkinPopMenu* TSkinMenuList::Find(HWND window) const
+{
+    for (const auto& m : menus_)
+        if (m->Window() == window)
+            return m.get();
+    return nullptr;
+}
+
+void TSkinMenuList::Clear()
+{
+    while (!menus_.empty())
+        Delete(menus_.back()->Window());
+}
+
+void TSkinMenuList::SetHMenu(HMENU menu)
+{
+    for (auto it = menus_.rbegin(); it != menus_.rend(); ++it) {
+        if (!(*it)->Menu()) {
+            (*it)->SetMenu(menu);
+            return;
+        }
+    }
+}
+
+TBitmap* TSkinMenuList::GetMenuBg(HMENU menu) const
+{
+    for (const auto& m : menus_)
+        if (m->Menu() == menu)
+            return m->Background();
+    return nullptr;
+}
+
+// ---- menu items ----------------------------------------------------------------------------
+
+TSkinMenuItems::TSkinMenuItems(TSkinData* skinData, TSkinMenuList* menus) : skinData_(skinData), menus_(menus) {}
+
+TColor TSkinMenuItems::Colour(TShemeColor slot) const
+{
+    return skinData_ ? skinData_->Colors[slot] : ShemeColorSources[slot].Default;
+}
+
+TDataSkinObject* TSkinMenuItems::MenuItemElement() const { return skinData_ ? skinData_->MenuItem.get() : nullptr; }
+
+void TSkinMenuItems::DrawMenuItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)
+{
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item)
+        return;
+    if (!MenuItemElement()) {
+        DefaultMenuItem(item, ACanvas, ARect, Selected);
+        return;
+    }
+    HMENU shownIn = item->Parent() ? item->Parent()->Handle() : nullptr;
+    if (item->Parent() && menus_)
+        menus_->SetHMenu(shownIn);
+    DrawItem(item, ACanvas, ARect, Selected, menus_ && shownIn ? menus_->GetMenuBg(shownIn) : nullptr, true);
+}
+
+void TSkinMenuItems::DrawHMenuItem2(HMENU menu, TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected)
+{
+    if (!MenuItemElement()) {
+        DefaultMenuItem(item, canvas, r, selected);
+        return;
+    }
+    DrawItem(item, canvas, r, selected, menus_ ? menus_->GetMenuBg(menu) : nullptr, false);
+}
+
+void TSkinMenuItems::DrawItem(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected, TBitmap* background,
+                              bool separatorAllowed)
+{
+    const int w = r.Width(), h = r.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    auto picture = ItemPicture(w, h);
+    TCanvas* to = picture->Canvas();
+    const TRect whole = Rect(0, 0, w, h);
+    // The background lies under the window's frame: item (0, 0) is window
+    // pixel (3, 3).
+    if (background && !background->Empty()) {
+        to->CopyRect(whole, background->Canvas(),
+                     Rect(r.Left + kMenuFrame, r.Top + kMenuFrame, r.Right + kMenuFrame, r.Bottom + kMenuFrame));
+    } else {
+        to->Brush()->SetColor(Colour(csMenubg));
+        to->FillRect(whole);
+    }
+    if (separatorAllowed && item->Caption() == "-") {
+        canvas->Draw(r.Left, r.Top, picture.get());
+        DrawMenuCaption(canvas, r);
+        return;
+    }
+    const TDataSkinObject& element = *MenuItemElement();
+    DrawRect2(to->Handle(), whole, element.Map.get(), Margins(element), selected ? 4 : 1, 5, element.Trans != 0,
+              element.Tile != 0);
+    DrawItemText(item, to, whole, selected);
+    canvas->Draw(r.Left, r.Top, picture.get());
+}
+
+void TSkinMenuItems::DefaultMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected)
+{
+    const int w = r.Width(), h = r.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    auto picture = ItemPicture(w, h);
+    TCanvas* to = picture->Canvas();
+    to->Brush()->SetColor(Colour(selected ? csHilight : csMenubg));
+    to->FillRect(Rect(0, 0, w, h));
+    DrawItemText(item, to, Rect(0, 0, w, h), selected);
+    canvas->Draw(r.Left, r.Top, picture.get());
+}
+
+void TSkinMenuItems::DrawMenuCaption(TCanvas* canvas, const TRect& r)
+{
+    const TDataSkinObject* element = MenuItemElement();
+    const int w = r.Width(), h = r.Height();
+    if (!element || element->Map->Empty() || w <= 0 || h <= 0)
+        return;
+    TBitmap* source = element->Map.get();
+    const int fw = source->Width() / 5, fh = source->Height();
+    const int top = fh > h ? fh - h : 0;
+    const int left = element->LeftWidth, right = element->RightWidth;
+    TBitmap line;
+    line.SetSize(w, h);
+    TCanvas* to = line.Canvas();
+    SetStretchBltMode(to->Handle(), COLORONCOLOR);
+    TCanvas* from = source->Canvas();
+    to->CopyRect(Rect(0, 0, left, h), from, Rect(fw, top, fw + left, fh));
+    to->CopyRect(Rect(w - right, 0, w, h), from, Rect(2 * fw - right, top, 2 * fw, fh));
+    to->CopyRect(Rect(left, 0, w - right, h), from, Rect(fw + left, top, 2 * fw - right, fh));
+    line.SetTransparentColor(SkinKeyColor);
+    line.SetTransparent(true);
+    canvas->Draw(r.Left, r.Top, &line);
+}
+
+void TSkinMenuItems::DrawItemText(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected)
+{
+    const AnsiString caption = item->Caption();
+    const bool separator = caption == "-";
+    TImageList* images = item->GetImageList();
+    int glyphSize = images ? images->Width() : 16;
+    if (item->Checked())
+        glyphSize = std::max(glyphSize, 16);
+    const TDataSkinObject* element = MenuItemElement();
+    TRect glyph;
+    glyph.Left = r.Left + 1 + (element ? element->LeftWidth : 0);
+    glyph.Top = r.Top + 1;
+    glyph.Right = glyph.Left + glyphSize;
+    glyph.Bottom = glyph.Top + glyphSize;
+
+    if (!separator) {
+        const int index = item->ImageIndex();
+        if (images && index >= 0 && index < images->Count()) {
+            int y = r.Top + (r.Height() - images->Height()) / 2;
+            if (item->Checked()) {
+                canvas->Brush()->SetBitmap(AllocPatternBitmap(clBtnFace, clBtnHighlight));
+                canvas->FillRect(glyph);
+                canvas->Brush()->SetBitmap(nullptr);
+                RECT edge = glyph;
+                DrawEdge(canvas->Handle(), &edge, BDR_SUNKENOUTER, BF_RECT);
+                y = r.Top + (r.Height() - 16) / 2;
+            }
+            images->Draw(canvas, glyph.Left, y, index, item->Enabled());
+        } else if (item->Checked()) {
+            DrawCheckMark(canvas, glyph);
+        }
+    }
+
+    TRect text(separator ? 3 : glyph.Right + 3, r.Top, r.Right - 1, r.Bottom);
+    DoDrawText(item, canvas, caption, text, selected, DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | DT_SINGLELINE);
+    const int down = (r.Height() - text.Height()) / 2;
+    text.Top += down;
+    text.Bottom += down;
+    DoDrawText(item, canvas, caption, text, selected, DT_EXPANDTABS | DT_SINGLELINE);
+    if (item->ShortCut()) {
+        TRect keys(text.Right, text.Top, r.Right - 11, text.Bottom);
+        DoDrawText(item, canvas, ShortCutToText(item->ShortCut()), keys, selected, DT_RIGHT);
+    }
+}
+
+void TSkinMenuItems::DoDrawText(TMenuItem* item, TCanvas* canvas, const AnsiString& text, TRect& r, bool selected,
+                                UINT flags)
+{
+    const bool measuring = (flags & DT_CALCRECT) != 0;
+    AnsiString shown = text;
+    if (measuring && (shown.IsEmpty() || shown == "&"))
+        shown = " ";
+    if (shown == "-") {
+        if (!measuring) {
+            RECT line = Rect(r.Left, r.Top + 4, r.Right, r.Bottom + 4);
+            DrawEdge(canvas->Handle(), &line, EDGE_ETCHED, BF_TOP);
+        }
+        return;
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    if (item->Default()) {
+        TFontStyles style = canvas->Font()->Style();
+        canvas->Font()->SetStyle(style << fsBold);
+    }
+    TColor colour;
+    if (item->Enabled())
+        colour = Colour(selected ? csHilightText : csMenuText);
+    else
+        colour = Colour(csButtonShadow) == Colour(csMenuText) ? clGrayText : Colour(csButtonShadow);
+    canvas->Font()->SetColor(colour);
+    const std::wstring wide = GbkToWide(shown);
+    RECT rect = r;
+    DrawTextW(canvas->Handle(), wide.c_str(), static_cast<int>(wide.size()), &rect, flags);
+    r = rect;
+}
+
+void TSkinMenuItems::Widen(TMenuItem* item, int& width, int imageListWidth) const
+{
+    if (const TDataSkinObject* element = MenuItemElement())
+        width += element->LeftWidth;
+    width += item->GetImageList() ? imageListWidth : 35;
+}
+
+void TSkinMenuItems::MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)
+{
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item)
+        return;
+    // The item's own measure, without this handler.
+    struct Detached {
+        TMenuItem* item;
+        TMenuMeasureItemEvent handler;
+        ~Detached() { item->OnMeasureItem = handler; }
+    } detached{item, item->OnMeasureItem};
+    item->OnMeasureItem = {};
+    item->MeasureItem(ACanvas, Width, Height);
+    Widen(item, Width, 10);
+}
+
+void TSkinMenuItems::MeasureItemPop(TObject* Sender, TCanvas*, int& Width, int&)
+{
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item || !skinData_)
+        return;
+    Widen(item, Width, 12);
+}
+
+// ---- owner draw ----------------------------------------------------------------------------
+
+namespace {
+
+template <class Visit>
+void ForEachItem(TMenuItem* item, int depth, Visit&& visit)
+{
+    for (int i = 0; i < item->Count(); ++i) {
+        visit(item->Items(i), depth);
+        ForEachItem(item->Items(i), depth + 1, visit);
+    }
+}
+
+}  // namespace
+
+void TSkinMenuItems::InitToolbarMenu(TMenuItem* item, bool on)
+{
+    if (!item)
+        return;
+    if (on) {
+        item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
+        item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem);
+    } else {
+        item->OnDrawItem = {};
+    }
+    for (int i = 0; i < item->Count(); ++i)
+        InitToolbarMenu(item->Items(i), on);
+}
+
+void TSkinMenuItems::InitPopMenu(TWinControl* container, bool on)
+{
+    if (!container || !skinData_ || container->ClassNameIs("TwwRichEditForm"))
+        return;
+    for (int i = 0; i < container->ComponentCount(); ++i) {
+        TComponent* component = container->Components(i);
+        if (component->InheritsFrom("TCustomFrame") || component->InheritsFrom("TCustomForm")) {
+            InitPopMenu(dynamic_cast<TWinControl*>(component), on);
+            continue;
+        }
+        auto* menu = dynamic_cast<TPopupMenu*>(component);
+        if (!menu || menu->Tag() == skinData_->DisableTag() || !skinData_->SkinControls().Contains(xcPopupMenu))
+            continue;
+        menu->SetOwnerDraw(on);
+        ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int) {
+            if (on) {
+                item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
+                if (!item->OnMeasureItem)
+                    item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItemPop);
+            } else {
+                item->OnDrawItem = {};
+                item->OnMeasureItem = {};
+            }
+        });
+    }
+}
+
+void TSkinMenuItems::InitMainMenu(TWinControl* container, bool on)
+{
+    if (!container)
+        return;
+    for (int i = 0; i < container->ComponentCount(); ++i) {
+        auto* menu = dynamic_cast<TMainMenu*>(container->Components(i));
+        if (!menu)
+            continue;
+        menu->SetOwnerDraw(on);
+        ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int depth) {
+            if (depth < 2)
+                return;
+            if (!on) {
+                item->OnDrawItem = {};
+                item->OnMeasureItem = {};
+            } else if (!item->OnDrawItem) {
+                item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
+                item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem);
+            }
+        });
+    }
+}

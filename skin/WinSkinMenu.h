@@ -1,0 +1,165 @@
+// The skin of menus. Every popup menu (a context menu, a drop-down of a
+// menu bar, the system menu) is shown in a window of class "#32768"; a
+// TWinSkinPopMenu subclasses such a window and paints its 3-pixel frame and
+// background from the skin's MenuBackground element. The skins alive are
+// kept in a TSkinMenuList, which finds a menu's background by its menu
+// handle. A TSkinMenuItems measures and draws the owner-drawn items of a
+// skinned window's menus from the skin's MenuItem element, over that
+// background, and switches the menus of a window to owner draw.
+//
+// Threads: the user-interface thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Menus.h"
+#include "WinSkinData.h"
+
+// ---- the popup-menu window -------------------------------------------------------------
+
+class TWinSkinPopMenu : public TObject {
+    PLATFORM_CLASS(TWinSkinPopMenu, TObject)
+public:
+    // skinningOn is the skin manager's switch: while it is off every message
+    // takes its own way, except the skin query, which is still answered.
+    explicit TWinSkinPopMenu(const bool& skinningOn);
+    // Undoes the subclassing.
+    ~TWinSkinPopMenu() override;
+    TWinSkinPopMenu(const TWinSkinPopMenu&) = delete;
+    TWinSkinPopMenu& operator=(const TWinSkinPopMenu&) = delete;
+
+    // Takes the window over with the skin data's MenuBackground; menu may be
+    // 0 until the menu code knows it (SetMenu). Nothing for a window that is
+    // already subclassed by this skin.
+    void InitSkin(HWND window, TSkinData* skinData, HMENU menu);
+    // Gives the window its own procedure back and empties the background.
+    // When someone else has subclassed the window since, their procedure
+    // stays in place and keeps calling through ours, which from then on
+    // only passes every message on.
+    void UnSubClass();
+    bool Subclassed() const { return link_ != nullptr; }
+
+    HWND Window() const { return window_; }
+    HMENU Menu() const { return menu_; }
+    void SetMenu(HMENU menu) { menu_ = menu; }
+    // The picture last assembled for the window: frame and background.
+    TBitmap* Background() const { return background_.get(); }
+
+private:
+    class TLink;
+    void WinWndProc(TMessage& message);
+    void Default(TMessage& message);
+    void NcPaint(TMessage& message);
+    void WMERASEBKGND(TMessage& message);
+    void WMPrint(TMessage& message);
+    void WMPaint(TMessage& message);
+    // Whether the skin can paint the window: done loading, with a
+    // MenuBackground element whose picture is not empty.
+    bool CanPaint() const;
+    // The element's frame stretched by its margins over the whole window.
+    void AssemblePicture(int width, int height);
+
+    const bool& skinningOn_;
+    TLink* link_ = nullptr;
+    // The window's procedure before ours (still called after UnSubClass,
+    // which WM_DESTROY runs before passing the message on), and whether it
+    // takes wide text.
+    WNDPROC oldProc_ = nullptr;
+    bool unicode_ = true;
+    HWND window_ = nullptr;
+    TSkinData* skinData_ = nullptr;
+    std::unique_ptr<TBitmap> background_;
+    HMENU menu_ = nullptr;
+};
+
+// ---- the skins alive -----------------------------------------------------------------------
+
+// The popup-menu skins of the process, oldest first. The skin manager keeps
+// one; the item drawing asks it for a menu's background.
+class TSkinMenuList {
+public:
+    explicit TSkinMenuList(const bool& skinningOn);
+    // Frees every skin, undoing its subclassing.
+    ~TSkinMenuList();
+    TSkinMenuList(const TSkinMenuList&) = delete;
+    TSkinMenuList& operator=(const TSkinMenuList&) = delete;
+
+    // Skins a popup-menu window (its menu handle not known yet).
+    TWinSkinPopMenu* Add(HWND window, TSkinData* skinData);
+    // Undoes and frees the skin of the window; false when it has none. When
+    // the last skin goes, MenuKind is back to 0.
+    bool Delete(HWND window);
+    TWinSkinPopMenu* Find(HWND window) const;
+    int Count() const { return static_cast<int>(menus_.size()); }
+    void Clear();
+
+    // Gives the menu handle to the newest skin that has none yet.
+    void SetHMenu(HMENU menu);
+    // The background of the skin showing that menu; nullptr when none does.
+    TBitmap* GetMenuBg(HMENU menu) const;
+
+    // What the next popup-menu window belongs to: 0 a popup menu, 1 a
+    // drop-down of a skinned menu bar, 2 the system menu.
+    int MenuKind = 0;
+
+private:
+    const bool& skinningOn_;
+    std::vector<std::unique_ptr<TWinSkinPopMenu>> menus_;
+};
+
+// ---- menu items ----------------------------------------------------------------------------
+
+// How the menu items of one skinned window are measured and drawn. The
+// form skin of the window owns it and hands its handlers to the window's
+// menu items. Every item is drawn into a picture of its own size first and
+// then copied onto the menu in one piece.
+class TSkinMenuItems {
+public:
+    // skinData: whose MenuItem element, colours and settings are used
+    // (nullptr: none, items are then left to themselves where the handlers
+    // allow it). menus: where the menu backgrounds are found (may be
+    // nullptr: items then lie on the skin's menu colour).
+    TSkinMenuItems(TSkinData* skinData, TSkinMenuList* menus);
+
+    // The menu of the window's menu bar: the menu of an item that has no
+    // menu of its own.
+    TMenu* MainMenu = nullptr;
+
+    // OnDrawItem of the items of skinned main, popup and toolbar menus.
+    void DrawMenuItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected);
+    // OnMeasureItem of main-menu and toolbar-menu items: the item's own
+    // size, widened for the glyph column.
+    void MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);
+    // OnMeasureItem of popup-menu items: the incoming width, widened.
+    void MeasureItemPop(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);
+    // An item known only through its menu handle (never a separator).
+    void DrawHMenuItem2(HMENU menu, TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected);
+    // An item of a skin without a MenuItem element.
+    void DefaultMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected);
+    // The glyph column (image or check mark), the caption and the shortcut.
+    void DrawItemText(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected);
+    // One text run in the item's colour; with DT_CALCRECT r becomes its
+    // extent. "-" is an etched line 4 pixels below r's top.
+    void DoDrawText(TMenuItem* item, TCanvas* canvas, const AnsiString& text, TRect& r, bool selected, UINT flags);
+    // The separator: frame 2 of MenuItem stretched across the row.
+    void DrawMenuCaption(TCanvas* canvas, const TRect& r);
+
+    // Switch the items of the window's menus to these handlers (on) or
+    // back to their own drawing (off).
+    void InitToolbarMenu(TMenuItem* item, bool on);
+    void InitPopMenu(TWinControl* container, bool on);
+    void InitMainMenu(TWinControl* container, bool on);
+
+private:
+    TColor Colour(TShemeColor slot) const;
+    TDataSkinObject* MenuItemElement() const;
+    // Draws the item picture: background, then the MenuItem frame and the
+    // texts, or the separator.
+    void DrawItem(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected, TBitmap* background,
+                  bool separatorAllowed);
+    void Widen(TMenuItem* item, int& width, int imageListWidth) const;
+
+    TSkinData* skinData_;
+    TSkinMenuList* menus_;
+};

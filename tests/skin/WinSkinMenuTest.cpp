@@ -1,0 +1,405 @@
+#include "WinSkinMenu.h"
+
+#include <windows.h>
+
+#include "Forms.h"
+#include "GdiSlots.h"
+#include "ImgList.h"
+#include "ImgUtil.h"
+#include "ProbePixels.h"
+#include "WinSkinDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+int CountPixels(TBitmap& bitmap, const TRect& area, const std::function<bool(TColor)>& match)
+{
+    int count = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x)
+            if (match(bitmap.Canvas()->Pixels(x, y)))
+                ++count;
+    return count;
+}
+
+// ---- drawing one item --------------------------------------------------------------------
+
+class MenuItemDrawing : public testing::Test {
+protected:
+    static constexpr int kWidth = 140, kHeight = 22;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(ProbeData().Loading());
+        target.SetSize(kWidth, kHeight);
+        item = new TMenuItem(&popup);
+        popup.Items()->Add(item);
+        item->SetCaption("Open");
+    }
+
+    void Draw(bool selected)
+    {
+        items.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), selected);
+    }
+    TColor Slot(TShemeColor slot) const { return ColorToRGB(ProbeData().Colors[slot]); }
+    int Ink(TColor colour, const TRect& area)
+    {
+        return CountPixels(target, area, [&](TColor c) { return c == colour; });
+    }
+
+    TPopupMenu popup{nullptr};
+    TMenuItem* item = nullptr;
+    TSkinMenuItems items{&ProbeData(), nullptr};
+    TBitmap target;
+};
+
+TEST_F(MenuItemDrawing, TheMenuItemFrameFollowsTheSelection)
+{
+    struct Case {
+        bool selected;
+        std::string centre, left, corner;
+    };
+    const Case cases[] = {
+        {false, "MenuItem 1 centre", "MenuItem 1 left", "key"},
+        {true, "MenuItem 4 centre", "MenuItem 4 left", "key"},
+    };
+    for (const Case& c : cases) {
+        Draw(c.selected);
+        EXPECT_EQ(Probe(target.Canvas()->Pixels(kWidth - 20, kHeight / 2)), c.centre) << c.selected;
+        EXPECT_EQ(Probe(target.Canvas()->Pixels(1, kHeight / 2)), c.left) << c.selected;
+        EXPECT_EQ(Probe(target.Canvas()->Pixels(0, 0)), c.corner) << c.selected;
+    }
+}
+
+TEST_F(MenuItemDrawing, TextColoursFollowSelectionAndEnabledState)
+{
+    // Caption area: after the glyph column (1 + LeftWidth 4 + 16 + 3).
+    const TRect text = Rect(24, 0, 100, kHeight);
+    struct Case {
+        const char* name;
+        bool enabled, selected;
+        TShemeColor ink;
+    };
+    const Case cases[] = {
+        {"normal", true, false, csMenuText},
+        {"selected", true, true, csHilightText},
+        {"disabled", false, false, csButtonShadow},
+        {"disabled and selected", false, true, csButtonShadow},
+    };
+    for (const Case& c : cases) {
+        item->SetEnabled(c.enabled);
+        Draw(c.selected);
+        EXPECT_GT(Ink(Slot(c.ink), text), 10) << c.name;
+        for (TShemeColor other : {csMenuText, csHilightText, csButtonShadow}) {
+            if (other != c.ink) {
+                EXPECT_EQ(Ink(Slot(other), text), 0) << c.name << " slot " << other;
+            }
+        }
+    }
+}
+
+TEST_F(MenuItemDrawing, ADisabledItemWhoseShadowIsTheTextColourIsGrey)
+{
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    data.Colors[csButtonShadow] = data.Colors[csMenuText];
+    TSkinMenuItems grey(&data, nullptr);
+    item->SetEnabled(false);
+    grey.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), false);
+    EXPECT_GT(Ink(ColorToRGB(clGrayText), Rect(24, 0, 100, kHeight)), 10);
+    EXPECT_EQ(Ink(Slot(csMenuText), Rect(24, 0, 100, kHeight)), 0);
+}
+
+TEST_F(MenuItemDrawing, ShortcutTextIsRightAlignedElevenPixelsFromTheEnd)
+{
+    const TRect keys = Rect(70, 0, kWidth - 11, kHeight);
+    Draw(false);
+    EXPECT_EQ(Ink(Slot(csMenuText), keys), 0);
+    item->SetShortCut(ShortCut('A', TShiftState{ssCtrl}));
+    Draw(false);
+    EXPECT_GT(Ink(Slot(csMenuText), keys), 10);
+    EXPECT_EQ(Ink(Slot(csMenuText), Rect(kWidth - 11, 0, kWidth, kHeight)), 0);
+}
+
+TEST_F(MenuItemDrawing, TheDefaultItemIsBold)
+{
+    Draw(false);
+    const int plain = Ink(Slot(csMenuText), Rect(0, 0, kWidth, kHeight));
+    item->SetDefault(true);
+    Draw(false);
+    EXPECT_GT(Ink(Slot(csMenuText), Rect(0, 0, kWidth, kHeight)), plain);
+}
+
+TEST_F(MenuItemDrawing, TheGlyphColumnShowsTheImageOrTheCheckMark)
+{
+    TImageList images(nullptr);
+    images.SetWidth(12);
+    images.SetHeight(12);
+    TBitmap picture;
+    picture.SetSize(12, 12);
+    picture.Canvas()->Brush()->SetColor(clLime);
+    picture.Canvas()->FillRect(Rect(0, 0, 12, 12));
+    images.AddMasked(&picture, clWhite);
+    const TColor check = ColorToRGB(clBtnText);
+    const TColor lime = clLime, shadow = ColorToRGB(clBtnShadow);
+    // Glyph box: x from 1 + LeftWidth 4, y from 1.
+    const TRect glyph = Rect(5, 1, 21, 17);
+    struct Case {
+        const char* name;
+        bool withImages, checked, enabled;
+        int imageIndex;
+        TColor ink;
+        int least;
+    };
+    const Case cases[] = {
+        {"checked, no image list", false, true, true, 0, check, 6},
+        {"checked, index out of range", true, true, true, 1, check, 6},
+        {"image", true, false, true, 0, lime, 144},
+        {"checked image", true, true, true, 0, lime, 144},
+        {"greyed image", true, false, false, 0, shadow, 144},
+        {"unchecked, no image", false, false, true, 0, check, 0},
+    };
+    for (const Case& c : cases) {
+        popup.SetImages(c.withImages ? &images : nullptr);
+        item->SetImageIndex(c.imageIndex);
+        item->SetChecked(c.checked);
+        item->SetEnabled(c.enabled);
+        Draw(false);
+        const int ink = Ink(c.ink, glyph);
+        if (c.least)
+            EXPECT_GE(ink, c.least) << c.name;
+        else
+            EXPECT_EQ(ink, 0) << c.name;
+    }
+    // A checked image sits in a sunken box on the button-face pattern.
+    popup.SetImages(&images);
+    item->SetImageIndex(0);
+    item->SetChecked(true);
+    item->SetEnabled(true);
+    Draw(false);
+    EXPECT_EQ(target.Canvas()->Pixels(glyph.Left, glyph.Top), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(target.Canvas()->Pixels(glyph.Right - 1, glyph.Bottom - 1), ColorToRGB(clBtnHighlight));
+    popup.SetImages(nullptr);
+}
+
+TEST_F(MenuItemDrawing, TheSeparatorIsTheSecondFrameOverTheBackground)
+{
+    item->SetCaption("-");
+    Draw(false);
+    EXPECT_EQ(Probe(target.Canvas()->Pixels(kWidth / 2, kHeight / 2)), "MenuItem 2 centre");
+    EXPECT_EQ(Probe(target.Canvas()->Pixels(1, kHeight / 2)), "MenuItem 2 left");
+    // The frame's key-colour corners let the background through.
+    EXPECT_EQ(target.Canvas()->Pixels(0, 0), Slot(csMenubg));
+}
+
+TEST_F(MenuItemDrawing, WithoutAMenuItemElementItemsLieOnTheSchemeColours)
+{
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    data.MenuItem.reset();
+    TSkinMenuItems plain(&data, nullptr);
+    const TColor menu = ColorToRGB(data.Colors[csMenubg]), hilight = ColorToRGB(data.Colors[csHilight]);
+    plain.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), false);
+    EXPECT_EQ(target.Canvas()->Pixels(kWidth - 5, 3), menu);
+    plain.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), true);
+    EXPECT_EQ(target.Canvas()->Pixels(kWidth - 5, 3), hilight);
+    // The separator is an etched line 4 pixels below the row's top.
+    item->SetCaption("-");
+    plain.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), false);
+    EXPECT_EQ(target.Canvas()->Pixels(kWidth / 2, 4), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(target.Canvas()->Pixels(kWidth / 2, 5), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(target.Canvas()->Pixels(kWidth / 2, 3), menu);
+}
+
+TEST_F(MenuItemDrawing, CheckedItemsDrawnOftenLeaveNoGdiObjectBehind)
+{
+    item->SetChecked(true);
+    Draw(false);
+    const int before = FreeGdiSlots();
+    for (int i = 0; i < 500; ++i)
+        Draw(i % 2 == 0);
+    EXPECT_EQ(FreeGdiSlots(), before);
+}
+
+TEST_F(MenuItemDrawing, TheBackgroundComesFromTheMenuWindowUnderTheFrame)
+{
+    bool on = true;
+    TSkinMenuList menus(on);
+    TSkinMenuItems over(&ProbeData(), &menus);
+    // A window standing in for the menu's: its skin assembles the picture.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    TWinSkinPopMenu* skin = menus.Add(window, &ProbeData());
+    SendMessageW(window, WM_NCPAINT, 1, 0);
+    ASSERT_FALSE(skin->Background()->Empty());
+
+    item->SetCaption("-");
+    const HMENU shownIn = popup.Handle();
+    over.DrawMenuItem(item, target.Canvas(), Rect(0, 0, 50, kHeight), false);
+    // The item told the list its menu; its key-colour corner shows the
+    // background's pixel (3, 3): the frame's inside.
+    EXPECT_EQ(skin->Menu(), shownIn);
+    EXPECT_EQ(menus.GetMenuBg(shownIn), skin->Background());
+    EXPECT_EQ(Probe(target.Canvas()->Pixels(0, 0)), "MenuBackground 1 centre");
+    menus.Clear();
+    DestroyWindow(window);
+}
+
+// ---- measuring -------------------------------------------------------------------------------
+
+// A canvas in the menu font.
+struct MenuFontCanvas {
+    MenuFontCanvas()
+    {
+        owner.SetSize(1, 1);
+        owner.Canvas()->SetFont(Screen->MenuFont());
+    }
+    TCanvas* Get() { return owner.Canvas(); }
+    TBitmap owner;
+};
+
+TEST(MenuItemMeasure, GlyphColumnWidthsAreAdded)
+{
+    TPopupMenu popup(nullptr);
+    auto* item = new TMenuItem(&popup);
+    popup.Items()->Add(item);
+    item->SetCaption("Open");
+    TImageList images(nullptr);
+    TSkinMenuItems items(&ProbeData(), nullptr);
+    MenuFontCanvas menuFont;
+    TCanvas* canvas = menuFont.Get();
+
+    int ownWidth = 0, ownHeight = 0;
+    item->MeasureItem(canvas, ownWidth, ownHeight);
+    const int left = ProbeData().MenuItem->LeftWidth;
+    struct Case {
+        const char* name;
+        bool popupHandler;
+        TImageList* images;
+        int width;
+    };
+    const Case cases[] = {
+        {"main menu", false, nullptr, ownWidth + left + 35},
+        {"main menu with images", false, &images, ownWidth + left + 10},
+        {"popup", true, nullptr, 100 + left + 35},
+        {"popup with images", true, &images, 100 + left + 12},
+    };
+    for (const Case& c : cases) {
+        popup.SetImages(c.images);
+        int width = 100, height = 17;
+        if (c.popupHandler) {
+            items.MeasureItemPop(item, canvas, width, height);
+            EXPECT_EQ(height, 17) << c.name;
+        } else {
+            item->OnMeasureItem = TMenuMeasureItemEvent(&items, &TSkinMenuItems::MeasureItem);
+            item->MeasureItem(canvas, width, height);
+            EXPECT_TRUE(item->OnMeasureItem) << c.name << ": the handler is attached again";
+            EXPECT_EQ(height, ownHeight) << c.name;
+        }
+        EXPECT_EQ(width, c.width) << c.name;
+    }
+    popup.SetImages(nullptr);
+
+    // Without skin data the popup handler leaves the width alone.
+    TSkinMenuItems none(nullptr, nullptr);
+    int width = 100, height = 17;
+    none.MeasureItemPop(item, canvas, width, height);
+    EXPECT_EQ(width, 100);
+}
+
+TEST(MenuItemMeasure, AnEmptyCaptionOrALoneAmpersandIsMeasuredAsOneSpace)
+{
+    TMenuItem item(nullptr);
+    TSkinMenuItems items(&ProbeData(), nullptr);
+    MenuFontCanvas menuFont;
+    TCanvas* canvas = menuFont.Get();
+    auto measure = [&](const AnsiString& text) {
+        TRect r(0, 0, 200, 20);
+        items.DoDrawText(&item, canvas, text, r, false, DT_CALCRECT | DT_SINGLELINE);
+        return r.Width();
+    };
+    const int space = measure(" ");
+    EXPECT_GT(space, 0);
+    EXPECT_EQ(measure(""), space);
+    EXPECT_EQ(measure("&"), space);
+    EXPECT_GT(measure("&&"), 0);
+}
+
+// ---- owner draw switching -------------------------------------------------------------------
+
+TEST(MenuOwnerDraw, PopupAndMainMenusAreSwitchedToTheSkinsHandlersAndBack)
+{
+    TSkinData data(nullptr);
+    TSkinMenuItems items(&data, nullptr);
+    auto form = std::make_unique<TForm>(Application);
+    auto* popup = new TPopupMenu(form.get());
+    auto* skipped = new TPopupMenu(form.get());
+    skipped->SetTag(data.DisableTag());
+    auto* main = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    auto* open = new TMenuItem(form.get());
+    auto* ownDrawn = new TMenuItem(form.get());
+    auto* copy = new TMenuItem(form.get());
+    auto* deep = new TMenuItem(form.get());
+    auto* other = new TMenuItem(form.get());
+    main->Items()->Add(file);
+    file->Add(open);
+    file->Add(ownDrawn);
+    popup->Items()->Add(copy);
+    copy->Add(deep);
+    skipped->Items()->Add(other);
+    struct Own {
+        void Draw(TObject*, TCanvas*, TRect, bool) {}
+        void Measure(TObject*, TCanvas*, int&, int&) {}
+    } own;
+    ownDrawn->OnDrawItem = TMenuDrawItemEvent(&own, &Own::Draw);
+    deep->OnMeasureItem = TMenuMeasureItemEvent(&own, &Own::Measure);
+
+    items.InitPopMenu(form.get(), true);
+    items.InitMainMenu(form.get(), true);
+    EXPECT_TRUE(popup->OwnerDraw());
+    EXPECT_FALSE(skipped->OwnerDraw()) << "a menu tagged with DisableTag";
+    EXPECT_FALSE(other->OnDrawItem);
+    EXPECT_TRUE(copy->OnDrawItem && copy->OnMeasureItem);
+    EXPECT_TRUE(deep->OnDrawItem);
+    EXPECT_TRUE(main->OwnerDraw());
+    EXPECT_FALSE(file->OnDrawItem) << "the bar's own items are left alone";
+    EXPECT_TRUE(open->OnDrawItem && open->OnMeasureItem);
+    EXPECT_FALSE(ownDrawn->OnMeasureItem) << "an item drawn by its own handler keeps it";
+
+    // The skin's handlers draw: the popup item measures wider than itself.
+    TBitmap canvasOwner;
+    canvasOwner.SetSize(1, 1);
+    int width = 0, height = 0;
+    copy->SetCaption("Copy");
+    copy->MeasureItem(canvasOwner.Canvas(), width, height);
+    int plainWidth = 0;
+    TMenuItem plain(nullptr);
+    plain.SetCaption("Copy");
+    plain.MeasureItem(canvasOwner.Canvas(), plainWidth, height);
+    EXPECT_EQ(width, plainWidth + 35);
+
+    items.InitPopMenu(form.get(), false);
+    items.InitMainMenu(form.get(), false);
+    EXPECT_FALSE(popup->OwnerDraw());
+    EXPECT_FALSE(main->OwnerDraw());
+    EXPECT_FALSE(copy->OnDrawItem || copy->OnMeasureItem || deep->OnDrawItem || deep->OnMeasureItem);
+    EXPECT_FALSE(open->OnDrawItem || open->OnMeasureItem);
+
+    // Without xcPopupMenu popup menus are left alone.
+    data.SetSkinControls(TSkinControlTypes{xcMainMenu});
+    items.InitPopMenu(form.get(), true);
+    EXPECT_FALSE(popup->OwnerDraw());
+
+    items.InitToolbarMenu(file, true);
+    EXPECT_TRUE(file->OnDrawItem && open->OnDrawItem && open->OnMeasureItem);
+    items.InitToolbarMenu(file, false);
+    EXPECT_FALSE(file->OnDrawItem || open->OnDrawItem);
+    EXPECT_TRUE(open->OnMeasureItem) << "switching off leaves the measure handler";
+}
+
+}  // namespace
