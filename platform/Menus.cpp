@@ -334,7 +334,12 @@ void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height)
 
 PLATFORM_CLASS_INFO(TMenu, TComponent)
 
-void TMenu::Publish(TClassBuilder<TMenu>& c) { c.Property("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw); }
+void TMenu::Publish(TClassBuilder<TMenu>& c)
+{
+    c.Property("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw);
+    c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+           &TMenu::BiDiMode, &TMenu::SetBiDiMode);
+}
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) { items_->menu_ = this; }
 

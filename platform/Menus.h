@@ -27,6 +27,10 @@ AnsiString ShortCutToText(TShortCut shortCut);
 using TMenuDrawItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 
+// Reading order of a menu; any but the first lays its items out from the
+// right.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+
 class TMenuItem : public TComponent {
     PLATFORM_CLASS(TMenuItem, TComponent)
 public:
@@ -120,6 +124,9 @@ public:
     bool HandleAllocated() const { return handle_ != nullptr; }
     bool OwnerDraw() const { return ownerDraw_; }
     void SetOwnerDraw(bool value);
+    TBiDiMode BiDiMode() const { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
+    bool IsRightToLeft() const { return biDiMode_ != bdLeftToRight; }
     // The pictures of the items' ImageIndex; not owned. Freeing the list
     // takes it off the menu.
     TImageList* Images() const { return images_; }
@@ -151,6 +158,7 @@ private:
     std::unique_ptr<TMenuItem> items_;
     bool ownerDraw_ = false;
     TImageList* images_ = nullptr;
+    TBiDiMode biDiMode_ = bdLeftToRight;
 };
 
 // The menu bar of a form (the form's Menu property attaches it).

@@ -470,15 +470,25 @@ void TSkinMenuItems::DrawItemText(TMenuItem* item, TCanvas* canvas, const TRect&
 {
     const AnsiString caption = item->Caption();
     const bool separator = caption == "-";
+    TMenu* menu = item->GetParentMenu();
+    if (!menu)
+        menu = MainMenu;
+    const bool rightToLeft = menu && menu->IsRightToLeft();
     TImageList* images = item->GetImageList();
     int glyphSize = images ? images->Width() : 16;
     if (item->Checked())
         glyphSize = std::max(glyphSize, 16);
     const TDataSkinObject* element = MenuItemElement();
+    const int margin = element ? element->LeftWidth : 0;
     TRect glyph;
-    glyph.Left = r.Left + 1 + (element ? element->LeftWidth : 0);
+    if (rightToLeft) {
+        glyph.Right = r.Right - 1 - margin;
+        glyph.Left = glyph.Right - glyphSize;
+    } else {
+        glyph.Left = r.Left + 1 + margin;
+        glyph.Right = glyph.Left + glyphSize;
+    }
     glyph.Top = r.Top + 1;
-    glyph.Right = glyph.Left + glyphSize;
     glyph.Bottom = glyph.Top + glyphSize;
 
     if (!separator) {
@@ -499,6 +509,17 @@ void TSkinMenuItems::DrawItemText(TMenuItem* item, TCanvas* canvas, const TRect&
         }
     }
 
+    if (rightToLeft) {
+        // Right-aligned in the space left of the glyph box.
+        TRect text(r.Left + 1, r.Top, separator ? r.Right - 3 : glyph.Left - 3, r.Bottom);
+        TRect measured = text;
+        DoDrawText(item, canvas, caption, measured, selected, DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | DT_SINGLELINE);
+        const int down = (r.Height() - measured.Height()) / 2;
+        text.Top += down;
+        text.Bottom = text.Top + measured.Height();
+        DoDrawText(item, canvas, caption, text, selected, DT_RTLREADING | DT_EXPANDTABS | DT_SINGLELINE | DT_RIGHT);
+        return;
+    }
     TRect text(separator ? 3 : glyph.Right + 3, r.Top, r.Right - 1, r.Bottom);
     DoDrawText(item, canvas, caption, text, selected, DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | DT_SINGLELINE);
     const int down = (r.Height() - text.Height()) / 2;

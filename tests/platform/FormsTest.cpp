@@ -558,6 +558,10 @@ TEST(Menus, ItemsTakeTheirPicturesFromTheMenusImagesAndTheDefaultItemIsTheSystem
     EXPECT_EQ(plain->ImageIndex(), 3);
     EXPECT_TRUE(plain->Default());
 
+    EXPECT_FALSE(popup.IsRightToLeft());
+    ASSERT_TRUE(SetEnumProp(&popup, "BiDiMode", "bdRightToLeft"));
+    EXPECT_TRUE(popup.IsRightToLeft());
+
     delete images;
     EXPECT_EQ(popup.Images(), nullptr);
     EXPECT_EQ(sub->GetImageList(), nullptr);

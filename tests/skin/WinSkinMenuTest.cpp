@@ -186,6 +186,31 @@ TEST_F(MenuItemDrawing, TheGlyphColumnShowsTheImageOrTheCheckMark)
     popup.SetImages(nullptr);
 }
 
+TEST_F(MenuItemDrawing, ARightToLeftMenuHasItsGlyphColumnAndCaptionOnTheRight)
+{
+    const TColor check = ColorToRGB(clBtnText);
+    item->SetChecked(true);
+    struct Case {
+        TBiDiMode mode;
+        TRect glyph, caption, empty;
+    };
+    // Glyph box 16 wide, 1 + LeftWidth 4 from the edge.
+    const Case cases[] = {
+        {bdLeftToRight, Rect(5, 1, 21, 17), Rect(24, 0, 70, kHeight), Rect(kWidth - 60, 0, kWidth, kHeight)},
+        {bdRightToLeft, Rect(kWidth - 21, 1, kWidth - 5, 17), Rect(kWidth - 70, 0, kWidth - 24, kHeight),
+         Rect(0, 0, 60, kHeight)},
+    };
+    for (const Case& c : cases) {
+        popup.SetBiDiMode(c.mode);
+        Draw(false);
+        EXPECT_GE(Ink(check, c.glyph), 6) << c.mode;
+        EXPECT_GT(Ink(Slot(csMenuText), c.caption), 10) << c.mode;
+        EXPECT_EQ(Ink(Slot(csMenuText), c.empty), 0) << c.mode;
+        EXPECT_EQ(Ink(check, c.empty), 0) << c.mode;
+    }
+    popup.SetBiDiMode(bdLeftToRight);
+}
+
 TEST_F(MenuItemDrawing, TheSeparatorIsTheSecondFrameOverTheBackground)
 {
     item->SetCaption("-");
