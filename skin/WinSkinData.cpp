@@ -8,6 +8,7 @@
 #include "FormReader.h"
 #include "Forms.h"
 #include "ImgUtil.h"
+#include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WinSkinIni.h"
 #include "WinSkinStore.h"
@@ -179,7 +180,12 @@ TSkinData::TSkinData(TComponent* owner)
     menuImages_->ResInstLoad(GetModuleHandleW(nullptr), "ZAZUROVIDOR", clWhite);
 }
 
-TSkinData::~TSkinData() = default;
+TSkinData::~TSkinData()
+{
+    // Nothing of the skin engine may keep pointing at this component.
+    if (SkinManager)
+        SkinManager->RemoveSkinData(this);
+}
 
 void TSkinData::InitControlList()
 {
@@ -219,7 +225,70 @@ void TSkinData::Publish(TClassBuilder<TSkinData>& c)
 
 void TSkinData::SetActive(bool value)
 {
+    if (value == active_)
+        return;
     active_ = value;
+    if (ComponentState().Contains(csLoading) || !SkinManager)
+        return;
+    if (skinFormtype_ == sfMainform) {
+        if (value && !loading_) {
+            SkinManager->RequestingData = this;
+            SkinManager->SetAction(1, 250);
+            SkinManager->State = 1;
+        } else if (!value) {
+            SkinManager->RequestingData = this;
+            SkinManager->SetAction(2, 250);
+        }
+    } else if (skinFormtype_ == sfOnlyThisForm) {
+        SkinManager->RequestingData = this;
+        if (value && !loading_)
+            SkinManager->SetAction(1, 250);
+        else if (!value)
+            SkinManager->SetAction(2, 250);
+    }
+}
+
+void TSkinData::UpdateSkin()
+{
+    if (ComponentState().Contains(csLoading))
+        return;
+    if (!SkinManager)
+        Loaded();
+    SkinManager->RequestingData = this;
+    SkinManager->DeleteSysbtn();
+    if (SkinManager->State == 1)
+        SkinManager->SetAction(3, 250);
+}
+
+void TSkinData::Install()
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->RequestingData = this;
+    manager->SetAction(1, 250);
+}
+
+void TSkinData::Uninstall()
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->RequestingData = this;
+    manager->SetAction(2, 250);
+}
+
+void TSkinData::SkinForm(HWND window)
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->SkinningAll = true;
+    manager->AddForm(window);
+    manager->SkinningAll = false;
+}
+
+void TSkinData::ChangeForm(TWinControl* form)
+{
+    if (!form)
+        return;
+    TSkinManage* manager = NeedSkinManager();
+    manager->RequestingData = this;
+    manager->SetAction(7, 250);
 }
 
 // ---- streaming and loading
@@ -324,14 +393,19 @@ bool TSkinData::LoadFromFile(const AnsiString& fileName)
     if (!FileExists(fileName))
         return false;
     skinStream_->LoadFromFile(fileName);
-    return LoadSkin();
+    const bool loaded = LoadSkin();
+    UpdateSkin();
+    return loaded;
 }
 
 bool TSkinData::LoadFromStream(TStream& stream)
 {
     skinStream_->Clear();
     skinStream_->CopyFrom(stream, 0);
-    return LoadSkin();
+    const bool loaded = LoadSkin();
+    if (skinFormtype_ == sfMainform)
+        UpdateSkin();
+    return loaded;
 }
 
 bool TSkinData::LoadFromCollection(TSkinStore* store, int index)
@@ -346,11 +420,21 @@ void TSkinData::Loaded()
     TComponent::Loaded();
     if (!pGetScrollBarInfo)
         skinControls_ >> xcScrollbar;
-    if (skinFormtype_ != sfMainform)
+    TSkinManage* manager = NeedSkinManager();
+    manager->AddSkinData(this);
+    if (skinFormtype_ != sfMainform) {
+        manager->On = true;
+        ++manager->State;
+        if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && active_)
+            manager->AddForm(form->Handle());
         return;
+    }
+    manager->InstallHook();
     // A skin that did not load is never switched on.
     if (active_ && loading_)
         active_ = false;
+    else if (active_)
+        manager->SetAction(1, 250);
     if (skinControls_.Contains(xcMainMenu))
         skinControls_ >> xcMenuItem;
     else

@@ -327,7 +327,8 @@ public:
 
     // ---- published properties
     bool Active() const { return active_; }
-    // Stored; the skin manager acts on it once the form has been read.
+    // Stored while the form description is read; afterwards it asks the
+    // skin manager to skin (when the skin has loaded) or unskin the windows.
     void SetActive(bool value);
     int DisableTag() const { return disableTag_; }
     void SetDisableTag(int value) { disableTag_ = value; }
@@ -365,9 +366,11 @@ public:
     // refused (its message shown through the dialog service) or holds no
     // INI text, and the component stays loading.
     bool LoadSkin();
-    // SkinStream becomes the bytes of the file, then LoadSkin; a missing
-    // file changes nothing.
+    // SkinStream becomes the bytes of the file, then LoadSkin and
+    // UpdateSkin; a missing file changes nothing.
     bool LoadFromFile(const AnsiString& fileName);
+    // LoadSkin from the stream's bytes, then, for the main window's
+    // component, UpdateSkin.
     bool LoadFromStream(TStream& stream);
     // Loads the package of item `index` of the store.
     bool LoadFromCollection(TSkinStore* store, int index);
@@ -380,9 +383,24 @@ public:
     void WriteData(TStream& data);
 
     // After the form description has been read: drops the kinds the
-    // system cannot skin, switches a main-window skin that did not load
-    // off, and takes the application's icon.
+    // system cannot skin and registers with the skin manager (creating it).
+    // The main window's component puts the manager's hook in and asks for
+    // every window to be skinned, or switches itself off when its skin did
+    // not load, and takes the application's icon; any other kind turns the
+    // manager on and skins its own form at once.
     void Loaded() override;
+
+    // ---- driving the skin manager
+    // Re-applies a newly loaded skin to the windows that use it.
+    void UpdateSkin();
+    // Skin every window, or none, a moment from now.
+    void Install();
+    void Uninstall();
+    // Skins one window now, nested or not.
+    void SkinForm(HWND window);
+    // Asks the manager for action 7 for a form's window: no action is known
+    // by that number, so only OnSkinChanged follows.
+    void ChangeForm(TWinControl* form);
 
     // ---- what the loaded skin gives the painters
     AnsiString SkinName;

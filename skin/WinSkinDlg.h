@@ -11,6 +11,10 @@
 // Threads: the messages are sent and answered on the user-interface thread.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
 #include "Messages.h"
 
 // The form skin re-applies the skin.
@@ -84,3 +88,204 @@ constexpr LRESULT SkinPingAnswer(LPARAM lParam) { return lParam == SkinCookie ? 
 // The asking side of CN_SkinQuery: whether someone already skins the
 // window. False for a window that is gone.
 inline bool SkinnedAlready(HWND window) { return SendMessageA(window, CN_SkinQuery, 0, 0) == 1; }
+
+// ---- the skin manager ---------------------------------------------------------------
+//
+// One TSkinManage per process decides which windows get a skin and keeps
+// every skin alive. A CBT hook on the user-interface thread shows it each
+// window that is created, activated or destroyed; the skin components
+// (TSkinData) register with it and ask it for whole-program actions, which
+// its timer runs a moment later.
+//
+// Every skin component unregisters when it is destroyed: the manager then
+// undoes and frees the form and menu skins that use it and forgets it, and
+// a window finds no skin once no usable component is left.
+
+class TSkinData;
+class TTimer;
+class TWinControl;
+class TCustomForm;
+class TSkinManage;
+
+// The form skin as the manager sees it. The form skin itself (frame, title
+// bar, control skins) derives from it; the manager creates it through
+// CreateFormSkin, keeps it in its list and undoes it. A form skin of a
+// class-library form is owned by that form; one of a bare window (a
+// message box, a file dialog) has no owner. Its destructor takes it out of
+// the manager's list.
+class TWinSkinFormBase : public TComponent {
+    PLATFORM_CLASS(TWinSkinFormBase, TComponent)
+public:
+    TWinSkinFormBase(TComponent* owner, HWND window, const AnsiString& className);
+    ~TWinSkinFormBase() override;
+
+    HWND Hwnd() const { return hwnd_; }
+    const AnsiString& WindowClassName() const { return className_; }
+    // The skin in use; nullptr before InitTform or InitDlg.
+    TSkinData* SkinData = nullptr;
+    // 0 attached, 1 skinned, 3 re-applying a changed skin, 4 window being
+    // destroyed, 5 resizing during activation, 6 window gone.
+    unsigned FormState = 0;
+
+    // Attach: to a class-library form, or (InitDlg) to a bare window.
+    virtual void InitTform(TSkinData* data, TWinControl* form) = 0;
+    virtual void InitDlg(TSkinData* data) = 0;
+    // Undo the skinning; UnSubclass3 while the window is being destroyed.
+    virtual void UnSubclass() = 0;
+    virtual void UnSubclass3() = 0;
+    // Re-apply a changed skin: drop the title buttons, re-read the frame
+    // metrics, then SkinChange.
+    virtual void DeleteSysbtn() = 0;
+    virtual void InitSkinData() = 0;
+    virtual void SkinChange() = 0;
+    // A control skin for a new child window (the size grip).
+    virtual void AddControlh(HWND control) = 0;
+    // The window region of the skinned frame.
+    virtual bool HasRegion() const = 0;
+    virtual void Cropwindow() = 0;
+    virtual void Uncropwindow() = 0;
+    // Whether the window is minimised; the normal window state.
+    virtual bool Minimised() const = 0;
+    virtual void SetNormalState() = 0;
+
+    // Windows recomputes the frame.
+    void Refresh();
+    // The whole window is erased and painted now.
+    void RePaint(HWND window);
+
+private:
+    HWND hwnd_;
+    AnsiString className_;
+};
+
+// Makes the form skin of a window, owned by the window's class-library form
+// when it has one; the manager then attaches it (InitTform or InitDlg). The
+// form skin's unit sets it; while it is unset no window gets a form skin,
+// though every filter still runs.
+using TCreateFormSkin = TWinSkinFormBase* (*)(TWinControl* form, HWND window, const AnsiString& className);
+extern TCreateFormSkin CreateFormSkin;
+
+// Why AddForm would leave a window alone, in the order it asks; fsSkin
+// when it would skin it.
+enum TFormSkinVerdict {
+    fsSkin,
+    fsOff,               // the manager is off
+    fsSkinnedElsewhere,  // the window answers the skin query with 1
+    fsListed,            // it has a form skin already
+    fsNested,            // a child window that is not an MDI child
+    fsOtherModule,       // a window of another module that is not a dialog
+    fsZeroSize,          // a top-level window without area
+    fsTag99,             // its form's Tag is 99
+    fsExcludedClass,     // a class never skinned
+    fsBeforeSkin,        // refused by OnBeforeSkin
+    fsNoSkinData,        // no skin component, or it is still loading
+};
+
+struct TFormSkinChoice {
+    TFormSkinVerdict Verdict = fsOff;
+    // The class-library form or control of the window, or nullptr.
+    TWinControl* Form = nullptr;
+    AnsiString ClassName;
+    // The component whose skin the window would get.
+    TSkinData* Data = nullptr;
+};
+
+class TSkinManage {
+public:
+    TSkinManage();
+    // Undoes and frees every form and menu skin, forgets the components and
+    // removes the hook.
+    ~TSkinManage();
+    TSkinManage(const TSkinManage&) = delete;
+    TSkinManage& operator=(const TSkinManage&) = delete;
+
+    // The CBT hook of the calling thread; nothing when it is in already.
+    void InstallHook();
+    // Runs `action` after `milliseconds` (1 skin all, 2 unskin all, 3 skin
+    // changed), once the manager runs; before that action 1 only switches
+    // it on and action 2 off.
+    void SetAction(int action, unsigned milliseconds);
+    int Action() const { return action_; }
+    bool ActionPending() const;
+
+    // Skins the window when every filter lets it; true when a form skin
+    // was attached.
+    bool AddForm(HWND window);
+    // AddForm's filters, in order, without attaching anything.
+    TFormSkinChoice ChooseForm(HWND window);
+    // AddForm of a visible top-level form.
+    void ActiveForm(TCustomForm* form);
+    // The form skin's destructor: out of the list, not freed.
+    void DeleteForm2(TWinSkinFormBase* formSkin);
+    // Drops the entries whose window is gone (freeing them).
+    void DeleteDeleted();
+    void DeleteAllForms();
+
+    TWinSkinFormBase* FindSkinForm(HWND window) const;
+    TWinControl* FindTForm(HWND window) const;
+    // A child window that is not an MDI child inside an MDI client.
+    bool NestedForm(HWND window) const;
+    // The component whose skin the window gets: one of the window's own
+    // form (sfOnlyThisForm), a dialog's (sfDialog), the main one, the first.
+    TSkinData* FindSkindata(TSkinData*& data, HWND window) const;
+    bool OnBeforeSkin(HWND window, const AnsiString& className);
+
+    void AddSkinData(TSkinData* data);
+    // Forgets the component everywhere and undoes the skins that use it.
+    void RemoveSkinData(TSkinData* data);
+    // Drops the title buttons of the form skins of the requesting component.
+    void DeleteSysbtn();
+
+    void SetMDIMax(bool maximised);
+
+    const std::vector<TWinSkinFormBase*>& Forms() const { return forms_; }
+    const std::vector<TSkinData*>& SkinDatas() const { return skinData_; }
+    TSkinData* MainSkinData() const { return mainSkinData_; }
+
+    // Windows and menus are skinned only while on.
+    bool On = false;
+    // True while action 1 walks the screen's forms.
+    bool SkinningAll = false;
+    // 0 at creation, 1 once running, 4 while being destroyed.
+    int State = 0;
+    bool MDIMax = false;
+    // The form skin hides the first window it skins while this is set.
+    bool HideWhileSkinning = false;
+    // The MDI client of the main form and that form, found by its skin.
+    HWND MDIClient = nullptr;
+    TWinControl* MDIMainForm = nullptr;
+    // The component that asked for the pending action.
+    TSkinData* RequestingData = nullptr;
+
+private:
+    void OnTimer(TObject* sender);
+    void SkinAll();
+    void UnskinAll();
+    void SkinChanged();
+    void RunOnlyThisForm();
+    void FreeFormSkin(TWinSkinFormBase* formSkin);
+
+    std::unique_ptr<TTimer> timer_;
+    std::vector<TWinSkinFormBase*> forms_;
+    std::vector<TSkinData*> skinData_;
+    TSkinData* mainSkinData_ = nullptr;
+    int action_ = 0;
+};
+
+// The manager of the process; nullptr until the first skin component is
+// loaded.
+extern TSkinManage* SkinManager;
+// Creates SkinManager when there is none.
+TSkinManage* NeedSkinManager();
+// Frees SkinManager (the unit does so at its end).
+void FreeSkinManager();
+// Whether the manager's hook is in.
+bool SkinHookInstalled();
+
+// The module, and the window property and message the class library uses
+// to find the control of a window: "ControlOfs" with the module instance
+// and the thread id.
+extern HINSTANCE myinstance;
+extern AnsiString PropName;
+extern ATOM ControlAtom;
+extern UINT RM_GetObjectInstance;
