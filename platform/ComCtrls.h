@@ -1,5 +1,6 @@
 // The common controls of the class library: the page control with its tab
-// sheets, and the rich edit used as a coloured log.
+// sheets, the rich edit used as a coloured log, and the states a custom-drawn
+// toolbar button is drawn in.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -9,6 +10,20 @@
 #include <vector>
 
 class TPageControl;
+
+// What a custom-draw event says about the item it draws.
+enum TCustomDrawStateItem {
+    cdsSelected,
+    cdsGrayed,
+    cdsDisabled,
+    cdsChecked,
+    cdsFocused,
+    cdsDefault,
+    cdsHot,
+    cdsMarked,
+    cdsIndeterminate,
+};
+using TCustomDrawState = Set<TCustomDrawStateItem>;
 
 class TTabSheet : public TCustomControl {
     PLATFORM_CLASS(TTabSheet, TCustomControl)

@@ -123,6 +123,10 @@ public:
     // stays behind on its own (and is no longer the caller's to free).
     bool Release()
     {
+        if (!IsWindow(window_)) {
+            FreeObjectInstance(instance_);
+            return true;
+        }
         const LONG_PTR current =
             unicode_ ? GetWindowLongPtrW(window_, GWLP_WNDPROC) : GetWindowLongPtrA(window_, GWLP_WNDPROC);
         if (current != reinterpret_cast<LONG_PTR>(instance_)) {
@@ -592,6 +596,52 @@ void TSkinMenuItems::MeasureItemPop(TObject* Sender, TCanvas*, int& Width, int&)
     if (!item || !skinData_)
         return;
     Widen(item, Width, 12);
+}
+
+// ---- toolbars ------------------------------------------------------------------------------
+
+void TSkinMenuItems::ToolBarDrawBackground(TCanvas* canvas, const TRect& r)
+{
+    if (!skinData_ || !skinData_->Toolbar || skinData_->Toolbar->Map->Empty() ||
+        skinData_->Options().Contains(xoToolbarBK))
+        return;
+    TBitmap* picture = skinData_->Toolbar->Map.get();
+    HDC dc = canvas->Handle();
+    const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, r.Left, r.Top, r.Width(), r.Height(), picture->Canvas()->Handle(), 0, 0, picture->Width(),
+               picture->Height(), SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
+}
+
+int TSkinMenuItems::ToolBarButtonFrame(TCustomDrawState state)
+{
+    if (state.Contains(cdsSelected))
+        return 2;
+    if (state.Contains(cdsHot) || state.Contains(cdsFocused))
+        return 4;
+    if (state.Contains(cdsGrayed) || state.Contains(cdsDisabled))
+        return 0;
+    if (state.Contains(cdsDefault))
+        return 1;
+    return 0;
+}
+
+void TSkinMenuItems::ToolBarDrawButton(TCanvas* canvas, const TRect& bounds, TCustomDrawState state, bool formSkinned)
+{
+    if (!skinData_ || !skinData_->Buttons || !formSkinned || skinData_->Options().Contains(xoToolbarButton))
+        return;
+    const int frame = ToolBarButtonFrame(state);
+    if (frame == 0)
+        return;
+    const TDataSkinButton& buttons = *skinData_->Buttons;
+    if (frame == 1 && buttons.NormalColour2Given)
+        canvas->Font()->SetColor(buttons.NormalColour2);
+    else if (frame == 4 && buttons.MouseOverColour2Given)
+        canvas->Font()->SetColor(buttons.MouseOverColour2);
+    else if (frame == 2 && buttons.PressedColour2Given)
+        canvas->Font()->SetColor(buttons.PressedColour2);
+    const TRect face = Rect(bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1);
+    DrawRect2(canvas->Handle(), face, buttons.Map.get(), Margins(buttons), frame, 5, buttons.Trans != 0, false);
 }
 
 // ---- owner draw ----------------------------------------------------------------------------

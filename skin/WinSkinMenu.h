@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "Menus.h"
 #include "WinSkinData.h"
 
@@ -144,6 +145,19 @@ public:
     void DoDrawText(TMenuItem* item, TCanvas* canvas, const AnsiString& text, TRect& r, bool selected, UINT flags);
     // The separator: frame 2 of MenuItem stretched across the row.
     void DrawMenuCaption(TCanvas* canvas, const TRect& r);
+
+    // A toolbar's background and buttons, called from its custom-draw
+    // events with the toolbar's canvas. The background is the Toolbar
+    // element stretched over r (not with xoToolbarBK); a button gets a frame
+    // of the Buttons element inside its bounds by its state (see
+    // ToolBarButtonFrame) and the toolbar's font the skin's text colour for
+    // that frame, only while the form skin is in its skinned state and
+    // without xoToolbarButton. The toolbar then draws image and caption.
+    void ToolBarDrawBackground(TCanvas* canvas, const TRect& r);
+    void ToolBarDrawButton(TCanvas* canvas, const TRect& bounds, TCustomDrawState state, bool formSkinned);
+    // The Buttons frame of a toolbar button's state: 2 selected, 4 hot or
+    // focused, 1 default, 0 (none) otherwise and when greyed or disabled.
+    static int ToolBarButtonFrame(TCustomDrawState state);
 
     // Switch the items of the window's menus to these handlers (on) or
     // back to their own drawing (off).

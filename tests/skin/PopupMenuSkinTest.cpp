@@ -347,6 +347,18 @@ TEST(PopupMenuWindowSkin, WithMenuBackgroundOnErasingPaintsTheWholeWindow)
     skin.UnSubClass();
 }
 
+TEST(PopupMenuWindowSkin, OutlivesItsWindowWhenTheManagerIsOff)
+{
+    bool on = false;
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    TWinSkinPopMenu skin(on);
+    skin.InitSkin(window, &ProbeData(), nullptr);
+    DestroyWindow(window);
+    EXPECT_TRUE(skin.Subclassed());
+    skin.UnSubClass();
+    EXPECT_FALSE(skin.Subclassed());
+}
+
 TEST(PopupMenuWindowSkin, PaintsTheFrameIntoAPrint)
 {
     bool on = true;

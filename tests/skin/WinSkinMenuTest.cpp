@@ -354,6 +354,80 @@ TEST(MenuItemMeasure, AnEmptyCaptionOrALoneAmpersandIsMeasuredAsOneSpace)
     EXPECT_GT(measure("&&"), 0);
 }
 
+// ---- toolbars -----------------------------------------------------------------------------------
+
+TEST(ToolBarSkin, TheButtonFrameFollowsTheFirstMatchingState)
+{
+    struct Case {
+        TCustomDrawState state;
+        int frame;
+    };
+    const Case cases[] = {
+        {{cdsSelected, cdsHot, cdsDefault}, 2},
+        {{cdsHot, cdsDisabled}, 4},
+        {{cdsFocused}, 4},
+        {{cdsGrayed, cdsDefault}, 0},
+        {{cdsDisabled}, 0},
+        {{cdsDefault}, 1},
+        {{cdsChecked}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSkinMenuItems::ToolBarButtonFrame(c.state), c.frame) << c.state.Bits();
+}
+
+TEST(ToolBarSkin, ButtonsAndBackgroundComeFromTheSkinUnlessAnOptionKeepsThemOut)
+{
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    TSkinMenuItems items(&data, nullptr);
+    TBitmap target;
+    target.SetSize(40, 30);
+    auto clear = [&] {
+        target.Canvas()->Brush()->SetColor(clBlack);
+        target.Canvas()->FillRect(Rect(0, 0, 40, 30));
+    };
+    struct Case {
+        const char* name;
+        TCustomDrawState state;
+        bool skinned;
+        TSkinOptions options;
+        std::string centre;
+    };
+    const Case cases[] = {
+        {"pressed", {cdsSelected}, true, {}, "Buttons 2 centre"},
+        {"hot", {cdsHot}, true, {}, "Buttons 4 centre"},
+        {"default", {cdsDefault}, true, {}, "Buttons 1 centre"},
+        {"only checked", {cdsChecked}, true, {}, "-"},
+        {"form not skinned yet", {cdsSelected}, false, {}, "-"},
+        {"xoToolbarButton", {cdsSelected}, true, {xoToolbarButton}, "-"},
+    };
+    for (const Case& c : cases) {
+        data.SetOptions(c.options);
+        clear();
+        items.ToolBarDrawButton(target.Canvas(), Rect(0, 0, 40, 30), c.state, c.skinned);
+        EXPECT_EQ(Probe(target.Canvas()->Pixels(20, 15)), c.centre) << c.name;
+        EXPECT_EQ(target.Canvas()->Pixels(0, 0), clBlack) << c.name << ": the bounds' outer pixel stays";
+    }
+
+    // The skin's pressed text colour, when it gives one, becomes the font's.
+    data.SetOptions({});
+    data.Buttons->PressedColour2Given = true;
+    data.Buttons->PressedColour2 = clRed;
+    items.ToolBarDrawButton(target.Canvas(), Rect(0, 0, 40, 30), {cdsSelected}, true);
+    EXPECT_EQ(target.Canvas()->Font()->Color(), clRed);
+
+    ASSERT_TRUE(data.Toolbar);
+    const TColor top = data.Toolbar->Map->Canvas()->Pixels(0, 0);
+    data.SetOptions({xoToolbarBK});
+    clear();
+    items.ToolBarDrawBackground(target.Canvas(), Rect(0, 0, 40, 30));
+    EXPECT_EQ(target.Canvas()->Pixels(20, 0), clBlack);
+    data.SetOptions({});
+    items.ToolBarDrawBackground(target.Canvas(), Rect(0, 0, 40, 30));
+    EXPECT_EQ(target.Canvas()->Pixels(20, 0), top);
+}
+
 // ---- owner draw switching -------------------------------------------------------------------
 
 TEST(MenuOwnerDraw, PopupAndMainMenusAreSwitchedToTheSkinsHandlersAndBack)
