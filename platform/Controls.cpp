@@ -1123,13 +1123,24 @@ void TWinControl::FocusEntered()
         return;
     if (TWinControl* form = GetParentForm(this); form && form != this)
         form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
-    if (OnEnter)
-        OnEnter(this);
+    DoEnter();
 }
 
 void TWinControl::FocusLeft()
 {
-    if (OnExit && !ComponentState().Contains(csDestroying))
+    if (!ComponentState().Contains(csDestroying))
+        DoExit();
+}
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
         OnExit(this);
 }
 
@@ -1150,14 +1161,20 @@ bool TWinControl::DoKeyDown(TMessage& m)
 
 bool TWinControl::DoKeyPress(TMessage& m)
 {
-    if (!OnKeyPress || m.WParam > 0x7F || ComponentState().Contains(csDestroying))
+    if (m.WParam > 0x7F || ComponentState().Contains(csDestroying))
         return false;
     char key = static_cast<char>(m.WParam);
-    OnKeyPress(this, key);
+    KeyPress(key);
     if (key == 0)
         return true;
     m.WParam = static_cast<unsigned char>(key);
     return false;
+}
+
+void TWinControl::KeyPress(char& key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
 }
 
 bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }

@@ -318,6 +318,12 @@ protected:
     // the key is consumed.
     virtual bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
+    // A typed character (below 0x80) on its way to the window; setting it
+    // to 0 swallows it. Fires OnKeyPress.
+    virtual void KeyPress(char& key);
+    // The focus came into this control or left it: fire OnEnter / OnExit.
+    virtual void DoEnter();
+    virtual void DoExit();
 
     HWND handle_ = nullptr;
     WNDPROC defWndProc_ = nullptr;

@@ -63,18 +63,25 @@ void TPanel::Paint()
         bool raised = bevel == bvRaised;
         Frame3D(canvas, r, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight, bevelWidth_);
     }
+    DrawCaption(r);
+}
+
+void TPanel::DrawCaption(const TRect& r)
+{
     AnsiString caption = Caption();
     if (caption.IsEmpty())
         return;
-    HDC dc = canvas->Handle();
-    SelectObject(dc, Font()->Handle());
-    SetBkMode(dc, TRANSPARENT);
+    HDC dc = Canvas()->Handle();
+    HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+    int oldMode = SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
     UINT flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
     flags |= alignment_ == taLeftJustify ? DT_LEFT : alignment_ == taRightJustify ? DT_RIGHT : DT_CENTER;
     RECT text = r;
     std::wstring wide = GbkToWide(caption);
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text, flags);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
 }
 
 // ---- TImage ---------------------------------------------------------------------------

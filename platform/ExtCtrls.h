@@ -27,6 +27,9 @@ public:
 
 protected:
     void Paint() override;
+    // The caption on one line inside r, placed by Alignment, in Font over
+    // what is already drawn.
+    void DrawCaption(const TRect& r);
 
 private:
     TPanelBevel bevelOuter_ = bvRaised;

@@ -317,6 +317,8 @@ void TCustomForm::SetActiveControl(TWinControl* control)
     }
 }
 
+void TCustomForm::SetFocusedControl(TWinControl* control) { Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control)); }
+
 bool TCustomForm::Active() const { return handle_ && GetActiveWindow() == handle_; }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation)

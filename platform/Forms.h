@@ -71,6 +71,10 @@ public:
     void SetIcon(TIcon* icon) { icon_->Assign(icon); }
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
+    // Records control as the form's focused control without moving the
+    // focus: a compound control whose inner window holds the focus names
+    // itself this way.
+    void SetFocusedControl(TWinControl* control);
     bool Active() const;
 
     TRect ClientRect() override;
