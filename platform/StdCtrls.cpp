@@ -301,6 +301,14 @@ void TCustomEdit::CreateParams(TCreateParams& params)
     params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL;
     if (readOnly_)
         params.Style |= ES_READONLY;
+    if (charCase_ == ecUpperCase)
+        params.Style |= ES_UPPERCASE;
+    else if (charCase_ == ecLowerCase)
+        params.Style |= ES_LOWERCASE;
+    if (!hideSelection_)
+        params.Style |= ES_NOHIDESEL;
+    if (oemConvert_)
+        params.Style |= ES_OEMCONVERT;
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -316,6 +324,43 @@ void TCustomEdit::CreateWnd()
     settingText_ = false;
     if (maxLength_ > 0)
         SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+    if (passwordChar_)
+        SendMessageW(handle_, EM_SETPASSWORDCHAR, static_cast<unsigned char>(passwordChar_), 0);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase value)
+{
+    if (charCase_ == value)
+        return;
+    charCase_ = value;
+    RecreateWnd();
+}
+
+void TCustomEdit::SetHideSelection(bool value)
+{
+    if (hideSelection_ == value)
+        return;
+    hideSelection_ = value;
+    RecreateWnd();
+}
+
+void TCustomEdit::SetOEMConvert(bool value)
+{
+    if (oemConvert_ == value)
+        return;
+    oemConvert_ = value;
+    RecreateWnd();
+}
+
+void TCustomEdit::SetPasswordChar(char value)
+{
+    if (passwordChar_ == value)
+        return;
+    passwordChar_ = value;
+    if (HandleAllocated()) {
+        SendMessageW(handle_, EM_SETPASSWORDCHAR, static_cast<unsigned char>(value), 0);
+        Invalidate();
+    }
 }
 
 void TCustomEdit::SetMaxLength(int value)

@@ -120,6 +120,8 @@ private:
 
 // ---- edits ---------------------------------------------------------------------------
 
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
 class TCustomEdit : public TWinControl {
     PLATFORM_CLASS(TCustomEdit, TWinControl)
 public:
@@ -129,6 +131,17 @@ public:
     void SetMaxLength(int value);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
+    // Typed letters become upper or lower case.
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase value);
+    // The selection disappears while the edit has no focus.
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool value);
+    bool OEMConvert() const { return oemConvert_; }
+    void SetOEMConvert(bool value);
+    // Shown for every character when not 0.
+    char PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char value);
     void Clear() { SetText(""); }
     // Selection in characters of the window's text.
     int SelStart();
@@ -154,6 +167,10 @@ protected:
 private:
     int maxLength_ = 0;
     bool readOnly_ = false;
+    TEditCharCase charCase_ = ecNormal;
+    bool hideSelection_ = true;
+    bool oemConvert_ = false;
+    char passwordChar_ = 0;
 };
 
 class TEdit : public TCustomEdit {
