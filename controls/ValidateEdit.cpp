@@ -57,6 +57,15 @@ bool IsSurrogate(WPARAM c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace
 
+std::initializer_list<const char*> ImeModeIdentifiers()
+{
+    static const std::initializer_list<const char*> names = {
+        "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
+        "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel",
+    };
+    return names;
+}
+
 // ---- TValidateEditColors ------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TValidateEditColors, TPersistent)
@@ -555,10 +564,7 @@ void TValidateEdit::Publish(TClassBuilder<TValidateEdit>& c)
     c.Property("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(true);
     c.Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &C::CharCase, &C::SetCharCase)
         .Default(ecNormal);
-    c.Enum("ImeMode", "TImeMode",
-           {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata", "imKata",
-            "imChinese", "imSHanguel", "imHanguel"},
-           &C::ImeMode, &C::SetImeMode)
+    c.Enum("ImeMode", "TImeMode", ImeModeIdentifiers(), &C::ImeMode, &C::SetImeMode)
         .Default(imDontCare);
     c.Property("ImeName", &C::ImeName, &C::SetImeName);
     c.Property("OEMConvert", &C::OEMConvert, &C::SetOEMConvert).Default(false);

@@ -17,7 +17,10 @@
 #include <memory>
 
 enum TKvEditBorderStyle : unsigned char { ebsNone, ebsNormal, ebsFlat, ebsUltraFlat };
+// Kept for the input method of the user's choice; no input method runs here.
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
+// Their identifiers in form descriptions, in value order.
+std::initializer_list<const char*> ImeModeIdentifiers();
 
 // The frame colours; clDefault in a slot means the built-in colour named
 // where it is drawn.

@@ -1,0 +1,105 @@
+// The framed rich edit: a multi-line rich edit inside the validating edit's
+// frame (border styles, colours, hover and focus), whose scroll bars can
+// take the normal, flat or Encarta style of the common-control library's
+// flat scroll bars. No key filtering.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "ComCtrls.h"
+#include "ValidateEdit.h"
+
+enum TKvScrollBarStyle : unsigned char { sbsNormalScrollBar, sbsFlatScrollBar, sbsEncartaScrollBar };
+
+class TKvCustomInplaceRichEdit : public TRichEdit {
+    PLATFORM_CLASS(TKvCustomInplaceRichEdit, TRichEdit)
+public:
+    explicit TKvCustomInplaceRichEdit(TComponent* owner);
+
+    // The style the scroll bars have: normal until the window exists, and
+    // normal when the system cannot give them another.
+    TKvScrollBarStyle ScrollBarStyle() const { return HandleAllocated() ? style_ : wanted_; }
+    void fSetScrollBarStyle(TKvScrollBarStyle value);
+    // Without it, a bar whose content fits is shown disabled.
+    bool HideScrollBars() const { return hideScrollBars_; }
+    void SetHideScrollBars(bool value);
+    bool WantTabs() const { return wantTabs_; }
+    void SetWantTabs(bool value) { wantTabs_ = value; }
+
+    // Whether a flat bar is enabled, from the state word of the edit's own
+    // bar: visible, with HideScrollBars; not unavailable, without it.
+    static bool BarUsable(bool hideScrollBars, DWORD state);
+
+    TInplaceLink& Link() { return link_; }
+    TImeMode ImeMode = imDontCare;
+    AnsiString ImeName;
+
+    void WndProc(TMessage& message) override;
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    void ApplyScrollBarStyle();
+    // Gives the flat bars the control's state: enabled and shown as its
+    // own bars are (when enable), then range and position.
+    void fProcessScrollBar(bool enable, bool force);
+    void _fEnableScrollBars(bool force);
+    void _fSetScrollBarInfo();
+
+    TInplaceLink link_;
+    bool busy_ = false;
+    bool hBarUsable_ = false;
+    bool vBarUsable_ = false;
+    TKvScrollBarStyle style_ = sbsNormalScrollBar;
+    TKvScrollBarStyle wanted_ = sbsNormalScrollBar;
+    bool hideScrollBars_ = true;
+    bool wantTabs_ = false;
+};
+
+class TCustomKvRichEdit : public TKvEditFrame {
+    PLATFORM_CLASS(TCustomKvRichEdit, TKvEditFrame)
+public:
+    explicit TCustomKvRichEdit(TComponent* owner);
+
+    TKvCustomInplaceRichEdit* InplaceEdit() const { return inplace_; }
+    // ebsNone 0, ebsNormal 2, ebsFlat 1, ebsUltraFlat 1.
+    int GetBorderWidth() override;
+
+    TStrings* Lines() const { return inplace_->Lines(); }
+    void SetLines(TStrings* value) { inplace_->SetLines(value); }
+    TScrollStyle ScrollBars() const { return inplace_->ScrollBars(); }
+    void SetScrollBars(TScrollStyle value) { inplace_->SetScrollBars(value); }
+    bool WordWrap() const { return inplace_->WordWrap(); }
+    void SetWordWrap(bool value) { inplace_->SetWordWrap(value); }
+    bool WantReturns() const { return inplace_->WantReturns(); }
+    void SetWantReturns(bool value) { inplace_->SetWantReturns(value); }
+    bool WantTabs() const { return inplace_->WantTabs(); }
+    void SetWantTabs(bool value) { inplace_->SetWantTabs(value); }
+    bool HideScrollBars() const { return inplace_->HideScrollBars(); }
+    void SetHideScrollBars(bool value) { inplace_->SetHideScrollBars(value); }
+    TKvScrollBarStyle ScrollBarStyle() const { return inplace_->ScrollBarStyle(); }
+    void SetScrollBarStyle(TKvScrollBarStyle value) { inplace_->fSetScrollBarStyle(value); }
+    TImeMode ImeMode() const { return inplace_->ImeMode; }
+    void SetImeMode(TImeMode value) { inplace_->ImeMode = value; }
+    AnsiString ImeName() const { return inplace_->ImeName; }
+    void SetImeName(const AnsiString& value) { inplace_->ImeName = value; }
+
+protected:
+    bool UltraFlatInnerRing() const override { return false; }
+
+private:
+    TKvCustomInplaceRichEdit* inplace_;
+};
+
+class TKvRichEdit : public TCustomKvRichEdit {
+    PLATFORM_CLASS(TKvRichEdit, TCustomKvRichEdit)
+public:
+    explicit TKvRichEdit(TComponent* owner) : TCustomKvRichEdit(owner) {}
+    static void Publish(TClassBuilder<TKvRichEdit>& c);
+};
+
+// Puts TKvRichEdit on the palette page "Tamrik".
+void RegisterKvRichEdit();

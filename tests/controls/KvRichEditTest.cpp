@@ -1,0 +1,248 @@
+// The framed rich edit: the validating edit's frame around a rich edit,
+// and the flat scroll-bar calls its styles make (seen through a recording
+// call table).
+#include "KvRichEdit.h"
+
+#include "FlatSB.h"
+#include "Forms.h"
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+COLORREF Rgb(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
+
+// Records each flat scroll-bar call as text and answers as told.
+class RecordingFlatBars {
+public:
+    RecordingFlatBars()
+    {
+        api_.Initialize = [this](HWND) { return Log("Initialize"), initializes ? TRUE : FALSE; };
+        api_.Uninitialize = [this](HWND) { return Log("Uninitialize"), S_OK; };
+        api_.SetScrollProp = [this](HWND, UINT index, INT_PTR value, BOOL redraw) {
+            std::ostringstream s;
+            s << "Prop " << std::hex << index << std::dec << '=' << value << (redraw ? " redraw" : "");
+            return Log(s.str()), TRUE;
+        };
+        api_.EnableScrollBar = [this](HWND, int bar, UINT arrows) {
+            return Log(std::string(bar == SB_HORZ ? "EnableH " : "EnableV ") + (arrows == ESB_ENABLE_BOTH ? "on" : "off")), TRUE;
+        };
+        api_.ShowScrollBar = [this](HWND, int bar, BOOL show) {
+            return Log(std::string(bar == SB_HORZ ? "ShowH " : "ShowV ") + (show ? "on" : "off")), TRUE;
+        };
+        api_.SetScrollInfo = [this](HWND, int bar, SCROLLINFO*, BOOL) {
+            return Log(bar == SB_HORZ ? "InfoH" : "InfoV"), 0;
+        };
+        previous_ = SetFlatScrollBars(&api_);
+    }
+    ~RecordingFlatBars() { SetFlatScrollBars(previous_); }
+
+    // The calls since the last Take, those that set range and position left out.
+    std::vector<std::string> Take(bool withInfo = false)
+    {
+        std::vector<std::string> taken;
+        for (const std::string& call : calls)
+            if (withInfo || call.rfind("Info", 0) != 0)
+                taken.push_back(call);
+        calls.clear();
+        return taken;
+    }
+
+    bool initializes = true;
+    std::vector<std::string> calls;
+
+private:
+    void Log(const std::string& call) { calls.push_back(call); }
+    TFlatScrollBarApi api_;
+    const TFlatScrollBarApi* previous_;
+};
+
+class RichEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(30, 30, 320, 200);
+        edit = new TKvRichEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, 185, 89);
+        form->Show();
+        PumpFor(50);
+        bars.Take(true);
+    }
+    void TearDown() override { delete form; }
+
+    RecordingFlatBars bars;
+    TForm* form = nullptr;
+    TKvRichEdit* edit = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(RichEditTest, ScrollBarStylesMakeTheirFlatScrollBarCalls)
+{
+    struct Step {
+        TKvScrollBarStyle style;
+        Calls calls;
+    } steps[] = {
+        // An empty edit with HideScrollBars on has its bars hidden.
+        {sbsFlatScrollBar,
+         {"Initialize", "Prop 200=2", "Prop 100=2", "EnableH off", "ShowH off", "EnableV off", "ShowV off"}},
+        {sbsEncartaScrollBar,
+         {"Uninitialize", "Initialize", "Prop 200=1", "Prop 100=1", "EnableH off", "ShowH off", "EnableV off", "ShowV off"}},
+        {sbsNormalScrollBar, {"Uninitialize"}},
+        {sbsNormalScrollBar, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.style);
+        edit->SetScrollBarStyle(step.style);
+        EXPECT_EQ(bars.Take(), step.calls);
+        EXPECT_EQ(edit->ScrollBarStyle(), step.style);
+    }
+}
+
+TEST_F(RichEditTest, EveryStyleMirrorsRangeAndPositionOnBothBars)
+{
+    for (TKvScrollBarStyle style : {sbsNormalScrollBar, sbsFlatScrollBar, sbsEncartaScrollBar}) {
+        SCOPED_TRACE(style);
+        edit->SetScrollBarStyle(style);
+        bars.Take(true);
+        edit->InplaceEdit()->Repaint();
+        Calls calls = bars.Take(true);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "InfoH"), calls.end());
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "InfoV"), calls.end());
+    }
+}
+
+TEST_F(RichEditTest, WithoutFlatScrollBarsTheStyleStaysNormal)
+{
+    bars.initializes = false;
+    edit->SetScrollBarStyle(sbsFlatScrollBar);
+    EXPECT_EQ(bars.Take(), (Calls{"Initialize"}));
+    EXPECT_EQ(edit->ScrollBarStyle(), sbsNormalScrollBar);
+}
+
+TEST_F(RichEditTest, ANewWindowGetsItsScrollBarStyleAgain)
+{
+    edit->SetScrollBarStyle(sbsFlatScrollBar);
+    bars.Take();
+    edit->SetScrollBars(ssVertical);  // the window is made again
+    Calls calls = bars.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "Initialize");
+    EXPECT_EQ(edit->ScrollBarStyle(), sbsFlatScrollBar);
+}
+
+TEST(FlatBarUsable, FollowsVisibilityOrAvailabilityByHideScrollBars)
+{
+    struct Case {
+        bool hideScrollBars;
+        DWORD state;
+        bool usable;
+    } cases[] = {
+        {true, 0, true},
+        {true, STATE_SYSTEM_INVISIBLE, false},
+        {true, STATE_SYSTEM_UNAVAILABLE, true},
+        {false, 0, true},
+        {false, STATE_SYSTEM_UNAVAILABLE, false},
+        {false, STATE_SYSTEM_INVISIBLE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hideScrollBars << ' ' << std::hex << c.state);
+        EXPECT_EQ(TKvCustomInplaceRichEdit::BarUsable(c.hideScrollBars, c.state), c.usable);
+    }
+}
+
+TEST_F(RichEditTest, WithHideScrollBarsOffBothBarsAreAlwaysShown)
+{
+    edit->SetHideScrollBars(false);
+    PumpFor(20);
+    bars.Take();
+    edit->SetScrollBarStyle(sbsFlatScrollBar);
+    Calls calls = bars.Take();
+    ASSERT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls[4], "ShowH on");
+    EXPECT_EQ(calls[6], "ShowV on");
+}
+
+TEST_F(RichEditTest, WithHideScrollBarsOnABarFollowsTheEditsOwn)
+{
+    for (int i = 0; i < 30; ++i)
+        edit->Lines()->Add("line");
+    edit->InplaceEdit()->Text();  // the lines reach the window
+    PumpFor(50);
+    bars.Take();
+    edit->SetScrollBarStyle(sbsFlatScrollBar);
+    Calls calls = bars.Take();
+    ASSERT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls[5], "EnableV on");
+    EXPECT_EQ(calls[6], "ShowV on");
+}
+
+TEST_F(RichEditTest, TheInnerEditSitsTwoPixelsInForUltraFlat)
+{
+    struct Case {
+        TKvEditBorderStyle style;
+        int inset;
+    } cases[] = {{ebsNone, 0}, {ebsNormal, 3}, {ebsFlat, 2}, {ebsUltraFlat, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        edit->fSetBorderStyle(c.style);
+        EXPECT_EQ(edit->InplaceEdit()->BoundsRect(), Bounds(c.inset, c.inset, 185 - 2 * c.inset, 89 - 2 * c.inset));
+    }
+}
+
+TEST_F(RichEditTest, UltraFlatFrameHasTwoRingsInTheValidatingEditsColours)
+{
+    edit->fSetBorderStyle(ebsUltraFlat);
+    edit->SetColor(clWhite);
+    SetFocus(form->Handle());
+    edit->SetEnabled(false);
+    {
+        PaintedPixels painted(edit->Handle(), 185, 89);
+        EXPECT_EQ(painted.At(0, 40), Rgb(clBlack));
+        EXPECT_EQ(painted.At(1, 40), Rgb(clBtnFace));
+        EXPECT_EQ(painted.At(2, 40), Rgb(clWhite)) << "no third ring";
+    }
+    edit->SetEnabled(true);
+    edit->Perform(CM_MOUSEENTER);
+    PaintedPixels painted(edit->Handle(), 185, 89);
+    EXPECT_EQ(painted.At(0, 40), Rgb(clBlue));
+}
+
+TEST_F(RichEditTest, AClickInTheInnerEditIsNoClickOfTheFrame)
+{
+    int clicks = 0;
+    std::vector<TPoint> downs;
+    struct Log {
+        int* clicks;
+        std::vector<TPoint>* downs;
+        void Click(TObject*) { ++*clicks; }
+        void Down(TObject*, TMouseButton, TShiftState, int x, int y) { downs->push_back({x, y}); }
+    } log{&clicks, &downs};
+    edit->OnClick = TNotifyEvent(&log, &Log::Click);
+    edit->OnMouseDown = TMouseEvent(&log, &Log::Down);
+    HWND inner = edit->InplaceEdit()->Handle();
+    SendMessageW(inner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(inner, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], TPoint(13, 13));
+}
+
+TEST_F(RichEditTest, TextAndFocusWorkAsInTheValidatingEdit)
+{
+    edit->SetText("abc");
+    EXPECT_EQ(edit->InplaceEdit()->Text(), AnsiString("abc"));
+    EXPECT_EQ(SendMessageW(edit->Handle(), WM_GETTEXTLENGTH, 0, 0), 3);
+    SetForegroundWindow(form->Handle());
+    edit->SetFocus();
+    EXPECT_EQ(GetFocus(), edit->InplaceEdit()->Handle());
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(form->ActiveControl(), edit);
+}
+
+}  // namespace
