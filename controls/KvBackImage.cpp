@@ -66,32 +66,36 @@ void TKvBackImage::Paint()
         fPaintDefault();
 }
 
+void DrawPictureStyled(TCanvas* canvas, TGraphic* graphic, TKvBackImageStyle style, int width, int height)
+{
+    switch (style) {
+    case kvbmsCenter:
+        canvas->Draw((width - graphic->Width()) / 2, (height - graphic->Height()) / 2, graphic);
+        break;
+    case kvbmsTiled: {
+        int stepX = std::max(graphic->Width(), 1);
+        int stepY = std::max(graphic->Height(), 1);
+        for (int y = 0; y < height; y += stepY)
+            for (int x = 0; x < width; x += stepX)
+                canvas->Draw(x, y, graphic);
+        break;
+    }
+    case kvbmsStretch:
+        canvas->StretchDraw(TRect(0, 0, width, height), graphic);
+        break;
+    default:
+        canvas->Draw(0, 0, graphic);
+        break;
+    }
+}
+
 bool TKvBackImage::PaintPicture(TPicture* picture)
 {
     TGraphic* graphic = picture ? picture->Graphic() : nullptr;
     if (!graphic || graphic->Empty())
         return false;
     graphic->SetTransparent(transparent_);
-    TCanvas* canvas = Canvas();
-    switch (style_) {
-    case kvbmsCenter:
-        canvas->Draw((width_ - graphic->Width()) / 2, (height_ - graphic->Height()) / 2, graphic);
-        break;
-    case kvbmsTiled: {
-        int stepX = std::max(graphic->Width(), 1);
-        int stepY = std::max(graphic->Height(), 1);
-        for (int y = 0; y < height_; y += stepY)
-            for (int x = 0; x < width_; x += stepX)
-                canvas->Draw(x, y, graphic);
-        break;
-    }
-    case kvbmsStretch:
-        canvas->StretchDraw(TRect(0, 0, width_, height_), graphic);
-        break;
-    default:
-        canvas->Draw(0, 0, graphic);
-        break;
-    }
+    DrawPictureStyled(Canvas(), graphic, style_, width_, height_);
     return true;
 }
 

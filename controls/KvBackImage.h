@@ -13,6 +13,12 @@
 
 enum TKvBackImageStyle : unsigned char { kvbmsNormal, kvbmsCenter, kvbmsTiled, kvbmsStretch };
 
+// Draws graphic on canvas in a width x height area by style: at (0, 0),
+// centred (halves truncated toward zero), tiled from the top-left (steps
+// of at least one pixel), or stretched over the area. The transparent
+// panel paints its picture the same way.
+void DrawPictureStyled(TCanvas* canvas, TGraphic* graphic, TKvBackImageStyle style, int width, int height);
+
 // Owns a region until SetWindowRgn takes it (release()).
 struct RegionDeleter {
     void operator()(HRGN region) const { DeleteObject(region); }

@@ -28,6 +28,11 @@ void TKvCustomInplaceRichEdit::CreateParams(TCreateParams& params)
 void TKvCustomInplaceRichEdit::CreateWnd()
 {
     TRichEdit::CreateWnd();
+    // Making the parent's window may have made this one (and styled it)
+    // already.
+    if (styledWindow_ == handle_)
+        return;
+    styledWindow_ = handle_;
     // A new window has plain scroll bars until it is given others.
     style_ = sbsNormalScrollBar;
     if (wanted_ != sbsNormalScrollBar)

@@ -50,6 +50,7 @@ private:
     void _fSetScrollBarInfo();
 
     TInplaceLink link_;
+    HWND styledWindow_ = nullptr;
     bool busy_ = false;
     bool hBarUsable_ = false;
     bool vBarUsable_ = false;

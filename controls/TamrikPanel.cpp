@@ -40,32 +40,6 @@ void TTamrikPanelColors::Assign(TPersistent* source)
     owner_->Invalidate();
 }
 
-// ---- picture styles -----------------------------------------------------------------
-
-void DrawPictureStyled(TCanvas* canvas, TGraphic* graphic, TKvBackImageStyle style, int width, int height)
-{
-    switch (style) {
-    case kvbmsCenter:
-        canvas->Draw((width - graphic->Width()) / 2, (height - graphic->Height()) / 2, graphic);
-        break;
-    case kvbmsTiled: {
-        // A picture without width or height still moves on.
-        int stepX = std::max(1, graphic->Width());
-        int stepY = std::max(1, graphic->Height());
-        for (int y = 0; y < height; y += stepY)
-            for (int x = 0; x < width; x += stepX)
-                canvas->Draw(x, y, graphic);
-        break;
-    }
-    case kvbmsStretch:
-        canvas->StretchDraw(Rect(0, 0, width, height), graphic);
-        break;
-    default:
-        canvas->Draw(0, 0, graphic);
-        break;
-    }
-}
-
 // ---- TCustomTamrikPanel -------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TCustomTamrikPanel, TPanel)

@@ -91,9 +91,5 @@ public:
     static void Publish(TClassBuilder<TTamrikPanel>& c);
 };
 
-// Draws graphic on canvas in a width x height area by style: at (0, 0),
-// centred, tiled from the top-left, or stretched over the area.
-void DrawPictureStyled(TCanvas* canvas, TGraphic* graphic, TKvBackImageStyle style, int width, int height);
-
 // Puts TTamrikPanel on the palette page "Tamrik".
 void RegisterTamrikPanel();

@@ -658,6 +658,11 @@ void TWinControl::CreateWnd()
 {
     TCreateParams params;
     CreateParams(params);
+    // Asking for the parent's window made the parent's children, this one
+    // among them: a second window would leave the first one orphaned,
+    // asking to be painted for ever.
+    if (handle_)
+        return;
     if ((params.Style & WS_CHILD) && !params.WndParent)
         throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
     defWndProc_ = RegisterWindowClass(params);

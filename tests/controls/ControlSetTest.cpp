@@ -9,9 +9,8 @@
 
 #include "FormReader.h"
 #include "Forms.h"
-#include "GdiSlots.h"
 #include "TypInfo.h"
-#include "WindowsTestSupport.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,13 @@
 
 #include "FlatSB.h"
 #include "Forms.h"
-#include "WindowsTestSupport.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 namespace {
-
-COLORREF Rgb(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
 
 // Records each flat scroll-bar call as text and answers as told.
 class RecordingFlatBars {

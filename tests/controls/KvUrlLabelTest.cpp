@@ -4,13 +4,11 @@
 
 #include "Forms.h"
 #include "ShellExec.h"
-#include "WindowsTestSupport.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-COLORREF Rgb(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
 
 class UrlLabelTest : public ::testing::Test {
 protected:

@@ -4,13 +4,11 @@
 
 #include "FormReader.h"
 #include "Forms.h"
-#include "WindowsTestSupport.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-COLORREF Rgb(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
 
 // A parent that paints its left half red and its right half blue.
 class SplitBackground : public TCustomControl {

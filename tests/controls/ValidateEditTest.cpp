@@ -4,15 +4,13 @@
 
 #include "Clipbrd.h"
 #include "Forms.h"
-#include "WindowsTestSupport.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace {
-
-COLORREF Rgb(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
 
 class EditTest : public ::testing::Test {
 protected:

@@ -137,6 +137,28 @@ TEST_F(ShownForm, WindowsAreRegisteredUnderTheClassNamesAndFoundAgain)
     EXPECT_EQ(FindControl(GetDesktopWindow()), nullptr);
 }
 
+TEST_F(ShownForm, AWindowAskedForBeforeItsFormsIsMadeOnceAndPaintedOnce)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* edit = new TEdit(panel);
+    edit->SetParent(panel);
+    HWND window = edit->Handle();  // makes the form's and the panel's windows first
+    int children = 0;
+    EnumChildWindows(panel->Handle(), [](HWND, LPARAM n) { return ++*reinterpret_cast<int*>(n), TRUE; },
+                     reinterpret_cast<LPARAM>(&children));
+    EXPECT_EQ(children, 1);
+    EXPECT_EQ(GetParent(window), panel->Handle());
+    ShowAndSettle();
+    int paints = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) && paints < 100) {
+        ++paints;
+        DispatchMessageW(&msg);
+    }
+    EXPECT_LT(paints, 100) << "no window waits to be painted for ever";
+}
+
 TEST_F(ShownForm, WindowlessLabelIsPaintedByItsParentIntoTheGivenDc)
 {
     auto* label = new TLabel(form);

@@ -1,6 +1,5 @@
 // Helpers of the window-layer tests: a dialog service that answers without
-// a window, a message pump with a deadline and a window's painting caught
-// in a memory bitmap.
+// a window, and a message pump with a deadline.
 #pragma once
 
 #include "Dialogs.h"
@@ -93,31 +92,3 @@ inline void PumpFor(DWORD milliseconds)
 {
     PumpUntil([] { return false; }, milliseconds);
 }
-
-// A window painted into a memory bitmap through WM_ERASEBKGND and WM_PAINT
-// with the bitmap's DC in wParam, as a parent or a snapshot would ask.
-class PaintedPixels {
-public:
-    PaintedPixels(HWND window, int width, int height)
-    {
-        HDC screen = GetDC(window);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(window, screen);
-        old_ = SelectObject(dc_, bitmap_);
-        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_), 0);
-        SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(dc_), 0);
-    }
-    ~PaintedPixels()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-};
