@@ -271,12 +271,12 @@ constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // Failed calls in a row, 10 ms apart, after which the port counts as gone.
 constexpr int kFailuresBeforeGivingUp = 50;
 constexpr DWORD kFailurePauseMs = 10;
-// Between two drains while bytes keep coming: each drain costs two calls
-// into the driver (a server round trip each under Wine), and a pty holds
-// 4 KB, so a few milliseconds keep both the cost and the driver's fill low.
-constexpr DWORD kDrainPauseMs = 5;
+// Between two drains while bytes trickle in: each drain costs two calls
+// into the driver (a server round trip each under Wine); at the line rate
+// 10 ms bring about 900 bytes, well within the 4 KB that a pty reports.
+constexpr DWORD kDrainPauseMs = 10;
 // How often the modem lines and the error state are looked at.
-constexpr DWORD kLineWatchMs = 100;
+constexpr DWORD kLineWatchMs = 250;
 constexpr DWORD kCloseWaitMs = 500;
 constexpr DWORD kCancelWaitMs = 200;
 
@@ -306,6 +306,18 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 }  // namespace
 
+bool TDrainPace::Taken(unsigned long bytes, ULONGLONG nowMs)
+{
+    periodBytes_ += bytes;
+    if (nowMs - periodStart_ >= periodMs_) {
+        // A gap longer than a period counts as a period with nothing.
+        fast_ = periodBytes_ >= chunk_ && nowMs - periodStart_ < 2 * periodMs_;
+        periodStart_ = nowMs;
+        periodBytes_ = 0;
+    }
+    return fast_;
+}
+
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
 {
     DWORD mask = (errors & kLineErrors) ? EV_ERR : 0;
@@ -321,7 +333,7 @@ DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
     return mask;
 }
 
-TTamrikComm::TTamrikComm()
+TTamrikComm::TTamrikComm() : pace_(kDrainPauseMs, kReadChunk)
 {
     dcb_.DCBlength = sizeof(DCB);
     dcb_.BaudRate = 115200;
@@ -857,12 +869,12 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
 }
 
 // Takes what the driver holds, pass after pass while bytes keep coming,
-// with a short pause between passes unless the driver held a full chunk.
-// The first byte is in the ring already. Returns when a pass finds nothing
-// or the driver fails; false when the thread has to stop.
+// paced by pace_. The first byte is in the ring already. Returns when a
+// pass finds nothing or the driver fails; false when the thread has to stop.
 bool TTamrikComm::DrainWaitingBytes(int& failures)
 {
     DWORD mask = EV_RXCHAR;
+    DWORD taken = 1;
     while (readRun_) {
         COMSTAT status{};
         DWORD errors = 0;
@@ -883,10 +895,14 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
         mask |= WatchLines();
         Deliver(mask);
         mask = 0;
-        if (got == 0 || !readRun_)
+        taken += got;
+        if (got == 0 || !readRun_) {
+            pace_.Taken(taken, GetTickCount64());
             return readRun_;
-        if (status.cbInQue < static_cast<DWORD>(kReadChunk) && !Pause(kDrainPauseMs))
+        }
+        if (!pace_.Taken(taken, GetTickCount64()) && !Pause(kDrainPauseMs))
             return false;
+        taken = 0;
     }
     return false;
 }
@@ -908,15 +924,17 @@ bool TTamrikComm::ReadWaiting(DWORD count, DWORD& got)
     return GetOverlappedResult(port_, &readOverlapped_, &got, FALSE);
 }
 
-// Waits ms milliseconds, or less when the write thread reports; false when
-// the thread has to stop.
+// Waits ms milliseconds, or less when the write thread reports, and looks
+// at the lines when it is time; false when the thread has to stop.
 bool TTamrikComm::Pause(DWORD ms)
 {
     HANDLE waits[2] = {readStop_.Get(), writeDone_.Get()};
     DWORD woken = WaitForMultipleObjects(2, waits, FALSE, ms);
     if (woken == WAIT_OBJECT_0 + 1)
         Deliver(EV_TXEMPTY);
-    else if (woken != WAIT_TIMEOUT)
+    else if (woken == WAIT_TIMEOUT)
+        Deliver(WatchLines());
+    else
         return false;
     return readRun_;
 }

@@ -166,6 +166,24 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
+// Paces the read thread's drains. After a drain it pauses for one period,
+// so that bytes trickling in are taken many at a time; but while the last
+// whole period brought a chunk or more, the stream is fast and the drains
+// follow each other at once (the driver holds only a few kilobytes).
+class TDrainPace {
+public:
+    TDrainPace(ULONGLONG periodMs, unsigned long chunk) : periodMs_(periodMs), chunk_(chunk) {}
+    // Counts bytes taken at nowMs; true when the next drain follows at once.
+    bool Taken(unsigned long bytes, ULONGLONG nowMs);
+
+private:
+    ULONGLONG periodMs_;
+    unsigned long chunk_;
+    ULONGLONG periodStart_ = 0;
+    unsigned long periodBytes_ = 0;
+    bool fast_ = false;
+};
+
 // The line events that one look at the port reports, from the modem status
 // before and now (MS_*_ON bits) and the driver's error flags (CE_*): EV_CTS,
 // EV_DSR and EV_RLSD for a line that changed, EV_RING when the ring indicator
@@ -321,6 +339,7 @@ private:
     // when the lines and the error state are looked at next.
     bool linesReadable_ = true;
     ULONGLONG nextWatch_ = 0;
+    TDrainPace pace_;
     // What the driver may still write into while an operation is pending
     // lives in the object, not on a worker's stack.
     static constexpr long kReadChunk = 2048;

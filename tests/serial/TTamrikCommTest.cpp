@@ -125,6 +125,34 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
     }
 }
 
+// Drains pause between passes unless the last whole period brought a
+// chunk or more.
+TEST(TDrainPace, FastStreamsAreDrainedWithoutPause)
+{
+    struct Step {
+        unsigned long bytes;
+        ULONGLONG at;
+        bool atOnce;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a trickle pauses", {{60, 1000, false}, {900, 1010, false}, {900, 1020, false}}},
+        {"a full chunk in a period drains at once", {{60, 1000, false}, {2048, 1010, true}, {1000, 1011, true}}},
+        {"two passes of one period add up", {{60, 1000, false}, {1500, 1004, false}, {1000, 1010, true}}},
+        {"fast until a period brings less", {{2048, 1000, false}, {2048, 1010, true}, {100, 1020, false}}},
+        {"a long gap ends a fast stream", {{60, 1000, false}, {4000, 1010, true}, {4000, 1500, false}}},
+        {"nothing taken keeps the verdict within a period", {{60, 1000, false}, {2048, 1010, true}, {0, 1015, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDrainPace pace(10, 2048);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(pace.Taken(c.steps[i].bytes, c.steps[i].at), c.steps[i].atOnce) << "step " << i;
+    }
+}
+
 TEST(TTamrikComm, Defaults)
 {
     TTamrikComm port;
