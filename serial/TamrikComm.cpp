@@ -271,9 +271,10 @@ constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // Failed calls in a row, 10 ms apart, after which the port counts as gone.
 constexpr int kFailuresBeforeGivingUp = 50;
 constexpr DWORD kFailurePauseMs = 10;
-// Between two drains while bytes trickle in: each drain costs two calls
-// into the driver (a server round trip each under Wine); at the line rate
-// 10 ms bring about 900 bytes, well within the 4 KB that a pty reports.
+// The longest pause between two drains while bytes keep coming: each drain
+// costs two calls into the driver (a server round trip each under Wine); at
+// the line rate 10 ms bring about 900 bytes, well within the 4 KB that a
+// pty reports.
 constexpr DWORD kDrainPauseMs = 10;
 // How often the modem lines and the error state are looked at.
 constexpr DWORD kLineWatchMs = 250;
@@ -306,16 +307,15 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 }  // namespace
 
-bool TDrainPace::Taken(unsigned long bytes, ULONGLONG nowMs)
+DWORD TDrainPace::PauseAfter(unsigned long bytes, ULONGLONG nowMs)
 {
-    periodBytes_ += bytes;
-    if (nowMs - periodStart_ >= periodMs_) {
-        // A gap longer than a period counts as a period with nothing.
-        fast_ = periodBytes_ >= chunk_ && nowMs - periodStart_ < 2 * periodMs_;
-        periodStart_ = nowMs;
-        periodBytes_ = 0;
-    }
-    return fast_;
+    ULONGLONG since = std::max<ULONGLONG>(nowMs - lastDrain_, 1);
+    lastDrain_ = nowMs;
+    if (bytes >= chunk_)
+        return 0;
+    if (bytes == 0)
+        return longestPauseMs_;
+    return static_cast<DWORD>(std::min<ULONGLONG>(longestPauseMs_, ULONGLONG(chunk_) * since / bytes));
 }
 
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
@@ -895,12 +895,10 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
         mask |= WatchLines();
         Deliver(mask);
         mask = 0;
-        taken += got;
-        if (got == 0 || !readRun_) {
-            pace_.Taken(taken, GetTickCount64());
+        if (got == 0 || !readRun_)
             return readRun_;
-        }
-        if (!pace_.Taken(taken, GetTickCount64()) && !Pause(kDrainPauseMs))
+        DWORD pause = pace_.PauseAfter(taken + got, GetTickCount64());
+        if (pause > 0 && !Pause(pause))
             return false;
         taken = 0;
     }

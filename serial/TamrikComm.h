@@ -166,22 +166,21 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
-// Paces the read thread's drains. After a drain it pauses for one period,
-// so that bytes trickling in are taken many at a time; but while the last
-// whole period brought a chunk or more, the stream is fast and the drains
-// follow each other at once (the driver holds only a few kilobytes).
+// Paces the read thread's drains: after a drain that took fewer bytes than
+// a chunk it waits about as long as a chunk takes to come at the rate just
+// seen, at most the longest pause, so that a trickle is taken many bytes at
+// a time and a fast stream a chunk at a time. A full chunk (the driver may
+// hold more) is followed by the next drain at once.
 class TDrainPace {
 public:
-    TDrainPace(ULONGLONG periodMs, unsigned long chunk) : periodMs_(periodMs), chunk_(chunk) {}
-    // Counts bytes taken at nowMs; true when the next drain follows at once.
-    bool Taken(unsigned long bytes, ULONGLONG nowMs);
+    TDrainPace(DWORD longestPauseMs, unsigned long chunk) : longestPauseMs_(longestPauseMs), chunk_(chunk) {}
+    // The pause, in milliseconds, after a drain that took bytes at nowMs.
+    DWORD PauseAfter(unsigned long bytes, ULONGLONG nowMs);
 
 private:
-    ULONGLONG periodMs_;
+    DWORD longestPauseMs_;
     unsigned long chunk_;
-    ULONGLONG periodStart_ = 0;
-    unsigned long periodBytes_ = 0;
-    bool fast_ = false;
+    ULONGLONG lastDrain_ = 0;
 };
 
 // The line events that one look at the port reports, from the modem status

@@ -125,31 +125,31 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
     }
 }
 
-// Drains pause between passes unless the last whole period brought a
-// chunk or more.
-TEST(TDrainPace, FastStreamsAreDrainedWithoutPause)
+// The pause after a drain: as long as a chunk takes to come at the rate of
+// the last drain, at most the longest pause; none after a full chunk.
+TEST(TDrainPace, PauseFollowsTheRateAndAFullChunkGoesOnAtOnce)
 {
     struct Step {
         unsigned long bytes;
         ULONGLONG at;
-        bool atOnce;
+        DWORD pause;
     };
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"a trickle pauses", {{60, 1000, false}, {900, 1010, false}, {900, 1020, false}}},
-        {"a full chunk in a period drains at once", {{60, 1000, false}, {2048, 1010, true}, {1000, 1011, true}}},
-        {"two passes of one period add up", {{60, 1000, false}, {1500, 1004, false}, {1000, 1010, true}}},
-        {"fast until a period brings less", {{2048, 1000, false}, {2048, 1010, true}, {100, 1020, false}}},
-        {"a long gap ends a fast stream", {{60, 1000, false}, {4000, 1010, true}, {4000, 1500, false}}},
-        {"nothing taken keeps the verdict within a period", {{60, 1000, false}, {2048, 1010, true}, {0, 1015, true}}},
+        {"first bytes after a silence", {{1, 5000, 10}}},
+        {"line rate: 920 bytes in 10 ms", {{60, 1000, 10}, {920, 1010, 10}}},
+        {"sixteen times the line rate", {{60, 1000, 10}, {1500, 1001, 1}, {2000, 1002, 1}}},
+        {"three times: 2048 bytes come in 7 ms", {{60, 1000, 10}, {300, 1001, 6}}},
+        {"a full chunk", {{60, 1000, 10}, {2048, 1010, 0}, {4096, 1010, 0}}},
+        {"drains in the same millisecond", {{60, 1000, 10}, {1024, 1000, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TDrainPace pace(10, 2048);
         for (size_t i = 0; i < c.steps.size(); ++i)
-            EXPECT_EQ(pace.Taken(c.steps[i].bytes, c.steps[i].at), c.steps[i].atOnce) << "step " << i;
+            EXPECT_EQ(pace.PauseAfter(c.steps[i].bytes, c.steps[i].at), c.steps[i].pause) << "step " << i;
     }
 }
 
