@@ -118,9 +118,10 @@ private:
 class TSkinMenuItems {
 public:
     // skinData: whose MenuItem element, colours and settings are used
-    // (nullptr: none, items are then left to themselves where the handlers
-    // allow it). menus: where the menu backgrounds are found (may be
-    // nullptr: items then lie on the skin's menu colour).
+    // (nullptr: none; items are then drawn plainly in the platform's
+    // colours, MeasureItemPop adds nothing and InitPopMenu switches none).
+    // menus: where the menu backgrounds are found (may be nullptr: items
+    // then lie on the skin's menu colour).
     TSkinMenuItems(TSkinData* skinData, TSkinMenuList* menus);
 
     // The menu of the window's menu bar: the menu of an item that has no
