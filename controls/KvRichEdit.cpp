@@ -33,10 +33,33 @@ void TKvCustomInplaceRichEdit::CreateWnd()
     if (styledWindow_ == handle_)
         return;
     styledWindow_ = handle_;
+    ApplyAlignment();
     // A new window has plain scroll bars until it is given others.
     style_ = sbsNormalScrollBar;
     if (wanted_ != sbsNormalScrollBar)
         ApplyScrollBarStyle();
+}
+
+void TKvCustomInplaceRichEdit::SetAlignment(TAlignment value)
+{
+    alignment_ = value;
+    if (HandleAllocated())
+        ApplyAlignment();
+}
+
+void TKvCustomInplaceRichEdit::ApplyAlignment()
+{
+    PARAFORMAT2 format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = PFM_ALIGNMENT;
+    format.wAlignment = alignment_ == taRightJustify ? PFA_RIGHT : alignment_ == taCenter ? PFA_CENTER : PFA_LEFT;
+    // Every paragraph: the selection is widened for the call and put back.
+    CHARRANGE kept{};
+    SendMessageW(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    CHARRANGE all{0, -1};
+    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    SendMessageW(handle_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
 }
 
 void TKvCustomInplaceRichEdit::SetHideScrollBars(bool value)
@@ -179,6 +202,8 @@ PLATFORM_CLASS_INFO(TKvRichEdit, TCustomKvRichEdit)
 void TKvRichEdit::Publish(TClassBuilder<TKvRichEdit>& c)
 {
     using C = TKvRichEdit;
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &C::Alignment, &C::SetAlignment)
+        .Default(taLeftJustify);
     c.Property("Lines", &C::Lines, &C::SetLines);
     c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &C::ScrollBars,
            &C::SetScrollBars)

@@ -25,6 +25,9 @@ public:
     void SetHideScrollBars(bool value);
     bool WantTabs() const { return wantTabs_; }
     void SetWantTabs(bool value) { wantTabs_ = value; }
+    // The paragraphs' alignment, for the text there is and the text to come.
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
 
     // Whether a flat bar is enabled, from the state word of the edit's own
     // bar: visible, with HideScrollBars; not unavailable, without it.
@@ -42,6 +45,7 @@ protected:
     void CreateWnd() override;
 
 private:
+    void ApplyAlignment();
     void ApplyScrollBarStyle();
     // Gives the flat bars the control's state: enabled and shown as its
     // own bars are (when enable), then range and position.
@@ -58,6 +62,7 @@ private:
     TKvScrollBarStyle wanted_ = sbsNormalScrollBar;
     bool hideScrollBars_ = true;
     bool wantTabs_ = false;
+    TAlignment alignment_ = taLeftJustify;
 };
 
 class TCustomKvRichEdit : public TKvEditFrame {
@@ -69,6 +74,8 @@ public:
     // ebsNone 0, ebsNormal 2, ebsFlat 1, ebsUltraFlat 1.
     int GetBorderWidth() override;
 
+    TAlignment Alignment() const { return inplace_->Alignment(); }
+    void SetAlignment(TAlignment value) { inplace_->SetAlignment(value); }
     TStrings* Lines() const { return inplace_->Lines(); }
     void SetLines(TStrings* value) { inplace_->SetLines(value); }
     TScrollStyle ScrollBars() const { return inplace_->ScrollBars(); }

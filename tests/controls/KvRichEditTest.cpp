@@ -4,6 +4,8 @@
 #include "KvRichEdit.h"
 
 #include "FlatSB.h"
+
+#include <richedit.h>
 #include "Forms.h"
 #include "ControlsTestSupport.h"
 
@@ -229,6 +231,29 @@ TEST_F(RichEditTest, AClickInTheInnerEditIsNoClickOfTheFrame)
     EXPECT_EQ(clicks, 0);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0], TPoint(13, 13));
+}
+
+WORD ParagraphAlignment(HWND window)
+{
+    PARAFORMAT2 format{};
+    format.cbSize = sizeof(format);
+    SendMessageW(window, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    return format.wAlignment;
+}
+
+TEST_F(RichEditTest, AlignmentHoldsForTheTextThereIsAndComesAndForANewWindow)
+{
+    edit->Lines()->Add("first");
+    edit->SetAlignment(taRightJustify);
+    HWND inner = edit->InplaceEdit()->Handle();
+    EXPECT_EQ(ParagraphAlignment(inner), PFA_RIGHT);
+    edit->Lines()->Add("second");
+    edit->InplaceEdit()->Text();
+    SendMessageW(inner, EM_SETSEL, 8, 8);
+    EXPECT_EQ(ParagraphAlignment(inner), PFA_RIGHT) << "a line added later";
+    edit->SetAlignment(taCenter);
+    edit->SetWordWrap(false);  // a new window
+    EXPECT_EQ(ParagraphAlignment(edit->InplaceEdit()->Handle()), PFA_CENTER);
 }
 
 TEST_F(RichEditTest, TextAndFocusWorkAsInTheValidatingEdit)

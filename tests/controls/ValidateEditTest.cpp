@@ -351,6 +351,44 @@ TEST_F(EditTest, AFailingHoverHandlerStillLeavesTheStateReported)
     EXPECT_EQ(log.events.size(), 1u) << "the enter counted as reported";
 }
 
+TEST_F(EditTest, ARealPointerOverFrameAndInnerEditReportsOneEnterAndOneLeave)
+{
+    HoverLog log;
+    edit->OnMouseEnter = TNotifyEvent(&log, &HoverLog::Enter);
+    edit->OnMouseLeave = TNotifyEvent(&log, &HoverLog::Leave);
+    auto pointTo = [&](TControl* control, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(static_cast<TWinControl*>(control)->Handle(), &p);
+        SetCursorPos(p.x, p.y);
+        PumpFor(150);
+    };
+    pointTo(form, 250, 150);
+    pointTo(edit, 1, 10);    // the frame
+    EXPECT_EQ(edit->MouseIn(), 0x8000);
+    pointTo(edit, 40, 10);   // the inner edit
+    EXPECT_EQ(edit->MouseIn(), 1);
+    pointTo(edit, 119, 10);  // the frame again
+    pointTo(form, 250, 150);
+    EXPECT_EQ(edit->MouseIn(), 0);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter", "leave"}));
+}
+
+TEST_F(EditTest, TabGoesIntoTheInnerEditAndOnToTheNextControl)
+{
+    other->SetTabOrder(1);
+    other->SetFocus();
+    auto tab = [&] {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        PumpFor(50);
+    };
+    tab();
+    EXPECT_EQ(GetFocus(), Inner());
+    EXPECT_EQ(form->ActiveControl(), edit);
+    tab();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_FALSE(edit->Focused());
+}
+
 struct ClickLog {
     int clicks = 0;
     int doubleClicks = 0;
