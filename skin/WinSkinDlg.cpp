@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
+#include "WinSkinMenu.h"
 
 PLATFORM_CLASS_INFO(TWinSkinFormBase, TComponent)
 
@@ -70,6 +71,8 @@ void HookCreated(HWND window, const CBT_CREATEWNDA& create)
     if (className == "ScrollBar" && (params.style & SBS_SIZEGRIP))
         if (TWinSkinFormBase* parent = SkinManager->FindSkinForm(params.hwndParent))
             parent->AddControlh(window);
+    if (!(params.style & WS_CHILD) && className == "#32768")
+        SkinManager->AddMenu(window);
     if (params.dwExStyle & WS_EX_MDICHILD)
         SkinManager->AddForm(window);
 }
@@ -82,6 +85,9 @@ LRESULT CALLBACK SkinHookCBT(int code, WPARAM wParam, LPARAM lParam)
             switch (code) {
             case HCBT_CREATEWND:
                 HookCreated(window, *reinterpret_cast<const CBT_CREATEWNDA*>(lParam));
+                break;
+            case HCBT_DESTROYWND:
+                SkinManager->DeleteMenu(window);
                 break;
             case HCBT_ACTIVATE:
                 if (SkinManager->State == 0)
@@ -147,7 +153,8 @@ void TWinSkinFormBase::RePaint(HWND window)
 
 // ---- the manager ---------------------------------------------------------------------------
 
-TSkinManage::TSkinManage() : timer_(std::make_unique<TTimer>(nullptr))
+TSkinManage::TSkinManage()
+    : timer_(std::make_unique<TTimer>(nullptr)), menus_(std::make_unique<TSkinMenuList>(On))
 {
     timer_->SetEnabled(false);
     timer_->SetInterval(100);
@@ -160,6 +167,7 @@ TSkinManage::~TSkinManage()
     On = false;
     timer_.reset();
     DeleteAllForms();
+    menus_.reset();
     skinData_.clear();
     mainSkinData_ = nullptr;
     RequestingData = nullptr;
@@ -340,6 +348,44 @@ void TSkinManage::ActiveForm(TCustomForm* form)
         AddForm(form->Handle());
 }
 
+bool TSkinManage::AddMenu(HWND window)
+{
+    if (!On || SkinnedAlready(window) || FindSkinMenu(window))
+        return false;
+    TSkinData* data = nullptr;
+    if (!FindSkindata(data, window) || data->Loading())
+        return false;
+    const TSkinControlTypes kinds = data->SkinControls();
+    switch (menus_->MenuKind) {
+    case mkPopupMenu:
+        if (!kinds.Contains(xcPopupMenu))
+            return false;
+        break;
+    case mkMenuBar:
+        if (!kinds.Contains(xcMainMenu) && !kinds.Contains(xcMenuItem))
+            return false;
+        break;
+    case mkSystemMenu:
+        if (!kinds.Contains(xcSystemMenu))
+            return false;
+        break;
+    default:
+        break;
+    }
+    menus_->Add(window, data);
+    return false;
+}
+
+bool TSkinManage::DeleteMenu(HWND window) { return menus_ && menus_->Delete(window); }
+
+void TSkinManage::DeleteAllMenus() { menus_->Clear(); }
+
+bool TSkinManage::FindSkinMenu(HWND window) const { return menus_->Find(window) != nullptr; }
+
+void TSkinManage::SetHMenu(HMENU menu) { menus_->SetHMenu(menu); }
+
+TBitmap* TSkinManage::GetMenuBg(HMENU menu) const { return menus_->GetMenuBg(menu); }
+
 void TSkinManage::DeleteForm2(TWinSkinFormBase* formSkin)
 {
     if (State == 4)
@@ -462,6 +508,7 @@ void TSkinManage::RemoveSkinData(TSkinData* data)
         formSkin->RePaint(formSkin->Hwnd());
         FreeFormSkin(formSkin);
     }
+    menus_->DeleteUsing(data);
 }
 
 void TSkinManage::DeleteSysbtn()

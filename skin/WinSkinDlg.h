@@ -102,6 +102,8 @@ inline bool SkinnedAlready(HWND window) { return SendMessageA(window, CN_SkinQue
 // a window finds no skin once no usable component is left.
 
 class TSkinData;
+class TSkinMenuList;
+class TBitmap;
 class TTimer;
 class TWinControl;
 class TCustomForm;
@@ -181,6 +183,9 @@ enum TFormSkinVerdict {
     fsNoSkinData,        // no skin component, or it is still loading
 };
 
+// What the next popup-menu window belongs to (TSkinMenuList::MenuKind).
+enum TMenuKind { mkPopupMenu = 0, mkMenuBar = 1, mkSystemMenu = 2 };
+
 struct TFormSkinChoice {
     TFormSkinVerdict Verdict = fsOff;
     // The class-library form or control of the window, or nullptr.
@@ -215,13 +220,21 @@ public:
     TFormSkinChoice ChooseForm(HWND window);
     // AddForm of a visible top-level form.
     void ActiveForm(TCustomForm* form);
+    // A popup-menu window: it gets a menu skin when the manager is on, the
+    // window is not skinned yet, a usable skin component is found and that
+    // component skins menus of the current MenuKind. Always false.
+    bool AddMenu(HWND window);
+    // Undoes and frees the menu skin of a window; false when it has none.
+    bool DeleteMenu(HWND window);
     // The form skin's destructor: out of the list, not freed.
     void DeleteForm2(TWinSkinFormBase* formSkin);
     // Drops the entries whose window is gone (freeing them).
     void DeleteDeleted();
     void DeleteAllForms();
+    void DeleteAllMenus();
 
     TWinSkinFormBase* FindSkinForm(HWND window) const;
+    bool FindSkinMenu(HWND window) const;
     TWinControl* FindTForm(HWND window) const;
     // A child window that is not an MDI child inside an MDI client.
     bool NestedForm(HWND window) const;
@@ -237,8 +250,16 @@ public:
     void DeleteSysbtn();
 
     void SetMDIMax(bool maximised);
+    // Gives the menu handle to the newest menu skin without one; the
+    // background of the menu skin showing a menu (nullptr when none does).
+    void SetHMenu(HMENU menu);
+    TBitmap* GetMenuBg(HMENU menu) const;
 
     const std::vector<TWinSkinFormBase*>& Forms() const { return forms_; }
+    // The menu skins alive, with the kind of the next popup-menu window
+    // (MenuKind: 0 a popup menu, 1 a drop-down of a skinned menu bar, 2 the
+    // system menu), which the form skin sets before it opens a menu.
+    TSkinMenuList& Menus() const { return *menus_; }
     const std::vector<TSkinData*>& SkinDatas() const { return skinData_; }
     TSkinData* MainSkinData() const { return mainSkinData_; }
 
@@ -267,6 +288,7 @@ private:
 
     std::unique_ptr<TTimer> timer_;
     std::vector<TWinSkinFormBase*> forms_;
+    std::unique_ptr<TSkinMenuList> menus_;
     std::vector<TSkinData*> skinData_;
     TSkinData* mainSkinData_ = nullptr;
     int action_ = 0;

@@ -345,6 +345,13 @@ TWinSkinPopMenu* TSkinMenuList::Find(HWND window) const
     return nullptr;
 }
 
+void TSkinMenuList::DeleteUsing(TSkinData* skinData)
+{
+    for (std::size_t i = menus_.size(); i-- > 0;)
+        if (i < menus_.size() && menus_[i]->SkinData() == skinData)
+            Delete(menus_[i]->Window());
+}
+
 void TSkinMenuList::Clear()
 {
     while (!menus_.empty())

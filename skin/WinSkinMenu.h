@@ -42,6 +42,7 @@ public:
     bool Subclassed() const { return link_ != nullptr; }
 
     HWND Window() const { return window_; }
+    TSkinData* SkinData() const { return skinData_; }
     HMENU Menu() const { return menu_; }
     void SetMenu(HMENU menu) { menu_ = menu; }
     // The picture last assembled for the window: frame and background.
@@ -92,6 +93,8 @@ public:
     // the last skin goes, MenuKind is back to 0.
     bool Delete(HWND window);
     TWinSkinPopMenu* Find(HWND window) const;
+    // Undoes and frees every skin that paints from the component.
+    void DeleteUsing(TSkinData* skinData);
     int Count() const { return static_cast<int>(menus_.size()); }
     void Clear();
 

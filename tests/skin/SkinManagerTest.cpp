@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "SkinTestPackages.h"
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
+#include "WinSkinMenu.h"
 
 namespace {
 
@@ -516,20 +518,139 @@ TEST_F(SkinManagerTest, AnExceptionInTheHookIsReportedAndTheWindowComesUp)
 
 // ---- the component goes, then the manager ------------------------------------------------------
 
-VOID CALLBACK EndTheMenu(HWND, UINT, UINT_PTR id, DWORD)
+// What a test saw of the popup-menu window while its menu was open.
+struct TMenuLook {
+    HWND window = nullptr;
+    bool skinned = false;
+    LRESULT query = 0;
+    int count = -1;
+};
+
+TMenuLook menuLook;
+std::function<void()> whileMenuOpen;
+
+HWND ShownMenuWindow()
 {
-    EndMenu();
-    KillTimer(nullptr, id);
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) {
+            char name[16] = {};
+            GetClassNameA(w, name, sizeof name);
+            if (std::string(name) == "#32768" && IsWindowVisible(w))
+                *reinterpret_cast<HWND*>(p) = w;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
-void OpenAndCloseAMenu(HWND owner)
+TMenuLook LookAtMenuWindow()
 {
+    TMenuLook look;
+    look.window = ShownMenuWindow();
+    look.skinned = SkinManager && SkinManager->FindSkinMenu(look.window);
+    look.query = SendMessageA(look.window, CN_SkinQuery, 0, 0);
+    look.count = SkinManager ? SkinManager->Menus().Count() : -1;
+    return look;
+}
+
+VOID CALLBACK LookAndEndTheMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!ShownMenuWindow())
+        return;
+    KillTimer(nullptr, id);
+    menuLook = LookAtMenuWindow();
+    if (whileMenuOpen)
+        whileMenuOpen();
+    EndMenu();
+}
+
+// Opens a context menu, looks at its window and closes it.
+TMenuLook OpenMenuAndLook(HWND owner, std::function<void()> whileOpen = nullptr)
+{
+    menuLook = TMenuLook();
+    whileMenuOpen = std::move(whileOpen);
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 1, "one");
     AppendMenuA(menu, MF_STRING, 2, "two");
-    SetTimer(nullptr, 0, 30, EndTheMenu);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookAndEndTheMenu);
     TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr);
+    KillTimer(nullptr, timer);
     DestroyMenu(menu);
+    whileMenuOpen = nullptr;
+    return menuLook;
+}
+
+TEST_F(SkinManagerTest, TheHookSkinsAContextMenuAndLetsItGoWhenItCloses)
+{
+    TestClass("SkinTestPlain");
+    skin.Data.SetActive(true);
+    HWND owner = Make("SkinTestPlain", WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    const TMenuLook look = OpenMenuAndLook(owner);
+    ASSERT_NE(look.window, nullptr);
+    EXPECT_TRUE(look.skinned);
+    EXPECT_EQ(look.query, 1) << "a skinned menu window says so";
+    EXPECT_EQ(look.count, 1);
+    EXPECT_EQ(Manager().Menus().Count(), 0) << "freed when its window went";
+    EXPECT_FALSE(Manager().FindSkinMenu(look.window));
+
+    // The menu code hands the menu's handle to the newest skin without one.
+    Manager().SetHMenu(reinterpret_cast<HMENU>(0x1234));
+    EXPECT_EQ(Manager().GetMenuBg(reinterpret_cast<HMENU>(0x1234)), nullptr) << "no menu skin alive";
+}
+
+TEST_F(SkinManagerTest, AMenuIsSkinnedOnlyWhenTheComponentSkinsItsKind)
+{
+    TestClass("SkinTestPlain");
+    skin.Data.SetActive(true);
+    HWND owner = Make("SkinTestPlain", WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    struct Case {
+        TSkinControlTypes kinds;
+        int menuKind;
+        bool skinned;
+    };
+    const Case cases[] = {
+        {{xcPopupMenu}, mkPopupMenu, true},
+        {{xcMainMenu, xcMenuItem, xcSystemMenu}, mkPopupMenu, false},
+        {{xcMainMenu}, mkMenuBar, true},
+        {{xcMenuItem}, mkMenuBar, true},
+        {{xcPopupMenu, xcSystemMenu}, mkMenuBar, false},
+        {{xcSystemMenu}, mkSystemMenu, true},
+        {{xcPopupMenu, xcMainMenu}, mkSystemMenu, false},
+        {{}, 5, true},
+    };
+    for (const Case& c : cases) {
+        skin.Data.SetSkinControls(c.kinds);
+        Manager().Menus().MenuKind = c.menuKind;
+        const TMenuLook look = OpenMenuAndLook(owner);
+        ASSERT_NE(look.window, nullptr);
+        EXPECT_EQ(look.skinned, c.skinned) << "kinds " << c.kinds.Bits() << ", menu kind " << c.menuKind;
+        EXPECT_EQ(Manager().Menus().Count(), 0);
+        if (c.skinned)
+            EXPECT_EQ(Manager().Menus().MenuKind, 0) << "back to a popup menu once the last menu skin went";
+    }
+}
+
+TEST_F(SkinManagerTest, DestroyingTheComponentUndoesTheMenuSkinsItPaints)
+{
+    TestClass("SkinTestPlain");
+    skin.Data.SetActive(true);
+    HWND owner = Make("SkinTestPlain", WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    auto data = std::make_unique<TSkinData>(nullptr);
+    ASSERT_TRUE(data->LoadFromStream(*skin.Data.SkinStream()));
+    Manager().RemoveSkinData(&skin.Data);
+    Manager().AddSkinData(data.get());
+    TMenuLook afterwards;
+    const TMenuLook look = OpenMenuAndLook(owner, [&] {
+        data.reset();
+        afterwards = LookAtMenuWindow();
+    });
+    ASSERT_TRUE(look.skinned);
+    EXPECT_FALSE(afterwards.skinned);
+    EXPECT_NE(afterwards.query, 1) << "the window has its own procedure back";
+    EXPECT_EQ(afterwards.count, 0);
+    EXPECT_FALSE(OpenMenuAndLook(owner).skinned) << "no usable component left";
 }
 
 TEST_F(SkinManagerTest, DestroyingTheComponentLeavesNothingPointingAtIt)
@@ -563,7 +684,7 @@ TEST_F(SkinManagerTest, DestroyingTheComponentLeavesNothingPointingAtIt)
     HWND later = Make("SkinTestPlain");
     ShowWindow(later, SW_SHOW);
     SetActiveWindow(later);
-    OpenAndCloseAMenu(later);
+    EXPECT_FALSE(OpenMenuAndLook(later).skinned);
     EXPECT_EQ(Manager().ChooseForm(later).Verdict, fsNoSkinData);
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(Manager().Forms().empty());
@@ -573,7 +694,7 @@ TEST_F(SkinManagerTest, DestroyingTheComponentLeavesNothingPointingAtIt)
     HWND afterwards = Make("SkinTestPlain");
     ShowWindow(afterwards, SW_SHOW);
     SetActiveWindow(afterwards);
-    OpenAndCloseAMenu(afterwards);
+    EXPECT_FALSE(OpenMenuAndLook(afterwards).skinned);
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -625,7 +746,8 @@ TEST(SkinManagerHandles, ManyWindowsAndMenusLeaveNothingBehind)
             reinterpret_cast<LPARAM>(&count));
         return count;
     };
-    auto cycle = [](int windows, int menus) {
+    int shownMenus = 0, skinnedMenus = 0;
+    auto cycle = [&](int windows, int menus) {
         HWND owner = CreateWindowExA(0, "SkinTestPlain", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 80,
                                      nullptr, nullptr, myinstance, nullptr);
         for (int i = 0; i < windows; ++i) {
@@ -635,17 +757,28 @@ TEST(SkinManagerHandles, ManyWindowsAndMenusLeaveNothingBehind)
             DestroyWindow(w);
         }
         for (int i = 0; i < menus; ++i)
-            OpenAndCloseAMenu(owner);
+        {
+            const TMenuLook look = OpenMenuAndLook(owner);
+            shownMenus += look.window != nullptr;
+            skinnedMenus += look.skinned;
+        }
         DestroyWindow(owner);
         PumpFor(20);
     };
     cycle(1, 1);
     const int gdiBefore = FreeGdiSlots();
+    const int userBefore = FreeUserSlots();
     const int windowsBefore = threadWindows();
     cycle(100, 500);
     EXPECT_EQ(FreeGdiSlots(), gdiBefore);
+    EXPECT_EQ(FreeUserSlots(), userBefore);
     EXPECT_EQ(threadWindows(), windowsBefore);
     EXPECT_TRUE(SkinManager->Forms().empty());
+    // Under Wine the first menu after a burst of activations may not come
+    // up at all; every one that does is skinned.
+    EXPECT_GE(shownMenus, 490);
+    EXPECT_EQ(skinnedMenus, shownMenus);
+    EXPECT_EQ(SkinManager->Menus().Count(), 0);
     FreeSkinManager();
 }
 
