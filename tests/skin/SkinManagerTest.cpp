@@ -436,7 +436,106 @@ TEST_F(SkinManagerTest, AComponentOfAnotherKindTurnsTheManagerOnAndSkinsItsForm)
     EXPECT_FALSE(Manager().On);
 }
 
+TEST_F(SkinManagerTest, MDIChildrenLoseTheirRegionWhenMaximisedAndGetItBackWhenRestored)
+{
+    TestClass("SkinTestPlain");
+    Manager().On = false;
+    HWND frame = Make("SkinTestPlain", WS_OVERLAPPEDWINDOW);
+    CLIENTCREATESTRUCT client{nullptr, 1000};
+    HWND mdiClient = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, frame, nullptr,
+                                     myinstance, &client);
+    HWND child = Make("SkinTestPlain", WS_CHILD, WS_EX_MDICHILD, mdiClient, 60, 40);
+    Manager().On = true;
+    ASSERT_TRUE(Manager().AddForm(frame));
+    ASSERT_TRUE(Manager().AddForm(child));
+    Calls().clear();
+
+    Manager().SetMDIMax(true);
+    EXPECT_TRUE(Manager().MDIMax);
+    EXPECT_TRUE(Calls().empty()) << "the recorder has no region to remove";
+    Manager().SetMDIMax(true);
+    Manager().SetMDIMax(false);
+    EXPECT_EQ(CallsOf(child), (std::vector<std::string>{"SetNormalState", "Cropwindow"}));
+    EXPECT_TRUE(CallsOf(frame).empty()) << "only MDI children";
+
+    Calls().clear();
+    skin.Data.SetOptions(skin.Data.Options() << xoMDIChildBorder);
+    Manager().SetMDIMax(true);
+    Manager().SetMDIMax(false);
+    EXPECT_TRUE(Calls().empty()) << "MDI children keep the system's frame";
+    DestroyWindow(child);
+    DestroyWindow(mdiClient);
+}
+
+TEST_F(SkinManagerTest, TheComponentsOwnRequests)
+{
+    TestClass("SkinTestPlain");
+    Manager().On = false;
+    HWND frame = Make("SkinTestPlain");
+    HWND nested = Make("SkinTestPlain", WS_CHILD | WS_VISIBLE, 0, frame, 40, 30);
+    Manager().On = true;
+    Manager().State = 1;
+    int changed = 0;
+    struct TCounter : TObject {
+        int* count;
+        void Changed(TObject*) { ++*count; }
+    } counter;
+    counter.count = &changed;
+    skin.Data.OnSkinChanged = TNotifyEvent(&counter, &TCounter::Changed);
+
+    // SkinForm skins a window now, nested or not.
+    skin.Data.SkinForm(nested);
+    EXPECT_EQ(CallsOf(nested), (std::vector<std::string>{"create SkinTestPlain", "InitDlg"}));
+    EXPECT_FALSE(Manager().SkinningAll);
+
+    skin.Data.Uninstall();
+    ASSERT_TRUE(PumpUntil([&] { return changed == 1; }));
+    EXPECT_FALSE(Manager().On);
+    EXPECT_TRUE(Manager().Forms().empty());
+    skin.Data.Install();
+    ASSERT_TRUE(PumpUntil([&] { return changed == 2; }));
+    EXPECT_TRUE(Manager().On);
+
+    // Action 7 is no action of the manager's: only the event follows.
+    Calls().clear();
+    TForm& form = MakeForm();
+    skin.Data.ChangeForm(&form);
+    ASSERT_TRUE(PumpUntil([&] { return changed == 3; }));
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(SkinManagerTest, ADialogComponentTurnsTheManagerOnWithoutAHook)
+{
+    FreeSkinManager();
+    TSkinData dialogData(nullptr);
+    dialogData.SetSkinFormtype(sfDialog);
+    dialogData.Loaded();
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_TRUE(Manager().On);
+    EXPECT_EQ(Manager().State, 1);
+    EXPECT_FALSE(SkinHookInstalled());
+    EXPECT_EQ(Manager().MainSkinData(), nullptr);
+    dialogData.SetActive(true);
+    EXPECT_FALSE(Manager().ActionPending()) << "a dialog's component only stores Active";
+}
+
 // ---- the hook ----------------------------------------------------------------------------------
+
+TEST_F(SkinManagerTest, ASizeGripIsHandedToItsWindowsFormSkin)
+{
+    TestClass("SkinTestPlain");
+    skin.Data.SetActive(true);
+    HWND window = Make("SkinTestPlain", WS_OVERLAPPEDWINDOW);
+    ASSERT_TRUE(Manager().AddForm(window));
+    Calls().clear();
+    HWND grip = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_SIZEGRIP, 0, 0, 16, 16, window, nullptr, myinstance,
+                                nullptr);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_VERT, 0, 0, 16, 60, window, nullptr, myinstance,
+                               nullptr);
+    EXPECT_EQ(CallsOf(window), std::vector<std::string>{"AddControlh"}) << "only the grip";
+    DestroyWindow(grip);
+    DestroyWindow(bar);
+}
 
 // Closes the message box of the thread once it is up.
 VOID CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR id, DWORD)
