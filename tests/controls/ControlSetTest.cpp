@@ -2,6 +2,10 @@
 // from a form description, with declared defaults that agree with what
 // its constructor sets, and made and freed many times without leaving
 // windows or GDI objects behind.
+#include "ImButton.h"
+#include "ImImage.h"
+#include "ImPanel.h"
+#include "KvBackImage.h"
 #include "KvRichEdit.h"
 #include "KvUrlLabel.h"
 #include "TamrikPanel.h"
@@ -14,12 +18,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace {
 
+const char* const kControls[] = {"TKvBackImage", "TImButton", "TImImage",   "TImPanel",
+                                 "TTamrikPanel", "TValidateEdit", "TKvUrlLabel", "TKvRichEdit"};
+
 void RegisterAll()
 {
+    RegisterKvBackImage();
+    RegisterImButton();
+    RegisterImImage();
+    RegisterImPanel();
     RegisterTamrikPanel();
     RegisterValidateEdit();
     RegisterKvUrlLabel();
@@ -32,7 +45,7 @@ TEST(ControlSet, EveryControlIsOnTheTamrikPage)
     std::set<std::string> listed;
     for (const AnsiString& name : PaletteClasses("Tamrik"))
         listed.insert(name.str());
-    for (const char* name : {"TTamrikPanel", "TValidateEdit", "TKvUrlLabel", "TKvRichEdit"}) {
+    for (const char* name : kControls) {
         EXPECT_EQ(listed.count(name), 1u) << name;
         EXPECT_NE(FindClass(name), nullptr) << name;
     }
@@ -44,7 +57,7 @@ TEST(ControlSet, DeclaredDefaultsAreTheNewControlsValues)
 {
     RegisterAll();
     TForm form(nullptr);
-    for (const char* name : {"TTamrikPanel", "TValidateEdit", "TKvUrlLabel", "TKvRichEdit"}) {
+    for (const char* name : kControls) {
         TComponent* control = FindClass(name)->Create()(&form);
         std::set<std::string> seen;
         for (const TPropInfo* prop : control->ClassInfo().Properties()) {
@@ -72,25 +85,59 @@ AnsiString Describe(TComponent* control, const AnsiString& name)
     return text + "end\n";
 }
 
-TEST(ControlSet, AValidatingEditSavedAndReadBackKeepsItsParentsColour)
+// The constructors of these two turn ParentColor off: a declared default
+// of true would leave ParentColor switched on unsaved, and read back off.
+class ParentColorSaved : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ParentColorSaved, AndReadBackTheControlStillFollowsItsParent)
 {
     RegisterAll();
     TForm saved(nullptr);
     saved.SetColor(clYellow);
-    auto* edit = new TValidateEdit(&saved);
-    edit->SetParent(&saved);
-    edit->SetParentColor(true);
-    ASSERT_EQ(edit->Color(), clYellow);
+    auto* control = static_cast<TControl*>(FindClass(GetParam())->Create()(&saved));
+    control->SetParent(&saved);
+    control->SetParentColor(true);
+    ASSERT_EQ(control->Color(), clYellow);
     AnsiString description = "object Form1: TForm\n  Color = " + AnsiString(clYellow) + "\n" +
-                             Describe(edit, "Edit1") + "end\n";
+                             Describe(control, "Control1") + "end\n";
 
     TForm read(nullptr);
     ReadForm(&read, description);
-    auto* copy = dynamic_cast<TValidateEdit*>(read.FindComponent("Edit1"));
+    auto* copy = dynamic_cast<TControl*>(read.FindComponent("Control1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->ParentColor());
     read.SetColor(clAqua);
     EXPECT_EQ(copy->Color(), clAqua) << "it still follows its parent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ParentColorSaved, ::testing::Values("TValidateEdit", "TImButton"));
+
+// The "Data" of a picture property in a description: the graphic's class
+// name as a short string, the length and the BMP file, in hexadecimal.
+AnsiString PictureData(TBitmap& bitmap)
+{
+    TMemoryStream stream;
+    stream.Write("\x07TBitmap", 8);
+    bitmap.WriteData(stream);
+    AnsiString hex;
+    const auto* bytes = static_cast<const unsigned char*>(stream.Memory());
+    char pair[3];
+    for (long long i = 0; i < stream.Size(); ++i) {
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+// An 8 x 4 glyph, red then blue, and a 30 x 20 mask: white around a black
+// 20 x 10 shape.
+std::unique_ptr<TBitmap> Glyph()
+{
+    return MakeBitmap(8, 4, [](int x, int) { return x < 4 ? clRed : clBlue; });
+}
+std::unique_ptr<TBitmap> Mask()
+{
+    return MakeBitmap(30, 20, [](int x, int y) { return x >= 5 && x < 25 && y >= 5 && y < 15 ? clBlack : clWhite; });
 }
 
 const char* const description = R"(object Form1: TForm
@@ -150,12 +197,67 @@ const char* const description = R"(object Form1: TForm
 end
 )";
 
+const char* const pictureControls = R"(
+  object Back1: TKvBackImage
+    Left = 4
+    Top = 200
+    Style = kvbmsStretch
+    Transparent = True
+    AutoSize = True
+    Picture.Data = {GLYPH}
+  end
+  object Button1: TImButton
+    Left = 300
+    Top = 8
+    Caption = '按钮'
+    Looks = ibkUltraFlat
+    Colors.HotColor = clRed
+    HotTextColor = clGreen
+    Animated = True
+    AnimateSpeed = 50
+    Spacing = 4
+    PictureCount = 2
+    MaskPicture.Data = {MASK}
+  end
+  object ImPanel1: TImPanel
+    Left = 200
+    Top = 100
+    Width = 200
+    Height = 80
+    KeepSelStatus = True
+    Transparent = False
+    object Image1: TImImage
+      Left = 4
+      Top = 4
+      Width = 30
+      Height = 30
+      Grouped = False
+      EnableDblClick = True
+      EnableDrawBevel = False
+      IsBkgnd = True
+      HotPicture.Data = {GLYPH}
+    end
+  end
+)";
+
+// Every control, the picture controls with pictures of their own.
+AnsiString Description()
+{
+    AnsiString text = description;
+    AnsiString pictures = pictureControls;
+    for (auto [mark, data] : {std::pair{"{GLYPH}", PictureData(*Glyph())}, std::pair{"{MASK}", PictureData(*Mask())}})
+        for (int at = pictures.Pos(mark); at > 0; at = pictures.Pos(mark))
+            pictures = pictures.SubString(1, at - 1) + "{" + data + "}" + pictures.SubString(at + std::strlen(mark), pictures.Length());
+    // Before the form's own "end".
+    return text.SubString(1, text.Length() - 4) + pictures.SubString(2, pictures.Length()) + "end\n";
+}
+
 TEST(ControlSet, EveryControlIsReadFromAFormDescription)
 {
     RecordingDialogs dialogs;
     RegisterAll();
     TForm form(nullptr);
-    ReadForm(&form, description);
+    ReadForm(&form, Description());
 
     auto* panel = dynamic_cast<TTamrikPanel*>(form.FindComponent("Panel1"));
     ASSERT_NE(panel, nullptr);
@@ -199,9 +301,44 @@ TEST(ControlSet, EveryControlIsReadFromAFormDescription)
     ASSERT_EQ(rich->Lines()->Count(), 2);
     EXPECT_EQ(rich->Lines()->Strings(0), AnsiString("第一行"));
 
+    auto* back = dynamic_cast<TKvBackImage*>(form.FindComponent("Back1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Style(), kvbmsStretch);
+    EXPECT_TRUE(back->Transparent());
+    EXPECT_EQ(back->BoundsRect(), Bounds(4, 200, 8, 4)) << "auto-sized to the picture";
+
+    auto* button = dynamic_cast<TImButton*>(form.FindComponent("Button1"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Caption(), AnsiString("按钮"));
+    EXPECT_EQ(button->Looks(), ibkUltraFlat);
+    EXPECT_EQ(button->Colors()->HotColor(), clRed);
+    EXPECT_EQ(button->HotTextColor(), clGreen);
+    EXPECT_TRUE(button->Animated());
+    EXPECT_EQ(button->fGetAniSpd(), 50u);
+    EXPECT_EQ(button->Spacing(), 4);
+    EXPECT_EQ(button->PictureCount(), 2);
+    EXPECT_EQ(button->BoundsRect(), Bounds(300, 8, 30, 20)) << "sized by its mask";
+
+    auto* imPanel = dynamic_cast<TImPanel*>(form.FindComponent("ImPanel1"));
+    ASSERT_NE(imPanel, nullptr);
+    EXPECT_TRUE(imPanel->KeepSelStatus());
+    EXPECT_FALSE(imPanel->Transparent());
+    auto* image = dynamic_cast<TImImage*>(form.FindComponent("Image1"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Parent(), imPanel);
+    EXPECT_FALSE(image->Grouped());
+    EXPECT_TRUE(image->EnableDblClick());
+    EXPECT_FALSE(image->EnableDrawBevel());
+    EXPECT_TRUE(image->fGetIsBkgnd());
+    EXPECT_EQ(image->HotPicture()->Width(), 8);
+
     form.Show();
     PumpFor(50);
     EXPECT_EQ(edit->Text(), AnsiString("AB")) << "the text survives the window's making";
+    UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(button->Handle(), region.get()), ERROR) << "the mask shapes the button once it has a window";
+    EXPECT_FALSE(PtInRegion(region.get(), 0, 0));
+    EXPECT_TRUE(PtInRegion(region.get(), 10, 10));
     EXPECT_EQ(rich->Lines()->Strings(1), AnsiString("second"));
     for (const auto& box : dialogs.Boxes)
         ADD_FAILURE() << box.Text.c_str();
@@ -223,10 +360,32 @@ int ThreadWindows()
     return count;
 }
 
-void MakeShowAndFree()
+void MakeShowAndFree(TBitmap& glyph, TBitmap& mask)
 {
     TForm form(nullptr);
     form.SetBounds(40, 40, 420, 300);
+    auto* back = new TKvBackImage(&form);
+    back->SetParent(&form);
+    back->SetBounds(200, 200, 60, 40);
+    back->Picture()->SetGraphic(&glyph);
+    auto* button = new TImButton(&form);
+    button->SetParent(&form);
+    button->SetLeft(300);
+    button->Picture()->SetGraphic(&glyph);
+    button->fSetTransparent(true);
+    button->fSetLooks(ibkWindowsXP);
+    auto* shaped = new TImButton(&form);
+    shaped->SetParent(&form);
+    shaped->SetBounds(300, 40, 30, 20);
+    shaped->MaskPicture()->SetGraphic(&mask);
+    auto* imPanel = new TImPanel(&form);
+    imPanel->SetParent(&form);
+    imPanel->SetBounds(200, 100, 120, 60);
+    auto* image = new TImImage(imPanel);
+    image->SetParent(imPanel);
+    image->SetBounds(4, 4, 30, 30);
+    image->HotPicture()->SetGraphic(&glyph);
+    image->fSetImStatus(imsHot);
     auto* panel = new TTamrikPanel(&form);
     panel->SetParent(&form);
     panel->SetBounds(8, 8, 120, 60);
@@ -245,18 +404,22 @@ void MakeShowAndFree()
     form.Update();
     edit->SetFocus();
     edit->SetText("1234");
+    button->Perform(CM_MOUSEENTER);
+    button->Repaint();
 }
 
 TEST(ControlSet, FiveHundredCyclesLeaveNoWindowsOrGdiObjectsBehind)
 {
     RegisterAll();
-    MakeShowAndFree();
+    auto glyph = Glyph();
+    auto mask = Mask();
+    MakeShowAndFree(*glyph, *mask);
     PumpFor(50);
     const int windows = ThreadWindows();
     const int gdi = FreeGdiSlots();
     const DWORD start = GetTickCount();
     for (int i = 0; i < 500; ++i) {
-        MakeShowAndFree();
+        MakeShowAndFree(*glyph, *mask);
         Application->ProcessMessages();
     }
     const DWORD elapsed = GetTickCount() - start;
