@@ -99,6 +99,12 @@ ATOM TestClass(const char* name)
     return atom;
 }
 
+// Counts OnSkinChanged, which follows every action of the manager.
+struct TChangeCounter : TObject {
+    int count = 0;
+    void Changed(TObject*) { ++count; }
+};
+
 class SkinManagerTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -356,13 +362,9 @@ TEST_F(SkinManagerTest, UnskinAllAndReapplyAChangedSkin)
     ASSERT_TRUE(Manager().AddForm(third));
     TSkinData other(nullptr);
     Manager().Forms()[1]->SkinData = &other;
-    int changed = 0;
-    struct TCounter : TObject {
-        int* count;
-        void Changed(TObject*) { ++*count; }
-    } counter;
-    counter.count = &changed;
-    skin.Data.OnSkinChanged = TNotifyEvent(&counter, &TCounter::Changed);
+    TChangeCounter counter;
+    const int& changed = counter.count;
+    skin.Data.OnSkinChanged = TNotifyEvent(&counter, &TChangeCounter::Changed);
     Calls().clear();
 
     // A changed skin: every form skin of the component drops its title
@@ -475,13 +477,9 @@ TEST_F(SkinManagerTest, TheComponentsOwnRequests)
     HWND nested = Make("SkinTestPlain", WS_CHILD | WS_VISIBLE, 0, frame, 40, 30);
     Manager().On = true;
     Manager().State = 1;
-    int changed = 0;
-    struct TCounter : TObject {
-        int* count;
-        void Changed(TObject*) { ++*count; }
-    } counter;
-    counter.count = &changed;
-    skin.Data.OnSkinChanged = TNotifyEvent(&counter, &TCounter::Changed);
+    TChangeCounter counter;
+    const int& changed = counter.count;
+    skin.Data.OnSkinChanged = TNotifyEvent(&counter, &TChangeCounter::Changed);
 
     // SkinForm skins a window now, nested or not.
     skin.Data.SkinForm(nested);
