@@ -30,6 +30,10 @@ bool hookClosed = false;
 struct TUnitLife {
     TUnitLife()
     {
+        // The window thunks' free list must outlive the manager, whose
+        // timer and menu skins give their thunks back at the unit's end:
+        // using it once here makes it older than this object.
+        FreeObjectInstance(MakeObjectInstance(TWndMethod()));
         ControlAtom = GlobalAddAtomA(PropName.c_str());
         RM_GetObjectInstance = RegisterWindowMessageA(PropName.c_str());
     }
