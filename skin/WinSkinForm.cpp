@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "ImgUtil.h"
+#include "Forms.h"
 #include "WinSkinData.h"
 
 unsigned WinVersion = GetVersion();
@@ -375,4 +376,1110 @@ void DrawParentImage(TControl* control, HDC dc)
     TWinControl* parent = control->Parent();
     parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+// ---- decisions of the frame ---------------------------------------------------------------
+
+bool SysBtnRule(int value, bool second, const TSysBtnContext& c)
+{
+    const bool minOrMax = c.Icons.Contains(sbiMin) || c.Icons.Contains(sbiMax);
+    switch (value) {
+    case 0:
+        return true;
+    case 1:
+        return c.WindowState == swsMax;
+    case 2:
+        return c.WindowState != swsMax;
+    case 3:
+        return c.Active;
+    case 4:
+        return !c.Active;
+    case 6:
+    case 8:
+        return second ? minOrMax : minOrMax && c.Icons.Contains(sbisystem);
+    case 7:
+        return !c.Icons.Contains(sbiMax);
+    case 9:
+        return !c.Icons.Contains(sbiMin);
+    case 10:
+        return second ? c.Icons.Contains(sbiHelp) : c.Icons.Contains(sbiHelp) && !minOrMax;
+    case 100:
+        return c.MDIChildMaxWithMenu;
+    case 200:
+        return c.Border == sbsDialog && !c.DialogClass;
+    default:
+        if (value >= 201 && value <= 999)
+            return true;
+        return second && value >= 1000 && value <= 2000;
+    }
+}
+
+TPoint SysBtnOrigin(const TDataSkinSysButton& d, int w, int h, int windowWidth, const TRect& caption,
+                    const int borders[4], int menuBarHeight, int menuBarLeft)
+{
+    switch (d.Align) {
+    case 0:
+        return {d.XCoord, d.YCoord};
+    case 1:
+        return {windowWidth - d.XCoord, d.YCoord};
+    case 2:
+    case 8:
+        return {caption.Left - w - d.XCoord, d.YCoord};
+    case 3:
+    case 9:
+        return {caption.Right + d.XCoord, d.YCoord};
+    case 100:
+        return {windowWidth - d.XCoord - borders[2] - menuBarLeft, borders[1] + (menuBarHeight - h) / 2};
+    default:
+        return {0, 0};
+    }
+}
+
+TRect LayoutCaption(const TCaptionLayout& l)
+{
+    const TRect& r = l.Title;
+    TRect t = Bounds(r.Left, r.Top, l.TextSize.Width(), l.TextSize.Height());
+    t.Right += l.TXTBackleft + l.TXTBackRight;
+    const int tw = t.Width(), rw = r.Width();
+    int dx = 0;
+    switch (l.TextAlignment) {
+    case 0:
+        dx = l.LeftWidth;
+        break;
+    case 1:
+        dx = (rw - tw) / 2;
+        break;
+    case 2:
+        dx = rw - l.RightWidth - tw;
+        break;
+    default:
+        break;
+    }
+    if (l.RightToLeft) {
+        if (l.TextAlignment == 0)
+            dx = rw - l.RightButtonSpace - tw;
+        else if (l.TextAlignment == 1)
+            dx = (rw - tw - l.RightButtonSpace) / 2;
+        else if (l.TextAlignment == 2)
+            dx = l.LeftWidth;
+    }
+    const int dy = (r.Height() - t.Height()) / 2 + l.TopHeight / 2;
+    t = Bounds(t.Left + dx, t.Top + dy, t.Width(), t.Height());
+    if (l.RightToLeft && dx <= 0)
+        t.Left = l.LeftWidth;
+    if (l.RightToLeft)
+        t = Bounds(t.Left + 10, t.Top, t.Width(), t.Height());
+    else if (!l.Popup)
+        t.Right = std::min(t.Right, r.Right - l.RightWidth);
+    else if (l.RightButtonSpace > 5)
+        t.Right = std::min(t.Right, r.Right - l.RightButtonSpace - 5);
+    if (l.Dialog && l.TextAlignment == 0)
+        t.Left -= 16;
+    return t;
+}
+
+TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4], int menuBarHeight)
+{
+    return {clientWidth + borders[0] + borders[2], clientHeight + borders[1] + borders[3] + menuBarHeight};
+}
+
+// ---- the form skin -------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TWinSkinForm, TWinSkinFormBase)
+
+namespace {
+
+AnsiString ClassOf(HWND window)
+{
+    char name[100];
+    const int length = GetClassNameA(window, name, sizeof name);
+    return AnsiString(name, std::max(length, 0));
+}
+
+TRect WindowRectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+TRect ClientRectOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+TDataSkinObject* BorderElement(TSkinData* data, int side)
+{
+    switch (side) {
+    case 1:
+        return data->BorderLeft.get();
+    case 2:
+        return data->BorderRight.get();
+    case 3:
+        return data->BorderTop.get();
+    default:
+        return data->BorderBottom.get();
+    }
+}
+
+int FrameWidth(TDataSkinObject* element, bool horizontal)
+{
+    if (!element || !element->Map || element->Map->Empty())
+        return 0;
+    return (horizontal ? element->Map->Height() : element->Map->Width()) / element->Frame;
+}
+
+// Asks a themed window to draw its caption; a skinned one draws its own.
+constexpr UINT UahDrawCaption = 0x00AE;
+
+TColor CaptionColour(TSkinData* data, bool active)
+{
+    const TColor given = active ? data->Title->ActiveText : data->Title->InActiveText;
+    if (given != clNone)
+        return given;
+    return data->Colors[active ? csTitleTextActive : csTitleTextNoActive];
+}
+
+}  // namespace
+
+void TWinSkinForm::TIconCopy::Reset()
+{
+    if (Copy)
+        DestroyIcon(Copy);
+    Copy = nullptr;
+    Source = nullptr;
+}
+
+TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& className)
+    : TWinSkinFormBase(owner, window, className), captionFont_(std::make_unique<TFont>()),
+      icon_(std::make_unique<TBitmap>()), titleBitmap_(std::make_unique<TBitmap>())
+{
+    CreateCaptionFont();
+    iconSize_ = GetSystemMetrics(SM_CXSMICON);
+}
+
+TWinSkinForm::~TWinSkinForm()
+{
+    DeleteSysbtn();
+    if (link_) {
+        RestoreForm();
+        ReleaseSubclass();
+    }
+}
+
+void TWinSkinForm::CreateCaptionFont()
+{
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return;
+    platform_detail::GdiObject font(CreateFontIndirectA(&metrics.lfCaptionFont));
+    if (font)
+        captionFont_->SetHandle(static_cast<HFONT>(font.Get()));
+}
+
+// ---- attaching -----------------------------------------------------------------------------
+
+void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
+{
+    form_ = form;
+    if (data->OnBeforeSkinForm)
+        data->OnBeforeSkinForm(form, Hwnd(), form->Name());
+    SkinData = data;
+    InitSkin();
+    if (frameFlag_) {
+        savedWindowProc_ = form->WindowProc;
+        form->WindowProc = TWndMethod(this, &TWinSkinForm::NewWndProc);
+    }
+    savedColor_ = form->Color();
+    form->SetColor(data->Colors[csButtonFace]);
+}
+
+void TWinSkinForm::InitDlg(TSkinData* data)
+{
+    SkinData = data;
+    InitSkin();
+}
+
+void TWinSkinForm::InitSkin()
+{
+    if (link_)
+        return;
+    const HWND window = Hwnd();
+    if (SkinManager)
+        SkinManager->State = 1;
+    frameFlag_ = SkinData->SkinControls().Contains(xcMainMenu);
+    savedStyle_ = GetWindowLongPtrA(window, GWL_STYLE);
+    const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    rightToLeft_ = (exStyle & WS_EX_LEFTSCROLLBAR) != 0;
+    childFlag_ = (savedStyle_ & WS_CHILD) != 0;
+    owner_ = GetWindow(window, GW_OWNER);
+
+    icons_ = TSkinFormIcons();
+    if ((savedStyle_ & WS_SYSMENU) || systemMenu_)
+        icons_ << sbisystem;
+    if (savedStyle_ & WS_MINIMIZEBOX)
+        icons_ << sbiMin;
+    if (savedStyle_ & WS_MAXIMIZEBOX)
+        icons_ << sbiMax;
+    if (exStyle & WS_EX_CONTEXTHELP)
+        icons_ << sbiHelp;
+    ReadWindowState();
+    sizeable_ = (savedStyle_ & WS_THICKFRAME) != 0;
+
+    formStyle_ = sfsNormal;
+    for (HWND child = GetTopWindow(window); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child).LowerCase() == "mdiclient") {
+            formStyle_ = sfsMDIform;
+            if (SkinManager) {
+                SkinManager->MDIClient = child;
+                SkinManager->MDIMainForm = form_;
+            }
+            break;
+        }
+    if (exStyle & WS_EX_MDICHILD) {
+        formStyle_ = sfsMDIChild;
+        if (SkinData->Options().Contains(xoMDIChildBorder))
+            frameFlag_ = false;
+    }
+
+    border_ = sbsSingle;
+    if ((savedStyle_ & WS_CAPTION) != WS_CAPTION)
+        border_ = sbsNone;
+    else if (savedStyle_ & WS_THICKFRAME)
+        border_ = sbsSizeable;
+    else if (savedStyle_ & DS_MODALFRAME)
+        border_ = sbsDialog;
+    if (exStyle & WS_EX_DLGMODALFRAME)
+        border_ = sbsDialog;
+
+    const DWORD version = GetVersion();
+    if (LOBYTE(LOWORD(version)) == 5 && HIBYTE(LOWORD(version)) == 0 &&
+        (((exStyle & WS_EX_APPWINDOW) && version < 0x80000000) || (!owner_ && formStyle_ != sfsMDIChild)))
+        icons_ << sbicaption;
+
+    unicode_ = IsWindowUnicode(window) != FALSE;
+    if (WindowClassName() == "#32770" || WindowClassName() == "TMessageForm") {
+        border_ = sbsDialog;
+        dialogFlag_ = true;
+    }
+    StopUpdate();
+
+    link_ = new TSubclassLink(window, TWndMethod(this, &TWinSkinForm::WinWndProc));
+    ownProc_ = link_->OwnProc();
+    oldProc_ = link_->OldProc();
+
+    if (frameFlag_)
+        InitSkinData();
+    else
+        FormState = 1;
+}
+
+void TWinSkinForm::InitSkinData()
+{
+    if (!SkinData || SkinData->Loading())
+        return;
+    if (border_ == sbsNone) {
+        std::fill(std::begin(borders_), std::end(borders_), 0);
+        menuBarHeight_ = 0;
+    } else {
+        borders_[0] = FrameWidth(SkinData->BorderLeft.get(), false);
+        borders_[1] = FrameWidth(SkinData->BorderTop.get(), true);
+        borders_[2] = FrameWidth(SkinData->BorderRight.get(), false);
+        borders_[3] = FrameWidth(SkinData->BorderBottom.get(), true);
+    }
+    DeleteSysbtn();
+    for (auto& definition : SkinData->SysButtons) {
+        sysButtons_.push_back(std::make_unique<TWinSysButton>(this, definition.get()));
+        if (definition->Action == 3 || definition->Action == 11) {
+            GetIcon();
+            if (definition->Map->Empty())
+                definition->Map->Assign(icon_.get());
+            if (SkinData->AppIcon() && SkinData->AppIcon()->Empty())
+                SkinData->AppIcon()->Assign(icon_.get());
+            definition->Frame = 1;
+        }
+    }
+}
+
+void TWinSkinForm::DeleteSysbtn()
+{
+    // The hot object may be one of them: it must not outlive them.
+    hotObject_ = nullptr;
+    sysButtons_.clear();
+}
+
+void TWinSkinForm::AddControlh(HWND) {}
+
+void TWinSkinForm::ReadWindowState()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(Hwnd(), &placement))
+        return;
+    switch (placement.showCmd) {
+    case SW_SHOWMAXIMIZED:
+        windowState_ = swsMax;
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        windowState_ = swsMin;
+        break;
+    default:
+        windowState_ = swsNormal;
+        break;
+    }
+}
+
+void TWinSkinForm::StopUpdate()
+{
+    if (!SkinManager || !SkinManager->HideWhileSkinning || childFlag_ || !frameFlag_ || border_ == sbsNone)
+        return;
+    SetWindowLongPtrA(Hwnd(), GWL_STYLE, GetWindowLongPtrA(Hwnd(), GWL_STYLE) & ~WS_VISIBLE);
+}
+
+void TWinSkinForm::BeginUpdate()
+{
+    if (!SkinManager || !SkinManager->HideWhileSkinning)
+        return;
+    SkinManager->HideWhileSkinning = false;
+    const LONG_PTR style = GetWindowLongPtrA(Hwnd(), GWL_STYLE);
+    if (!(style & WS_VISIBLE))
+        SetWindowLongPtrA(Hwnd(), GWL_STYLE, style | WS_VISIBLE);
+}
+
+void TWinSkinForm::GetBorderSize()
+{
+    clientRect_ = ClientRectOf(Hwnd());
+    const TRect w = WindowRectOf(Hwnd());
+    systemFrame_ = Rect(0, 0, w.Width() - clientRect_.Width(), w.Height() - clientRect_.Height());
+}
+
+void TWinSkinForm::Activate()
+{
+    systemMenu_ = GetSystemMenu(Hwnd(), FALSE);
+    GetIcon();
+    GetBorderSize();
+    BeginUpdate();
+    if (FormState == 0) {
+        const bool resize = formStyle_ == sfsMDIChild
+                                ? windowState_ == swsNormal
+                                : !childFlag_ && border_ != sbsNone && windowState_ != swsMin;
+        if (frameFlag_ && resize) {
+            FormState = 5;
+            ResizeForm(false);
+            FormState = 1;
+            if (windowState_ == swsMax)
+                Refresh();
+            else
+                Cropwindow();
+        } else if (frameFlag_ && formStyle_ == sfsMDIChild && windowState_ == swsMax && SkinManager &&
+                   SkinManager->MDIClient) {
+            PostMessageA(SkinManager->MDIClient, CN_SkinMDIRedraw, reinterpret_cast<WPARAM>(Hwnd()), 0);
+        }
+    }
+    AfterSkin();
+    FormState = 1;
+    if (frameFlag_)
+        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void TWinSkinForm::AfterSkin()
+{
+    SendMessageA(Hwnd(), CN_SkinNotify, 0, SkinCookie);
+    if (SkinData->OnAfterSkinForm)
+        SkinData->OnAfterSkinForm(form_, Hwnd(), form_ ? form_->Name() : AnsiString());
+}
+
+void TWinSkinForm::ResizeForm(bool keepClient)
+{
+    // Moving the window sends messages that may ask for this again.
+    if (resizing_)
+        return;
+    resizing_ = true;
+    struct TDone {
+        bool& flag;
+        ~TDone() { flag = false; }
+    } done{resizing_};
+
+    const HWND window = Hwnd();
+    if (windowState_ == swsMax) {
+        Refresh();
+        return;
+    }
+    if (dialogFlag_ || FormState == 3)
+        clientRect_ = ClientRectOf(window);
+    int width = clientRect_.Right + borders_[0] + borders_[2];
+    int clientBottom = clientRect_.Bottom;
+    if (keepClient) {
+        clientRect_ = ClientRectOf(window);
+        clientBottom = clientRect_.Bottom;
+    } else if (form_) {
+        width = form_->ClientWidth() + borders_[0] + borders_[2];
+        clientBottom = form_->ClientHeight() - menuBarHeight_;
+        if (formStyle_ == sfsMDIChild)
+            clientBottom += menuBarHeight_;
+    }
+    const int height = SkinnedWindowSize(0, clientBottom, borders_, menuBarHeight_).Y;
+
+    if (dialogFlag_ && !keepClient) {
+        const std::wstring text = CaptionText();
+        HDC dc = GetWindowDC(window);
+        HGDIOBJ old = SelectObject(dc, captionFont_->Handle());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        const int minimum = SkinData->Title->LeftWidth + size.cx + SkinData->Title->RightWidth;
+        if (width < minimum) {
+            // The children keep their order: a dialog's tab order is its
+            // z-order.
+            const int shift = (minimum - width) / 2;
+            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT r{};
+                GetWindowRect(child, &r);
+                POINT p{r.left, r.top};
+                ScreenToClient(window, &p);
+                SetWindowPos(child, nullptr, p.x + shift, p.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+            }
+            width = minimum;
+        }
+    }
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TWinSkinForm::SkinChange()
+{
+    if (form_) {
+        form_->SetColor(SkinData->Colors[csButtonFace]);
+        for (int i = 0; i < form_->ComponentCount(); ++i)
+            if (auto* inner = dynamic_cast<TCustomForm*>(form_->Components(i)))
+                inner->SetColor(SkinData->Colors[csButtonFace]);
+    }
+    FormState = 3;
+    if (frameFlag_ && windowState_ != swsMin)
+        ResizeForm(true);
+    AfterSkin();
+    FormState = 1;
+    if (frameFlag_)
+        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// ---- detaching -----------------------------------------------------------------------------
+
+void TWinSkinForm::ReleaseSubclass()
+{
+    TSubclassLink::Release(link_);
+    link_ = nullptr;
+    ownProc_ = nullptr;
+}
+
+void TWinSkinForm::RestoreForm()
+{
+    if (form_ && savedWindowProc_) {
+        form_->WindowProc = savedWindowProc_;
+        savedWindowProc_ = TWndMethod();
+    }
+}
+
+void TWinSkinForm::UnSubclass()
+{
+    if (!link_)
+        return;
+    const HWND window = Hwnd();
+    RestoreForm();
+    ReleaseSubclass();
+    if (form_ && FormState != 4)
+        form_->SetColor(savedColor_);
+    if (!frameFlag_) {
+        if (form_ && FormState != 4)
+            form_->Invalidate();
+        return;
+    }
+    UpdateStyle(false);
+    if (FormState != 4 && (!childFlag_ || formStyle_ == sfsMDIChild) && border_ != sbsNone) {
+        const TRect w = WindowRectOf(window);
+        const int width = w.Width() - (borders_[0] + borders_[2] - systemFrame_.Width());
+        const int height = w.Height() - (borders_[1] + borders_[3] + menuBarHeight_ - systemFrame_.Height());
+        SetWindowPos(window, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+}
+
+void TWinSkinForm::UnSubclass3()
+{
+    RestoreForm();
+    ReleaseSubclass();
+}
+
+// ---- the window procedures -----------------------------------------------------------------
+
+void TWinSkinForm::Default(TMessage& message)
+{
+    message.Result = unicode_ ? CallWindowProcW(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam)
+                              : CallWindowProcA(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam);
+}
+
+void TWinSkinForm::DefaultHidden(TMessage& message)
+{
+    // The system's default handling would paint its own frame over ours:
+    // while the window is not visible it paints nothing.
+    const HWND window = Hwnd();
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+    if (style & WS_VISIBLE)
+        SetWindowLongPtrA(window, GWL_STYLE, style & ~WS_VISIBLE);
+    Default(message);
+    if (style & WS_VISIBLE)
+        SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) | WS_VISIBLE);
+}
+
+void TWinSkinForm::WinWndProc(TMessage& message)
+{
+    if (Stage1(message))
+        return;
+    if (!frameFlag_) {
+        Default(message);
+        return;
+    }
+    if (Stage2(message))
+        return;
+    Stage3(message);
+}
+
+bool TWinSkinForm::Stage1(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_NCPAINT:
+        if (FormState != 0)
+            return false;
+        message.Result = 0;
+        return true;
+    case WM_CTLCOLORSTATIC:
+        Default(message);
+        if (!form_) {
+            SetBkMode(reinterpret_cast<HDC>(message.WParam), TRANSPARENT);
+            message.Result = reinterpret_cast<LRESULT>(SkinData->BGBrush());
+        }
+        return true;
+    case WM_CTLCOLORBTN:
+        Default(message);
+        if (!form_)
+            SetBkMode(reinterpret_cast<HDC>(message.WParam), TRANSPARENT);
+        return true;
+    case CN_SkinActive:
+        Activate();
+        return true;
+    case CN_SkinQuery:
+        message.Result = 1;
+        PostMessageA(Hwnd(), CN_SkinNotify, 0, SkinCookie);
+        return true;
+    case WM_NCACTIVATE:
+        if (FormState != 0 || formStyle_ == sfsMDIChild)
+            return false;
+        // Nothing is painted yet, but the window may still lose activation.
+        message.Result = TRUE;
+        return true;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(message);
+        return true;
+    case WM_NCDESTROY:
+        FormState = 4;
+        UnSubclass3();
+        Default(message);
+        FormState = 6;
+        return true;
+    case UahDrawCaption:
+        message.Result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TWinSkinForm::Stage2(TMessage& message)
+{
+    if (formStyle_ != sfsMDIChild && childFlag_) {
+        Default(message);
+        return true;
+    }
+    switch (message.Msg) {
+    case WM_COMMAND:
+        switch (message.WParamLo()) {
+        case SC_SIZE:
+        case SC_MOVE:
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW:
+        case SC_CLOSE:
+        case SC_RESTORE:
+            PostMessageA(Hwnd(), WM_SYSCOMMAND, message.WParamLo(), 0);
+            break;
+        default:
+            Default(message);
+            break;
+        }
+        return true;
+    case WM_SETICON:
+        Default(message);
+        GetIcon();
+        return true;
+    case WM_SETTEXT:
+        WMSetText(message);
+        return true;
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+        active_ = LOWORD(message.WParam) != 0;
+        return false;
+    case WM_WINDOWPOSCHANGED:
+        ReadWindowState();
+        Default(message);
+        return true;
+    case WM_SIZE:
+        WMSize(message);
+        return true;
+    case WM_GETMINMAXINFO:
+        Default(message);
+        ReadWindowState();
+        return true;
+    case WM_SYSCOMMAND:
+        WMSysCommand(message);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TWinSkinForm::Stage3(TMessage& message)
+{
+    if (FormState == 0 || (formStyle_ == sfsMDIChild && windowState_ == swsMax)) {
+        Default(message);
+        return;
+    }
+    switch (message.Msg) {
+    case WM_NCACTIVATE:
+        WMNCActive(message);
+        break;
+    case WM_NCCALCSIZE:
+        WMNCCalcSize(message);
+        break;
+    case WM_NCPAINT:
+        WMNCPaint(message);
+        break;
+    case CN_SkinRedrawFrame:
+        UpdateNc(nullptr);
+        break;
+    default:
+        Default(message);
+        break;
+    }
+}
+
+void TWinSkinForm::NewWndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case CN_SkinChange:
+        SkinChange();
+        return;
+    case CN_SkinPaintFrame:
+        AnswerSkinCookie(message, [&](HDC dc) { UpdateNc(dc); });
+        return;
+    case CN_SkinPing:
+        message.Result = SkinPingAnswer(message.LParam);
+        return;
+    default:
+        savedWindowProc_(message);
+        return;
+    }
+}
+
+void TWinSkinForm::WMEraseBkgnd(TMessage& message)
+{
+    Default(message);
+    if (form_ || !SkinData->BGBrush())
+        return;
+    RECT r{};
+    GetClientRect(Hwnd(), &r);
+    FillRect(reinterpret_cast<HDC>(message.WParam), &r, SkinData->BGBrush());
+    message.Result = 1;
+}
+
+void TWinSkinForm::WMSetText(TMessage& message)
+{
+    const bool visible = IsWindowVisible(Hwnd()) != FALSE;
+    DefaultHidden(message);
+    if (!visible || FormState == 0)
+        return;
+    if (windowState_ == swsMin) {
+        UpdateNc(nullptr);
+        return;
+    }
+    if (windowState_ == swsMax && formStyle_ == sfsMDIChild && SkinManager && SkinManager->MDIClient)
+        PostMessageA(SkinManager->MDIClient, CN_SkinMDIRedraw, reinterpret_cast<WPARAM>(Hwnd()), 0);
+    Refresh();
+}
+
+void TWinSkinForm::WMSize(TMessage& message)
+{
+    Default(message);
+    switch (message.WParam) {
+    case SIZE_RESTORED:
+        windowState_ = swsNormal;
+        break;
+    case SIZE_MINIMIZED:
+        windowState_ = swsMin;
+        break;
+    case SIZE_MAXIMIZED:
+        windowState_ = swsMax;
+        break;
+    default:
+        break;
+    }
+    if (windowState_ == swsMin)
+        return;
+    if (formStyle_ == sfsMDIChild && (windowState_ == swsMax || (SkinManager && SkinManager->MDIMax)))
+        return;
+    if (FormState == 1 || FormState == 3)
+        Cropwindow();
+}
+
+void TWinSkinForm::WMSysCommand(TMessage& message)
+{
+    switch (message.WParam & 0xFFF0) {
+    case SC_MINIMIZE:
+        windowState_ = swsMin;
+        break;
+    case SC_MAXIMIZE:
+        windowState_ = swsMax;
+        break;
+    case SC_RESTORE:
+        windowState_ = swsNormal;
+        if (formStyle_ == sfsMDIChild && SkinManager && SkinManager->MDIMax)
+            SkinManager->SetMDIMax(false);
+        break;
+    default:
+        break;
+    }
+    Default(message);
+}
+
+void TWinSkinForm::WMNCActive(TMessage& message)
+{
+    active_ = message.WParam != 0;
+    if (formStyle_ == sfsMDIChild)
+        DefaultHidden(message);
+    UpdateNc(nullptr);
+    message.Result = TRUE;
+}
+
+void TWinSkinForm::WMNCCalcSize(TMessage& message)
+{
+    RECT proposed{};
+    if (!message.WParam)
+        proposed = *reinterpret_cast<RECT*>(message.LParam);
+    Default(message);
+    const bool keepSystem = (formStyle_ == sfsMDIChild && windowState_ != swsNormal) || border_ == sbsNone;
+    if (message.WParam) {
+        auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(message.LParam);
+        if (!keepSystem && params->lppos) {
+            const WINDOWPOS& p = *params->lppos;
+            params->rgrc[0] = {p.x + borders_[0], p.y + borders_[1] + menuBarHeight_, p.x + p.cx - borders_[2],
+                               p.y + p.cy - borders_[3]};
+        }
+        // Valid rectangles would have the system copy old client pixels
+        // around, which smears the client area.
+        message.Result = 0;
+        return;
+    }
+    // Without wParam the rectangle is the window's and becomes its client.
+    if (!keepSystem)
+        *reinterpret_cast<RECT*>(message.LParam) = {
+            proposed.left + borders_[0], proposed.top + borders_[1] + menuBarHeight_, proposed.right - borders_[2],
+            proposed.bottom - borders_[3]};
+    message.Result = 0;
+}
+
+void TWinSkinForm::WMNCPaint(TMessage& message)
+{
+    UpdateStyle(true);
+    if (formStyle_ == sfsMDIChild && windowState_ == swsMax) {
+        Default(message);
+        return;
+    }
+    if (border_ == sbsNone) {
+        Default(message);
+        return;
+    }
+    UpdateNc(nullptr);
+    message.Result = 0;
+}
+
+void TWinSkinForm::UpdateStyle(bool strip)
+{
+    if (icons_.Contains(sbicaption))
+        return;
+    const LONG_PTR style = GetWindowLongPtrA(Hwnd(), GWL_STYLE);
+    LONG_PTR wanted = style;
+    if (strip)
+        wanted &= ~WS_SYSMENU;
+    else if (systemMenu_ || icons_.Contains(sbisystem))
+        wanted |= WS_SYSMENU;
+    if (wanted != style)
+        SetWindowLongPtrA(Hwnd(), GWL_STYLE, wanted);
+}
+
+// ---- painting the frame --------------------------------------------------------------------
+
+void TWinSkinForm::UpdateNc(HDC dc)
+{
+    if ((FormState != 1 && FormState != 3) || border_ == sbsNone || !frameFlag_ ||
+        (formStyle_ == sfsMDIChild && windowState_ == swsMax) || !SkinData || SkinData->Loading())
+        return;
+    const HWND window = Hwnd();
+    HDC windowDC = dc ? dc : GetWindowDC(window);
+    if (!windowDC)
+        return;
+    const TRect w = WindowRectOf(window);
+    const int width = w.Width(), height = w.Height();
+    if (windowState_ != swsMin) {
+        Drawborder(1, Rect(0, 0, borders_[0], height), windowDC);
+        Drawborder(2, Rect(width - borders_[2], 0, width, height), windowDC);
+        Drawborder(4, Rect(borders_[0], height - borders_[3], width - borders_[2], height), windowDC);
+        DrawFLine(windowDC);
+        if (menuBarHeight_ > 0 && SkinData->BGBrush()) {
+            RECT bar{borders_[0], borders_[1], width - borders_[2], borders_[1] + menuBarHeight_};
+            FillRect(windowDC, &bar, SkinData->BGBrush());
+        }
+    } else {
+        DrawFLine(windowDC);
+    }
+    if (!dc)
+        ReleaseDC(window, windowDC);
+}
+
+void TWinSkinForm::Drawborder(int side, const TRect& rect, HDC dc)
+{
+    TDataSkinObject* element = BorderElement(SkinData, side);
+    if (!element || NegativeSize(rect) || NothingToDraw(element->Map.get()))
+        return;
+    const int frame = element->Frame == 1 || active_ ? 1 : 2;
+    const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
+    auto picture = GetHMap(rect, element->Map.get(), margins, frame, element->Frame, element->Tile != 1, side >= 3);
+    BitBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), picture->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TWinSkinForm::DrawFLine(HDC dc)
+{
+    const TRect w = WindowRectOf(Hwnd());
+    const int width = w.Width(), height = w.Height(), top = borders_[1];
+    TRect titleElement;
+    TCanvas* canvas = titleBitmap_->Canvas();
+    if (windowState_ == swsMin) {
+        titleBitmap_->SetSize(width, height);
+        canvas->Brush()->SetColor(SkinData->Colors[csButtonFace]);
+        canvas->FillRect(Rect(0, 0, width, height));
+        titleElement = Rect(0, 0, width, top);
+    } else {
+        titleBitmap_->SetSize(width, top);
+        BitBlt(canvas->Handle(), 0, 0, width, top, dc, 0, 0, SRCCOPY);
+        titleElement = Rect(borders_[0], 0, width - borders_[2], top);
+    }
+    Drawborder(3, titleElement, canvas->Handle());
+    DrawLine(canvas, titleElement);
+    SetSysbtnRect();
+    DrawAllSysbtn(canvas);
+    BitBlt(dc, 0, 0, titleBitmap_->Width(), titleBitmap_->Height(), canvas->Handle(), 0, 0, SRCCOPY);
+    SetBkMode(dc, OPAQUE);
+}
+
+std::wstring TWinSkinForm::CaptionText() const
+{
+    const HWND window = Hwnd();
+    if (unicode_) {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return StrToWideStr(AnsiString(text.c_str()));
+}
+
+int TWinSkinForm::RightButtonSpace()
+{
+    int space = 0;
+    for (std::size_t i = 0; i < sysButtons_.size(); ++i) {
+        const TDataSkinSysButton& d = *sysButtons_[i]->Data;
+        if (d.Align == 1 && !d.Map->Empty() && SysBtnVisible(static_cast<int>(i)))
+            space = std::max(space, d.XCoord);
+    }
+    return space;
+}
+
+void TWinSkinForm::DrawLine(TCanvas* canvas, const TRect& r)
+{
+    const UINT format = rightToLeft_ ? DT_RIGHT | DT_RTLREADING | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS
+                                     : DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    const std::wstring text = L"  " + CaptionText() + L" ";
+    const TDataSkinTitle& title = *SkinData->Title;
+
+    canvas->SetFont(captionFont_.get());
+    canvas->Font()->SetColor(CaptionColour(SkinData, active_));
+    HDC dc = canvas->Handle();
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    TRect measured = r;
+    Tnt_DrawTextW(dc, text, measured, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP);
+
+    TCaptionLayout layout;
+    layout.Title = r;
+    layout.TextSize = measured;
+    layout.TextAlignment = title.TextAlignment;
+    layout.LeftWidth = title.LeftWidth;
+    layout.TopHeight = title.TopHeight;
+    layout.RightWidth = title.RightWidth;
+    layout.TXTBackleft = title.TXTBackleft;
+    layout.TXTBackRight = title.TXTBackRight;
+    layout.RightButtonSpace = RightButtonSpace();
+    layout.RightToLeft = rightToLeft_;
+    layout.Popup = (GetWindowLongPtrA(Hwnd(), GWL_STYLE) & WS_POPUP) != 0;
+    layout.Dialog = border_ == sbsDialog;
+    TRect t = LayoutCaption(layout);
+    captionRect_ = t;
+
+    if (!NothingToDraw(title.Map.get()))
+        DrawRectTile(canvas, Rect(t.Left, r.Top, t.Right, r.Bottom), title.Map.get(),
+                     Rect(title.TXTBackleft, 0, title.TXTBackRight, 0), active_ ? 1 : 2, 2, title.Trans == 1);
+    t.Left += title.TXTBackleft;
+    t.Right -= title.TXTBackRight;
+    SetTextColor(dc, ColorToRGB(CaptionColour(SkinData, active_)));
+    Tnt_DrawTextW(dc, text, t, format);
+    textRect_ = t;
+    SetBkMode(dc, oldMode);
+}
+
+bool TWinSkinForm::SysBtnVisible(int index)
+{
+    TWinSysButton& button = *sysButtons_[static_cast<std::size_t>(index)];
+    const TDataSkinSysButton& d = *button.Data;
+    TSysBtnContext context;
+    context.Icons = icons_;
+    context.WindowState = windowState_;
+    context.Active = active_;
+    context.Border = border_;
+    context.DialogClass = dialogFlag_;
+    bool first;
+    if (d.Visibility >= 1000 && d.Visibility <= 2000)
+        first = SendMessageA(Hwnd(), CN_SkinButtonVisible, static_cast<WPARAM>(d.Visibility), d.Action) > 0;
+    else
+        first = SysBtnRule(d.Visibility, false, context);
+    bool visible = first && SysBtnRule(d.Visibility == 100 ? 100 : d.Visibility1, true, context);
+    switch (d.Action) {
+    case 0:
+        visible = visible && icons_.Contains(sbisystem);
+        break;
+    case 1:
+        button.Enabled = icons_.Contains(sbiMax) && icons_.Contains(sbisystem);
+        break;
+    case 2:
+        button.Enabled = icons_.Contains(sbiMin) && icons_.Contains(sbisystem);
+        break;
+    case 3:
+    case 11:
+    case 12:
+        visible = visible && border_ != sbsDialog;
+        break;
+    default:
+        break;
+    }
+    button.Visible = visible;
+    return visible;
+}
+
+void TWinSkinForm::SetSysbtnRect()
+{
+    const int width = WindowRectOf(Hwnd()).Width();
+    const int menuBarLeft = SkinData->MenuBar ? SkinData->MenuBar->LeftWidth : 0;
+    for (std::size_t i = 0; i < sysButtons_.size(); ++i) {
+        TWinSysButton& button = *sysButtons_[i];
+        const TDataSkinSysButton& d = *button.Data;
+        if (!SysBtnVisible(static_cast<int>(i)) || d.Map->Empty())
+            continue;
+        const int w = d.Map->Width() / d.Frame, h = d.Map->Height();
+        const TPoint origin = SysBtnOrigin(d, w, h, width, captionRect_, borders_, menuBarHeight_, menuBarLeft);
+        button.Rect = Bounds(origin.X, origin.Y, w, h);
+    }
+}
+
+void TWinSkinForm::DrawAllSysbtn(TCanvas* canvas)
+{
+    for (auto& button : sysButtons_) {
+        const TDataSkinSysButton& d = *button->Data;
+        if (!button->Visible || d.Map->Empty() || d.Visibility == 100)
+            continue;
+        int frame = active_ ? 1 : 4;
+        if (!button->Enabled)
+            frame = 4;
+        if (d.Frame < 4)
+            frame = 1;
+        if (d.Action == 3 || d.Action == 11)
+            DrawIcon(canvas->Handle(), button->Rect);
+        else
+            DrawRect1(canvas->Handle(), button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
+    }
+}
+
+void TWinSkinForm::DrawIcon(HDC dc, const TRect& rect)
+{
+    HWND main = Application ? Application->Handle() : nullptr;
+    HICON source = nullptr;
+    if (main) {
+        source = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_SMALL, 0));
+        if (!source)
+            source = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0));
+    }
+    if (!source) {
+        DrawTranmap(dc, rect, icon_.get(), SkinKeyColor);
+        return;
+    }
+    if (captionIcon_.Source != source) {
+        captionIcon_.Reset();
+        captionIcon_.Copy =
+            static_cast<HICON>(CopyImage(source, IMAGE_ICON, iconSize_, iconSize_, LR_COPYFROMRESOURCE));
+        captionIcon_.Source = captionIcon_.Copy ? source : nullptr;
+    }
+    if (captionIcon_.Copy)
+        DrawIconEx(dc, 8, textRect_.Top + (textRect_.Height() - iconSize_) / 2, captionIcon_.Copy, iconSize_,
+                   iconSize_, 0, nullptr, DI_NORMAL);
+}
+
+void TWinSkinForm::GetIcon()
+{
+    const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+    icon_->SetSize(cx, cy);
+    icon_->Canvas()->Brush()->SetColor(SkinKeyColor);
+    icon_->Canvas()->FillRect(Rect(0, 0, cx, cy));
+    iconSize_ = cx;
+    auto source = reinterpret_cast<HICON>(SendMessageA(Hwnd(), WM_GETICON, ICON_SMALL, 0));
+    if (!source)
+        source = reinterpret_cast<HICON>(SendMessageA(Hwnd(), WM_GETICON, ICON_BIG, 0));
+    if (!source)
+        return;
+    if (HICON copy = static_cast<HICON>(CopyImage(source, IMAGE_ICON, cx, cy, LR_COPYFROMRESOURCE))) {
+        DrawIconEx(icon_->Canvas()->Handle(), 0, 0, copy, cx, cy, 0, nullptr, DI_NORMAL);
+        DestroyIcon(copy);
+    }
+}
+
+// ---- the manager's seam --------------------------------------------------------------------
+
+void UseWinSkinForm()
+{
+    CreateFormSkin = [](TWinControl* form, HWND window, const AnsiString& className) -> TWinSkinFormBase* {
+        return new TWinSkinForm(form, window, className);
+    };
 }

@@ -97,3 +97,228 @@ TRegion BitmapToRegion(TBitmap* bitmap, int xOffset, int yOffset, TColor key, un
 // control into dc, whose origin is the control's top-left. Nothing for a
 // control without a parent.
 void DrawParentImage(TControl* control, HDC dc);
+
+// ---- the form skin -----------------------------------------------------------------------
+//
+// TWinSkinForm skins one top-level window, dialog or MDI child: it
+// subclasses the window, replaces the system frame by one drawn from the
+// skin's borders, title element and title buttons, keeps the client area
+// the size it had, and undoes all of it again. The skin manager creates
+// it (CreateFormSkin), attaches it (InitTform or InitDlg) and posts
+// CN_SkinActive; the form skin finishes attaching when that arrives.
+//
+// States (FormState): 0 attached, 1 skinned, 3 re-applying a changed
+// skin, 4 window being destroyed, 5 resizing during activation, 6 window
+// gone. Nothing of the frame is painted before state 1.
+
+#include "WinSkinDlg.h"
+#include "WinSubClass.h"
+
+#include <vector>
+
+class TDataSkinSysButton;
+class TSkinData;
+class TWinSkinForm;
+
+enum TSkinFormStyle { sfsNormal, sfsMDIform, sfsMDIChild };
+enum TSkinFormBorder { sbsSizeable, sbsSingle, sbsNone, sbsDialog };
+enum TSkinFormIcon { sbiMax, sbiMin, sbiHelp, sbisystem, sbicaption };
+using TSkinFormIcons = Set<TSkinFormIcon>;
+enum TSkinWindowState { swsNormal, swsMax, swsMin };
+
+// Something in the frame the mouse can be over: a title button (and,
+// later, a menu-bar button). Rect is in window coordinates; MouseState 1
+// normal, 2 down, 3 hot.
+class TNCObject {
+public:
+    virtual ~TNCObject() = default;
+    TRect Rect;
+    bool Visible = true;
+    bool Enabled = true;
+    int MouseState = 1;
+};
+
+// One title button, bound to a title-button definition of the skin.
+class TWinSysButton : public TNCObject {
+public:
+    TWinSysButton(TWinSkinForm* form, TDataSkinSysButton* data) : Form(form), Data(data) {}
+    TWinSkinForm* Form;
+    TDataSkinSysButton* Data;
+};
+
+// ---- decisions of the frame, apart from the window ---------------------------------------
+
+// What the title-button visibility rules look at.
+struct TSysBtnContext {
+    TSkinFormIcons Icons;
+    TSkinWindowState WindowState = swsNormal;
+    bool Active = true;
+    TSkinFormBorder Border = sbsSingle;
+    bool DialogClass = false;
+    // The MDI frame has a maximised active child and a menu bar.
+    bool MDIChildMaxWithMenu = false;
+};
+
+// One visibility rule value; second picks the Visibility1 column.
+// Values 1000 to 2000 are decided by the window and answer true here
+// for Visibility1 only.
+bool SysBtnRule(int value, bool second, const TSysBtnContext& context);
+
+// Where a title button of w x h goes in a window w wide (window
+// coordinates): by Align, XCoord and YCoord, beside the caption rectangle,
+// or in the menu bar (Align 100; menuBarLeft is the menu-bar element's left
+// margin).
+TPoint SysBtnOrigin(const TDataSkinSysButton& data, int w, int h, int windowWidth, const TRect& caption,
+                    const int borders[4], int menuBarHeight, int menuBarLeft);
+
+// Inputs and result of the caption layout.
+struct TCaptionLayout {
+    TRect Title;          // the title element's rectangle in the title bar
+    TRect TextSize;       // the measured text: only its width and height count
+    int TextAlignment = 0;
+    int LeftWidth = 0;    // title element: left shift, vertical shift, right clip
+    int TopHeight = 0;
+    int RightWidth = 0;
+    int TXTBackleft = 0;
+    int TXTBackRight = 0;
+    int RightButtonSpace = 0;
+    bool RightToLeft = false;
+    bool Popup = false;   // WS_POPUP
+    bool Dialog = false;  // border sbsDialog
+};
+// Where the caption text (with its background margins) goes.
+TRect LayoutCaption(const TCaptionLayout& layout);
+
+// The outer size that keeps a client area of clientWidth x clientHeight
+// inside the skin's borders and menu bar.
+// (X the width, Y the height).
+TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4], int menuBarHeight);
+
+// ---- the form skin -------------------------------------------------------------------------
+
+class TWinSkinForm : public TWinSkinFormBase {
+    PLATFORM_CLASS(TWinSkinForm, TWinSkinFormBase)
+public:
+    TWinSkinForm(TComponent* owner, HWND window, const AnsiString& className);
+    ~TWinSkinForm() override;
+
+    void InitTform(TSkinData* data, TWinControl* form) override;
+    void InitDlg(TSkinData* data) override;
+    void UnSubclass() override;
+    void UnSubclass3() override;
+    void DeleteSysbtn() override;
+    void InitSkinData() override;
+    void SkinChange() override;
+    void AddControlh(HWND control) override;
+    bool HasRegion() const override { return false; }
+    void Cropwindow() override {}
+    void Uncropwindow() override {}
+    bool Minimised() const override { return windowState_ == swsMin; }
+    void SetNormalState() override { windowState_ = swsNormal; }
+
+    // The whole frame into dc, or into the window's own DC for nullptr.
+    void UpdateNc(HDC dc);
+    // Keeps the client area when the skin's borders replace the system's;
+    // keepClient re-reads it from the window.
+    void ResizeForm(bool keepClient);
+    void BeginUpdate();
+    void StopUpdate();
+
+    // What the frame shows, for tests and the title-bar input.
+    bool Subclassed() const { return ownProc_ != nullptr; }
+    bool FrameFlag() const { return frameFlag_; }
+    TSkinFormBorder Border() const { return border_; }
+    TSkinFormIcons Icons() const { return icons_; }
+    TSkinWindowState WindowState() const { return windowState_; }
+    bool Active() const { return active_; }
+    int SkinBorder(int side) const { return borders_[side]; }
+    const std::vector<std::unique_ptr<TWinSysButton>>& SysButtons() const { return sysButtons_; }
+    bool SysBtnVisible(int index);
+    TNCObject* HotObject() const { return hotObject_; }
+    void SetHotObject(TNCObject* object) { hotObject_ = object; }
+    const TRect& CaptionRect() const { return captionRect_; }
+    const TRect& TextRect() const { return textRect_; }
+    HICON CaptionIconCopy() const { return captionIcon_.Copy; }
+
+private:
+    void InitSkin();
+    void ReleaseSubclass();
+    void AfterSkin();
+    void Default(TMessage& message);
+    void WinWndProc(TMessage& message);
+    bool Stage1(TMessage& message);
+    bool Stage2(TMessage& message);
+    void Stage3(TMessage& message);
+    void Activate();
+    void GetBorderSize();
+    void ReadWindowState();
+    void WMNCCalcSize(TMessage& message);
+    void WMNCPaint(TMessage& message);
+    void WMNCActive(TMessage& message);
+    void WMSetText(TMessage& message);
+    void WMSize(TMessage& message);
+    void WMSysCommand(TMessage& message);
+    void WMEraseBkgnd(TMessage& message);
+    void DefaultHidden(TMessage& message);
+    void NewWndProc(TMessage& message);
+    void RestoreForm();
+
+    void Drawborder(int side, const TRect& rect, HDC dc);
+    void DrawFLine(HDC dc);
+    void DrawLine(TCanvas* canvas, const TRect& r);
+    void SetSysbtnRect();
+    void DrawAllSysbtn(TCanvas* canvas);
+    void DrawIcon(HDC dc, const TRect& rect);
+    void GetIcon();
+    void UpdateStyle(bool strip);
+    void CreateCaptionFont();
+    std::wstring CaptionText() const;
+    int RightButtonSpace();
+
+    // The caption icon copied at the small-icon size: copied again only
+    // when the window's icon changes, destroyed with the form skin.
+    struct TIconCopy {
+        HICON Source = nullptr;
+        HICON Copy = nullptr;
+        void Reset();
+        ~TIconCopy() { Reset(); }
+    };
+
+    TWinControl* form_ = nullptr;
+    TSubclassLink* link_ = nullptr;
+    WNDPROC ownProc_ = nullptr;
+    WNDPROC oldProc_ = nullptr;
+    TWndMethod savedWindowProc_;
+    bool unicode_ = false;
+    bool frameFlag_ = false;
+    bool rightToLeft_ = false;
+    bool childFlag_ = false;
+    bool dialogFlag_ = false;
+    bool sizeable_ = false;
+    bool active_ = true;
+    bool resizing_ = false;
+    LONG_PTR savedStyle_ = 0;
+    TColor savedColor_ = clBtnFace;
+    HWND owner_ = nullptr;
+    HMENU systemMenu_ = nullptr;
+    TSkinFormStyle formStyle_ = sfsNormal;
+    TSkinFormBorder border_ = sbsSingle;
+    TSkinFormIcons icons_;
+    TSkinWindowState windowState_ = swsNormal;
+    int borders_[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    int menuBarHeight_ = 0;
+    TRect systemFrame_;
+    TRect clientRect_;
+    TRect captionRect_;
+    TRect textRect_;
+    int iconSize_ = 16;
+    std::unique_ptr<TFont> captionFont_;
+    std::unique_ptr<TBitmap> icon_;
+    std::unique_ptr<TBitmap> titleBitmap_;
+    std::vector<std::unique_ptr<TWinSysButton>> sysButtons_;
+    TNCObject* hotObject_ = nullptr;
+    TIconCopy captionIcon_;
+};
+
+// Sets the manager's CreateFormSkin to make TWinSkinForm objects.
+void UseWinSkinForm();

@@ -1,0 +1,384 @@
+// The form skin on windows of its own, with the probe skin: the frame it
+// paints (borders, caption, title text, title buttons) in the active and
+// the inactive look, the client area it keeps, what it gives back when it
+// lets go, and what many skinned windows leave behind.
+#include "WinSkinForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GdiSlots.h"
+#include "ProbePixels.h"
+#include "WindowsTestSupport.h"
+#include "WinSkinData.h"
+
+namespace {
+
+const char* const kClass = "FormSkinTestWindow";
+
+TSkinData& FrameSkin()
+{
+    TSkinData& data = ProbeData();
+    data.SetSkinControls(data.SkinControls() << xcMainMenu);
+    return data;
+}
+
+// Element ids of the probe skin (their place in its table, from 1).
+enum ProbeId { idTop = 1, idBottom, idLeft, idRight, idMenuBar, idClose, idMaximise, idRestore, idMinimise };
+
+struct Hit {
+    int Id;
+    int Frame;
+};
+
+Hit HitAt(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(colour);
+    return {hit.Id, hit.Frame};
+}
+
+TRect ClientOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+TRect WindowOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+class FormSkinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        RegisterClassExA(&wc);
+    }
+
+    void TearDown() override
+    {
+        for (HWND w : windows_)
+            if (IsWindow(w))
+                DestroyWindow(w);
+        for (TWinSkinForm* s : skins_)
+            delete s;
+        PumpFor(20);
+    }
+
+    HWND Make(const char* caption = "Probe caption", DWORD style = WS_OVERLAPPEDWINDOW, int width = 400,
+              int height = 240)
+    {
+        HWND w = CreateWindowExA(WS_EX_TOPMOST, kClass, caption, style, 40, 40, width, height, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        windows_.push_back(w);
+        ShowWindow(w, SW_SHOW);
+        SetForegroundWindow(w);
+        PumpFor(50);
+        return w;
+    }
+
+    TWinSkinForm* Skin(HWND w, const AnsiString& className = kClass)
+    {
+        auto* skin = new TWinSkinForm(nullptr, w, className);
+        skins_.push_back(skin);
+        skin->InitDlg(&FrameSkin());
+        PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        PumpFor(50);
+        return skin;
+    }
+
+    std::vector<HWND> windows_;
+    std::vector<TWinSkinForm*> skins_;
+};
+
+TEST_F(FormSkinTest, ClientAreaKeepsItsSizeWhenSkinnedAndUnskinned)
+{
+    HWND w = Make();
+    const TRect client = ClientOf(w);
+    const TRect outer = WindowOf(w);
+
+    TWinSkinForm* skin = Skin(w);
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    // The probe skin's borders: 4 left, 30 top, 4 right, 4 bottom.
+    EXPECT_EQ(WindowOf(w).Width(), client.Width() + 8);
+    EXPECT_EQ(WindowOf(w).Height(), client.Height() + 34);
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_FALSE(skin->Subclassed());
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    EXPECT_EQ(WindowOf(w).Width(), outer.Width());
+    EXPECT_EQ(WindowOf(w).Height(), outer.Height());
+    EXPECT_NE(GetWindowLongPtrA(w, GWL_STYLE) & WS_SYSMENU, 0);
+}
+
+TEST_F(FormSkinTest, FramePixelsInTheActiveAndTheInactiveLook)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    ASSERT_TRUE(skin->Active());
+    const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
+
+    struct Probe {
+        const char* what;
+        int x, y, id;
+    };
+    const Probe probes[] = {
+        {"left border", 1, H / 2, idLeft},
+        {"right border", W - 2, H / 2, idRight},
+        {"bottom border", W / 2, H - 2, idBottom},
+        {"caption", W / 2, 2, idTop},
+        {"close button", W - 36 + 14, 5 + 10, idClose},
+        {"maximise button", W - 64 + 14, 5 + 10, idMaximise},
+        {"minimise button", W - 92 + 14, 5 + 10, idMinimise},
+    };
+    for (const Probe& p : probes) {
+        const Hit hit = HitAt(w, p.x, p.y);
+        EXPECT_EQ(hit.Id, p.id) << p.what << " active";
+        EXPECT_EQ(hit.Frame, 1) << p.what << " active";
+    }
+
+    HWND other = Make("Other");
+    SetWindowPos(other, HWND_TOPMOST, 600, 400, 100, 100, SWP_SHOWWINDOW);
+    SetForegroundWindow(other);
+    ASSERT_TRUE(PumpUntil([&] { return !skin->Active(); }));
+    PumpFor(30);
+    for (const Probe& p : probes) {
+        const Hit hit = HitAt(w, p.x, p.y);
+        EXPECT_EQ(hit.Id, p.id) << p.what << " inactive";
+        // Borders show their second frame, title buttons their fourth.
+        EXPECT_EQ(hit.Frame, p.id >= idClose ? 4 : 2) << p.what << " inactive";
+    }
+}
+
+TEST_F(FormSkinTest, TitleTextInTheSkinsColours)
+{
+    HWND w = Make("MMMMMMMM WWWWWWWW");
+    TWinSkinForm* skin = Skin(w);
+    auto countColour = [&](COLORREF wanted) {
+        const TRect t = skin->TextRect();
+        HDC dc = GetWindowDC(w);
+        int found = 0;
+        for (int y = t.Top; y < t.Bottom; ++y)
+            for (int x = t.Left; x < t.Right; ++x)
+                found += GetPixel(dc, x, y) == wanted;
+        ReleaseDC(w, dc);
+        return found;
+    };
+    EXPECT_GT(skin->TextRect().Width(), 0);
+    EXPECT_GT(countColour(RGB(255, 255, 255)), 10);
+
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_GT(countColour(RGB(240, 244, 245)), 10);
+    EXPECT_EQ(countColour(RGB(255, 255, 255)), 0);
+}
+
+TEST_F(FormSkinTest, RestoreButtonOnlyWhenMaximised)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    std::vector<bool> visible;
+    for (std::size_t i = 0; i < 5; ++i)
+        visible.push_back(skin->SysBtnVisible(static_cast<int>(i)));
+    // Close, Maximize, Restore, Minimize, SysMenu as the skin lists them.
+    EXPECT_EQ(visible, (std::vector<bool>{true, true, false, true, true}));
+    // The buttons the loader adds for a maximised MDI child stay hidden.
+    for (std::size_t i = 5; i < skin->SysButtons().size(); ++i)
+        EXPECT_FALSE(skin->SysBtnVisible(static_cast<int>(i))) << i;
+
+    ShowWindow(w, SW_MAXIMIZE);
+    PumpFor(50);
+    EXPECT_EQ(skin->WindowState(), swsMax);
+    EXPECT_FALSE(skin->SysBtnVisible(1));
+    EXPECT_TRUE(skin->SysBtnVisible(2));
+}
+
+TEST_F(FormSkinTest, SetTextStoresTheTextAndKeepsTheSkinnedFrame)
+{
+    HWND w = Make();
+    Skin(w);
+    SetWindowTextA(w, "A new caption");
+    PumpFor(30);
+    char text[64]{};
+    GetWindowTextA(w, text, sizeof text);
+    EXPECT_STREQ(text, "A new caption");
+    EXPECT_TRUE(IsWindowVisible(w));
+    const int W = WindowOf(w).Width();
+    EXPECT_EQ(HitAt(w, W / 2, 2).Id, idTop);
+    EXPECT_EQ(HitAt(w, W - 36 + 14, 15).Id, idClose);
+}
+
+TEST_F(FormSkinTest, BeforeActivationNothingIsPaintedButDeactivationGoesOn)
+{
+    HWND w = Make();
+    auto* skin = new TWinSkinForm(nullptr, w, kClass);
+    skins_.push_back(skin);
+    skin->InitDlg(&FrameSkin());
+    EXPECT_EQ(skin->FormState, 0u);
+    EXPECT_NE(SendMessageA(w, WM_NCACTIVATE, FALSE, 0), 0);
+    EXPECT_EQ(SendMessageA(w, WM_NCPAINT, 1, 0), 0);
+}
+
+TEST_F(FormSkinTest, CalcSizeWithoutValidRectsTurnsTheWindowRectangleIntoTheClient)
+{
+    HWND w = Make();
+    Skin(w);
+    RECT r{100, 100, 300, 250};
+    EXPECT_EQ(SendMessageA(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(r.left, 104);
+    EXPECT_EQ(r.top, 130);
+    EXPECT_EQ(r.right, 296);
+    EXPECT_EQ(r.bottom, 246);
+}
+
+TEST_F(FormSkinTest, FreeingTheTitleButtonsForgetsTheHotOne)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    ASSERT_FALSE(skin->SysButtons().empty());
+    skin->SetHotObject(skin->SysButtons().front().get());
+    skin->InitSkinData();
+    EXPECT_EQ(skin->HotObject(), nullptr);
+    skin->SetHotObject(skin->SysButtons().front().get());
+    skin->DeleteSysbtn();
+    EXPECT_EQ(skin->HotObject(), nullptr);
+}
+
+TEST_F(FormSkinTest, TheCaptionIconIsCopiedOnce)
+{
+    ASSERT_TRUE(Application && Application->Handle());
+    HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    SendMessageA(Application->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    const HICON first = skin->CaptionIconCopy();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 5; ++i)
+        skin->UpdateNc(nullptr);
+    EXPECT_EQ(skin->CaptionIconCopy(), first);
+    SendMessageA(Application->Handle(), WM_SETICON, ICON_SMALL, 0);
+}
+
+// A dialog narrower than its caption is widened and its children moved;
+// they keep their order, which is the dialog's tab order.
+TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
+{
+    struct alignas(4) Template {
+        DLGTEMPLATE dialog;
+        WORD menu, windowClass, title;
+    };
+    struct alignas(4) Item {
+        DLGITEMTEMPLATE item;
+        WORD classMarker, classAtom, title, extra;
+    };
+    std::vector<unsigned char> bytes(sizeof(Template) + 3 * (sizeof(Item) + 4));
+    auto* t = reinterpret_cast<Template*>(bytes.data());
+    t->dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t->dialog.cdit = 3;
+    t->dialog.cx = 60;
+    t->dialog.cy = 40;
+    unsigned char* at = bytes.data() + sizeof(Template);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = reinterpret_cast<Item*>(at);
+        item->item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+        item->item.x = static_cast<short>(2 + i * 18);
+        item->item.y = 20;
+        item->item.cx = 16;
+        item->item.cy = 12;
+        item->item.id = static_cast<WORD>(100 + i);
+        item->classMarker = 0xFFFF;
+        item->classAtom = 0x0080;
+        at += sizeof(Item);
+    }
+    HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &t->dialog, nullptr,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    windows_.push_back(dialog);
+    SetWindowTextA(dialog, "A caption far wider than the little dialog under it");
+    ShowWindow(dialog, SW_SHOW);
+    PumpFor(30);
+
+    auto children = [&] {
+        std::vector<std::pair<int, LONG>> order;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r{};
+            GetWindowRect(c, &r);
+            order.emplace_back(GetDlgCtrlID(c), r.left);
+        }
+        return order;
+    };
+    const auto before = children();
+    ASSERT_EQ(before.size(), 3u);
+    TWinSkinForm* skin = Skin(dialog, "#32770");
+    EXPECT_EQ(skin->Border(), sbsDialog);
+    const auto after = children();
+    ASSERT_EQ(after.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(after[i].first, before[i].first);
+    // Widened: the children moved right by the same amount.
+    EXPECT_GT(after[0].second - WindowOf(dialog).Left, before[0].second - WindowOf(dialog).Left - 1);
+    EXPECT_EQ(after[1].second - after[0].second, before[1].second - before[0].second);
+}
+
+// Skinned through the manager's hook, closed and destroyed: nothing stays listed
+// and no handles are left.
+TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->AddSkinData(&FrameSkin());
+    manager->On = true;
+    manager->InstallHook();
+    UseWinSkinForm();
+    auto cycle = [&] {
+        HWND w = CreateWindowExA(0, kClass, "Many", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        // The manager's hook saw the window's activation.
+        TWinSkinFormBase* skin = manager->FindSkinForm(w);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }, 1000));
+        SendMessageA(w, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(IsWindow(w));
+        EXPECT_EQ(skin->FormState, 6u);
+        manager->DeleteDeleted();
+        EXPECT_EQ(manager->FindSkinForm(w), nullptr);
+        PumpFor(5);
+    };
+    auto threadWindows = [] {
+        int count = 0;
+        EnumThreadWindows(
+            GetCurrentThreadId(), [](HWND, LPARAM p) { return ++*reinterpret_cast<int*>(p), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    cycle();
+    PumpFor(20);
+    const int gdi = FreeGdiSlots(), windows = threadWindows();
+    for (int i = 0; i < 200; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_TRUE(manager->Forms().empty());
+    EXPECT_EQ(FreeGdiSlots(), gdi);
+    EXPECT_EQ(threadWindows(), windows);
+    CreateFormSkin = nullptr;
+    manager->RemoveSkinData(&FrameSkin());
+    FreeSkinManager();
+}
+
+}  // namespace
