@@ -314,6 +314,28 @@ TEST_F(Button, FailingOwnerDrawGoesToTheCallerAndTheNextDrawingStillRuns)
     EXPECT_EQ(At(30, 12), Rgb(clBtnFace));
 }
 
+// The parent hands the owner-draw messages back to the button.
+TEST_F(Button, ParentPassesMeasureAndDrawMessagesToTheButton)
+{
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_BUTTON;
+    measure.CtlID = static_cast<UINT>(GetDlgCtrlID(button->Handle()));
+    SendMessageW(form->Handle(), WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(measure.itemWidth, 60u);
+    EXPECT_EQ(measure.itemHeight, 24u);
+
+    button->fSetLooks(ibkUltraFlat);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = measure.CtlID;
+    item.hwndItem = button->Handle();
+    item.hDC = dc;
+    item.rcItem = {0, 0, 60, 24};
+    item.itemState = ODS_SELECTED;
+    EXPECT_TRUE(SendMessageW(form->Handle(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(At(30, 12), Rgb(Rgb3(181, 181, 181)));
+}
+
 TEST_F(Button, UltraFlatBringsItsColoursAndOtherLooksResetThem)
 {
     button->Colors()->SetDisabledColor(clRed);
