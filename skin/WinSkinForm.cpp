@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "ImgUtil.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "WinSkinData.h"
 
@@ -610,6 +611,10 @@ void TWinSkinForm::InitSkin()
     const HWND window = Hwnd();
     if (SkinManager)
         SkinManager->State = 1;
+    timer_ = std::make_unique<TTimer>(nullptr);
+    timer_->SetEnabled(false);
+    timer_->SetInterval(250);
+    timer_->OnTimer = TNotifyEvent(this, &TWinSkinForm::OnTimer);
     frameFlag_ = SkinData->SkinControls().Contains(xcMainMenu);
     savedStyle_ = GetWindowLongPtrA(window, GWL_STYLE);
     const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
@@ -633,6 +638,7 @@ void TWinSkinForm::InitSkin()
     for (HWND child = GetTopWindow(window); child; child = GetWindow(child, GW_HWNDNEXT))
         if (ClassOf(child).LowerCase() == "mdiclient") {
             formStyle_ = sfsMDIform;
+            mdiClient_ = child;
             if (SkinManager) {
                 SkinManager->MDIClient = child;
                 SkinManager->MDIMainForm = form_;
@@ -783,6 +789,7 @@ void TWinSkinForm::Activate()
     }
     AfterSkin();
     FormState = 1;
+    timer_->SetEnabled(true);
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
@@ -887,8 +894,12 @@ void TWinSkinForm::RestoreForm()
     }
 }
 
+bool TWinSkinForm::TimerEnabled() const { return timer_ && timer_->Enabled(); }
+
 void TWinSkinForm::UnSubclass()
 {
+    if (timer_)
+        timer_->SetEnabled(false);
     if (!link_)
         return;
     const HWND window = Hwnd();
@@ -913,6 +924,8 @@ void TWinSkinForm::UnSubclass()
 
 void TWinSkinForm::UnSubclass3()
 {
+    if (timer_)
+        timer_->SetEnabled(false);
     RestoreForm();
     ReleaseSubclass();
 }
@@ -1074,6 +1087,21 @@ void TWinSkinForm::Stage3(TMessage& message)
     case CN_SkinRedrawFrame:
         UpdateNc(nullptr);
         break;
+    case WM_NCHITTEST:
+        WMNCHitTest(message);
+        break;
+    case WM_NCMOUSEMOVE:
+        WMNCMouseMove(message);
+        break;
+    case WM_NCLBUTTONDOWN:
+        WMNCLButtonDown(message);
+        break;
+    case WM_NCLBUTTONUP:
+        WMNCLButtonUp(message);
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        WMNCLButtonDblClk(message);
+        break;
     default:
         Default(message);
         break;
@@ -1171,6 +1199,9 @@ void TWinSkinForm::WMSysCommand(TMessage& message)
 void TWinSkinForm::WMNCActive(TMessage& message)
 {
     active_ = message.WParam != 0;
+    timer_->SetEnabled(active_);
+    if (formStyle_ == sfsMDIform && mdiClient_)
+        SendMessageA(mdiClient_, WM_NCACTIVATE, message.WParam, 0);
     if (formStyle_ == sfsMDIChild)
         DefaultHidden(message);
     UpdateNc(nullptr);
@@ -1258,6 +1289,10 @@ void TWinSkinForm::UpdateNc(HDC dc)
     } else {
         DrawFLine(windowDC);
     }
+    // The buttons were drawn afresh: none of them is hot any more.
+    if (hotObject_)
+        hotObject_->MouseState = 1;
+    hotObject_ = nullptr;
     if (!dc)
         ReleaseDC(window, windowDC);
 }
@@ -1472,6 +1507,315 @@ void TWinSkinForm::GetIcon()
     if (HICON copy = static_cast<HICON>(CopyImage(source, IMAGE_ICON, cx, cy, LR_COPYFROMRESOURCE))) {
         DrawIconEx(icon_->Canvas()->Handle(), 0, 0, copy, cx, cy, 0, nullptr, DI_NORMAL);
         DestroyIcon(copy);
+    }
+}
+
+// ---- input on the frame --------------------------------------------------------------------
+
+void TWinSysButton::MouseDown()
+{
+    if (Form->HotObject() != this) {
+        if (TNCObject* previous = Form->HotObject())
+            previous->MouseLeave();
+        Form->SetHotObject(this);
+    }
+    MouseState = 2;
+    Draw();
+}
+
+void TWinSysButton::MouseUp()
+{
+    MouseState = 3;
+    Draw();
+}
+
+void TWinSysButton::MouseEnter()
+{
+    if (Form->HotObject() == this)
+        return;
+    if (TNCObject* previous = Form->HotObject())
+        previous->MouseLeave();
+    Form->SetHotObject(this);
+    MouseState = 3;
+    Draw();
+}
+
+void TWinSysButton::MouseLeave()
+{
+    MouseState = 1;
+    Draw();
+}
+
+void TWinSysButton::Draw() { Form->DrawSysbtn(this, MouseState); }
+
+void TWinSkinForm::DrawSysbtn(TWinSysButton* button, int frame)
+{
+    const TDataSkinSysButton& d = *button->Data;
+    if (!button->Visible || d.Map->Empty() || FormState == 0)
+        return;
+    if (!button->Enabled)
+        frame = 4;
+    else if (d.Visibility == 100 && frame == 3)
+        frame = 4;
+    if (frame > d.Frame)
+        frame = 1;
+    HDC dc = GetWindowDC(Hwnd());
+    if (!dc)
+        return;
+    if (d.Action == 3 || d.Action == 11)
+        DrawIcon(dc, button->Rect);
+    else
+        DrawRect1(dc, button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
+    ReleaseDC(Hwnd(), dc);
+}
+
+TPoint TWinSkinForm::GetWinXY(int x, int y) const
+{
+    POINT p{x, y};
+    ScreenToClient(Hwnd(), &p);
+    if (!(formStyle_ == sfsMDIChild && windowState_ == swsMin)) {
+        p.x += borders_[0];
+        p.y += borders_[1] + menuBarHeight_;
+    }
+    return {p.x, p.y};
+}
+
+TWinSysButton* TWinSkinForm::FindBtn(const TPoint& p)
+{
+    for (auto& button : sysButtons_) {
+        const TRect& r = button->Rect;
+        if (button->Visible && button->Data->Action >= 0 && p.X >= r.Left && p.X < r.Right && p.Y >= r.Top &&
+            p.Y < r.Bottom)
+            return button.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+TPoint MessagePoint(const TMessage& message)
+{
+    return {static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
+}
+
+// Hit codes of the system's caption buttons. The skinned frame has none of
+// them, and the default handling of a press with one of them paints the
+// system's button over the skin.
+bool SystemButtonCode(WPARAM code)
+{
+    return code == HTCLOSE || code == HTMINBUTTON || code == HTMAXBUTTON || code == HTHELP || code == HTSYSMENU;
+}
+
+}  // namespace
+
+void TWinSkinForm::WMNCHitTest(TMessage& message)
+{
+    Default(message);
+    if (SystemButtonCode(static_cast<WPARAM>(message.Result)))
+        message.Result = HTCAPTION;
+    if (message.Result != HTNOWHERE && message.Result != HTCAPTION)
+        return;
+    const TPoint s = MessagePoint(message);
+    const TPoint p = GetWinXY(s.X, s.Y);
+    if (p.Y > 3)
+        message.Result = HTCAPTION;
+    if (p.Y > borders_[1] && menuBarHeight_ > 0)
+        message.Result = HTMENU;
+}
+
+void TWinSkinForm::WMNCMouseMove(TMessage& message)
+{
+    message.Result = 0;
+    if (!active_)
+        return;
+    const TPoint s = MessagePoint(message);
+    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
+        button->MouseEnter();
+        return;
+    }
+    if (hotObject_) {
+        hotObject_->MouseLeave();
+        hotObject_ = nullptr;
+    }
+    Default(message);
+}
+
+void TWinSkinForm::WMNCLButtonDown(TMessage& message)
+{
+    const TPoint s = MessagePoint(message);
+    SkinData->HideHint();
+    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
+        if (!active_)
+            SetForegroundWindow(Hwnd());
+        button->MouseDown();
+        message.Result = 0;
+        return;
+    }
+    if (SystemButtonCode(message.WParam)) {
+        message.Result = 0;
+        return;
+    }
+    if (windowState_ == swsMax && active_ && message.WParam == HTCAPTION)
+        message.WParam = HTMENU;
+    Default(message);
+}
+
+void TWinSkinForm::WMNCLButtonUp(TMessage& message)
+{
+    const TPoint s = MessagePoint(message);
+    SkinData->HideHint();
+    TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y));
+    if (!button) {
+        Default(message);
+        return;
+    }
+    if (button == hotObject_) {
+        button->MouseUp();
+        SysBtnAction(s.X, s.Y);
+    }
+    message.Result = 0;
+}
+
+void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
+{
+    const TPoint s = MessagePoint(message);
+    message.Result = 0;
+    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
+        if ((button->Data->Action == 3 || button->Data->Action == 11) && CloseAllowed()) {
+            timer_->SetEnabled(false);
+            PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return;
+    }
+    // Only the caption maximises and restores; elsewhere the frame keeps
+    // the system's meaning of a double click.
+    if (message.WParam == HTCAPTION) {
+        if (windowState_ != swsNormal) {
+            Restore();
+            return;
+        }
+        if (icons_.Contains(sbiMax)) {
+            Maximize();
+            return;
+        }
+    }
+    if (SystemButtonCode(message.WParam))
+        return;
+    Default(message);
+}
+
+bool TWinSkinForm::CloseAllowed() const
+{
+    if (!systemMenu_)
+        return true;
+    const UINT state = GetMenuState(systemMenu_, SC_CLOSE, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+void TWinSkinForm::SysBtnAction(int x, int y)
+{
+    auto* button = dynamic_cast<TWinSysButton*>(hotObject_);
+    if (!button)
+        return;
+    const HWND window = Hwnd();
+    switch (const int action = button->Data->Action) {
+    case 0:
+        if (CloseAllowed()) {
+            timer_->SetEnabled(false);
+            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        break;
+    case 1:
+    case 22:
+        if (button->Enabled)
+            Maximize();
+        break;
+    case 2:
+    case 23:
+        if (button->Enabled)
+            Minimize();
+        break;
+    case 3:
+    case 11:
+    case 12:
+        // The system menu; a greyed item is never chosen.
+        if (systemMenu_)
+            if (const int command = TrackPopupMenuEx(systemMenu_, TPM_RETURNCMD | TPM_NONOTIFY, x + 1, y + 1,
+                                                     window, nullptr))
+                PostMessageA(window, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+        break;
+    case 4:
+        PostMessageA(window, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+        break;
+    case 7:
+    case 60:
+        MDIChildAction(SC_MINIMIZE);
+        break;
+    case 8:
+    case 61:
+        MDIChildAction(SC_RESTORE);
+        break;
+    case 9:
+    case 62:
+        MDIChildAction(SC_CLOSE);
+        break;
+    default:
+        PostMessageA(window, CN_SkinTitleButton, static_cast<WPARAM>(action), 0);
+        break;
+    }
+}
+
+void TWinSkinForm::MDIChildAction(int command)
+{
+    if (formStyle_ != sfsMDIform || !mdiClient_)
+        return;
+    if (HWND child = reinterpret_cast<HWND>(SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0)))
+        SendMessageA(child, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void TWinSkinForm::Maximize()
+{
+    if (windowState_ == swsMax) {
+        Restore();
+        return;
+    }
+    if (formStyle_ == sfsMDIChild && SkinManager)
+        SkinManager->SetMDIMax(true);
+    windowState_ = swsMax;
+    PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    hotObject_ = nullptr;
+}
+
+void TWinSkinForm::Restore()
+{
+    windowState_ = swsNormal;
+    PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+void TWinSkinForm::Minimize()
+{
+    if (windowState_ == swsMin) {
+        Restore();
+        return;
+    }
+    windowState_ = swsMin;
+    UpdateStyle(false);
+    PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void TWinSkinForm::OnTimer(TObject*)
+{
+    if (!hotObject_)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const TPoint p = GetWinXY(static_cast<short>(cursor.x), static_cast<short>(cursor.y));
+    const TRect& r = hotObject_->Rect;
+    if (p.X < r.Left || p.X >= r.Right || p.Y < r.Top || p.Y >= r.Bottom) {
+        hotObject_->MouseLeave();
+        hotObject_ = nullptr;
+        SkinData->HintCounter = 0;
+        SkinData->HideHint();
     }
 }
 

@@ -117,6 +117,7 @@ void DrawParentImage(TControl* control, HDC dc);
 #include <vector>
 
 class TDataSkinSysButton;
+class TTimer;
 class TSkinData;
 class TWinSkinForm;
 
@@ -132,16 +133,28 @@ enum TSkinWindowState { swsNormal, swsMax, swsMin };
 class TNCObject {
 public:
     virtual ~TNCObject() = default;
+    virtual void MouseDown() = 0;
+    virtual void MouseUp() = 0;
+    // The object becomes the frame's hot one; the previous one leaves.
+    virtual void MouseEnter() = 0;
+    virtual void MouseLeave() = 0;
+    virtual void Draw() = 0;
     TRect Rect;
     bool Visible = true;
     bool Enabled = true;
     int MouseState = 1;
 };
 
-// One title button, bound to a title-button definition of the skin.
+// One title button, bound to a title-button definition of the skin. It
+// shows frame 1 normal, 2 pressed, 3 hot (4 inactive or disabled).
 class TWinSysButton : public TNCObject {
 public:
     TWinSysButton(TWinSkinForm* form, TDataSkinSysButton* data) : Form(form), Data(data) {}
+    void MouseDown() override;
+    void MouseUp() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void Draw() override;
     TWinSkinForm* Form;
     TDataSkinSysButton* Data;
 };
@@ -237,6 +250,19 @@ public:
     TNCObject* HotObject() const { return hotObject_; }
     void SetHotObject(TNCObject* object) { hotObject_ = object; }
     const TRect& CaptionRect() const { return captionRect_; }
+    // The first visible title button with an action at a point in window
+    // coordinates; nullptr when none.
+    TWinSysButton* FindBtn(const TPoint& p);
+    // A screen point in window coordinates.
+    TPoint GetWinXY(int x, int y) const;
+    // One title button in a frame of its picture, straight on the window.
+    void DrawSysbtn(TWinSysButton* button, int frame);
+    // Carries out the hot title button's action (x, y: the screen point).
+    void SysBtnAction(int x, int y);
+    void Maximize();
+    void Restore();
+    void Minimize();
+    bool TimerEnabled() const;
     const TRect& TextRect() const { return textRect_; }
     HICON CaptionIconCopy() const { return captionIcon_.Copy; }
 
@@ -259,6 +285,14 @@ private:
     void WMSize(TMessage& message);
     void WMSysCommand(TMessage& message);
     void WMEraseBkgnd(TMessage& message);
+    void WMNCHitTest(TMessage& message);
+    void WMNCMouseMove(TMessage& message);
+    void WMNCLButtonDown(TMessage& message);
+    void WMNCLButtonUp(TMessage& message);
+    void WMNCLButtonDblClk(TMessage& message);
+    void OnTimer(TObject* sender);
+    bool CloseAllowed() const;
+    void MDIChildAction(int command);
     void DefaultHidden(TMessage& message);
     void NewWndProc(TMessage& message);
     void RestoreForm();
@@ -318,6 +352,8 @@ private:
     std::vector<std::unique_ptr<TWinSysButton>> sysButtons_;
     TNCObject* hotObject_ = nullptr;
     TIconCopy captionIcon_;
+    std::unique_ptr<TTimer> timer_;
+    HWND mdiClient_ = nullptr;
 };
 
 // Sets the manager's CreateFormSkin to make TWinSkinForm objects.

@@ -337,6 +337,186 @@ TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
     EXPECT_EQ(after[1].second - after[0].second, before[1].second - before[0].second);
 }
 
+// ---- input on the title bar ----
+
+LPARAM ScreenAt(HWND window, int x, int y)
+{
+    const TRect r = WindowOf(window);
+    return MAKELPARAM(r.Left + x, r.Top + y);
+}
+
+// The pointer really rests there (the hover timer reads it) and the frame
+// gets the mouse messages for that point.
+void MoveTo(HWND window, int x, int y)
+{
+    const TRect r = WindowOf(window);
+    SetCursorPos(r.Left + x, r.Top + y);
+    SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, ScreenAt(window, x, y));
+}
+
+void Press(HWND window, int x, int y) { SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, ScreenAt(window, x, y)); }
+void Release(HWND window, int x, int y) { SendMessageA(window, WM_NCLBUTTONUP, HTCAPTION, ScreenAt(window, x, y)); }
+
+void Click(HWND window, int x, int y)
+{
+    MoveTo(window, x, y);
+    Press(window, x, y);
+    Release(window, x, y);
+}
+
+// Centres of the probe skin's right-anchored buttons in a window W wide.
+int CloseX(int W) { return W - 36 + 14; }
+int MaximiseX(int W) { return W - 64 + 14; }
+int MinimiseX(int W) { return W - 92 + 14; }
+constexpr int ButtonY = 15;
+
+TEST_F(FormSkinTest, TheCaptionAnswersHitTestsAsCaption)
+{
+    HWND w = Make();
+    Skin(w);
+    const int W = WindowOf(w).Width();
+    struct Case {
+        int x, y;
+        LRESULT code;
+    };
+    const Case cases[] = {
+        {W / 2, 15, HTCAPTION},
+        {CloseX(W), ButtonY, HTCAPTION},
+        {MaximiseX(W), ButtonY, HTCAPTION},
+        {MinimiseX(W), ButtonY, HTCAPTION},
+        {W / 2, 60, HTCLIENT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, ScreenAt(w, c.x, c.y)), c.code) << c.x << "," << c.y;
+}
+
+TEST_F(FormSkinTest, TitleButtonsLightUpPressAndLeave)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    const int W = WindowOf(w).Width();
+
+    MoveTo(w, CloseX(W), ButtonY);
+    EXPECT_EQ(HitAt(w, CloseX(W), ButtonY).Frame, 3) << "hot";
+    Press(w, CloseX(W), ButtonY);
+    EXPECT_EQ(HitAt(w, CloseX(W), ButtonY).Frame, 2) << "pressed";
+    // Released elsewhere: nothing happens; the button goes back once the
+    // pointer has left it.
+    MoveTo(w, W / 2, ButtonY);
+    Release(w, W / 2, ButtonY);
+    PumpFor(100);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(skin->HotObject(), nullptr);
+    EXPECT_EQ(HitAt(w, CloseX(W), ButtonY).Frame, 1);
+
+    // The timer sees the pointer leave without a message from the frame.
+    MoveTo(w, MaximiseX(W), ButtonY);
+    EXPECT_EQ(HitAt(w, MaximiseX(W), ButtonY).Frame, 3);
+    SetCursorPos(5, 5);
+    EXPECT_TRUE(PumpUntil([&] { return skin->HotObject() == nullptr; }, 1000));
+    EXPECT_EQ(HitAt(w, MaximiseX(W), ButtonY).Frame, 1);
+}
+
+TEST_F(FormSkinTest, AnInactiveWindowLightsNoButton)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    const int W = WindowOf(w).Width();
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    MoveTo(w, CloseX(W), ButtonY);
+    EXPECT_EQ(skin->HotObject(), nullptr);
+    EXPECT_EQ(HitAt(w, CloseX(W), ButtonY).Frame, 4);
+}
+
+struct ButtonCase {
+    const char* what;
+    DWORD style;
+    int (*x)(int);
+    bool greyClose;
+    bool closed, maximised, minimised;
+};
+
+class TitleButtonActionTest : public FormSkinTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(TitleButtonActionTest, ClickActsOnlyWhenEnabled)
+{
+    const ButtonCase& c = GetParam();
+    HWND w = Make("Buttons", c.style);
+    Skin(w);
+    if (c.greyClose)
+        EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    const int W = WindowOf(w).Width();
+    Click(w, c.x(W), ButtonY);
+    PumpFor(150);
+    EXPECT_EQ(!IsWindow(w), c.closed);
+    if (IsWindow(w)) {
+        EXPECT_EQ(IsZoomed(w) != FALSE, c.maximised);
+        EXPECT_EQ(IsIconic(w) != FALSE, c.minimised);
+    }
+}
+
+constexpr DWORD kNoMaximise = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, TitleButtonActionTest,
+    ::testing::Values(ButtonCase{"close", WS_OVERLAPPEDWINDOW, CloseX, false, true, false, false},
+                      ButtonCase{"close greyed", WS_OVERLAPPEDWINDOW, CloseX, true, false, false, false},
+                      ButtonCase{"maximise", WS_OVERLAPPEDWINDOW, MaximiseX, false, false, true, false},
+                      ButtonCase{"maximise disabled", kNoMaximise, MaximiseX, false, false, false, false},
+                      ButtonCase{"minimise", WS_OVERLAPPEDWINDOW, MinimiseX, false, false, false, true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+TEST_F(FormSkinTest, MaximiseThenRestoreFromTheSamePlace)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    Click(w, MaximiseX(WindowOf(w).Width()), ButtonY);
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+    PumpFor(50);
+    const int W = WindowOf(w).Width();
+    EXPECT_EQ(HitAt(w, MaximiseX(W), ButtonY).Id, idRestore);
+    Click(w, MaximiseX(W), ButtonY);
+    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w); }));
+    EXPECT_EQ(skin->WindowState(), swsNormal);
+}
+
+TEST_F(FormSkinTest, OnlyADoubleClickOnTheCaptionMaximises)
+{
+    HWND w = Make();
+    Skin(w);
+    const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTLEFT, ScreenAt(w, 1, H / 2));
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTBOTTOM, ScreenAt(w, W / 2, H - 2));
+    PumpFor(100);
+    EXPECT_FALSE(IsZoomed(w));
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, W / 2, 15));
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, WindowOf(w).Width() / 2, 15));
+    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w); }));
+}
+
+TEST_F(FormSkinTest, APressWithASystemButtonCodeLeavesTheSkinnedFrame)
+{
+    HWND w = Make();
+    Skin(w);
+    const int W = WindowOf(w).Width();
+    // Where the system would have its buttons, left of the skin's.
+    const int x = W - 120;
+    for (WPARAM code : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+        EXPECT_EQ(SendMessageA(w, WM_NCLBUTTONDOWN, code, ScreenAt(w, x, 10)), 0);
+        EXPECT_EQ(HitAt(w, x, 10).Id, idTop) << code;
+    }
+    PumpFor(50);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(IsZoomed(w));
+}
+
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed
 // and no handles are left.
 TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
