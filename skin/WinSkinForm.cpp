@@ -1512,13 +1512,18 @@ void TWinSkinForm::GetIcon()
 
 // ---- input on the frame --------------------------------------------------------------------
 
+void TWinSysButton::BecomeHot()
+{
+    if (Form->HotObject() == this)
+        return;
+    if (TNCObject* previous = Form->HotObject())
+        previous->MouseLeave();
+    Form->SetHotObject(this);
+}
+
 void TWinSysButton::MouseDown()
 {
-    if (Form->HotObject() != this) {
-        if (TNCObject* previous = Form->HotObject())
-            previous->MouseLeave();
-        Form->SetHotObject(this);
-    }
+    BecomeHot();
     MouseState = 2;
     Draw();
 }
@@ -1533,9 +1538,7 @@ void TWinSysButton::MouseEnter()
 {
     if (Form->HotObject() == this)
         return;
-    if (TNCObject* previous = Form->HotObject())
-        previous->MouseLeave();
-    Form->SetHotObject(this);
+    BecomeHot();
     MouseState = 3;
     Draw();
 }

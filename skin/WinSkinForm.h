@@ -157,6 +157,9 @@ public:
     void Draw() override;
     TWinSkinForm* Form;
     TDataSkinSysButton* Data;
+
+private:
+    void BecomeHot();
 };
 
 // ---- decisions of the frame, apart from the window ---------------------------------------
