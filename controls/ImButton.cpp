@@ -655,12 +655,11 @@ void TCustomImButton::fDrawCaptionText(TCanvas* canvas, const TRect& focus, TRec
     canvas->Brush()->SetStyle(bsClear);
     constexpr UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     if (state & ibsDisabled) {
-        TColor own = canvas->Font()->Color();
-        TRect shadowed = caption;
-        Offset(shadowed, 1, 1);
+        TRect etched = caption;
+        Offset(etched, 1, 1);
         canvas->Font()->SetColor(clBtnHighlight);
-        DrawCaption(canvas, Caption(), shadowed, flags);
-        canvas->Font()->SetColor(own == clBtnShadow ? own : clBtnShadow);
+        DrawCaption(canvas, Caption(), etched, flags);
+        canvas->Font()->SetColor(clBtnShadow);
     }
     DrawCaption(canvas, Caption(), caption, flags);
 }
