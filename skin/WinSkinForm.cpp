@@ -913,6 +913,10 @@ void TWinSkinForm::UnSubclass()
         return;
     }
     UpdateStyle(false);
+    if (regionSet_) {
+        SetWindowRgn(window, nullptr, TRUE);
+        regionSet_ = false;
+    }
     if (FormState != 4 && (!childFlag_ || formStyle_ == sfsMDIChild) && border_ != sbsNone) {
         const TRect w = WindowRectOf(window);
         const int width = w.Width() - (borders_[0] + borders_[2] - systemFrame_.Width());
@@ -1508,6 +1512,66 @@ void TWinSkinForm::GetIcon()
         DrawIconEx(icon_->Canvas()->Handle(), 0, 0, copy, cx, cy, 0, nullptr, DI_NORMAL);
         DestroyIcon(copy);
     }
+}
+
+// ---- the window region ----------------------------------------------------------------------
+
+TRegion TWinSkinForm::StripRegion(int side, const TRect& strip, bool fromPicture)
+{
+    if (!fromPicture)
+        return TRegion(CreateRectRgn(strip.Left, strip.Top, strip.Right, strip.Bottom));
+    auto picture = NewPicture(strip.Width(), strip.Height());
+    Drawborder(side, Rect(0, 0, strip.Width(), strip.Height()), picture->Canvas()->Handle());
+    return BitmapToRegion(picture.get(), strip.Left, strip.Top, SkinKeyColor, 1, 1, 1);
+}
+
+void TWinSkinForm::Cropwindow()
+{
+    if (FormState == 6 || !frameFlag_ || !link_ || !SkinData)
+        return;
+    const TRect w = WindowRectOf(Hwnd());
+    const int width = w.Width(), height = w.Height();
+    if (width <= 0 || height <= 0 || (formStyle_ == sfsMDIChild && windowState_ != swsNormal))
+        return;
+    if (regionSet_ && width == regionWidth_ && height == regionHeight_ && formStyle_ != sfsMDIChild &&
+        FormState != 3)
+        return;
+    regionSet_ = false;
+    auto transparent = [&](int side) {
+        TDataSkinObject* element = BorderElement(SkinData, side);
+        return element && element->Trans == 1;
+    };
+    const int left = borders_[0], top = borders_[1], right = borders_[2], bottom = borders_[3];
+    TRegion region;
+    if (!transparent(1) && !transparent(2) && !transparent(3) && !transparent(4)) {
+        region.reset(CreateRectRgn(0, 0, width, height));
+    } else {
+        regionWidth_ = width;
+        regionHeight_ = height;
+        region.reset(CreateRectRgn(left, top, width - right, height - bottom));
+        if (border_ != sbsNone) {
+            const TRect topStrip = Rect(left, 0, width - right, top);
+            const TRegion strips[] = {
+                StripRegion(1, Rect(0, 0, left, height), transparent(1) && height >= 2),
+                StripRegion(2, Rect(width - right, 0, width, height), transparent(2) && height >= 2),
+                StripRegion(4, Rect(left, height - bottom, width - right, height), transparent(4) && bottom >= 2),
+                StripRegion(3, topStrip,
+                            transparent(3) && top >= 2 && topStrip.Width() > 0 && topStrip.Height() > 0),
+            };
+            for (const TRegion& strip : strips)
+                CombineRgn(region.get(), region.get(), strip.get(), RGN_OR);
+        }
+    }
+    SetWindowRgn(Hwnd(), region.release(), TRUE);
+    regionSet_ = true;
+}
+
+void TWinSkinForm::Uncropwindow()
+{
+    if (!regionSet_)
+        return;
+    SetWindowRgn(Hwnd(), nullptr, formStyle_ == sfsMDIChild);
+    regionSet_ = false;
 }
 
 // ---- input on the frame --------------------------------------------------------------------

@@ -226,9 +226,12 @@ public:
     void InitSkinData() override;
     void SkinChange() override;
     void AddControlh(HWND control) override;
-    bool HasRegion() const override { return false; }
-    void Cropwindow() override {}
-    void Uncropwindow() override {}
+    bool HasRegion() const override { return regionSet_; }
+    // The window region: the client part and the border strips without
+    // their key-colour pixels; rebuilt only when the size changed (or the
+    // skin, or for an MDI child).
+    void Cropwindow() override;
+    void Uncropwindow() override;
     bool Minimised() const override { return windowState_ == swsMin; }
     void SetNormalState() override { windowState_ = swsNormal; }
 
@@ -301,6 +304,7 @@ private:
     void RestoreForm();
 
     void Drawborder(int side, const TRect& rect, HDC dc);
+    TRegion StripRegion(int side, const TRect& strip, bool fromPicture);
     void DrawFLine(HDC dc);
     void DrawLine(TCanvas* canvas, const TRect& r);
     void SetSysbtnRect();
@@ -357,6 +361,11 @@ private:
     TIconCopy captionIcon_;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
+    // The region set belongs to the system; these only say that one is set
+    // and for which window size it was built.
+    bool regionSet_ = false;
+    int regionWidth_ = 0;
+    int regionHeight_ = 0;
 };
 
 // Sets the manager's CreateFormSkin to make TWinSkinForm objects.

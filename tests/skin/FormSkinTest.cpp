@@ -337,6 +337,46 @@ TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
     EXPECT_EQ(after[1].second - after[0].second, before[1].second - before[0].second);
 }
 
+// The probe skin's border frames have key-colour corner pixels.
+TEST_F(FormSkinTest, TheKeyColourCornersAreOutsideTheRegionWhateverTheSize)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    auto inside = [&](int x, int y) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool in = GetWindowRgn(w, region) != ERROR && PtInRegion(region, x, y);
+        DeleteObject(region);
+        return in;
+    };
+    auto check = [&](const char* when) {
+        const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
+        EXPECT_FALSE(inside(0, 0)) << when;
+        EXPECT_FALSE(inside(W - 1, 0)) << when;
+        EXPECT_FALSE(inside(0, H - 1)) << when;
+        EXPECT_FALSE(inside(W - 1, H - 1)) << when;
+        EXPECT_TRUE(inside(1, H / 2)) << when;
+        EXPECT_TRUE(inside(W / 2, H / 2)) << when;
+        EXPECT_TRUE(inside(W / 2, 1)) << when;
+        EXPECT_TRUE(inside(W - 2, H - 2)) << when;
+        EXPECT_FALSE(inside(W, H / 2)) << when;
+    };
+    EXPECT_TRUE(skin->HasRegion());
+    check("skinned");
+    SetWindowPos(w, nullptr, 0, 0, 520, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFor(30);
+    EXPECT_EQ(WindowOf(w).Width(), 520);
+    check("resized");
+    ShowWindow(w, SW_MAXIMIZE);
+    PumpFor(50);
+    check("maximised");
+
+    skin->UnSubclass();
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(w, region), ERROR);
+    DeleteObject(region);
+    EXPECT_FALSE(skin->HasRegion());
+}
+
 // ---- input on the title bar ----
 
 LPARAM ScreenAt(HWND window, int x, int y)
