@@ -377,6 +377,67 @@ TEST_F(FormSkinTest, TheKeyColourCornersAreOutsideTheRegionWhateverTheSize)
     EXPECT_FALSE(skin->HasRegion());
 }
 
+int skinFormEvents = 0;
+void CountSkinFormEvent(TObject*, HWND, AnsiString) { ++skinFormEvents; }
+
+// A class-library form: its WindowProc answers the skin's cookie messages
+// while it is skinned, its colour follows the skin, and it gets all of it
+// back when the skin lets go.
+TEST_F(FormSkinTest, AFormIsSkinnedThroughItsWindowProcAndGetsItBack)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 360, 220);
+    form->SetCaption("A form");
+    form->Show();
+    PumpFor(50);
+    const HWND w = form->Handle();
+    const TRect client = ClientOf(w);
+    const TColor colour = form->Color();
+    TSkinData& data = FrameSkin();
+    data.OnBeforeSkinForm = TOnSkinForm(&CountSkinFormEvent);
+    data.OnAfterSkinForm = TOnSkinForm(&CountSkinFormEvent);
+    skinFormEvents = 0;
+
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&data, form.get());
+    EXPECT_EQ(form->Color(), data.Colors[csButtonFace]);
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    EXPECT_EQ(skinFormEvents, 2);
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+
+    const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, W, H);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    EXPECT_EQ(SendMessageA(w, CN_SkinPaintFrame, reinterpret_cast<WPARAM>(memory), SkinCookie), SkinCookie);
+    EXPECT_EQ(ProbeSkin::Decode(GetPixel(memory, 1, H / 2)).Id, idLeft);
+    EXPECT_EQ(ProbeSkin::Decode(GetPixel(memory, W / 2, 2)).Id, idTop);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), SkinCookie);
+    EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, 0), 1);
+
+    // A changed skin is re-applied without the client area moving.
+    SendMessageA(w, CN_SkinChange, 0, 0);
+    EXPECT_EQ(skin->FormState, 1u);
+    EXPECT_EQ(skinFormEvents, 3);
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_EQ(form->Color(), colour);
+    EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), 0);
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    data.OnBeforeSkinForm = TOnSkinForm();
+    data.OnAfterSkinForm = TOnSkinForm();
+}
+
 // ---- input on the title bar ----
 
 LPARAM ScreenAt(HWND window, int x, int y)
