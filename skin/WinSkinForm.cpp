@@ -564,6 +564,7 @@ TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& cla
 TWinSkinForm::~TWinSkinForm()
 {
     DeleteSysbtn();
+    UnSubclassMDI();
     if (link_) {
         RestoreForm();
         ReleaseSubclass();
@@ -672,6 +673,10 @@ void TWinSkinForm::InitSkin()
         dialogFlag_ = true;
     }
     StopUpdate();
+    if (formStyle_ == sfsMDIform) {
+        menuUpdate_ = SkinData->MenuUpdate();
+        SubclassMDI();
+    }
 
     link_ = new TSubclassLink(window, TWndMethod(this, &TWinSkinForm::WinWndProc));
     ownProc_ = link_->OwnProc();
@@ -905,6 +910,7 @@ void TWinSkinForm::UnSubclass()
     const HWND window = Hwnd();
     RestoreForm();
     ReleaseSubclass();
+    UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
     if (!frameFlag_) {
@@ -1511,6 +1517,75 @@ void TWinSkinForm::GetIcon()
     if (HICON copy = static_cast<HICON>(CopyImage(source, IMAGE_ICON, cx, cy, LR_COPYFROMRESOURCE))) {
         DrawIconEx(icon_->Canvas()->Handle(), 0, 0, copy, cx, cy, 0, nullptr, DI_NORMAL);
         DestroyIcon(copy);
+    }
+}
+
+// ---- the MDI client ---------------------------------------------------------------------------
+
+void TWinSkinForm::SubclassMDI()
+{
+    if (!mdiLink_ && mdiClient_)
+        mdiLink_ = new TSubclassLink(mdiClient_, TWndMethod(this, &TWinSkinForm::WinMDIProc));
+}
+
+void TWinSkinForm::UnSubclassMDI()
+{
+    TSubclassLink::Release(mdiLink_);
+    mdiLink_ = nullptr;
+}
+
+bool TWinSkinForm::MDIChildMax() const
+{
+    if (formStyle_ != sfsMDIform || !mdiClient_)
+        return false;
+    BOOL maximised = FALSE;
+    const auto child = SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised));
+    return child && maximised;
+}
+
+void TWinSkinForm::WinMDIProc(TMessage& message)
+{
+    TSubclassLink* link = mdiLink_;
+    auto defaultMDI = [&] { message.Result = link->CallOld(message); };
+    switch (message.Msg) {
+    case WM_NCDESTROY:
+        defaultMDI();
+        UnSubclassMDI();
+        return;
+    case WM_NCCALCSIZE:
+        if (frameFlag_ && !SkinData->Options().Contains(xoMDIScrollbar)) {
+            const LONG_PTR style = GetWindowLongPtrA(mdiClient_, GWL_STYLE);
+            if (style & (WS_HSCROLL | WS_VSCROLL))
+                SetWindowLongPtrA(mdiClient_, GWL_STYLE, style & ~(WS_HSCROLL | WS_VSCROLL));
+        }
+        defaultMDI();
+        return;
+    case WM_MDICREATE:
+        SkinData->SetMenuUpdate(false);
+        defaultMDI();
+        return;
+    case WM_MDIDESTROY:
+        defaultMDI();
+        if (!frameFlag_)
+            return;
+        if (SkinManager)
+            SkinManager->SetMDIMax(MDIChildMax());
+        if (!SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0))
+            SkinData->SetMenuUpdate(menuUpdate_);
+        return;
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+        if (frameFlag_ && SkinManager && SkinManager->MDIMax)
+            SkinManager->SetMDIMax(false);
+        defaultMDI();
+        return;
+    case CN_SkinMDIRedraw:
+        RedrawWindow(Hwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        return;
+    default:
+        defaultMDI();
+        return;
     }
 }
 

@@ -297,6 +297,11 @@ private:
     void WMNCLButtonUp(TMessage& message);
     void WMNCLButtonDblClk(TMessage& message);
     void OnTimer(TObject* sender);
+    void SubclassMDI();
+    void UnSubclassMDI();
+    void WinMDIProc(TMessage& message);
+    // The MDI client's active child is maximised.
+    bool MDIChildMax() const;
     bool CloseAllowed() const;
     void MDIChildAction(int command);
     void DefaultHidden(TMessage& message);
@@ -361,6 +366,9 @@ private:
     TIconCopy captionIcon_;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
+    TSubclassLink* mdiLink_ = nullptr;
+    // The skin's MenuUpdate as it was when an MDI frame was attached.
+    bool menuUpdate_ = true;
     // The region set belongs to the system; these only say that one is set
     // and for which window size it was built.
     bool regionSet_ = false;

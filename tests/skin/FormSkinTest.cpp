@@ -438,6 +438,82 @@ TEST_F(FormSkinTest, AFormIsSkinnedThroughItsWindowProcAndGetsItBack)
     data.OnAfterSkinForm = TOnSkinForm();
 }
 
+// ---- MDI ----
+
+class MDIFormSkinTest : public FormSkinTest {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefMDIChildProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "FormSkinTestMDIChild";
+        RegisterClassExA(&wc);
+        frame = Make("MDI frame");
+        CLIENTCREATESTRUCT ccs{nullptr, 1000};
+        client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 150, frame,
+                                 nullptr, GetModuleHandleA(nullptr), &ccs);
+        ASSERT_NE(client, nullptr);
+    }
+
+    HWND NewChild(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE)
+    {
+        MDICREATESTRUCTA create{"FormSkinTestMDIChild", "Child", GetModuleHandleA(nullptr), 0, 0, 160, 100,
+                                style, 0};
+        return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    }
+
+    HWND frame = nullptr;
+    HWND client = nullptr;
+};
+
+TEST_F(MDIFormSkinTest, TheClientIsSubclassedWhileTheFrameIsSkinned)
+{
+    const LONG_PTR clientProc = GetWindowLongPtrA(client, GWLP_WNDPROC);
+    TSkinData& data = FrameSkin();
+    data.SetMenuUpdate(true);
+    TWinSkinForm* skin = Skin(frame);
+    EXPECT_NE(GetWindowLongPtrA(client, GWLP_WNDPROC), clientProc);
+
+    // The client loses its scroll bars while it is framed by the skin.
+    SetWindowLongPtrA(client, GWL_STYLE, GetWindowLongPtrA(client, GWL_STYLE) | WS_HSCROLL);
+    SetWindowPos(client, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    EXPECT_EQ(GetWindowLongPtrA(client, GWL_STYLE) & WS_HSCROLL, 0);
+
+    // Menu updates stand still while a child is created, and come back
+    // once no child is left.
+    HWND child = NewChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(data.MenuUpdate());
+    SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    EXPECT_TRUE(data.MenuUpdate());
+
+    skin->UnSubclass();
+    EXPECT_EQ(GetWindowLongPtrA(client, GWLP_WNDPROC), clientProc);
+}
+
+TEST_F(MDIFormSkinTest, AMaximisedChildPostsNothingWithoutAClientToRedraw)
+{
+    NeedSkinManager()->MDIClient = nullptr;
+    HWND child = NewChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
+    ASSERT_NE(child, nullptr);
+    MSG stray{};
+    while (PeekMessageA(&stray, reinterpret_cast<HWND>(-1), CN_SkinMDIRedraw, CN_SkinMDIRedraw, PM_REMOVE)) {
+    }
+    // Activated by a sent message, so no pump takes a stray thread message
+    // away before it is looked for.
+    auto* skin = new TWinSkinForm(nullptr, child, "FormSkinTestMDIChild");
+    skins_.push_back(skin);
+    skin->InitDlg(&FrameSkin());
+    SendMessageA(child, CN_SkinActive, 0, SkinActiveLParam);
+    EXPECT_EQ(skin->FormState, 1u);
+    EXPECT_EQ(skin->WindowState(), swsMax);
+    EXPECT_FALSE(PeekMessageA(&stray, reinterpret_cast<HWND>(-1), CN_SkinMDIRedraw, CN_SkinMDIRedraw, PM_REMOVE));
+    skin->UnSubclass();
+    FreeSkinManager();
+}
+
 // ---- input on the title bar ----
 
 LPARAM ScreenAt(HWND window, int x, int y)
