@@ -358,25 +358,23 @@ void TKvEditFrame::EvMouseEnter()
 {
     if (mouseIn_ == 0 || mouseInReported_ != 0)
         return;
-    try {
-        if (OnMouseEnter)
-            OnMouseEnter(this);
-    } catch (...) {
-        mouseInReported_ = mouseIn_;
-        Invalidate();
-        throw;
-    }
-    mouseInReported_ = mouseIn_;
-    Invalidate();
+    ReportHover(OnMouseEnter);
 }
 
 void TKvEditFrame::EvMouseLeave()
 {
     if (mouseInReported_ == 0 || mouseIn_ != 0)
         return;
+    ReportHover(OnMouseLeave);
+}
+
+// The hover state counts as reported and the frame repaints in its new
+// colour even when the user's handler fails.
+void TKvEditFrame::ReportHover(const TNotifyEvent& handler)
+{
     try {
-        if (OnMouseLeave)
-            OnMouseLeave(this);
+        if (handler)
+            handler(this);
     } catch (...) {
         mouseInReported_ = mouseIn_;
         Invalidate();

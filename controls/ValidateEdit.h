@@ -183,6 +183,7 @@ protected:
 private:
     void _EditMouseEnter(TObject*);
     void _EditMouseLeave(TObject*);
+    void ReportHover(const TNotifyEvent& handler);
     void PaintUltraFlat(const TRect& r);
     void TextMessage(TMessage& message);
 
