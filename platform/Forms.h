@@ -186,6 +186,12 @@ public:
     void ShowException(const AnsiString& message);
     int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
 
+    // Milliseconds before a hint shows, and how long it stays.
+    int HintPause() const { return hintPause_; }
+    void SetHintPause(int value) { hintPause_ = value; }
+    int HintHidePause() const { return hintHidePause_; }
+    void SetHintHidePause(int value) { hintHidePause_ = value; }
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
@@ -198,6 +204,8 @@ private:
     HWND handle_ = nullptr;
     WNDPROC instance_ = nullptr;
     AnsiString title_;
+    int hintPause_ = 500;
+    int hintHidePause_ = 2500;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

@@ -559,6 +559,7 @@ TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& cla
 {
     CreateCaptionFont();
     iconSize_ = GetSystemMetrics(SM_CXSMICON);
+    doubleClickTime_ = GetDoubleClickTime();
 }
 
 TWinSkinForm::~TWinSkinForm()
@@ -1112,6 +1113,9 @@ void TWinSkinForm::Stage3(TMessage& message)
     case WM_NCLBUTTONDBLCLK:
         WMNCLButtonDblClk(message);
         break;
+    case WM_NCRBUTTONDOWN:
+        WMNCRButtonDown(message);
+        break;
     default:
         Default(message);
         break;
@@ -1188,6 +1192,13 @@ void TWinSkinForm::WMSize(TMessage& message)
 
 void TWinSkinForm::WMSysCommand(TMessage& message)
 {
+    if ((message.WParam & 0xFFF0) == SC_KEYMENU && LOWORD(message.LParam) == ' ') {
+        POINT corner{0, 0};
+        ClientToScreen(Hwnd(), &corner);
+        PopSysmenu({corner.x, corner.y});
+        message.Result = 0;
+        return;
+    }
     switch (message.WParam & 0xFFF0) {
     case SC_MINIMIZE:
         windowState_ = swsMin;
@@ -1823,10 +1834,8 @@ void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
     const TPoint s = MessagePoint(message);
     message.Result = 0;
     if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
-        if ((button->Data->Action == 3 || button->Data->Action == 11) && CloseAllowed()) {
-            timer_->SetEnabled(false);
-            PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
+        if (button->Data->Action == 3 || button->Data->Action == 11)
+            PostClose(WM_SYSCOMMAND);
         return;
     }
     // Only the caption maximises and restores; elsewhere the frame keeps
@@ -1862,10 +1871,7 @@ void TWinSkinForm::SysBtnAction(int x, int y)
     const HWND window = Hwnd();
     switch (const int action = button->Data->Action) {
     case 0:
-        if (CloseAllowed()) {
-            timer_->SetEnabled(false);
-            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
+        PostClose(WM_SYSCOMMAND);
         break;
     case 1:
     case 22:
@@ -1880,11 +1886,7 @@ void TWinSkinForm::SysBtnAction(int x, int y)
     case 3:
     case 11:
     case 12:
-        // The system menu; a greyed item is never chosen.
-        if (systemMenu_)
-            if (const int command = TrackPopupMenuEx(systemMenu_, TPM_RETURNCMD | TPM_NONOTIFY, x + 1, y + 1,
-                                                     window, nullptr))
-                PostMessageA(window, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+        PopSysmenu({x + 1, y + 1});
         break;
     case 4:
         PostMessageA(window, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
@@ -1905,6 +1907,53 @@ void TWinSkinForm::SysBtnAction(int x, int y)
         PostMessageA(window, CN_SkinTitleButton, static_cast<WPARAM>(action), 0);
         break;
     }
+}
+
+void TWinSkinForm::PostClose(UINT message)
+{
+    if (!CloseAllowed())
+        return;
+    timer_->SetEnabled(false);
+    if (message == WM_SYSCOMMAND)
+        PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+}
+
+void TWinSkinForm::PopSysmenu(const TPoint& p)
+{
+    const DWORD now = GetTickCount();
+    if (lastPopup_ && now - lastPopup_ <= doubleClickTime_) {
+        if (hotObject_)
+            PostClose(WM_CLOSE);
+        return;
+    }
+    lastPopup_ = now;
+    if (!systemMenu_)
+        return;
+    auto enable = [&](UINT command, bool enabled) {
+        EnableMenuItem(systemMenu_, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, windowState_ != swsNormal);
+    enable(SC_MAXIMIZE, windowState_ != swsMax && icons_.Contains(sbiMax));
+    enable(SC_MINIMIZE, windowState_ != swsMin && icons_.Contains(sbiMin));
+    enable(SC_SIZE, windowState_ != swsMax);
+    enable(SC_MOVE, windowState_ != swsMax);
+    // A greyed item is never chosen.
+    if (const int command =
+            TrackPopupMenuEx(systemMenu_, TPM_RETURNCMD | TPM_NONOTIFY, p.X, p.Y, Hwnd(), nullptr))
+        PostMessageA(Hwnd(), WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void TWinSkinForm::WMNCRButtonDown(TMessage& message)
+{
+    SkinData->HideHint();
+    if (message.WParam != HTCAPTION || formStyle_ == sfsMDIChild) {
+        Default(message);
+        return;
+    }
+    PopSysmenu(MessagePoint(message));
+    message.Result = 0;
 }
 
 void TWinSkinForm::MDIChildAction(int command)
@@ -1958,6 +2007,47 @@ void TWinSkinForm::OnTimer(TObject*)
         hotObject_ = nullptr;
         SkinData->HintCounter = 0;
         SkinData->HideHint();
+        return;
+    }
+    auto* button = dynamic_cast<TWinSysButton*>(hotObject_);
+    if (!button)
+        return;
+    SkinData->HintCounter += static_cast<int>(timer_->Interval());
+    const int show = 2 * (Application ? Application->HintPause() : 500);
+    const int hide = show + (Application ? Application->HintHidePause() : 2500);
+    if (SkinData->HintCounter >= hide) {
+        SkinData->HideHint();
+        return;
+    }
+    if (SkinData->HintCounter < show)
+        return;
+    const AnsiString text = GetSysBtnHint(button->Data->Action);
+    if (!text.IsEmpty()) {
+        const TRect w = WindowRectOf(Hwnd());
+        SkinData->ActivateHint(Rect(r.Left + w.Left, static_cast<short>(cursor.y) + 24, 0, 0), text);
+    }
+}
+
+AnsiString GetSysBtnHint(int action)
+{
+    switch (action) {
+    case 0:
+    case 9:
+    case 62:
+        return "Close";
+    case 1:
+    case 22:
+        return "Maximize";
+    case 2:
+    case 7:
+    case 23:
+    case 60:
+        return "Minimize";
+    case 8:
+    case 61:
+        return "Restore";
+    default:
+        return AnsiString();
     }
 }
 

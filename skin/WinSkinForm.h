@@ -268,6 +268,10 @@ public:
     void Maximize();
     void Restore();
     void Minimize();
+    // The system menu at a screen point, its items enabled by the window's
+    // state; a second call within the double-click time while a title
+    // button is hot (a double click on the icon) closes the window.
+    void PopSysmenu(const TPoint& screenPoint);
     bool TimerEnabled() const;
     const TRect& TextRect() const { return textRect_; }
     HICON CaptionIconCopy() const { return captionIcon_.Copy; }
@@ -296,6 +300,8 @@ private:
     void WMNCLButtonDown(TMessage& message);
     void WMNCLButtonUp(TMessage& message);
     void WMNCLButtonDblClk(TMessage& message);
+    void WMNCRButtonDown(TMessage& message);
+    void PostClose(UINT message);
     void OnTimer(TObject* sender);
     void SubclassMDI();
     void UnSubclassMDI();
@@ -367,6 +373,8 @@ private:
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
     TSubclassLink* mdiLink_ = nullptr;
+    DWORD lastPopup_ = 0;
+    UINT doubleClickTime_ = 0;
     // The skin's MenuUpdate as it was when an MDI frame was attached.
     bool menuUpdate_ = true;
     // The region set belongs to the system; these only say that one is set
@@ -375,6 +383,10 @@ private:
     int regionWidth_ = 0;
     int regionHeight_ = 0;
 };
+
+// The hint of a title button's action code; empty for an action without
+// one.
+AnsiString GetSysBtnHint(int action);
 
 // Sets the manager's CreateFormSkin to make TWinSkinForm objects.
 void UseWinSkinForm();

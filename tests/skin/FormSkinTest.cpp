@@ -694,6 +694,67 @@ TEST_F(FormSkinTest, APressWithASystemButtonCodeLeavesTheSkinnedFrame)
     EXPECT_FALSE(IsZoomed(w));
 }
 
+TEST_F(FormSkinTest, RestingOnATitleButtonShowsItsHintOnceAndHidesIt)
+{
+    HWND w = Make();
+    Skin(w);
+    TSkinData& data = FrameSkin();
+    ASSERT_TRUE(data.Options().Contains(xoCaptionButtonHint));
+    Application->SetHintPause(150);
+    Application->SetHintHidePause(600);
+    const DWORD start = GetTickCount();
+    MoveTo(w, CloseX(WindowOf(w).Width()), ButtonY);
+    EXPECT_TRUE(PumpUntil([&] { return data.IsHint(); }, 2000));
+    EXPECT_GE(GetTickCount() - start, 250u) << "twice the hint pause";
+    EXPECT_TRUE(PumpUntil([&] { return !data.IsHint(); }, 2000));
+    PumpFor(400);
+    EXPECT_FALSE(data.IsHint()) << "once";
+    SetCursorPos(5, 5);
+    PumpFor(300);
+    EXPECT_EQ(data.HintCounter, 0);
+    Application->SetHintPause(500);
+    Application->SetHintHidePause(2500);
+}
+
+TEST(SysBtnHint, ByAction)
+{
+    const std::pair<int, const char*> cases[] = {{0, "Close"},    {9, "Close"},    {62, "Close"},    {1, "Maximize"},
+                                                 {22, "Maximize"}, {2, "Minimize"}, {7, "Minimize"}, {23, "Minimize"},
+                                                 {60, "Minimize"}, {8, "Restore"},  {61, "Restore"},  {3, ""},
+                                                 {50, ""}};
+    for (const auto& [action, hint] : cases)
+        EXPECT_STREQ(GetSysBtnHint(action).c_str(), hint) << action;
+}
+
+// The system menu is a modal menu: a timer of the thread looks for it and
+// ends it.
+bool systemMenuSeen = false;
+void CALLBACK EndTheMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    systemMenuSeen = menu && IsWindowVisible(menu);
+    EndMenu();
+    KillTimer(nullptr, id);
+}
+
+TEST_F(FormSkinTest, TheSystemMenuOpensByAltSpaceAndOnTheCaption)
+{
+    HWND w = Make();
+    Skin(w);
+    const int W = WindowOf(w).Width();
+    auto opened = [&](auto&& open) {
+        systemMenuSeen = false;
+        SetTimer(nullptr, 0, 200, EndTheMenu);
+        open();
+        PumpFor(50);
+        return systemMenuSeen;
+    };
+    EXPECT_TRUE(opened([&] { SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' '); }));
+    PumpFor(600);  // past the double-click time
+    EXPECT_TRUE(opened([&] { SendMessageA(w, WM_NCRBUTTONDOWN, HTCAPTION, ScreenAt(w, W / 2, 15)); }));
+    EXPECT_TRUE(IsWindow(w));
+}
+
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed
 // and no handles are left.
 TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
