@@ -129,6 +129,43 @@ TEST_F(FormSkinTest, ClientAreaKeepsItsSizeWhenSkinnedAndUnskinned)
     EXPECT_NE(GetWindowLongPtrA(w, GWL_STYLE) & WS_SYSMENU, 0);
 }
 
+TEST_F(FormSkinTest, AWindowWithoutCaptionKeepsItsSizeAndGetsNoBorders)
+{
+    HWND w = Make("No caption", WS_POPUP | WS_THICKFRAME);
+    const TRect outer = WindowOf(w);
+    TWinSkinForm* skin = Skin(w);
+    EXPECT_EQ(skin->Border(), sbsNone);
+    for (int side = 0; side < 4; ++side)
+        EXPECT_EQ(skin->SkinBorder(side), 0) << side;
+    EXPECT_EQ(WindowOf(w).Width(), outer.Width());
+    EXPECT_EQ(WindowOf(w).Height(), outer.Height());
+}
+
+TEST_F(FormSkinTest, OnlyTheFirstWindowSkinnedAfterAskingIsHiddenMeanwhile)
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->HideWhileSkinning = true;
+    HWND first = Make("First");
+    HWND second = Make("Second");
+    auto attach = [&](HWND w) {
+        auto* skin = new TWinSkinForm(nullptr, w, kClass);
+        skins_.push_back(skin);
+        skin->InitDlg(&FrameSkin());
+        return skin;
+    };
+    TWinSkinForm* firstSkin = attach(first);
+    EXPECT_FALSE(GetWindowLongPtrA(first, GWL_STYLE) & WS_VISIBLE) << "hidden while being skinned";
+    SendMessageA(first, CN_SkinActive, 0, SkinActiveLParam);
+    EXPECT_EQ(firstSkin->FormState, 1u);
+    EXPECT_TRUE(GetWindowLongPtrA(first, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(manager->HideWhileSkinning);
+    attach(second);
+    EXPECT_TRUE(GetWindowLongPtrA(second, GWL_STYLE) & WS_VISIBLE);
+    for (TWinSkinForm* skin : skins_)
+        skin->UnSubclass();
+    FreeSkinManager();
+}
+
 TEST_F(FormSkinTest, FramePixelsInTheActiveAndTheInactiveLook)
 {
     HWND w = Make();
