@@ -1,6 +1,12 @@
 #include "WinSubClass.h"
 
+#include <windowsx.h>
+
 #include "Forms.h"
+#include "TypInfo.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 
 TSubclassLink::TSubclassLink(HWND window, TWndMethod target)
     : window_(window), target_(target), unicode_(IsWindowUnicode(window) != FALSE),
@@ -51,4 +57,572 @@ void TSubclassLink::Proc(TMessage& message)
     message.Result = CallOld(message);
     if (message.Msg == WM_NCDESTROY)
         delete this;
+}
+
+// ---- free routines -------------------------------------------------------------------------
+
+std::wstring GetWindowTextEx(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+bool IsPopupWindow(HWND window)
+{
+    return GetParent(window) == GetDesktopWindow() || (GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP) != 0;
+}
+
+std::wstring StringReplaceW(const std::wstring& text, const std::wstring& old, const std::wstring& replacement)
+{
+    const std::size_t at = old.empty() ? std::wstring::npos : text.find(old);
+    if (at == std::wstring::npos)
+        return text;
+    return text.substr(0, at) + replacement + text.substr(at + old.size());
+}
+
+AnsiString GetEnumProperty(TObject* object, const AnsiString& name)
+{
+    if (!object)
+        return AnsiString();
+    const TTypeKind kind = PropType(object, name);
+    if (kind != tkEnumeration)
+        return AnsiString();
+    return GetEnumProp(object, name);
+}
+
+std::wstring GetStringProp(TObject* object, const AnsiString& name)
+{
+    if (!object || !IsPublishedProp(object, name))
+        return std::wstring();
+    return GbkToWide(GetStrProp(object, name));
+}
+
+TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass)
+{
+    if (!object || PropType(object, name) != tkClass)
+        return nullptr;
+    return GetObjectProp(object, name, minClass);
+}
+
+void FillColor(HDC dc, const TRect& r, TColor colour)
+{
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
+    const RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// ---- the class-library control's WindowProc ----------------------------------------------
+
+// Stands in a control's WindowProc chain for a control skin. Owned by the
+// control, so that a pass-through left behind goes with it.
+class TWindowProcLink : public TComponent {
+public:
+    TWindowProcLink(TControl* control, TWndMethod target)
+        : TComponent(control), control_(control), target_(target), old_(control->WindowProc)
+    {
+        control->WindowProc = Own();
+    }
+
+    void CallOld(TMessage& message) const { old_(message); }
+
+    // Puts the previous WindowProc back when ours is still the control's
+    // and frees the link; otherwise the link stays and passes every message
+    // on.
+    static void Release(TWindowProcLink* link)
+    {
+        if (link->control_->WindowProc == link->Own()) {
+            link->control_->WindowProc = link->old_;
+            delete link;
+            return;
+        }
+        link->target_ = TWndMethod();
+    }
+
+private:
+    TWndMethod Own() { return TWndMethod(this, &TWindowProcLink::Proc); }
+    void Proc(TMessage& message)
+    {
+        if (target_)
+            target_(message);
+        else
+            old_(message);
+    }
+
+    TControl* control_;
+    TWndMethod target_;
+    TWndMethod old_;
+};
+
+// ---- TSkinControl ----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinControl, TComponent)
+
+TSkinControl::TSkinControl(TComponent* owner) : TComponent(owner) {}
+
+TSkinControl::~TSkinControl()
+{
+    // A control being destroyed has lost its window and takes the link
+    // with it; its WindowProc is no longer there to put back.
+    if (windowProcLink_ && ControlAlive())
+        TWindowProcLink::Release(windowProcLink_);
+    TSubclassLink::Release(windowLink_);
+}
+
+bool TSkinControl::ControlAlive() const
+{
+    return control_ && !control_->ComponentState().Contains(csDestroying);
+}
+
+void TSkinControl::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor)
+{
+    auto* control = dynamic_cast<TWinControl*>(Owner());
+    if (initialized_ || !control)
+        return;
+    useSkinColor_ = useSkinColor;
+    skinData_ = data;
+    skinForm_ = skinForm;
+    canvas_ = canvas;
+    control_ = control;
+    handle_ = control->Handle();
+    unicodeWindow_ = IsWindowUnicode(handle_) != FALSE;
+    windowProcLink_ = new TWindowProcLink(control, TWndMethod(this, &TSkinControl::NewWndProc));
+    if (useSkinColor_) {
+        savedColor_ = control->Color();
+        control->SetColor(data->Colors[csButtonFace]);
+    }
+    control->Invalidate();
+    initialized_ = true;
+    state_ = 1;
+}
+
+void TSkinControl::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm)
+{
+    if (!IsWindow(window) || windowLink_)
+        return;
+    skinData_ = data;
+    canvas_ = canvas;
+    skinForm_ = skinForm;
+    handle_ = window;
+    drawEnabled_ = true;
+    Kind = 0;
+    unicodeWindow_ = IsWindowUnicode(window) != FALSE;
+    caption_ = GetWindowTextEx(window);
+    windowLink_ = new TSubclassLink(window, TWndMethod(this, &TSkinControl::NewWndProc));
+    InvalidateRect(window, nullptr, TRUE);
+    initialized_ = true;
+    state_ = 1;
+}
+
+void TSkinControl::Unsubclass()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (state_ != 6 && useSkinColor_ && control_)
+        control_->SetColor(savedColor_);
+}
+
+void TSkinControl::SkinChange()
+{
+    if (useSkinColor_ && control_)
+        control_->SetColor(skinData_->Colors[csButtonFace]);
+    Invalidate();
+}
+
+void TSkinControl::NewWndProc(TMessage& message)
+{
+    if (message.Msg == CN_SkinEnable) {
+        active_ = static_cast<LONG_PTR>(message.WParam) > 0;
+        if (active_)
+            Invalidate();
+        return;
+    }
+    if (!active_) {
+        Default(message);
+        return;
+    }
+    if (BeforeProc(message)) {
+        Default(message);
+        AfterProc(message);
+    }
+}
+
+void TSkinControl::Default(TMessage& message)
+{
+    if (windowProcLink_)
+        windowProcLink_->CallOld(message);
+    else if (windowLink_)
+        message.Result = windowLink_->CallOld(message);
+}
+
+bool TSkinControl::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_NCDESTROY:
+        state_ = 6;
+        Default(message);
+        Unsubclass();
+        return false;
+    case CN_SkinQuery:
+        message.Result = 1;
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TSkinControl::AfterProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_PAINT:
+        PaintControl(reinterpret_cast<HDC>(message.WParam));
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case CM_ENABLEDCHANGED:
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void TSkinControl::DrawControl(HDC, const TRect&) {}
+
+void TSkinControl::Invalidate()
+{
+    if (!handle_)
+        return;
+    InvalidateRect(handle_, nullptr, TRUE);
+    UpdateWindow(handle_);
+}
+
+void TSkinControl::MouseLeave()
+{
+    if (handle_)
+        SendMessageW(handle_, CM_MOUSELEAVE, 0, 0);
+}
+
+namespace {
+
+// The window's rectangle moved to the origin; false when the window has none.
+bool OriginRect(HWND window, TRect& screen, TRect& origin)
+{
+    RECT r{};
+    if (!GetWindowRect(window, &r))
+        return false;
+    screen = Rect(r.left, r.top, r.right, r.bottom);
+    origin = Rect(0, 0, r.right - r.left, r.bottom - r.top);
+    return true;
+}
+
+struct WindowDC {
+    explicit WindowDC(HWND w) : window(w), dc(GetWindowDC(w)) {}
+    ~WindowDC() { ReleaseDC(window, dc); }
+    HWND window;
+    HDC dc;
+};
+
+// The DC given with WM_PAINT, or BeginPaint's (ended with the object).
+struct PaintDC {
+    PaintDC(HWND w, HDC given) : window(w), dc(given), began(given == nullptr)
+    {
+        if (began)
+            dc = BeginPaint(window, &paint);
+    }
+    ~PaintDC()
+    {
+        if (began)
+            EndPaint(window, &paint);
+    }
+    HWND window;
+    PAINTSTRUCT paint{};
+    HDC dc;
+    bool began;
+};
+
+}  // namespace
+
+void TSkinControl::PaintControl(HDC dc)
+{
+    TRect r;
+    if (!OriginRect(handle_, windowRect_, r))
+        return;
+    if (dc) {
+        DrawControl(dc, r);
+        return;
+    }
+    WindowDC window(handle_);
+    if (window.dc)
+        DrawControl(window.dc, r);
+}
+
+void TSkinControl::WMPaint(TMessage& message)
+{
+    PaintDC paint(handle_, reinterpret_cast<HDC>(message.WParam));
+    TRect r;
+    if (paint.dc && OriginRect(handle_, windowRect_, r))
+        DrawControl(paint.dc, r);
+}
+
+void TSkinControl::FillBG(HDC dc, const TRect& r) { FillColor(dc, r, skinData_->Colors[csButtonFace]); }
+
+void TSkinControl::DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames)
+{
+    const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
+    DrawRect2(dc, r, element->Map.get(), margins, frame, frames, element->Trans == 1, element->Tile != 0);
+}
+
+LONG_PTR TSkinControl::GetWindowLongEx(int index) const
+{
+    return unicodeWindow_ ? GetWindowLongPtrW(handle_, index) : GetWindowLongPtrA(handle_, index);
+}
+
+// ---- TSkinButton -------------------------------------------------------------------------------
+
+int ButtonFrame(bool focused, bool isDefault, bool pressed, bool hot, bool enabled)
+{
+    int frame = 1;
+    if (focused || isDefault)
+        frame = 5;
+    if (pressed)
+        frame = 2;
+    else if (hot)
+        frame = 4;
+    if (!enabled)
+        frame = 3;
+    return frame;
+}
+
+PLATFORM_CLASS_INFO(TSkinButton, TSkinControl)
+
+TSkinButton::TSkinButton(TComponent* owner) : TSkinControl(owner), buffer_(std::make_unique<TBitmap>()) {}
+
+TSkinButton::~TSkinButton() = default;
+
+void TSkinButton::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor)
+{
+    inherited::Init(skinForm, data, canvas, useSkinColor);
+    if (!control_)
+        return;
+    const AnsiString name = LowerCase(AnsiString(control_->ClassName()));
+    Kind = name.Pos("trz") == 1 || name.Pos("tel") == 1 ? 1 : 0;
+    transparent_ = control_->Tag() == 5555 || data->Options().Contains(xoTransparent);
+}
+
+namespace {
+
+// MouseDown is the control's own business; the skin calls it because the
+// control never sees the left button go down.
+struct ControlMouse : TControl {
+    static void Down(TControl* control, TShiftState shift, int x, int y)
+    {
+        (control->*&ControlMouse::MouseDown)(mbLeft, shift, x, y);
+    }
+};
+
+TShiftState KeysToShift(WPARAM keys)
+{
+    TShiftState shift;
+    if (keys & MK_SHIFT)
+        shift << ssShift;
+    if (keys & MK_CONTROL)
+        shift << ssCtrl;
+    if (keys & MK_LBUTTON)
+        shift << ssLeft;
+    if (keys & MK_RBUTTON)
+        shift << ssRight;
+    if (keys & MK_MBUTTON)
+        shift << ssMiddle;
+    return shift;
+}
+
+}  // namespace
+
+void TSkinButton::DoMouseDown(const TMessage& message)
+{
+    int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+    if (control_->Width() > 32768 || control_->Height() > 32768) {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(handle_, &p);
+        x = p.x;
+        y = p.y;
+    }
+    ControlMouse::Down(control_, KeysToShift(message.WParam), x, y);
+}
+
+bool TSkinButton::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_TIMER:
+        KillTimer(handle_, 1);
+        return false;
+    case WM_PAINT:
+        WMPaint(message);
+        return false;
+    case WM_ERASEBKGND:
+        message.Result = 1;
+        return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!drawFocused_)
+            SetFocus(handle_);
+        mouseState_ |= msPressed;
+        PaintControl(nullptr);
+        if (Kind == 0 && control_)
+            DoMouseDown(message);
+        return false;
+    default:
+        return inherited::BeforeProc(message);
+    }
+}
+
+void TSkinButton::AfterProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_LBUTTONUP:
+        if (!(mouseState_ & msPressed))
+            break;
+        mouseState_ &= ~msPressed;
+        Invalidate();
+        if (control_) {
+            control_->Click();
+        } else {
+            char name[64] = {};
+            GetClassNameA(handle_, name, sizeof name);
+            const WPARAM id = LowerCase(AnsiString(name)) == "tbutton" ? 0 : GetDlgCtrlID(handle_);
+            PostMessageW(GetParent(handle_), WM_COMMAND, id, reinterpret_cast<LPARAM>(handle_));
+        }
+        break;
+    case WM_SETTEXT:
+        PaintControl(nullptr);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (message.WParam == VK_SPACE) {
+            if (message.Msg == WM_KEYDOWN)
+                mouseState_ |= msPressed;
+            else
+                mouseState_ &= ~msPressed;
+            Invalidate();
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (drawEnabled_ && !(mouseState_ & msHot)) {
+            mouseState_ |= msHot;
+            Invalidate();
+        }
+        skinData_->DoTrackMouse(handle_);
+        break;
+    case WM_MOUSELEAVE:
+        mouseState_ &= ~(msHot | msPressed);
+        Invalidate();
+        break;
+    case CM_DIALOGKEY:
+    case CM_FOCUSCHANGED:
+        Invalidate();
+        break;
+    // The system button paints itself on these outside WM_PAINT.
+    case BM_SETSTATE:
+    case WM_UPDATEUISTATE:
+        PaintControl(nullptr);
+        break;
+    default:
+        inherited::AfterProc(message);
+        break;
+    }
+}
+
+namespace {
+
+// A font selected into a DC for the life of the object.
+struct SelectedFont {
+    SelectedFont(HDC d, HFONT font) : dc(d), old(font ? SelectObject(d, font) : nullptr) {}
+    ~SelectedFont()
+    {
+        if (old)
+            SelectObject(dc, old);
+    }
+    HDC dc;
+    HGDIOBJ old;
+};
+
+}  // namespace
+
+void TSkinButton::DrawControl(HDC dc, const TRect& r)
+{
+    const TDataSkinButton* element = skinData_->Buttons.get();
+    if (!element || element->Map->Empty())
+        return;
+    drawFocused_ = GetFocus() == handle_;
+    drawEnabled_ = (GetWindowLongEx(GWL_STYLE) & WS_DISABLED) == 0;
+    const bool isDefault = LowerCase(GetEnumProperty(control_, "Default")) == "true";
+    caption_ = control_ ? GetStringProp(control_, "Caption") : GetWindowTextEx(handle_);
+    const int frame = ButtonFrame(drawFocused_, isDefault, (mouseState_ & msPressed) != 0,
+                                  (mouseState_ & msHot) != 0, drawEnabled_);
+
+    const TRect area(0, 0, r.Width(), r.Height());
+    buffer_->SetSize(area.Right, area.Bottom);
+    HDC buffer = buffer_->Canvas()->Handle();
+    if (transparent_)
+        DrawParentImage(control_, buffer);
+    else
+        FillBG(buffer, area);
+    DrawSkinMap(buffer, area, element, frame, element->Frame);
+
+    TColor colour = skinData_->Colors[csButtonText];
+    HFONT font = nullptr;
+    if (auto* controlFont = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()))) {
+        font = controlFont->Handle();
+        colour = controlFont->Color();
+    } else if (!control_) {
+        font = reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
+    }
+    if (element->NormalColour2Given)
+        colour = element->NormalColour2;
+    if (frame == 4 && element->MouseOverColour2Given)
+        colour = element->MouseOverColour2;
+    if (frame == 2 && element->PressedColour2Given)
+        colour = element->PressedColour2;
+    if (!drawEnabled_)
+        colour = clBtnShadow;
+    {
+        SelectedFont selected(buffer, font);
+        SetTextColor(buffer, ColorToRGB(colour));
+        DrawBtnText(buffer, area, caption_, DT_CENTER);
+    }
+    BitBlt(dc, r.Left, r.Top, area.Right, area.Bottom, buffer, 0, 0, SRCCOPY);
+}
+
+void TSkinButton::DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, UINT alignment)
+{
+    const UINT flags = alignment | DT_WORDBREAK | DT_EXPANDTABS;
+    std::wstring shown = StringReplaceW(text, L"||", L"\r\n");
+    RECT box{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, flags | DT_CALCRECT | DT_NOCLIP);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    box.top = r.Top + (r.Height() - h) / 2 - 1;
+    box.bottom = box.top + h;
+    if ((alignment & (DT_CENTER | DT_RIGHT)) == DT_CENTER) {
+        box.left = r.Left + (r.Width() - w) / 2;
+        box.right = box.left + w;
+    } else {
+        box.left = r.Left;
+        box.right = r.Right;
+    }
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, flags);
+    SetBkMode(dc, OPAQUE);
+    if (drawFocused_ && !skinData_->Options().Contains(xoNoFocusRect)) {
+        InflateRect(&box, 2, 2);
+        DrawFocusRect(dc, &box);
+    }
 }

@@ -1,11 +1,15 @@
-// Putting a method in front of a window's procedure, and taking it out
-// again. A window procedure is a boundary: the thunk shows an exception the
-// method raises instead of passing it on into the system.
+// The control skins' unit: putting a method in front of a window's
+// procedure and taking it out again, the base of every control skin, and
+// the push-button skin. A window procedure is a boundary: the thunk shows
+// an exception the method raises instead of passing it on into the system.
 //
 // Threads: the thread that owns the window.
 #pragma once
 
 #include <windows.h>
+
+#include <memory>
+#include <string>
 
 #include "Controls.h"
 
@@ -39,3 +43,143 @@ private:
     WNDPROC instance_;
     WNDPROC old_ = nullptr;
 };
+
+// ---- control skins ---------------------------------------------------------------------
+//
+// A control skin sits in the message stream of one control: in front of a
+// class-library control's WindowProc (Init) or of a bare window's procedure
+// (Inithwnd). The derived class acts before the control's own procedure
+// (BeforeProc: false ends the message there) and after it (AfterProc), and
+// paints the control from the current skin data.
+//
+// Message CN_SkinEnable switches a skin off (wParam <= 0) and on again; an
+// inactive skin only passes messages on. Undoing happens when the skin
+// object is destroyed; when somebody put their own procedure over ours in
+// the meantime, a pass-through stays in the chain instead.
+
+class TSkinData;
+class TDataSkinObject;
+class TWinSkinFormBase;
+class TWindowProcLink;
+
+// The window's text, wide.
+std::wstring GetWindowTextEx(HWND window);
+// Whether the window is a pop-up: its parent is the desktop, or it has
+// WS_POPUP.
+bool IsPopupWindow(HWND window);
+// The text with the first occurrence of old replaced.
+std::wstring StringReplaceW(const std::wstring& text, const std::wstring& old, const std::wstring& replacement);
+// Published properties read by name; the defaults when the object is nil
+// or has no such property: "" (an enumeration's or Boolean's identifier),
+// an empty text, nullptr.
+AnsiString GetEnumProperty(TObject* object, const AnsiString& name);
+std::wstring GetStringProp(TObject* object, const AnsiString& name);
+TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass);
+void FillColor(HDC dc, const TRect& r, TColor colour);
+
+class TSkinControl : public TComponent {
+    PLATFORM_CLASS(TSkinControl, TComponent)
+public:
+    // Bit 0 of MouseState: the mouse is over the control; bit 1: pressed.
+    static constexpr unsigned char msHot = 1;
+    static constexpr unsigned char msPressed = 2;
+
+    // owner: the skinned control, which then destroys the skin with
+    // itself; nullptr for a bare window.
+    explicit TSkinControl(TComponent* owner);
+    ~TSkinControl() override;
+
+    // Attaches to the owner control (a TWinControl); a second call does
+    // nothing. With useSkinColor the control's Color follows the skin's
+    // background while skinned.
+    virtual void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor);
+    // Attaches to a bare window; nothing when the window is already gone.
+    virtual void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm);
+    // Switches skinning off (the hook stays and passes everything on) and
+    // gives the control its colour back.
+    virtual void Unsubclass();
+    virtual void SkinChange();
+    // Paints the whole window into dc, or into its window DC for nullptr.
+    virtual void PaintControl(HDC dc);
+    // Repaints now.
+    void Invalidate();
+    void MouseLeave();
+
+    HWND Handle() const { return handle_; }
+    TControl* Control() const { return control_; }
+    bool Active() const { return active_; }
+    bool Initialized() const { return initialized_; }
+    // 0 created, 1 installed, 6 the window received WM_NCDESTROY.
+    int State() const { return state_; }
+    unsigned char MouseState() const { return mouseState_; }
+    int Kind = 0;
+
+protected:
+    virtual bool BeforeProc(TMessage& message);
+    virtual void AfterProc(TMessage& message);
+    virtual void DrawControl(HDC dc, const TRect& r);
+    // The control's own procedure.
+    void Default(TMessage& message);
+    void WMPaint(TMessage& message);
+    void FillBG(HDC dc, const TRect& r);
+    // Frame frame (from 1) of frames of the element, nine-sliced over r.
+    void DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames);
+    LONG_PTR GetWindowLongEx(int index) const;
+
+    TSkinData* skinData_ = nullptr;
+    TCanvas* canvas_ = nullptr;
+    TWinSkinFormBase* skinForm_ = nullptr;
+    TControl* control_ = nullptr;
+    HWND handle_ = nullptr;
+    unsigned char mouseState_ = 0;
+    bool drawEnabled_ = false;
+    bool drawFocused_ = false;
+    std::wstring caption_;
+    TRect windowRect_;
+
+private:
+    void NewWndProc(TMessage& message);
+    bool ControlAlive() const;
+
+    bool active_ = true;
+    bool unicodeWindow_ = false;
+    bool initialized_ = false;
+    bool useSkinColor_ = false;
+    TColor savedColor_ = clBtnFace;
+    int state_ = 0;
+    TWindowProcLink* windowProcLink_ = nullptr;
+    TSubclassLink* windowLink_ = nullptr;
+};
+
+// Push buttons (class-library buttons and bare "button" windows) from the
+// skin's Buttons element: frame 1 normal, 2 pressed, 3 disabled, 4 hot, 5
+// focused or default. The skin keeps the pressed look itself (the
+// control's procedure never sees the left button go down) and paints into
+// an off-screen bitmap copied to the control in one blit.
+class TSkinButton : public TSkinControl {
+    PLATFORM_CLASS(TSkinButton, TSkinControl)
+public:
+    explicit TSkinButton(TComponent* owner);
+    ~TSkinButton() override;
+
+    void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+
+protected:
+    bool BeforeProc(TMessage& message) override;
+    void AfterProc(TMessage& message) override;
+    void DrawControl(HDC dc, const TRect& r) override;
+    // The caption, "||" as a line break, in r with the alignment flags,
+    // and the focus rectangle around it.
+    void DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, UINT alignment);
+
+private:
+    void DoMouseDown(const TMessage& message);
+
+    std::unique_ptr<TBitmap> buffer_;
+    bool transparent_ = false;
+};
+
+// The frame of the push-button picture for a state; the last rule that
+// applies wins: 1, 5 focused, 5 default, 2 pressed or else 4 hot, 3
+// disabled.
+int ButtonFrame(bool focused, bool isDefault, bool pressed, bool hot, bool enabled);

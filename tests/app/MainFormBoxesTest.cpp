@@ -111,21 +111,6 @@ private:
     TDialogService* previous_;
 };
 
-// A left click of the mouse in the middle of a control, as the user gives
-// it: the system routes it to whatever window may take it there.
-void UserClick(HWND control)
-{
-    RECT r;
-    GetWindowRect(control, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    INPUT input[2]{};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
 class MainFormBoxesTest : public MainFormFixture {
 protected:
     // What the window does on a click, without touching focus or activation.

@@ -1,0 +1,515 @@
+// Control skins on controls of their own, with the probe skin: taking over
+// a class-library control's WindowProc or a bare window's procedure and
+// giving it back (or leaving a pass-through when someone subclassed on
+// top), switching off and on, and the push-button skin's frames, caption
+// colours and behaviour.
+#include "WinSubClass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GdiSlots.h"
+#include "ProbePixels.h"
+#include "StdCtrls.h"
+#include "WinSkinDlg.h"
+#include "WindowsTestSupport.h"
+
+namespace {
+
+constexpr int kButtonsId = 11;  // the Buttons picture in the probe skin's table
+
+// A control skin that records what reaches its two stages.
+class RecordingSkin : public TSkinControl {
+public:
+    using TSkinControl::TSkinControl;
+    std::vector<UINT> before;
+    std::vector<UINT> after;
+
+protected:
+    bool BeforeProc(TMessage& message) override
+    {
+        before.push_back(message.Msg);
+        return TSkinControl::BeforeProc(message);
+    }
+    void AfterProc(TMessage& message) override
+    {
+        after.push_back(message.Msg);
+        TSkinControl::AfterProc(message);
+    }
+};
+
+bool Saw(const std::vector<UINT>& messages, UINT msg)
+{
+    return std::find(messages.begin(), messages.end(), msg) != messages.end();
+}
+
+// Someone else's WindowProc put over the skin's.
+struct ForeignHook {
+    TWndMethod saved;
+    std::vector<UINT> seen;
+    void Proc(TMessage& message)
+    {
+        seen.push_back(message.Msg);
+        saved(message);
+    }
+};
+
+// Someone else's window procedure put over the skin's thunk.
+WNDPROC foreignPrevious = nullptr;
+int foreignCalls = 0;
+LRESULT CALLBACK ForeignProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++foreignCalls;
+    return CallWindowProcW(foreignPrevious, window, msg, wParam, lParam);
+}
+
+class ControlSkinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(60, 60, 360, 240);
+        form->SetCaption("控件皮肤");
+        button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(20, 20, 120, 40);
+        button->SetCaption("打开串口");
+        other = new TButton(form);
+        other->SetParent(form);
+        other->SetBounds(20, 120, 120, 40);
+        other->SetCaption("Other");
+    }
+    void TearDown() override
+    {
+        delete form;
+        PumpFor(20);
+    }
+    void ShowAndSettle()
+    {
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        PumpFor(100);
+    }
+    // A bare system button on the form.
+    HWND BareButton(const wchar_t* text, int id = 77)
+    {
+        return CreateWindowExW(0, L"button", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 180, 20, 120, 40,
+                               form->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                               nullptr);
+    }
+
+public:
+    TForm* form = nullptr;
+    TButton* button = nullptr;
+    TButton* other = nullptr;
+};
+
+// ---- the base ---------------------------------------------------------------------------
+
+TEST_F(ControlSkinTest, TakesOverTheControlsWindowProcAndGivesItBack)
+{
+    ShowAndSettle();
+    const TWndMethod original = button->WindowProc;
+    auto* skin = new RecordingSkin(button);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    EXPECT_TRUE(skin->Initialized());
+    EXPECT_EQ(skin->State(), 1);
+    EXPECT_EQ(skin->Handle(), button->Handle());
+    EXPECT_FALSE(button->WindowProc == original);
+
+    button->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));
+    EXPECT_TRUE(Saw(skin->before, WM_SETTEXT));
+    EXPECT_TRUE(Saw(skin->after, WM_SETTEXT));
+    EXPECT_EQ(SendMessageA(button->Handle(), CN_SkinQuery, 0, 0), 1);
+    EXPECT_TRUE(SkinnedAlready(button->Handle()));
+
+    // A second Init changes nothing.
+    const TWndMethod ours = button->WindowProc;
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    EXPECT_TRUE(button->WindowProc == ours);
+
+    delete skin;
+    EXPECT_TRUE(button->WindowProc == original);
+    EXPECT_FALSE(SkinnedAlready(button->Handle()));
+}
+
+TEST_F(ControlSkinTest, ForeignWindowProcOnTopKeepsAPassThroughWhenTheSkinGoes)
+{
+    ShowAndSettle();
+    auto* skin = new RecordingSkin(button);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    ForeignHook hook;
+    hook.saved = button->WindowProc;
+    button->WindowProc = TWndMethod(&hook, &ForeignHook::Proc);
+
+    delete skin;
+    EXPECT_TRUE(button->WindowProc == TWndMethod(&hook, &ForeignHook::Proc));
+    button->SetCaption("关闭串口");
+    EXPECT_TRUE(Saw(hook.seen, WM_SETTEXT));
+    EXPECT_EQ(button->Caption(), "关闭串口");
+    EXPECT_FALSE(SkinnedAlready(button->Handle()));
+    // The form and its controls still go away cleanly (TearDown).
+}
+
+TEST_F(ControlSkinTest, SkinEnableSwitchesOffAndOnWithoutReachingTheControl)
+{
+    ShowAndSettle();
+    ForeignHook below;
+    below.saved = button->WindowProc;
+    button->WindowProc = TWndMethod(&below, &ForeignHook::Proc);
+    auto* skin = new RecordingSkin(button);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+
+    for (WPARAM off : {WPARAM(0), static_cast<WPARAM>(-1)}) {
+        SendMessageW(button->Handle(), CN_SkinEnable, off, 0);
+        EXPECT_FALSE(skin->Active());
+        skin->before.clear();
+        button->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("y"));
+        EXPECT_TRUE(skin->before.empty()) << "an inactive skin only passes messages on";
+        SendMessageW(button->Handle(), CN_SkinEnable, 1, 0);
+        EXPECT_TRUE(skin->Active());
+    }
+    EXPECT_FALSE(Saw(below.seen, CN_SkinEnable));
+    delete skin;
+    button->WindowProc = below.saved;
+}
+
+TEST_F(ControlSkinTest, SkinColourFollowsTheSkinAndComesBackButNotForAGoingWindow)
+{
+    ShowAndSettle();
+    button->SetColor(clRed);
+    auto* skin = new RecordingSkin(button);
+    skin->Init(nullptr, &ProbeData(), nullptr, true);
+    EXPECT_EQ(button->Color(), ProbeData().Colors[csButtonFace]);
+    skin->Unsubclass();
+    EXPECT_FALSE(skin->Active());
+    EXPECT_EQ(button->Color(), clRed);
+    delete skin;
+
+    auto* second = new RecordingSkin(other);
+    second->Init(nullptr, &ProbeData(), nullptr, true);
+    other->Perform(WM_NCDESTROY);
+    EXPECT_EQ(second->State(), 6);
+    EXPECT_FALSE(second->Active());
+    EXPECT_EQ(other->Color(), ProbeData().Colors[csButtonFace]);
+}
+
+TEST_F(ControlSkinTest, BareWindowProcedureIsTakenOverAndGivenBack)
+{
+    ShowAndSettle();
+    HWND bare = BareButton(L"裸窗口");
+    const LONG_PTR original = GetWindowLongPtrW(bare, GWLP_WNDPROC);
+    auto* skin = new RecordingSkin(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    EXPECT_TRUE(skin->Initialized());
+    EXPECT_NE(GetWindowLongPtrW(bare, GWLP_WNDPROC), original);
+    EXPECT_EQ(SendMessageA(bare, CN_SkinQuery, 0, 0), 1);
+    SetWindowTextW(bare, L"新");
+    EXPECT_TRUE(Saw(skin->after, WM_SETTEXT));
+
+    delete skin;
+    EXPECT_EQ(GetWindowLongPtrW(bare, GWLP_WNDPROC), original);
+    DestroyWindow(bare);
+}
+
+TEST_F(ControlSkinTest, ForeignProcedureOnABareWindowKeepsAPassThrough)
+{
+    ShowAndSettle();
+    HWND bare = BareButton(L"bare");
+    auto* skin = new RecordingSkin(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    foreignPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(bare, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+
+    delete skin;
+    EXPECT_EQ(GetWindowLongPtrW(bare, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ForeignProc));
+    foreignCalls = 0;
+    SetWindowTextW(bare, L"still works");
+    EXPECT_GT(foreignCalls, 0);
+    EXPECT_EQ(GetWindowTextEx(bare), L"still works");
+    EXPECT_NE(SendMessageA(bare, CN_SkinQuery, 0, 0), 1);
+    DestroyWindow(bare);
+    EXPECT_FALSE(IsWindow(bare));
+}
+
+TEST_F(ControlSkinTest, InithwndOnAWindowThatIsGoneDoesNothing)
+{
+    ShowAndSettle();
+    HWND bare = BareButton(L"gone");
+    DestroyWindow(bare);
+    auto* skin = new RecordingSkin(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    EXPECT_FALSE(skin->Initialized());
+    EXPECT_EQ(skin->State(), 0);
+    EXPECT_EQ(skin->Handle(), nullptr);
+    delete skin;
+}
+
+TEST_F(ControlSkinTest, BareWindowDestroyedUnderTheSkinIsLetGo)
+{
+    ShowAndSettle();
+    HWND bare = BareButton(L"bare");
+    auto* skin = new RecordingSkin(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    DestroyWindow(bare);
+    EXPECT_EQ(skin->State(), 6);
+    EXPECT_FALSE(skin->Active());
+    delete skin;
+}
+
+TEST(ControlSkinRoutines, PopupWindowIsAChildOfTheDesktopOrHasThePopupStyle)
+{
+    HWND top = CreateWindowExW(0, L"static", L"top", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"static", L"", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    HWND desktopChild = CreateWindowExW(0, L"static", L"", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(), nullptr,
+                                        nullptr, nullptr);
+    HWND popup = CreateWindowExW(0, L"static", L"", WS_POPUP, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(desktopChild);
+    EXPECT_EQ(GetParent(desktopChild), GetDesktopWindow());
+    EXPECT_TRUE(IsPopupWindow(desktopChild));
+    EXPECT_TRUE(IsPopupWindow(popup));
+    EXPECT_FALSE(IsPopupWindow(child));
+    for (HWND w : {popup, desktopChild, child, top})
+        DestroyWindow(w);
+}
+
+TEST(ControlSkinRoutines, StringReplaceChangesTheFirstOccurrenceOnly)
+{
+    EXPECT_EQ(StringReplaceW(L"a||b||c", L"||", L"\r\n"), L"a\r\nb||c");
+    EXPECT_EQ(StringReplaceW(L"abc", L"||", L"\r\n"), L"abc");
+    EXPECT_EQ(StringReplaceW(L"", L"||", L"x"), L"");
+}
+
+TEST(ControlSkinRoutines, PropertiesByNameGiveTheirDefaultsWhenMissing)
+{
+    TButton button(nullptr);
+    button.SetDefault(true);
+    button.SetCaption("确定");
+    EXPECT_EQ(LowerCase(GetEnumProperty(&button, "Default")), "true");
+    EXPECT_EQ(GetEnumProperty(&button, "NoSuch"), "");
+    EXPECT_EQ(GetEnumProperty(nullptr, "Default"), "");
+    EXPECT_EQ(GetStringProp(&button, "Caption"), L"确定");
+    EXPECT_EQ(GetStringProp(&button, "NoSuch"), L"");
+    EXPECT_EQ(GetObjProp(&button, "Font", &TFont::StaticClassInfo()), button.Font());
+    EXPECT_EQ(GetObjProp(&button, "Caption", &TFont::StaticClassInfo()), nullptr);
+    EXPECT_EQ(GetObjProp(nullptr, "Font", &TFont::StaticClassInfo()), nullptr);
+}
+
+// ---- the push-button skin -----------------------------------------------------------------
+
+TEST(ButtonFrameRule, LastApplicableRuleWins)
+{
+    struct Case {
+        bool focused, isDefault, pressed, hot, enabled;
+        int frame;
+    } const cases[] = {
+        {false, false, false, false, true, 1}, {true, false, false, false, true, 5},
+        {false, true, false, false, true, 5},  {false, false, true, true, true, 2},
+        {false, false, false, true, true, 4},  {true, false, false, true, true, 4},
+        {false, true, false, false, false, 3}, {true, true, true, true, false, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ButtonFrame(c.focused, c.isDefault, c.pressed, c.hot, c.enabled), c.frame)
+            << c.focused << c.isDefault << c.pressed << c.hot << c.enabled;
+}
+
+COLORREF ScreenPixel(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// Whether any pixel of the window shows the colour.
+bool ShowsColour(HWND window, COLORREF colour)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC dc = GetWindowDC(window);
+    bool found = false;
+    for (int y = 0; y < r.bottom - r.top && !found; ++y)
+        for (int x = 0; x < r.right - r.left && !found; ++x)
+            found = GetPixel(dc, x, y) == colour;
+    ReleaseDC(window, dc);
+    return found;
+}
+
+class ButtonSkinTest : public ControlSkinTest {
+protected:
+    TSkinButton* Skin(TButton* target)
+    {
+        auto* skin = new TSkinButton(target);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        PumpFor(20);
+        return skin;
+    }
+    // Element and frame of the picture's centre slice, left of the caption.
+    std::pair<int, int> Frame(HWND window)
+    {
+        const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(ScreenPixel(window, 8, 8));
+        return {hit.Id, hit.Frame};
+    }
+};
+
+TEST_F(ButtonSkinTest, FramesFollowTheState)
+{
+    ShowAndSettle();
+    Skin(button);
+    HWND h = button->Handle();
+    struct Case {
+        const char* state;
+        void (*enter)(ButtonSkinTest&, HWND);
+        int frame;
+    } const cases[] = {
+        {"normal", [](ButtonSkinTest& t, HWND) { t.other->SetFocus(); }, 1},
+        {"focused", [](ButtonSkinTest& t, HWND) { t.button->SetFocus(); }, 5},
+        {"hot", [](ButtonSkinTest& t, HWND w) { t.other->SetFocus(); SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }, 4},
+        {"focused and hot", [](ButtonSkinTest& t, HWND w) { t.button->SetFocus(); SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }, 4},
+        {"pressed", [](ButtonSkinTest&, HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }, 2},
+        {"default", [](ButtonSkinTest& t, HWND) { t.other->SetFocus(); t.button->SetDefault(true); }, 5},
+        {"disabled default", [](ButtonSkinTest& t, HWND) { t.other->SetFocus(); t.button->SetDefault(true); t.button->SetEnabled(false); }, 3},
+    };
+    for (const Case& c : cases) {
+        SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+        button->SetEnabled(true);
+        button->SetDefault(false);
+        PumpFor(10);
+        c.enter(*this, h);
+        if (c.frame != 4)
+            PumpFor(10);
+        EXPECT_EQ(Frame(h), std::make_pair(kButtonsId, c.frame)) << c.state;
+    }
+}
+
+TEST_F(ButtonSkinTest, CaptionIsDrawnInTheSkinsTextColours)
+{
+    ShowAndSettle();
+    button->Font()->SetSize(14);
+    button->Font()->SetStyle(TFontStyles() << fsBold);
+    Skin(button);
+    HWND h = button->Handle();
+    other->SetFocus();
+    PumpFor(20);
+    const TDataSkinButton& element = *ProbeData().Buttons;
+    ASSERT_TRUE(element.NormalColour2Given && element.MouseOverColour2Given && element.PressedColour2Given);
+    EXPECT_TRUE(ShowsColour(h, ColorToRGB(element.NormalColour2))) << "normal";
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(ShowsColour(h, ColorToRGB(element.MouseOverColour2))) << "hot";
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(ShowsColour(h, ColorToRGB(element.PressedColour2))) << "pressed";
+    SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+    other->SetFocus();
+    button->SetEnabled(false);
+    PumpFor(20);
+    EXPECT_TRUE(ShowsColour(h, ColorToRGB(clBtnShadow))) << "disabled";
+    EXPECT_FALSE(ShowsColour(h, ColorToRGB(element.NormalColour2))) << "disabled";
+}
+
+TEST_F(ButtonSkinTest, BareButtonIsDrawnAndPostsItsCommand)
+{
+    ShowAndSettle();
+    HWND bare = BareButton(L"裸按钮", 77);
+    auto* skin = new TSkinButton(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    PumpFor(20);
+    EXPECT_EQ(Frame(bare), std::make_pair(kButtonsId, 1));
+
+    ForeignHook hook;
+    hook.saved = form->WindowProc;
+    form->WindowProc = TWndMethod(&hook, &ForeignHook::Proc);
+    SendMessageW(bare, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(Frame(bare), std::make_pair(kButtonsId, 2));
+    SendMessageW(bare, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PumpFor(20);
+    EXPECT_EQ(std::count(hook.seen.begin(), hook.seen.end(), WM_COMMAND), 1);
+    form->WindowProc = hook.saved;
+    delete skin;
+    DestroyWindow(bare);
+}
+
+TEST_F(ButtonSkinTest, NativeStateChangesAreOverpaintedAtOnce)
+{
+    ShowAndSettle();
+    Skin(button);
+    HWND h = button->Handle();
+    other->SetFocus();
+    PumpFor(20);
+    for (UINT msg : {UINT(BM_SETSTATE), UINT(WM_UPDATEUISTATE)}) {
+        SendMessageW(h, msg, msg == BM_SETSTATE ? TRUE : MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        EXPECT_EQ(Frame(h), std::make_pair(kButtonsId, 1)) << std::hex << msg;
+        SendMessageW(h, BM_SETSTATE, FALSE, 0);
+    }
+}
+
+TEST_F(ButtonSkinTest, TimerOneOfTheButtonIsKilled)
+{
+    ShowAndSettle();
+    Skin(button);
+    SetTimer(button->Handle(), 1, 10, nullptr);
+    SendMessageW(button->Handle(), WM_TIMER, 1, 0);
+    EXPECT_FALSE(KillTimer(button->Handle(), 1));
+}
+
+// Clicks, Space and Enter, as the user gives them.
+struct Clicks {
+    int count = 0;
+    void Click(TObject*) { ++count; }
+};
+
+TEST_F(ButtonSkinTest, ClickSpaceAndEnterFireOnClickOnce)
+{
+    Clicks clicks;
+    button->OnClick = TNotifyEvent(&clicks, &Clicks::Click);
+    ShowAndSettle();
+    Skin(button);
+    HWND h = button->Handle();
+
+    UserClick(h);
+    PumpFor(150);
+    EXPECT_EQ(clicks.count, 1) << "click";
+    EXPECT_EQ(GetFocus(), h);
+    EXPECT_EQ(Frame(h), std::make_pair(kButtonsId, 4)) << "hot after the click";
+
+    clicks.count = 0;
+    button->SetFocus();
+    UserKey(VK_SPACE);
+    PumpFor(150);
+    EXPECT_EQ(clicks.count, 1) << "space";
+
+    clicks.count = 0;
+    button->SetFocus();
+    UserKey(VK_RETURN);
+    PumpFor(150);
+    EXPECT_EQ(clicks.count, 1) << "enter";
+}
+
+TEST_F(ButtonSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
+{
+    ShowAndSettle();
+    auto cycle = [&] {
+        auto* skin = Skin(button);
+        SendMessageW(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        skin->PaintControl(nullptr);
+        delete skin;
+        HWND bare = BareButton(L"bare");
+        auto* bareSkin = new TSkinButton(nullptr);
+        bareSkin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+        UpdateWindow(bare);
+        delete bareSkin;
+        DestroyWindow(bare);
+    };
+    cycle();
+    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 500; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
+}
+
+}  // namespace
