@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "Controls.h"
-#include "ImgUtil.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ImgUtil.h"
 #include "WinSkinData.h"
+#include "WinSkinMenu.h"
 
 unsigned WinVersion = GetVersion();
 
@@ -1020,6 +1021,13 @@ bool TWinSkinForm::Stage1(TMessage& message)
     case UahDrawCaption:
         message.Result = 0;
         return true;
+    case WM_INITMENUPOPUP:
+        // Tells the menu skin about to be made what the menu belongs to.
+        if (SkinManager)
+            SkinManager->Menus().MenuKind =
+                reinterpret_cast<HMENU>(message.WParam) == systemMenu_ ? mkSystemMenu : mkMenuBar;
+        Default(message);
+        return true;
     default:
         return false;
     }
@@ -1931,6 +1939,8 @@ void TWinSkinForm::PopSysmenu(const TPoint& p)
     lastPopup_ = now;
     if (!systemMenu_)
         return;
+    if (SkinManager)
+        SkinManager->Menus().MenuKind = mkSystemMenu;
     auto enable = [&](UINT command, bool enabled) {
         EnableMenuItem(systemMenu_, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     };

@@ -13,6 +13,7 @@
 #include "ProbePixels.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
+#include "WinSkinMenu.h"
 
 namespace {
 
@@ -790,6 +791,21 @@ TEST_F(FormSkinTest, TheSystemMenuOpensByAltSpaceAndOnTheCaption)
     PumpFor(600);  // past the double-click time
     EXPECT_TRUE(opened([&] { SendMessageA(w, WM_NCRBUTTONDOWN, HTCAPTION, ScreenAt(w, W / 2, 15)); }));
     EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(FormSkinTest, AMenuAboutToOpenIsTheSystemMenuOrTheMenuBars)
+{
+    TSkinManage* manager = NeedSkinManager();
+    HWND w = Make();
+    Skin(w);
+    HMENU other = CreatePopupMenu();
+    SendMessageA(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSystemMenu(w, FALSE)), MAKELPARAM(0, TRUE));
+    EXPECT_EQ(manager->Menus().MenuKind, mkSystemMenu);
+    SendMessageA(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(manager->Menus().MenuKind, mkMenuBar);
+    DestroyMenu(other);
+    skins_.back()->UnSubclass();
+    FreeSkinManager();
 }
 
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed
