@@ -211,7 +211,19 @@ void TButton::Dispatch(TMessage& m)
 
 PLATFORM_CLASS_INFO(TBitBtn, TButton)
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TBitmap>()) {}
+
+TBitBtn::~TBitBtn() = default;
+
+void TBitBtn::Publish(TClassBuilder<TBitBtn>& c)
+{
+    c.Property("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
+    c.Property("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs);
+    c.Enum("Layout", "TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, &TBitBtn::Layout,
+           &TBitBtn::SetLayout);
+    c.Property("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin);
+    c.Property("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing);
+}
 
 // ---- TCheckBox ---------------------------------------------------------------------
 

@@ -82,12 +82,38 @@ private:
     TModalResult modalResult_ = mrNone;
 };
 
-// A push button that the program's look treats as a button with a picture;
-// it has no picture here.
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// A push button with a picture: Glyph holds NumGlyphs pictures side by side
+// (up, disabled, down, ...). Margin is the gap between the edge and the
+// glyph (-1: centred with the caption), Spacing the gap between glyph and
+// caption (-1: shared out). The system button draws only the caption; the
+// skin draws the glyph.
 class TBitBtn : public TButton {
     PLATFORM_CLASS(TBitBtn, TButton)
 public:
     explicit TBitBtn(TComponent* owner);
+    ~TBitBtn() override;
+
+    TBitmap* Glyph() const { return glyph_.get(); }
+    void SetGlyph(TBitmap* value) { glyph_->Assign(value); }
+    int NumGlyphs() const { return numGlyphs_; }
+    void SetNumGlyphs(int value) { numGlyphs_ = value; }
+    TButtonLayout Layout() const { return layout_; }
+    void SetLayout(TButtonLayout value) { layout_ = value; }
+    int Margin() const { return margin_; }
+    void SetMargin(int value) { margin_ = value; }
+    int Spacing() const { return spacing_; }
+    void SetSpacing(int value) { spacing_ = value; }
+
+    static void Publish(TClassBuilder<TBitBtn>& c);
+
+private:
+    std::unique_ptr<TBitmap> glyph_;
+    int numGlyphs_ = 1;
+    TButtonLayout layout_ = blGlyphLeft;
+    int margin_ = -1;
+    int spacing_ = 4;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

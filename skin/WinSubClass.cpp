@@ -2,7 +2,10 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "TypInfo.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
@@ -99,6 +102,13 @@ std::wstring GetStringProp(TObject* object, const AnsiString& name)
     if (!object || !IsPublishedProp(object, name))
         return std::wstring();
     return GbkToWide(GetStrProp(object, name));
+}
+
+int GetIntProperty(TObject* object, const AnsiString& name)
+{
+    if (!object || PropType(object, name) != tkInteger)
+        return -1;
+    return static_cast<int>(GetOrdProp(object, name, -1));
 }
 
 TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass)
@@ -557,19 +567,19 @@ struct SelectedFont {
 
 }  // namespace
 
-void TSkinButton::DrawControl(HDC dc, const TRect& r)
+int TSkinButton::ReadState()
 {
-    const TDataSkinButton* element = skinData_->Buttons.get();
-    if (!element || element->Map->Empty())
-        return;
     drawFocused_ = GetFocus() == handle_;
     drawEnabled_ = (GetWindowLongEx(GWL_STYLE) & WS_DISABLED) == 0;
     const bool isDefault = LowerCase(GetEnumProperty(control_, "Default")) == "true";
     caption_ = control_ ? GetStringProp(control_, "Caption") : GetWindowTextEx(handle_);
-    const int frame = ButtonFrame(drawFocused_, isDefault, (mouseState_ & msPressed) != 0,
-                                  (mouseState_ & msHot) != 0, drawEnabled_);
+    return ButtonFrame(drawFocused_, isDefault, (mouseState_ & msPressed) != 0, (mouseState_ & msHot) != 0,
+                       drawEnabled_);
+}
 
-    const TRect area(0, 0, r.Width(), r.Height());
+HDC TSkinButton::PaintFrame(const TRect& area, int frame)
+{
+    const TDataSkinButton* element = skinData_->Buttons.get();
     buffer_->SetSize(area.Right, area.Bottom);
     HDC buffer = buffer_->Canvas()->Handle();
     if (transparent_)
@@ -577,8 +587,13 @@ void TSkinButton::DrawControl(HDC dc, const TRect& r)
     else
         FillBG(buffer, area);
     DrawSkinMap(buffer, area, element, frame, element->Frame);
+    return buffer;
+}
 
-    TColor colour = skinData_->Colors[csButtonText];
+HFONT TSkinButton::CaptionFont(int frame, TColor& colour) const
+{
+    const TDataSkinButton* element = skinData_->Buttons.get();
+    colour = skinData_->Colors[csButtonText];
     HFONT font = nullptr;
     if (auto* controlFont = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()))) {
         font = controlFont->Handle();
@@ -594,12 +609,37 @@ void TSkinButton::DrawControl(HDC dc, const TRect& r)
         colour = element->PressedColour2;
     if (!drawEnabled_)
         colour = clBtnShadow;
-    {
-        SelectedFont selected(buffer, font);
-        SetTextColor(buffer, ColorToRGB(colour));
-        DrawBtnText(buffer, area, caption_, DT_CENTER);
-    }
+    return font;
+}
+
+bool TSkinButton::HasPicture() const
+{
+    const TDataSkinButton* element = skinData_->Buttons.get();
+    return element && !element->Map->Empty();
+}
+
+void TSkinButton::DrawControl(HDC dc, const TRect& r)
+{
+    if (!HasPicture())
+        return;
+    const int frame = ReadState();
+    const TRect area(0, 0, r.Width(), r.Height());
+    HDC buffer = PaintFrame(area, frame);
+    TColor colour;
+    SelectedFont selected(buffer, CaptionFont(frame, colour));
+    SetTextColor(buffer, ColorToRGB(colour));
+    DrawFace(buffer, area, frame);
     BitBlt(dc, r.Left, r.Top, area.Right, area.Bottom, buffer, 0, 0, SRCCOPY);
+}
+
+void TSkinButton::DrawFace(HDC buffer, const TRect& area, int) { DrawBtnText(buffer, area, caption_, DT_CENTER); }
+
+void TSkinButton::DrawFocusBox(HDC dc, RECT box)
+{
+    if (!drawFocused_ || skinData_->Options().Contains(xoNoFocusRect))
+        return;
+    InflateRect(&box, 2, 2);
+    DrawFocusRect(dc, &box);
 }
 
 void TSkinButton::DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, UINT alignment)
@@ -621,8 +661,118 @@ void TSkinButton::DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, 
     }
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, flags);
     SetBkMode(dc, OPAQUE);
-    if (drawFocused_ && !skinData_->Options().Contains(xoNoFocusRect)) {
-        InflateRect(&box, 2, 2);
-        DrawFocusRect(dc, &box);
+    DrawFocusBox(dc, box);
+}
+
+// ---- TSkinBitButton ----------------------------------------------------------------------------
+
+TGlyphLayout LayoutGlyphCaption(const TPoint& client, const TPoint& glyph, const TPoint& caption, int layout,
+                                int margin, int spacing, bool centred)
+{
+    TGlyphLayout out;
+    const bool across = layout == blGlyphLeft || layout == blGlyphRight;
+    if (across) {
+        out.Glyph.Y = (client.Y - glyph.Y + 1) / 2;
+        out.Text.Y = (client.Y - caption.Y + 1) / 2;
+    } else {
+        out.Glyph.X = (client.X - glyph.X + 1) / 2;
+        out.Text.X = (client.X - caption.X + 1) / 2;
     }
+    const int size = across ? client.X : client.Y;
+    const int g = across ? glyph.X : glyph.Y;
+    const int t = across ? caption.X : caption.Y;
+    if (glyph.X == 0 || caption.X == 0)
+        spacing = 0;
+    if (margin == -1 || centred) {
+        if (spacing == -1)
+            margin = spacing = (size - g - t) / 3;
+        else
+            margin = (size - g - spacing - t) / 2;
+    } else if (spacing == -1) {
+        spacing = (size - margin - g - t) / 2;
+    }
+    int glyphAt = margin, textAt = margin + g + spacing;
+    if (layout == blGlyphRight || layout == blGlyphBottom) {
+        glyphAt = size - margin - g;
+        textAt = glyphAt - spacing - t;
+    }
+    (across ? out.Glyph.X : out.Glyph.Y) = glyphAt;
+    (across ? out.Text.X : out.Text.Y) = textAt;
+    out.TextFlags = layout == blGlyphLeft ? DT_LEFT : layout == blGlyphRight ? DT_RIGHT : DT_CENTER;
+    return out;
+}
+
+PLATFORM_CLASS_INFO(TSkinBitButton, TSkinButton)
+
+namespace {
+
+// The button layout named by a Layout property's identifier.
+int LayoutOf(const AnsiString& identifier)
+{
+    const AnsiString name = LowerCase(identifier);
+    if (name == "blglyphright")
+        return blGlyphRight;
+    if (name == "blglyphtop")
+        return blGlyphTop;
+    if (name == "blglyphbottom")
+        return blGlyphBottom;
+    return blGlyphLeft;
+}
+
+// Picture index of a glyph strip for a button frame: 1 up, 2 disabled, 3
+// down.
+int GlyphIndex(int frame)
+{
+    constexpr int indices[] = {1, 3, 2, 1, 1};
+    return indices[frame - 1];
+}
+
+// Picture index of count pictures of the strip, at its own size, at x, y;
+// the strip's bottom-left pixel is see-through.
+void DrawGlyph(HDC dc, int x, int y, TBitmap* strip, int index, int count)
+{
+    if (index > count)
+        index = 1;
+    const int w = strip->Width() / count, h = strip->Height();
+    TBitmap piece;
+    piece.SetSize(w, h);
+    HDC source = strip->Canvas()->Handle();
+    const TColor key = static_cast<TColor>(GetPixel(source, 0, h - 1));
+    BitBlt(piece.Canvas()->Handle(), 0, 0, w, h, source, (index - 1) * w, 0, SRCCOPY);
+    DrawTranmap(dc, TRect(x, y, x + w, y + h), &piece, key);
+}
+
+}  // namespace
+
+void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
+{
+    auto* glyph = dynamic_cast<TBitmap*>(GetObjProp(control_, "Glyph", &TBitmap::StaticClassInfo()));
+    if (glyph && glyph->Empty())
+        glyph = nullptr;
+    const int count = std::max(1, GetIntProperty(control_, "NumGlyphs"));
+    const int layout = LayoutOf(GetEnumProperty(control_, "Layout"));
+    const bool across = layout == blGlyphLeft || layout == blGlyphRight;
+    const TRect client(2, 2, area.Right - 2 - (across ? 2 : 0), area.Bottom - 2 - (across ? 0 : 2));
+
+    const std::wstring text = StringReplaceW(caption_, L"||", L"\r\n");
+    const UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
+    TPoint captionSize;
+    if (!text.empty()) {
+        RECT box{0, 0, client.Width(), client.Height()};
+        DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT);
+        captionSize = TPoint(box.right - box.left, box.bottom - box.top);
+    }
+    const TPoint glyphSize = glyph ? TPoint(glyph->Width() / count, glyph->Height()) : TPoint();
+    const bool centred = LowerCase(GetEnumProperty(control_, "Alignment")) == "tacenter";
+    const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), glyphSize, captionSize,
+                                               layout, GetIntProperty(control_, "Margin"),
+                                               GetIntProperty(control_, "Spacing"), centred);
+    if (glyph)
+        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, GlyphIndex(frame), count);
+    RECT box{client.Left + at.Text.X, client.Top + at.Text.Y, client.Left + at.Text.X + captionSize.X,
+             client.Top + at.Text.Y + captionSize.Y};
+    SetBkMode(buffer, TRANSPARENT);
+    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | at.TextFlags);
+    SetBkMode(buffer, OPAQUE);
+    DrawFocusBox(buffer, box);
 }

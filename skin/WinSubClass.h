@@ -74,6 +74,8 @@ std::wstring StringReplaceW(const std::wstring& text, const std::wstring& old, c
 // an empty text, nullptr.
 AnsiString GetEnumProperty(TObject* object, const AnsiString& name);
 std::wstring GetStringProp(TObject* object, const AnsiString& name);
+// An integer property's value; -1 when missing or not an integer.
+int GetIntProperty(TObject* object, const AnsiString& name);
 TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass);
 void FillColor(HDC dc, const TRect& r, TColor colour);
 
@@ -171,12 +173,50 @@ protected:
     // The caption, "||" as a line break, in r with the alignment flags,
     // and the focus rectangle around it.
     void DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, UINT alignment);
+    // What goes on the frame in the off-screen bitmap: the caption, with
+    // the caption's font and colour selected.
+    virtual void DrawFace(HDC buffer, const TRect& area, int frame);
+    void DrawFocusBox(HDC dc, RECT box);
+    bool HasPicture() const;
+    // Reads focus, enabled, Default and caption; the frame of that state.
+    int ReadState();
+    // The off-screen bitmap at the area's size with the background and the
+    // frame of the Buttons picture; its DC.
+    HDC PaintFrame(const TRect& area, int frame);
+    // The caption's font (nullptr: keep the DC's) and text colour.
+    HFONT CaptionFont(int frame, TColor& colour) const;
+
+    std::unique_ptr<TBitmap> buffer_;
 
 private:
     void DoMouseDown(const TMessage& message);
 
-    std::unique_ptr<TBitmap> buffer_;
     bool transparent_ = false;
+};
+
+// Where a button's glyph and caption go in a client area of client.X x
+// client.Y, with a glyph and a caption of the given sizes (0 x 0 for none):
+// top-left corners relative to the client's, and the caption's DrawText
+// alignment. Margin -1 (or centred) centres the pair; Spacing -1 shares the
+// free room out.
+struct TGlyphLayout {
+    TPoint Glyph;
+    TPoint Text;
+    UINT TextFlags = DT_LEFT;
+};
+TGlyphLayout LayoutGlyphCaption(const TPoint& client, const TPoint& glyph, const TPoint& caption, int layout,
+                                int margin, int spacing, bool centred);
+
+// Buttons with a picture: the glyph strip of the control's Glyph property
+// (NumGlyphs pictures: up, disabled, down) laid out with the caption by
+// Layout, Margin and Spacing, over the push-button frame.
+class TSkinBitButton : public TSkinButton {
+    PLATFORM_CLASS(TSkinBitButton, TSkinButton)
+public:
+    using TSkinButton::TSkinButton;
+
+protected:
+    void DrawFace(HDC buffer, const TRect& area, int frame) override;
 };
 
 // The frame of the push-button picture for a state; the last rule that

@@ -297,6 +297,17 @@ TEST(ControlSkinRoutines, PropertiesByNameGiveTheirDefaultsWhenMissing)
     EXPECT_EQ(GetObjProp(&button, "Font", &TFont::StaticClassInfo()), button.Font());
     EXPECT_EQ(GetObjProp(&button, "Caption", &TFont::StaticClassInfo()), nullptr);
     EXPECT_EQ(GetObjProp(nullptr, "Font", &TFont::StaticClassInfo()), nullptr);
+
+    TBitBtn bit(nullptr);
+    bit.SetLayout(blGlyphBottom);
+    EXPECT_EQ(GetEnumProperty(&bit, "Layout"), "blGlyphBottom");
+    EXPECT_EQ(GetIntProperty(&bit, "Margin"), -1);
+    EXPECT_EQ(GetIntProperty(&bit, "Spacing"), 4);
+    EXPECT_EQ(GetIntProperty(&bit, "NumGlyphs"), 1);
+    EXPECT_EQ(GetObjProp(&bit, "Glyph", &TBitmap::StaticClassInfo()), bit.Glyph());
+    EXPECT_EQ(GetIntProperty(&button, "NumGlyphs"), -1);
+    EXPECT_EQ(GetIntProperty(&bit, "Caption"), -1);
+    EXPECT_EQ(GetIntProperty(nullptr, "Margin"), -1);
 }
 
 // ---- the push-button skin -----------------------------------------------------------------
@@ -510,6 +521,108 @@ TEST_F(ButtonSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
     PumpFor(20);
     EXPECT_GE(FreeGdiSlots(), gdi - 5);
     EXPECT_GE(FreeUserSlots(), user - 5);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the picture-button skin ---------------------------------------------------------------
+
+TEST(GlyphLayoutRule, GlyphAndCaptionFollowLayoutMarginAndSpacing)
+{
+    struct Case {
+        const char* name;
+        TPoint client, glyph, caption;
+        int layout, margin, spacing;
+        bool centred;
+        TPoint glyphAt, textAt;
+        UINT flags;
+    } const cases[] = {
+        {"left centred", {100, 30}, {16, 16}, {40, 13}, blGlyphLeft, -1, 4, false, {20, 7}, {40, 9}, DT_LEFT},
+        {"left shared", {100, 30}, {16, 16}, {40, 13}, blGlyphLeft, -1, -1, false, {14, 7}, {44, 9}, DT_LEFT},
+        {"left margin", {100, 30}, {16, 16}, {40, 13}, blGlyphLeft, 5, -1, false, {5, 7}, {40, 9}, DT_LEFT},
+        {"alignment centre", {100, 30}, {16, 16}, {40, 13}, blGlyphLeft, 5, 4, true, {20, 7}, {40, 9}, DT_LEFT},
+        {"right", {100, 30}, {16, 16}, {40, 13}, blGlyphRight, 5, 4, false, {79, 7}, {35, 9}, DT_RIGHT},
+        {"top", {60, 60}, {16, 16}, {30, 13}, blGlyphTop, -1, 4, false, {22, 13}, {15, 33}, DT_CENTER},
+        {"bottom", {60, 60}, {16, 16}, {30, 13}, blGlyphBottom, 3, 2, false, {22, 41}, {15, 26}, DT_CENTER},
+        {"no caption", {100, 30}, {16, 16}, {0, 0}, blGlyphLeft, -1, 4, false, {42, 7}, {58, 15}, DT_LEFT},
+    };
+    for (const Case& c : cases) {
+        const TGlyphLayout at = LayoutGlyphCaption(c.client, c.glyph, c.caption, c.layout, c.margin, c.spacing,
+                                                   c.centred);
+        EXPECT_EQ(at.Glyph.X, c.glyphAt.X) << c.name;
+        EXPECT_EQ(at.Glyph.Y, c.glyphAt.Y) << c.name;
+        EXPECT_EQ(at.Text.X, c.textAt.X) << c.name;
+        EXPECT_EQ(at.Text.Y, c.textAt.Y) << c.name;
+        EXPECT_EQ(at.TextFlags, c.flags) << c.name;
+    }
+}
+
+constexpr COLORREF kUpGlyph = RGB(200, 30, 40);
+constexpr COLORREF kDisabledGlyph = RGB(60, 200, 30);
+
+// Two 16 x 16 pictures (up, disabled), each with a key-coloured first column.
+void FillGlyphs(TBitmap* strip)
+{
+    strip->SetSize(32, 16);
+    HDC dc = strip->Canvas()->Handle();
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 16; ++y)
+            SetPixel(dc, x, y, x % 16 == 0 ? RGB(255, 0, 255) : x < 16 ? kUpGlyph : kDisabledGlyph);
+}
+
+class BitButtonSkinTest : public ControlSkinTest {
+protected:
+    void SetUp() override
+    {
+        ControlSkinTest::SetUp();
+        bit = new TBitBtn(form);
+        bit->SetParent(form);
+        bit->SetBounds(180, 20, 120, 40);
+        bit->SetCaption("Go");
+        FillGlyphs(bit->Glyph());
+        bit->SetNumGlyphs(2);
+        bit->SetMargin(4);
+    }
+    TBitBtn* bit = nullptr;
+};
+
+TEST_F(BitButtonSkinTest, GlyphPictureFollowsTheStateAndItsKeyIsSeeThrough)
+{
+    ShowAndSettle();
+    auto* skin = new TSkinBitButton(bit);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    other->SetFocus();
+    PumpFor(20);
+    HWND h = bit->Handle();
+    // Client area from (2, 2), 114 x 36: the glyph at (6, 12).
+    EXPECT_EQ(ScreenPixel(h, 14, 20), kUpGlyph) << "up";
+    EXPECT_EQ(ProbeSkin::Decode(ScreenPixel(h, 6, 20)).Id, kButtonsId) << "key column";
+    EXPECT_TRUE(ShowsColour(h, ColorToRGB(ProbeData().Buttons->NormalColour2))) << "caption";
+
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(ScreenPixel(h, 14, 20), kUpGlyph) << "pressed: no down picture in the strip";
+    SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+
+    other->SetFocus();
+    bit->SetEnabled(false);
+    PumpFor(20);
+    EXPECT_EQ(ScreenPixel(h, 14, 20), kDisabledGlyph) << "disabled";
+    EXPECT_FALSE(ShowsColour(h, kUpGlyph));
+    EXPECT_EQ(ProbeSkin::Decode(ScreenPixel(h, 60, 6)).Frame, 3);
+}
+
+TEST_F(BitButtonSkinTest, ButtonWithoutGlyphDrawsItsCaptionAlone)
+{
+    bit->Glyph()->SetSize(0, 0);
+    ShowAndSettle();
+    auto* skin = new TSkinBitButton(bit);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    other->SetFocus();
+    PumpFor(20);
+    EXPECT_FALSE(ShowsColour(bit->Handle(), kUpGlyph));
+    EXPECT_TRUE(ShowsColour(bit->Handle(), ColorToRGB(ProbeData().Buttons->NormalColour2)));
 }
 
 }  // namespace
