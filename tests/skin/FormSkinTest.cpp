@@ -808,6 +808,19 @@ TEST_F(FormSkinTest, AMenuAboutToOpenIsTheSystemMenuOrTheMenuBars)
     FreeSkinManager();
 }
 
+TEST_F(FormSkinTest, ASystemCommandAsAMenuCommandActsThroughTheSystemCommand)
+{
+    HWND w = Make();
+    Skin(w);
+    SendMessageA(w, WM_COMMAND, 1000, 0);
+    PumpFor(50);
+    EXPECT_TRUE(IsWindow(w)) << "an ordinary command id passes on";
+    SendMessageA(w, WM_COMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+    SendMessageA(w, WM_COMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+}
+
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed
 // and no handles are left.
 TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
