@@ -309,13 +309,16 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 DWORD TDrainPace::PauseAfter(unsigned long bytes, ULONGLONG nowMs)
 {
-    ULONGLONG since = std::max<ULONGLONG>(nowMs - lastDrain_, 1);
-    lastDrain_ = nowMs;
+    windowBytes_ += bytes;
     if (bytes >= chunk_)
         return 0;
-    if (bytes == 0)
-        return longestPauseMs_;
-    return static_cast<DWORD>(std::min<ULONGLONG>(longestPauseMs_, ULONGLONG(chunk_) * since / bytes));
+    ULONGLONG since = std::max<ULONGLONG>(nowMs - windowStart_, 1);
+    ULONGLONG untilChunk = ULONGLONG(chunk_) * since / windowBytes_;
+    DWORD pause = static_cast<DWORD>(std::min<ULONGLONG>({longestPauseMs_, untilChunk, 2 * ULONGLONG(lastPauseMs_) + 1}));
+    windowStart_ = nowMs;
+    windowBytes_ = 0;
+    lastPauseMs_ = pause;
+    return pause;
 }
 
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)

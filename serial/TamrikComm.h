@@ -167,20 +167,27 @@ private:
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
 // Paces the read thread's drains: after a drain that took fewer bytes than
-// a chunk it waits about as long as a chunk takes to come at the rate just
-// seen, at most the longest pause, so that a trickle is taken many bytes at
-// a time and a fast stream a chunk at a time. A full chunk (the driver may
-// hold more) is followed by the next drain at once.
+// a chunk it waits about as long as a chunk takes to come at the rate seen
+// since the last pause, at most the longest pause, so that a trickle is
+// taken many bytes at a time and a fast stream a chunk at a time. A full
+// chunk (the driver may hold more) is followed by the next drain at once.
+// A pause at most doubles the one before: a drain that finds the driver
+// slow to hand over a backlog does not stall a fast stream.
 class TDrainPace {
 public:
-    TDrainPace(DWORD longestPauseMs, unsigned long chunk) : longestPauseMs_(longestPauseMs), chunk_(chunk) {}
+    TDrainPace(DWORD longestPauseMs, unsigned long chunk)
+        : longestPauseMs_(longestPauseMs), chunk_(chunk), lastPauseMs_(longestPauseMs)
+    {
+    }
     // The pause, in milliseconds, after a drain that took bytes at nowMs.
     DWORD PauseAfter(unsigned long bytes, ULONGLONG nowMs);
 
 private:
     DWORD longestPauseMs_;
     unsigned long chunk_;
-    ULONGLONG lastDrain_ = 0;
+    DWORD lastPauseMs_;
+    ULONGLONG windowStart_ = 0;  // when the last pause began
+    unsigned long windowBytes_ = 0;
 };
 
 // The line events that one look at the port reports, from the modem status

@@ -125,8 +125,9 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
     }
 }
 
-// The pause after a drain: as long as a chunk takes to come at the rate of
-// the last drain, at most the longest pause; none after a full chunk.
+// The pause after a drain: as long as a chunk takes to come at the rate
+// seen since the last pause, at most the longest pause and twice the last
+// one plus a millisecond; none after a full chunk.
 TEST(TDrainPace, PauseFollowsTheRateAndAFullChunkGoesOnAtOnce)
 {
     struct Step {
@@ -140,10 +141,12 @@ TEST(TDrainPace, PauseFollowsTheRateAndAFullChunkGoesOnAtOnce)
     } cases[] = {
         {"first bytes after a silence", {{1, 5000, 10}}},
         {"line rate: 920 bytes in 10 ms", {{60, 1000, 10}, {920, 1010, 10}}},
-        {"sixteen times the line rate", {{60, 1000, 10}, {1500, 1001, 1}, {2000, 1002, 1}}},
-        {"three times: 2048 bytes come in 7 ms", {{60, 1000, 10}, {300, 1001, 6}}},
-        {"a full chunk", {{60, 1000, 10}, {2048, 1010, 0}, {4096, 1010, 0}}},
-        {"drains in the same millisecond", {{60, 1000, 10}, {1024, 1000, 2}}},
+        {"three times: 2048 bytes come in 7 ms", {{60, 1000, 10}, {1400, 1005, 7}}},
+        {"a full chunk goes on at once", {{60, 1000, 10}, {2048, 1010, 0}, {2048, 1010, 0}}},
+        {"a backlog after a pause shortens the next", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}}},
+        {"sixteen times", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}, {2048, 1016, 0}, {1500, 1017, 3}}},
+        {"a slow drain amid a fast stream", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}, {3000, 1016, 0},
+                                             {1500, 1017, 2}, {100, 1018, 5}, {100, 1023, 10}, {50, 1033, 10}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
