@@ -271,11 +271,13 @@ constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // Failed calls in a row, 10 ms apart, after which the port counts as gone.
 constexpr int kFailuresBeforeGivingUp = 50;
 constexpr DWORD kFailurePauseMs = 10;
-// The longest pause between two drains while bytes keep coming: each drain
-// costs two calls into the driver (a server round trip each under Wine); at
-// the line rate 10 ms bring about 900 bytes, well within the 4 KB that a
-// pty reports.
-constexpr DWORD kDrainPauseMs = 10;
+// Pauses between two drains while bytes keep coming: each drain costs two
+// calls into the driver (a server round trip each under Wine). At the line
+// rate 10 ms bring about 900 bytes; at 16 times the line rate 5 ms bring
+// more than the 4 KB that a pty reports, and a longer pause would cap the
+// stream (10 ms capped it at 9.4 times).
+constexpr DWORD kShortDrainPauseMs = 5;
+constexpr DWORD kLongDrainPauseMs = 10;
 // How often the modem lines and the error state are looked at.
 constexpr DWORD kLineWatchMs = 250;
 constexpr DWORD kCloseWaitMs = 500;
@@ -307,17 +309,13 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 }  // namespace
 
-DWORD TDrainPace::PauseAfter(unsigned long bytes, ULONGLONG nowMs)
+DWORD TDrainPace::PauseAfter(unsigned long bytes, unsigned long held)
 {
-    windowBytes_ += bytes;
-    if (bytes >= chunk_)
+    sincePause_ += bytes;
+    if (held >= chunk_)
         return 0;
-    ULONGLONG since = std::max<ULONGLONG>(nowMs - windowStart_, 1);
-    ULONGLONG untilChunk = ULONGLONG(chunk_) * since / windowBytes_;
-    DWORD pause = static_cast<DWORD>(std::min<ULONGLONG>({longestPauseMs_, untilChunk, 2 * ULONGLONG(lastPauseMs_) + 1}));
-    windowStart_ = nowMs;
-    windowBytes_ = 0;
-    lastPauseMs_ = pause;
+    DWORD pause = sincePause_ < chunk_ / 2 ? longPauseMs_ : shortPauseMs_;
+    sincePause_ = 0;
     return pause;
 }
 
@@ -336,7 +334,7 @@ DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
     return mask;
 }
 
-TTamrikComm::TTamrikComm() : pace_(kDrainPauseMs, kReadChunk)
+TTamrikComm::TTamrikComm() : pace_(kShortDrainPauseMs, kLongDrainPauseMs, kReadChunk)
 {
     dcb_.DCBlength = sizeof(DCB);
     dcb_.BaudRate = 115200;
@@ -829,7 +827,7 @@ void TTamrikComm::ReadThread()
         }
         // A read that failed, or came back empty (a driver that does not
         // wait for data), is not repeated at once.
-        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kDrainPauseMs))
+        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kLongDrainPauseMs))
             break;
     }
 }
@@ -900,7 +898,7 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
         mask = 0;
         if (got == 0 || !readRun_)
             return readRun_;
-        DWORD pause = pace_.PauseAfter(taken + got, GetTickCount64());
+        DWORD pause = pace_.PauseAfter(taken + got, status.cbInQue);
         if (pause > 0 && !Pause(pause))
             return false;
         taken = 0;

@@ -166,28 +166,27 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
-// Paces the read thread's drains: after a drain that took fewer bytes than
-// a chunk it waits about as long as a chunk takes to come at the rate seen
-// since the last pause, at most the longest pause, so that a trickle is
-// taken many bytes at a time and a fast stream a chunk at a time. A full
-// chunk (the driver may hold more) is followed by the next drain at once.
-// A pause at most doubles the one before: a drain that finds the driver
-// slow to hand over a backlog does not stall a fast stream.
+// Paces the read thread's drains. After a drain that found the driver
+// holding a full chunk the next drain follows at once; otherwise it pauses,
+// so that bytes coming in are taken many at a time: the long pause while the
+// drains since the last pause brought less than half a chunk (a trickle),
+// the short one for a faster stream, which would fill the driver (a pty
+// reports at most 4 KB waiting) during a long pause.
 class TDrainPace {
 public:
-    TDrainPace(DWORD longestPauseMs, unsigned long chunk)
-        : longestPauseMs_(longestPauseMs), chunk_(chunk), lastPauseMs_(longestPauseMs)
+    TDrainPace(DWORD shortPauseMs, DWORD longPauseMs, unsigned long chunk)
+        : shortPauseMs_(shortPauseMs), longPauseMs_(longPauseMs), chunk_(chunk)
     {
     }
-    // The pause, in milliseconds, after a drain that took bytes at nowMs.
-    DWORD PauseAfter(unsigned long bytes, ULONGLONG nowMs);
+    // The pause, in milliseconds, after a drain that took bytes of the
+    // held bytes the driver reported.
+    DWORD PauseAfter(unsigned long bytes, unsigned long held);
 
 private:
-    DWORD longestPauseMs_;
+    DWORD shortPauseMs_;
+    DWORD longPauseMs_;
     unsigned long chunk_;
-    DWORD lastPauseMs_;
-    ULONGLONG windowStart_ = 0;  // when the last pause began
-    unsigned long windowBytes_ = 0;
+    unsigned long sincePause_ = 0;
 };
 
 // The line events that one look at the port reports, from the modem status

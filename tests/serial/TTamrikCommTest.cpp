@@ -125,34 +125,29 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
     }
 }
 
-// The pause after a drain: as long as a chunk takes to come at the rate
-// seen since the last pause, at most the longest pause and twice the last
-// one plus a millisecond; none after a full chunk.
-TEST(TDrainPace, PauseFollowsTheRateAndAFullChunkGoesOnAtOnce)
+// The pause after a drain: none when the driver held a full chunk, the
+// long one for a trickle, the short one for a faster stream.
+TEST(TDrainPace, TrickleLongPauseFastStreamShortAFullDriverNone)
 {
     struct Step {
-        unsigned long bytes;
-        ULONGLONG at;
+        unsigned long bytes, held;
         DWORD pause;
     };
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"first bytes after a silence", {{1, 5000, 10}}},
-        {"line rate: 920 bytes in 10 ms", {{60, 1000, 10}, {920, 1010, 10}}},
-        {"three times: 2048 bytes come in 7 ms", {{60, 1000, 10}, {1400, 1005, 7}}},
-        {"a full chunk goes on at once", {{60, 1000, 10}, {2048, 1010, 0}, {2048, 1010, 0}}},
-        {"a backlog after a pause shortens the next", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}}},
-        {"sixteen times", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}, {2048, 1016, 0}, {1500, 1017, 3}}},
-        {"a slow drain amid a fast stream", {{60, 1000, 10}, {2048, 1010, 0}, {2047, 1011, 5}, {3000, 1016, 0},
-                                             {1500, 1017, 2}, {100, 1018, 5}, {100, 1023, 10}, {50, 1033, 10}}},
+        {"first bytes of a burst", {{64, 63, 10}}},
+        {"line rate: 920 bytes a pause", {{920, 920, 10}, {920, 920, 10}}},
+        {"twice the line rate", {{1840, 1840, 5}, {1840, 1840, 5}}},
+        {"a full driver goes on at once", {{2048, 4095, 0}, {2047, 2047, 5}}},
+        {"drains without pause add up", {{600, 2048, 0}, {600, 600, 5}, {600, 600, 10}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TDrainPace pace(10, 2048);
+        TDrainPace pace(5, 10, 2048);
         for (size_t i = 0; i < c.steps.size(); ++i)
-            EXPECT_EQ(pace.PauseAfter(c.steps[i].bytes, c.steps[i].at), c.steps[i].pause) << "step " << i;
+            EXPECT_EQ(pace.PauseAfter(c.steps[i].bytes, c.steps[i].held), c.steps[i].pause) << "step " << i;
     }
 }
 
