@@ -271,13 +271,12 @@ constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // Failed calls in a row, 10 ms apart, after which the port counts as gone.
 constexpr int kFailuresBeforeGivingUp = 50;
 constexpr DWORD kFailurePauseMs = 10;
-// Pauses between two drains while bytes keep coming: each drain costs two
-// calls into the driver (a server round trip each under Wine). At the line
-// rate 10 ms bring about 900 bytes; at 16 times the line rate 5 ms bring
-// more than the 4 KB that a pty reports, and a longer pause would cap the
-// stream (10 ms capped it at 9.4 times).
-constexpr DWORD kShortDrainPauseMs = 5;
-constexpr DWORD kLongDrainPauseMs = 10;
+// The pause between two drains while bytes keep coming: each drain costs
+// two calls into the driver (a server round trip each under Wine). A pty
+// reports at most 4 KB waiting, which 5 ms bring at 9 times the line rate;
+// faster streams find a full chunk waiting and are drained at once. 10 ms
+// capped a stream at 7-13 times the line rate.
+constexpr DWORD kDrainPauseMs = 5;
 // How often the modem lines and the error state are looked at.
 constexpr DWORD kLineWatchMs = 250;
 constexpr DWORD kCloseWaitMs = 500;
@@ -309,14 +308,9 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 }  // namespace
 
-DWORD TDrainPace::PauseAfter(unsigned long bytes, unsigned long held)
+DWORD DrainPauseMs(unsigned long held)
 {
-    sincePause_ += bytes;
-    if (held >= chunk_)
-        return 0;
-    DWORD pause = sincePause_ < chunk_ / 2 ? longPauseMs_ : shortPauseMs_;
-    sincePause_ = 0;
-    return pause;
+    return held >= static_cast<unsigned long>(kDrainChunk) ? 0 : kDrainPauseMs;
 }
 
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
@@ -334,7 +328,7 @@ DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
     return mask;
 }
 
-TTamrikComm::TTamrikComm() : pace_(kShortDrainPauseMs, kLongDrainPauseMs, kReadChunk)
+TTamrikComm::TTamrikComm()
 {
     dcb_.DCBlength = sizeof(DCB);
     dcb_.BaudRate = 115200;
@@ -827,7 +821,7 @@ void TTamrikComm::ReadThread()
         }
         // A read that failed, or came back empty (a driver that does not
         // wait for data), is not repeated at once.
-        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kLongDrainPauseMs))
+        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kDrainPauseMs))
             break;
     }
 }
@@ -870,12 +864,12 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
 }
 
 // Takes what the driver holds, pass after pass while bytes keep coming,
-// paced by pace_. The first byte is in the ring already. Returns when a
+// with a short pause between passes unless the driver held a full chunk.
+// The first byte is in the ring already. Returns when a
 // pass finds nothing or the driver fails; false when the thread has to stop.
 bool TTamrikComm::DrainWaitingBytes(int& failures)
 {
     DWORD mask = EV_RXCHAR;
-    DWORD taken = 1;
     while (readRun_) {
         COMSTAT status{};
         DWORD errors = 0;
@@ -886,7 +880,7 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
         }
         mask |= LineEvents(0, 0, errors);
         if (status.cbInQue > 0) {
-            if (!ReadWaiting(std::min<DWORD>(status.cbInQue, kReadChunk), got))
+            if (!ReadWaiting(std::min<DWORD>(status.cbInQue, kDrainChunk), got))
                 ++failures;
             // Bytes that do not fit are lost: nobody is reading.
             readQueue_.In(readBuffer_, static_cast<long>(got));
@@ -898,10 +892,9 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
         mask = 0;
         if (got == 0 || !readRun_)
             return readRun_;
-        DWORD pause = pace_.PauseAfter(taken + got, status.cbInQue);
+        DWORD pause = DrainPauseMs(status.cbInQue);
         if (pause > 0 && !Pause(pause))
             return false;
-        taken = 0;
     }
     return false;
 }

@@ -166,28 +166,14 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
-// Paces the read thread's drains. After a drain that found the driver
-// holding a full chunk the next drain follows at once; otherwise it pauses,
-// so that bytes coming in are taken many at a time: the long pause while the
-// drains since the last pause brought less than half a chunk (a trickle),
-// the short one for a faster stream, which would fill the driver (a pty
-// reports at most 4 KB waiting) during a long pause.
-class TDrainPace {
-public:
-    TDrainPace(DWORD shortPauseMs, DWORD longPauseMs, unsigned long chunk)
-        : shortPauseMs_(shortPauseMs), longPauseMs_(longPauseMs), chunk_(chunk)
-    {
-    }
-    // The pause, in milliseconds, after a drain that took bytes of the
-    // held bytes the driver reported.
-    DWORD PauseAfter(unsigned long bytes, unsigned long held);
+// Bytes the read thread takes from the driver at a time.
+constexpr long kDrainChunk = 2048;
 
-private:
-    DWORD shortPauseMs_;
-    DWORD longPauseMs_;
-    unsigned long chunk_;
-    unsigned long sincePause_ = 0;
-};
+// The read thread's pause after a drain that found held bytes waiting:
+// none while the driver holds a full chunk (a backlog: a pty reports at most
+// 4 KB waiting), else a few milliseconds, so that bytes trickling in are
+// taken many at a time.
+DWORD DrainPauseMs(unsigned long held);
 
 // The line events that one look at the port reports, from the modem status
 // before and now (MS_*_ON bits) and the driver's error flags (CE_*): EV_CTS,
@@ -344,12 +330,10 @@ private:
     // when the lines and the error state are looked at next.
     bool linesReadable_ = true;
     ULONGLONG nextWatch_ = 0;
-    TDrainPace pace_;
     // What the driver may still write into while an operation is pending
     // lives in the object, not on a worker's stack.
-    static constexpr long kReadChunk = 2048;
     static constexpr long kWriteChunk = 512;
-    char readBuffer_[kReadChunk];
+    char readBuffer_[kDrainChunk];
     char writeChunk_[kWriteChunk];
 };
 

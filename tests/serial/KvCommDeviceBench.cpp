@@ -175,6 +175,7 @@ struct PhaseResult {
     std::uint64_t sent, received, mismatches;
     double cpu;  // of the process without the sender, over the whole phase
     double wall;
+    double senderCpu;  // near the wall time: the sender, not the cable, set the pace
 };
 
 // The far end of the cable. Each phase runs on a thread other than the
@@ -189,7 +190,8 @@ public:
     {
         stream.expected = sent_;
         std::uint64_t received0 = stream.received, mismatches0 = stream.mismatches, sent0 = sent_;
-        double cpu0 = ProcessCpu() - ThreadCpu(GetCurrentThread());
+        double senderCpu0 = ThreadCpu(GetCurrentThread());
+        double cpu0 = ProcessCpu() - senderCpu0;
         double start = Now();
         for (;;) {
             double elapsed = Now() - start;
@@ -204,13 +206,15 @@ public:
                 Write(kPiece);
         }
         double took = Now() - start;
+        double senderCpu = ThreadCpu(GetCurrentThread()) - senderCpu0;
         std::uint64_t goal = received0 + (sent_ - sent0);
         for (double waitUntil = Now() + 2.0; stream.received < goal && Now() < waitUntil;)
             Sleep(5);
         Sleep(4 * kInterval);
         double wall = Now() - start;
         double cpu = ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
-        return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu, wall};
+        return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu, wall,
+                senderCpu};
     }
 
     // The process's CPU without the sender over seconds of silence.
@@ -282,10 +286,11 @@ std::vector<double> PlainWaitLateness(const std::atomic<bool>& stop)
 void PrintPhase(const PhaseResult& r)
 {
     double rate = r.sent / r.seconds;
-    std::printf("%-26s %6.2fx  %5.1f s  sent %9llu  received %9llu  lost %7lld  in order %-3s  cpu %.2f s in %.1f s (%.1f%%)\n",
+    std::printf("%-26s %6.2fx  %5.1f s  sent %9llu  received %9llu  lost %7lld  in order %-3s  cpu %.2f s in %.1f s (%.1f%%)"
+                "  sender %.0f%%\n",
                 r.name.c_str(), rate / kLineRate, r.seconds, static_cast<unsigned long long>(r.sent),
                 static_cast<unsigned long long>(r.received), static_cast<long long>(r.sent) - static_cast<long long>(r.received),
-                r.mismatches == 0 ? "yes" : "no", r.cpu, r.wall, 100.0 * r.cpu / r.wall);
+                r.mismatches == 0 ? "yes" : "no", r.cpu, r.wall, 100.0 * r.cpu / r.wall, 100.0 * r.senderCpu / r.seconds);
     std::fflush(stdout);
 }
 

@@ -125,30 +125,14 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
     }
 }
 
-// The pause after a drain: none when the driver held a full chunk, the
-// long one for a trickle, the short one for a faster stream.
-TEST(TDrainPace, TrickleLongPauseFastStreamShortAFullDriverNone)
+// A backlog is drained without pause; bytes trickling in are taken a few
+// milliseconds apart.
+TEST(DrainPause, NoneWhileTheDriverHoldsAFullChunk)
 {
-    struct Step {
-        unsigned long bytes, held;
-        DWORD pause;
-    };
-    const struct {
-        const char* name;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"first bytes of a burst", {{64, 63, 10}}},
-        {"line rate: 920 bytes a pause", {{920, 920, 10}, {920, 920, 10}}},
-        {"twice the line rate", {{1840, 1840, 5}, {1840, 1840, 5}}},
-        {"a full driver goes on at once", {{2048, 4095, 0}, {2047, 2047, 5}}},
-        {"drains without pause add up", {{600, 2048, 0}, {600, 600, 5}, {600, 600, 10}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TDrainPace pace(5, 10, 2048);
-        for (size_t i = 0; i < c.steps.size(); ++i)
-            EXPECT_EQ(pace.PauseAfter(c.steps[i].bytes, c.steps[i].held), c.steps[i].pause) << "step " << i;
-    }
+    EXPECT_GT(DrainPauseMs(1), 0u);
+    EXPECT_EQ(DrainPauseMs(2047), DrainPauseMs(1));
+    EXPECT_EQ(DrainPauseMs(2048), 0u);
+    EXPECT_EQ(DrainPauseMs(4095), 0u);
 }
 
 TEST(TTamrikComm, Defaults)
