@@ -230,6 +230,7 @@ public:
     // thread closed the package, when OnPackage ran, from the write.
     struct Latency {
         std::vector<double> taken, closed, delivered;
+        std::vector<double> silence;  // from the bytes taken to the package closed
     };
     Latency Latencies(int bursts, std::uint64_t size, Stream& stream, const Probe& taken, const Probe& closed)
     {
@@ -246,10 +247,11 @@ public:
                 result.taken.push_back(taken.lastAt - sentAt);
                 result.closed.push_back(closed.lastAt - sentAt);
                 result.delivered.push_back(stream.lastPackageAt - sentAt);
+                result.silence.push_back(closed.lastAt - taken.lastAt);
             }
             Sleep(3 * kInterval);
         }
-        for (auto* v : {&result.taken, &result.closed, &result.delivered})
+        for (auto* v : {&result.taken, &result.closed, &result.delivered, &result.silence})
             std::sort(v->begin(), v->end());
         return result;
     }
@@ -392,10 +394,13 @@ int main(int argc, char** argv)
         line("bytes taken by the read thread", latency.taken);
         line("package closed on the timer thread", latency.closed);
         line("OnPackage on the user-interface thread", delivered);
+        line("(package closed after its bytes were taken)", latency.silence);
         std::printf("a plain %d ms wait in this process meanwhile, %zu waits:\n", kInterval, lateness.size());
         line("woke late by", lateness);
-        std::printf("package latency p99 - (interval + plain wait p99 lateness): %.1f ms\n",
-                    1000.0 * (At(delivered, 0.99) - At(lateness, 0.99)) - kInterval);
+        std::printf("p99 - (interval + plain wait p99 lateness): package latency %.1f ms, package closed after its bytes "
+                    "were taken %.1f ms\n",
+                    1000.0 * (At(delivered, 0.99) - At(lateness, 0.99)) - kInterval,
+                    1000.0 * (At(latency.silence, 0.99) - At(lateness, 0.99)) - kInterval);
     }
     return 0;
 }
