@@ -211,19 +211,7 @@ void TButton::Dispatch(TMessage& m)
 
 PLATFORM_CLASS_INFO(TBitBtn, TButton)
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TBitmap>()) {}
-
-TBitBtn::~TBitBtn() = default;
-
-void TBitBtn::Publish(TClassBuilder<TBitBtn>& c)
-{
-    c.Property("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
-    c.Property("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs);
-    c.Enum("Layout", "TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, &TBitBtn::Layout,
-           &TBitBtn::SetLayout);
-    c.Property("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin);
-    c.Property("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing);
-}
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
 
 // ---- TCheckBox ---------------------------------------------------------------------
 
@@ -922,10 +910,49 @@ void TGroupBox::Paint()
     DrawWideText(dc, Font(), Enabled() ? Font()->Color() : clGrayText, caption, text, DT_SINGLELINE | DT_LEFT);
 }
 
+PLATFORM_CLASS_INFO(TSpeedButton, TGraphicControl)
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }
+
+void TSpeedButton::SetDown(bool value)
+{
+    if (down_ == value)
+        return;
+    down_ = value;
+    Invalidate();
+}
+
+void TSpeedButton::SetFlat(bool value)
+{
+    if (flat_ == value)
+        return;
+    flat_ = value;
+    Invalidate();
+}
+
+void TSpeedButton::Paint()
+{
+    HDC dc = Canvas()->Handle();
+    RECT r{0, 0, width_, height_};
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if (!flat_ || down_)
+        DrawEdge(dc, &r, down_ ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    DrawWideText(dc, Font(), Enabled() ? Font()->Color() : clGrayText, Caption(), r,
+                 DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+}
+
+void TSpeedButton::Publish(TClassBuilder<TSpeedButton>& c)
+{
+    c.Property("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
+    TButtonGlyphProps::Publish(c);
+    c.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown);
+    c.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat);
+}
+
 void RegisterStdCtrlsClasses()
 {
     RegisterFormEventType<TDrawItemEvent>();
-    for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(),
+    for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(), &TSpeedButton::StaticClassInfo(),
                                    &TCheckBox::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
                                    &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo()})
         RegisterClass(*info);

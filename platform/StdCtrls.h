@@ -84,16 +84,14 @@ private:
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
-// A push button with a picture: Glyph holds NumGlyphs pictures side by side
-// (up, disabled, down, ...). Margin is the gap between the edge and the
-// glyph (-1: centred with the caption), Spacing the gap between glyph and
-// caption (-1: shared out). The system button draws only the caption; the
-// skin draws the glyph.
-class TBitBtn : public TButton {
-    PLATFORM_CLASS(TBitBtn, TButton)
+// The picture settings of buttons with a glyph: Glyph holds NumGlyphs
+// pictures side by side (up, disabled, down, ...); Margin is the gap
+// between the edge and the glyph (-1: centred with the caption), Spacing
+// the gap between glyph and caption (-1: shared out). The skin draws the
+// glyph.
+class TButtonGlyphProps {
 public:
-    explicit TBitBtn(TComponent* owner);
-    ~TBitBtn() override;
+    TButtonGlyphProps() : glyph_(std::make_unique<TBitmap>()) {}
 
     TBitmap* Glyph() const { return glyph_.get(); }
     void SetGlyph(TBitmap* value) { glyph_->Assign(value); }
@@ -106,7 +104,16 @@ public:
     int Spacing() const { return spacing_; }
     void SetSpacing(int value) { spacing_ = value; }
 
-    static void Publish(TClassBuilder<TBitBtn>& c);
+    template <class T>
+    static void Publish(TClassBuilder<T>& c)
+    {
+        c.Property("Glyph", &T::Glyph, &T::SetGlyph);
+        c.Property("NumGlyphs", &T::NumGlyphs, &T::SetNumGlyphs);
+        c.Enum("Layout", "TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, &T::Layout,
+               &T::SetLayout);
+        c.Property("Margin", &T::Margin, &T::SetMargin);
+        c.Property("Spacing", &T::Spacing, &T::SetSpacing);
+    }
 
 private:
     std::unique_ptr<TBitmap> glyph_;
@@ -114,6 +121,37 @@ private:
     TButtonLayout layout_ = blGlyphLeft;
     int margin_ = -1;
     int spacing_ = 4;
+};
+
+// A push button with a picture. The system button draws only the caption.
+class TBitBtn : public TButton, public TButtonGlyphProps {
+    PLATFORM_CLASS(TBitBtn, TButton)
+public:
+    explicit TBitBtn(TComponent* owner);
+
+    static void Publish(TClassBuilder<TBitBtn>& c) { TButtonGlyphProps::Publish(c); }
+};
+
+// A window-less tool button with a picture: drawn on its parent, clicked on
+// mouse up. Down keeps it pressed; a Flat one shows no edge.
+class TSpeedButton : public TGraphicControl, public TButtonGlyphProps {
+    PLATFORM_CLASS(TSpeedButton, TGraphicControl)
+public:
+    explicit TSpeedButton(TComponent* owner);
+
+    bool Down() const { return down_; }
+    void SetDown(bool value);
+    bool Flat() const { return flat_; }
+    void SetFlat(bool value);
+
+    static void Publish(TClassBuilder<TSpeedButton>& c);
+
+protected:
+    void Paint() override;
+
+private:
+    bool down_ = false;
+    bool flat_ = false;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -178,8 +178,8 @@ TSkinControl::~TSkinControl()
 {
     // A control being destroyed has lost its window and takes the link
     // with it; its WindowProc is no longer there to put back.
-    if (windowProcLink_ && ControlAlive())
-        TWindowProcLink::Release(windowProcLink_);
+    if (ControlAlive())
+        UnhookWindowProc();
     TSubclassLink::Release(windowLink_);
 }
 
@@ -200,7 +200,7 @@ void TSkinControl::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* ca
     control_ = control;
     handle_ = control->Handle();
     unicodeWindow_ = IsWindowUnicode(handle_) != FALSE;
-    windowProcLink_ = new TWindowProcLink(control, TWndMethod(this, &TSkinControl::NewWndProc));
+    HookWindowProc(control);
     if (useSkinColor_) {
         savedColor_ = control->Color();
         control->SetColor(data->Colors[csButtonFace]);
@@ -226,6 +226,19 @@ void TSkinControl::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinS
     InvalidateRect(window, nullptr, TRUE);
     initialized_ = true;
     state_ = 1;
+}
+
+void TSkinControl::HookWindowProc(TControl* control)
+{
+    windowProcLink_ = new TWindowProcLink(control, TWndMethod(this, &TSkinControl::NewWndProc));
+}
+
+void TSkinControl::UnhookWindowProc()
+{
+    if (!windowProcLink_)
+        return;
+    TWindowProcLink::Release(windowProcLink_);
+    windowProcLink_ = nullptr;
 }
 
 void TSkinControl::Unsubclass()
@@ -308,6 +321,10 @@ void TSkinControl::DrawControl(HDC, const TRect&) {}
 
 void TSkinControl::Invalidate()
 {
+    if (graphic_) {
+        control_->Invalidate();
+        return;
+    }
     if (!handle_)
         return;
     InvalidateRect(handle_, nullptr, TRUE);
@@ -335,6 +352,7 @@ bool OriginRect(HWND window, TRect& screen, TRect& origin)
 
 struct WindowDC {
     explicit WindowDC(HWND w) : window(w), dc(GetWindowDC(w)) {}
+    WindowDC(HWND w, HDC taken) : window(w), dc(taken) {}
     ~WindowDC() { ReleaseDC(window, dc); }
     HWND window;
     HDC dc;
@@ -495,6 +513,17 @@ bool TSkinButton::BeforeProc(TMessage& message)
     }
 }
 
+bool TSkinButton::TrackSpaceKey(const TMessage& message)
+{
+    if (message.WParam != VK_SPACE)
+        return false;
+    if (message.Msg == WM_KEYDOWN)
+        mouseState_ |= msPressed;
+    else
+        mouseState_ &= ~msPressed;
+    return true;
+}
+
 void TSkinButton::AfterProc(TMessage& message)
 {
     switch (message.Msg) {
@@ -517,20 +546,16 @@ void TSkinButton::AfterProc(TMessage& message)
         break;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        if (message.WParam == VK_SPACE) {
-            if (message.Msg == WM_KEYDOWN)
-                mouseState_ |= msPressed;
-            else
-                mouseState_ &= ~msPressed;
+        if (TrackSpaceKey(message))
             Invalidate();
-        }
         break;
     case WM_MOUSEMOVE:
         if (drawEnabled_ && !(mouseState_ & msHot)) {
             mouseState_ |= msHot;
             Invalidate();
         }
-        skinData_->DoTrackMouse(handle_);
+        if (handle_)
+            skinData_->DoTrackMouse(handle_);
         break;
     case WM_MOUSELEAVE:
         mouseState_ &= ~(msHot | msPressed);
@@ -586,7 +611,8 @@ HDC TSkinButton::PaintFrame(const TRect& area, int frame)
         DrawParentImage(control_, buffer);
     else
         FillBG(buffer, area);
-    DrawSkinMap(buffer, area, element, frame, element->Frame);
+    if (ShowsFrame(frame))
+        DrawSkinMap(buffer, area, element, frame, element->Frame);
     return buffer;
 }
 
@@ -719,14 +745,6 @@ int LayoutOf(const AnsiString& identifier)
     return blGlyphLeft;
 }
 
-// Picture index of a glyph strip for a button frame: 1 up, 2 disabled, 3
-// down.
-int GlyphIndex(int frame)
-{
-    constexpr int indices[] = {1, 3, 2, 1, 1};
-    return indices[frame - 1];
-}
-
 // Picture index of count pictures of the strip, at its own size, at x, y;
 // the strip's bottom-left pixel is see-through.
 void DrawGlyph(HDC dc, int x, int y, TBitmap* strip, int index, int count)
@@ -743,6 +761,12 @@ void DrawGlyph(HDC dc, int x, int y, TBitmap* strip, int index, int count)
 }
 
 }  // namespace
+
+int TSkinBitButton::GlyphPicture(int frame) const
+{
+    constexpr int pictures[] = {1, 3, 2, 1, 1};
+    return pictures[frame - 1];
+}
 
 void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
 {
@@ -768,11 +792,145 @@ void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
                                                layout, GetIntProperty(control_, "Margin"),
                                                GetIntProperty(control_, "Spacing"), centred);
     if (glyph)
-        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, GlyphIndex(frame), count);
+        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, GlyphPicture(frame), count);
     RECT box{client.Left + at.Text.X, client.Top + at.Text.Y, client.Left + at.Text.X + captionSize.X,
              client.Top + at.Text.Y + captionSize.Y};
     SetBkMode(buffer, TRANSPARENT);
     DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | at.TextFlags);
     SetBkMode(buffer, OPAQUE);
     DrawFocusBox(buffer, box);
+}
+
+// ---- TSkinSpeedButton --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinSpeedButton, TSkinBitButton)
+
+void TSkinSpeedButton::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas)
+{
+    auto* control = dynamic_cast<TControl*>(Owner());
+    if (!control || control_)
+        return;
+    skinData_ = data;
+    canvas_ = canvas;
+    skinForm_ = skinForm;
+    control_ = control;
+    graphic_ = true;
+    HookWindowProc(control);
+    transparent_ = control->Tag() == 5555 || data->Options().Contains(xoTransparent);
+}
+
+bool TSkinSpeedButton::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_PAINT:
+        // Only the DC the parent's painting hands over, at the control's
+        // origin, is drawn on; it is not kept.
+        if (message.WParam)
+            DrawControl(reinterpret_cast<HDC>(message.WParam), TRect(0, 0, control_->Width(), control_->Height()));
+        else
+            message.Result = 1;
+        return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        Default(message);
+        mouseState_ |= msPressed;
+        PaintControl(nullptr);
+        return false;
+    case WM_LBUTTONUP:
+        return true;
+    case WM_NCDESTROY:
+    case CM_RELEASE:
+        Default(message);
+        UnhookWindowProc();
+        return false;
+    default:
+        return TSkinButton::BeforeProc(message);
+    }
+}
+
+void TSkinSpeedButton::AfterProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_LBUTTONUP:
+        mouseState_ &= ~msPressed;
+        PaintControl(nullptr);
+        break;
+    case CM_MOUSEENTER:
+        mouseState_ |= msHot;
+        PaintControl(nullptr);
+        break;
+    case CM_MOUSELEAVE:
+        mouseState_ &= ~(msHot | msPressed);
+        if (control_->Visible())
+            PaintControl(nullptr);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (TrackSpaceKey(message))
+            PaintControl(nullptr);
+        break;
+    case WM_ENABLE:
+    case CM_ENABLEDCHANGED:
+    case CM_FOCUSCHANGED:
+        break;
+    default:
+        TSkinButton::AfterProc(message);
+        break;
+    }
+}
+
+void TSkinSpeedButton::PaintControl(HDC)
+{
+    TWinControl* parent = control_->Parent();
+    if (!parent || !parent->HandleAllocated() || !control_->Visible())
+        return;
+    WindowDC window(parent->Handle(), GetDC(parent->Handle()));
+    if (!window.dc)
+        return;
+    const int saved = SaveDC(window.dc);
+    SetViewportOrgEx(window.dc, control_->Left(), control_->Top(), nullptr);
+    IntersectClipRect(window.dc, 0, 0, control_->Width(), control_->Height());
+    DrawControl(window.dc, TRect(0, 0, control_->Width(), control_->Height()));
+    RestoreDC(window.dc, saved);
+}
+
+void TSkinSpeedButton::DrawControl(HDC dc, const TRect& r)
+{
+    if (painting_ || LowerCase(GetEnumProperty(control_, "Visible")) == "false")
+        return;
+    painting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{painting_};
+    TSkinBitButton::DrawControl(dc, r);
+}
+
+int TSkinSpeedButton::ReadState()
+{
+    drawFocused_ = false;
+    drawEnabled_ = LowerCase(GetEnumProperty(control_, "Enabled")) != "false";
+    caption_ = GetStringProp(control_, "Caption");
+    int frame = 1;
+    if (mouseState_ & msPressed)
+        frame = 2;
+    else if (mouseState_ & msHot)
+        frame = 4;
+    if (!drawEnabled_)
+        frame = 3;
+    if (LowerCase(GetEnumProperty(control_, "Down")) == "true")
+        frame = 2;
+    return frame;
+}
+
+bool TSkinSpeedButton::ShowsFrame(int frame) const
+{
+    return frame == 2 || frame == 4 || LowerCase(GetEnumProperty(control_, "Flat")) != "true";
+}
+
+int TSkinSpeedButton::GlyphPicture(int frame) const
+{
+    if (LowerCase(GetEnumProperty(control_, "Down")) == "true")
+        return 4;
+    return TSkinBitButton::GlyphPicture(frame);
 }

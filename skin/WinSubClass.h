@@ -127,6 +127,13 @@ protected:
     // Frame frame (from 1) of frames of the element, nine-sliced over r.
     void DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames);
     LONG_PTR GetWindowLongEx(int index) const;
+    // Puts the skin in front of the control's WindowProc, and takes it out
+    // again (while ours is still the current one; else a pass-through
+    // stays).
+    void HookWindowProc(TControl* control);
+    void UnhookWindowProc();
+    // The control is window-less: it paints on its parent.
+    bool graphic_ = false;
 
     TSkinData* skinData_ = nullptr;
     TCanvas* canvas_ = nullptr;
@@ -177,9 +184,15 @@ protected:
     // the caption's font and colour selected.
     virtual void DrawFace(HDC buffer, const TRect& area, int frame);
     void DrawFocusBox(HDC dc, RECT box);
+    // The Space key holds the button down (WM_KEYDOWN, WM_KEYUP); false for
+    // other keys.
+    bool TrackSpaceKey(const TMessage& message);
     bool HasPicture() const;
     // Reads focus, enabled, Default and caption; the frame of that state.
-    int ReadState();
+    virtual int ReadState();
+    // Whether the Buttons picture is drawn in that frame (else only the
+    // background).
+    virtual bool ShowsFrame(int) const { return true; }
     // The off-screen bitmap at the area's size with the background and the
     // frame of the Buttons picture; its DC.
     HDC PaintFrame(const TRect& area, int frame);
@@ -187,11 +200,11 @@ protected:
     HFONT CaptionFont(int frame, TColor& colour) const;
 
     std::unique_ptr<TBitmap> buffer_;
+    // The background is the parent's picture instead of the skin's colour.
+    bool transparent_ = false;
 
 private:
     void DoMouseDown(const TMessage& message);
-
-    bool transparent_ = false;
 };
 
 // Where a button's glyph and caption go in a client area of client.X x
@@ -217,6 +230,34 @@ public:
 
 protected:
     void DrawFace(HDC buffer, const TRect& area, int frame) override;
+    // Picture of the glyph strip for a frame: 1 up, 2 disabled, 3 down.
+    virtual int GlyphPicture(int frame) const;
+};
+
+// Window-less tool buttons (TSpeedButton): drawn on the parent, straight
+// into the DC that the parent's painting hands over; flat ones show the
+// Buttons picture only while hot or pressed. The control keeps its own
+// mouse handling; the skin follows it.
+class TSkinSpeedButton : public TSkinBitButton {
+    PLATFORM_CLASS(TSkinSpeedButton, TSkinBitButton)
+public:
+    using TSkinBitButton::TSkinBitButton;
+
+    // Attaches to the owner, a window-less control.
+    void InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas);
+    // Paints on the parent window at the control's place.
+    void PaintControl(HDC dc) override;
+
+protected:
+    bool BeforeProc(TMessage& message) override;
+    void AfterProc(TMessage& message) override;
+    void DrawControl(HDC dc, const TRect& r) override;
+    int ReadState() override;
+    bool ShowsFrame(int frame) const override;
+    int GlyphPicture(int frame) const override;
+
+private:
+    bool painting_ = false;
 };
 
 // The frame of the push-button picture for a state; the last rule that

@@ -93,19 +93,25 @@ inline void PumpFor(DWORD milliseconds)
     PumpUntil([] { return false; }, milliseconds);
 }
 
-// A left click of the mouse in the middle of a control, as the user gives
-// it: the system routes it to whatever window may take it there.
-inline void UserClick(HWND control)
+// A left click of the mouse at a screen point, or in the middle of a
+// control, as the user gives it: the system routes it to whatever window
+// may take it there.
+inline void UserClickAt(int x, int y)
 {
-    RECT r;
-    GetWindowRect(control, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SetCursorPos(x, y);
     INPUT input[2]{};
     input[0].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     input[1].type = INPUT_MOUSE;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof(INPUT));
+}
+
+inline void UserClick(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    UserClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 // A key pressed and let go, as the user gives it, to the focused window.

@@ -308,6 +308,14 @@ TEST(ControlSkinRoutines, PropertiesByNameGiveTheirDefaultsWhenMissing)
     EXPECT_EQ(GetIntProperty(&button, "NumGlyphs"), -1);
     EXPECT_EQ(GetIntProperty(&bit, "Caption"), -1);
     EXPECT_EQ(GetIntProperty(nullptr, "Margin"), -1);
+
+    TSpeedButton speed(nullptr);
+    speed.SetDown(true);
+    speed.SetNumGlyphs(3);
+    EXPECT_EQ(LowerCase(GetEnumProperty(&speed, "Down")), "true");
+    EXPECT_EQ(LowerCase(GetEnumProperty(&speed, "Flat")), "false");
+    EXPECT_EQ(GetIntProperty(&speed, "NumGlyphs"), 3);
+    EXPECT_EQ(GetObjProp(&speed, "Glyph", &TBitmap::StaticClassInfo()), speed.Glyph());
 }
 
 // ---- the push-button skin -----------------------------------------------------------------
@@ -623,6 +631,113 @@ TEST_F(BitButtonSkinTest, ButtonWithoutGlyphDrawsItsCaptionAlone)
     PumpFor(20);
     EXPECT_FALSE(ShowsColour(bit->Handle(), kUpGlyph));
     EXPECT_TRUE(ShowsColour(bit->Handle(), ColorToRGB(ProbeData().Buttons->NormalColour2)));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the speed-button skin -------------------------------------------------------------------
+
+class SpeedButtonSkinTest : public ControlSkinTest {
+protected:
+    void SetUp() override
+    {
+        ControlSkinTest::SetUp();
+        speed = new TSpeedButton(form);
+        speed->SetParent(form);
+        speed->SetBounds(200, 120, 80, 30);
+        speed->SetCaption("Run");
+    }
+    TSkinSpeedButton* Skin()
+    {
+        auto* skin = new TSkinSpeedButton(speed);
+        skin->InitGraphicControl(nullptr, &ProbeData(), &sharedCanvas);
+        return skin;
+    }
+    // Element and frame at a point of the speed button, on its parent.
+    std::pair<int, int> Frame()
+    {
+        HDC dc = GetDC(form->Handle());
+        const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(GetPixel(dc, speed->Left() + 8, speed->Top() + 8));
+        ReleaseDC(form->Handle(), dc);
+        return {hit.Id, hit.Frame};
+    }
+    TSpeedButton* speed = nullptr;
+    TCanvas sharedCanvas;
+};
+
+TEST_F(SpeedButtonSkinTest, FramesFollowTheStateAndAFlatOneShowsOnlyItsBackground)
+{
+    ShowAndSettle();
+    Skin();
+    speed->Invalidate();
+    PumpFor(20);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 1)) << "normal";
+    speed->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 4)) << "hot";
+    speed->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 2)) << "pressed";
+    speed->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 4)) << "released";
+    speed->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 1)) << "left";
+    speed->SetDown(true);
+    PumpFor(20);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 2)) << "down";
+    speed->SetDown(false);
+    speed->SetEnabled(false);
+    PumpFor(20);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 3)) << "disabled";
+
+    speed->SetEnabled(true);
+    speed->SetFlat(true);
+    PumpFor(20);
+    EXPECT_EQ(Frame().first, 0) << "flat";
+    speed->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 4)) << "flat and hot";
+}
+
+TEST_F(SpeedButtonSkinTest, PaintsIntoTheGivenDCAndKeepsNoneOfIt)
+{
+    ShowAndSettle();
+    Skin();
+    {
+        PaintedPixels painted(form->Handle());
+        EXPECT_EQ(ProbeSkin::Decode(painted.At(speed->Left() + 8, speed->Top() + 8)).Id, kButtonsId);
+    }
+    EXPECT_FALSE(sharedCanvas.HandleAllocated());
+    speed->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 4));
+}
+
+TEST_F(SpeedButtonSkinTest, HandingBackOnReleaseIsNotUndoneAgainByTheDestructor)
+{
+    ShowAndSettle();
+    const TWndMethod original = speed->WindowProc;
+    auto* skin = Skin();
+    EXPECT_FALSE(speed->WindowProc == original);
+    speed->Perform(CM_RELEASE);
+    EXPECT_TRUE(speed->WindowProc == original);
+
+    ForeignHook later;
+    later.saved = speed->WindowProc;
+    speed->WindowProc = TWndMethod(&later, &ForeignHook::Proc);
+    delete skin;
+    EXPECT_TRUE(speed->WindowProc == TWndMethod(&later, &ForeignHook::Proc));
+    speed->WindowProc = original;
+}
+
+TEST_F(SpeedButtonSkinTest, AUserClickFiresOnClickOnce)
+{
+    Clicks clicks;
+    speed->OnClick = TNotifyEvent(&clicks, &Clicks::Click);
+    ShowAndSettle();
+    Skin();
+    const TPoint centre = speed->ClientToScreen(TPoint(40, 15));
+    UserClickAt(centre.X, centre.Y);
+    PumpFor(150);
+    EXPECT_EQ(clicks.count, 1);
 }
 
 }  // namespace
