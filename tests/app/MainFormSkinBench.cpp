@@ -23,26 +23,7 @@
 
 namespace {
 
-struct Figures {
-    double median;
-    double best;
-};
-
-// Milliseconds of `rounds` runs of work, after one run to warm up.
-Figures Time(int rounds, const std::function<void()>& work)
-{
-    work();
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        const double start = Now();
-        work();
-        ms.push_back((Now() - start) * 1000.0);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
-}
-
-void Report(const char* what, const Figures& f) { std::printf("%-46s median %7.2f ms   best %7.2f ms\n", what, f.median, f.best); }
+void Report(const char* what, const BenchFigures& f) { std::printf("%-46s median %7.2f ms   best %7.2f ms\n", what, f.median, f.best); }
 
 std::string Resource(const wchar_t* name)
 {
@@ -131,19 +112,19 @@ int main(int argc, char** argv)
     std::printf("form description: %zu bytes with the skin, %zu without; %d rounds\n\n", withSkin.size(),
                 withoutSkin.size(), rounds);
 
-    const Figures unpack = Time(rounds, [&] {
+    const BenchFigures unpack = TimeRuns(rounds, [&] {
         TSkinReader reader;
         stored.SetPosition(0);
         reader.Loadfromstream(stored);
     });
-    const Figures ini = Time(rounds, [&] {
+    const BenchFigures ini = TimeRuns(rounds, [&] {
         TMemoryStream text;
         AnsiString name;
         package.readIni(".ini", text, name);
         TQuickIni reader;
         reader.LoadFromStream(&text);
     });
-    const Figures pictures = Time(rounds, [&] {
+    const BenchFigures pictures = TimeRuns(rounds, [&] {
         for (int i = 0; i < package.Count(); ++i) {
             if (package.Names(i).Pos(".bmp") == 0)
                 continue;
@@ -154,7 +135,7 @@ int main(int argc, char** argv)
         }
     });
     TSkinData data(nullptr);
-    const Figures load = Time(rounds, [&] {
+    const BenchFigures load = TimeRuns(rounds, [&] {
         stored.SetPosition(0);
         data.LoadFromStream(stored);
     });
@@ -165,11 +146,11 @@ int main(int argc, char** argv)
     std::printf("%-46s ~%6.2f ms\n\n", "  of which readers and derived pictures",
                 load.median - unpack.median - ini.median - pictures.median);
 
-    const Figures plain = Time(rounds, [&] {
+    const BenchFigures plain = TimeRuns(rounds, [&] {
         TForm form(nullptr);
         ReadForm(&form, withoutSkin);
     });
-    const Figures skinned = Time(rounds, [&] {
+    const BenchFigures skinned = TimeRuns(rounds, [&] {
         TForm form(nullptr);
         ReadForm(&form, withSkin);
     });

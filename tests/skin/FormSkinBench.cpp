@@ -16,20 +16,6 @@
 
 namespace {
 
-// Median milliseconds of `rounds` runs of work, after one to warm up.
-double Median(int rounds, const std::function<void()>& work)
-{
-    work();
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        const double start = Now();
-        work();
-        ms.push_back((Now() - start) * 1000.0);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 void Pump()
 {
     MSG msg;
@@ -75,15 +61,15 @@ int main(int argc, char** argv)
                                   640, 480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     Pump();
 
-    const double plainPaint = Median(rounds, [&] { Repaints(window); });
-    const double plainResize = Median(rounds, [&] { ResizeSteps(window); });
+    const double plainPaint = TimeRuns(rounds, [&] { Repaints(window); }).median;
+    const double plainResize = TimeRuns(rounds, [&] { ResizeSteps(window); }).median;
 
     auto* skin = new TWinSkinForm(nullptr, window, "FormSkinBench");
     skin->InitDlg(&data);
     SendMessageA(window, CN_SkinActive, 0, SkinActiveLParam);
     Pump();
-    const double skinnedPaint = Median(rounds, [&] { Repaints(window); });
-    const double skinnedResize = Median(rounds, [&] { ResizeSteps(window); });
+    const double skinnedPaint = TimeRuns(rounds, [&] { Repaints(window); }).median;
+    const double skinnedResize = TimeRuns(rounds, [&] { ResizeSteps(window); }).median;
 
     std::printf("100 frame repaints: unskinned %.1f ms, skinned %.1f ms (%.2fx)\n", plainPaint, skinnedPaint,
                 skinnedPaint / plainPaint);

@@ -218,8 +218,9 @@ TEST_F(SkinManagerTest, FiltersInTheirOrder)
     for (const Case& c : cases) {
         const TFormSkinChoice choice = Manager().ChooseForm(c.window);
         EXPECT_EQ(choice.Verdict, c.verdict) << c.what;
-        if (c.verdict == fsSkin)
+        if (c.verdict == fsSkin) {
             EXPECT_EQ(choice.Data, &skin.Data) << c.what;
+        }
     }
     EXPECT_EQ(Manager().ChooseForm(tagged.Handle()).Form, &tagged);
     EXPECT_EQ(skin.Data.LastAskedWindow, taggedOther.Handle()) << "the last window the filters asked about";
@@ -724,8 +725,9 @@ TEST_F(SkinManagerTest, AMenuIsSkinnedOnlyWhenTheComponentSkinsItsKind)
         ASSERT_NE(look.window, nullptr);
         EXPECT_EQ(look.skinned, c.skinned) << "kinds " << c.kinds.Bits() << ", menu kind " << c.menuKind;
         EXPECT_EQ(Manager().Menus().Count(), 0);
-        if (c.skinned)
+        if (c.skinned) {
             EXPECT_EQ(Manager().Menus().MenuKind, 0) << "back to a popup menu once the last menu skin went";
+        }
     }
 }
 

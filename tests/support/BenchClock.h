@@ -1,7 +1,12 @@
-// The clock of the benchmark programs: seconds from the performance counter.
+// The clock of the benchmark programs: seconds from the performance counter,
+// and repeated timing of one piece of work.
 #pragma once
 
 #include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 inline double Now()
 {
@@ -13,4 +18,24 @@ inline double Now()
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / frequency;
+}
+
+struct BenchFigures {
+    double median;
+    double best;
+};
+
+// Milliseconds of `rounds` runs of work (at least one), after one run to
+// warm up.
+inline BenchFigures TimeRuns(int rounds, const std::function<void()>& work)
+{
+    work();
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(rounds, 1); ++i) {
+        const double start = Now();
+        work();
+        ms.push_back((Now() - start) * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
 }
