@@ -9,6 +9,7 @@
 #include "ImgUtil.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
+#include "WinSubClass.h"
 
 namespace {
 
@@ -96,73 +97,6 @@ void DrawCheckMark(TCanvas* canvas, const TRect& box)
 
 // ---- the popup-menu window -------------------------------------------------------------
 
-// What the window calls in place of its procedure. It belongs to the skin
-// until the skin lets go of it; when another procedure was put over it in
-// the meantime it cannot leave the window's chain, so it stays, passes
-// every message on, and frees itself when the window is gone.
-class TWinSkinPopMenu::TLink {
-public:
-    TLink(TWinSkinPopMenu* owner, HWND window)
-        : owner_(owner), window_(window), unicode_(IsWindowUnicode(window) != FALSE),
-          instance_(MakeObjectInstance(TWndMethod(this, &TLink::Proc)))
-    {
-        const auto ours = reinterpret_cast<LONG_PTR>(instance_);
-        old_ = reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(window, GWLP_WNDPROC, ours)
-                                                  : SetWindowLongPtrA(window, GWLP_WNDPROC, ours));
-    }
-
-    WNDPROC OldProc() const { return old_; }
-
-    LRESULT CallOld(const TMessage& m) const
-    {
-        return unicode_ ? CallWindowProcW(old_, window_, m.Msg, m.WParam, m.LParam)
-                        : CallWindowProcA(old_, window_, m.Msg, m.WParam, m.LParam);
-    }
-
-    // Puts the old procedure back when ours is still the window's; else
-    // stays behind on its own (and is no longer the caller's to free).
-    bool Release()
-    {
-        if (!IsWindow(window_)) {
-            FreeObjectInstance(instance_);
-            return true;
-        }
-        const LONG_PTR current =
-            unicode_ ? GetWindowLongPtrW(window_, GWLP_WNDPROC) : GetWindowLongPtrA(window_, GWLP_WNDPROC);
-        if (current != reinterpret_cast<LONG_PTR>(instance_)) {
-            owner_ = nullptr;
-            return false;
-        }
-        const auto old = reinterpret_cast<LONG_PTR>(old_);
-        if (unicode_)
-            SetWindowLongPtrW(window_, GWLP_WNDPROC, old);
-        else
-            SetWindowLongPtrA(window_, GWLP_WNDPROC, old);
-        FreeObjectInstance(instance_);
-        return true;
-    }
-
-private:
-    void Proc(TMessage& m)
-    {
-        if (owner_) {
-            owner_->WinWndProc(m);
-            return;
-        }
-        m.Result = CallOld(m);
-        if (m.Msg == WM_NCDESTROY) {
-            FreeObjectInstance(instance_);
-            delete this;
-        }
-    }
-
-    TWinSkinPopMenu* owner_;
-    HWND window_;
-    bool unicode_;
-    WNDPROC instance_;
-    WNDPROC old_ = nullptr;
-};
-
 PLATFORM_CLASS_INFO(TWinSkinPopMenu, TObject)
 
 TWinSkinPopMenu::TWinSkinPopMenu(const bool& skinningOn)
@@ -179,19 +113,18 @@ void TWinSkinPopMenu::InitSkin(HWND window, TSkinData* skinData, HMENU menu)
     window_ = window;
     skinData_ = skinData;
     menu_ = menu;
-    link_ = new TLink(this, window);
+    link_ = new TSubclassLink(window, TWndMethod(this, &TWinSkinPopMenu::WinWndProc));
     oldProc_ = link_->OldProc();
-    unicode_ = IsWindowUnicode(window) != FALSE;
+    unicode_ = link_->Unicode();
 }
 
 void TWinSkinPopMenu::UnSubClass()
 {
     if (!link_)
         return;
-    TLink* link = link_;
+    TSubclassLink* link = link_;
     link_ = nullptr;
-    if (link->Release())
-        delete link;
+    TSubclassLink::Release(link);
     background_->SetSize(0, 0);
 }
 

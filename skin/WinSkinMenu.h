@@ -19,6 +19,8 @@
 
 // ---- the popup-menu window -------------------------------------------------------------
 
+class TSubclassLink;
+
 class TWinSkinPopMenu : public TObject {
     PLATFORM_CLASS(TWinSkinPopMenu, TObject)
 public:
@@ -49,7 +51,6 @@ public:
     TBitmap* Background() const { return background_.get(); }
 
 private:
-    class TLink;
     void WinWndProc(TMessage& message);
     void Default(TMessage& message);
     void NcPaint(TMessage& message);
@@ -63,7 +64,7 @@ private:
     void AssemblePicture(int width, int height);
 
     const bool& skinningOn_;
-    TLink* link_ = nullptr;
+    TSubclassLink* link_ = nullptr;
     // The window's procedure before ours (still called after UnSubClass,
     // which WM_DESTROY runs before passing the message on), and whether it
     // takes wide text.
