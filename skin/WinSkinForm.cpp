@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgUtil.h"
+#include "Menus.h"
 #include "WinSkinData.h"
 #include "WinSkinMenu.h"
 
@@ -910,6 +912,7 @@ void TWinSkinForm::UnSubclass()
     if (!link_)
         return;
     const HWND window = Hwnd();
+    sysPopup_.reset();
     RestoreForm();
     ReleaseSubclass();
     UnSubclassMDI();
@@ -1928,6 +1931,82 @@ void TWinSkinForm::PostClose(UINT message)
         PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
 }
 
+bool SysMenuItemEnabled(UINT command, UINT menuState, TSkinWindowState windowState, TSkinFormIcons icons,
+                        bool sizeable)
+{
+    if (menuState & (MFS_GRAYED | MFS_DISABLED))
+        return false;
+    switch (command) {
+    case SC_RESTORE:
+        return windowState != swsNormal;
+    case SC_MAXIMIZE:
+        return windowState != swsMax && icons.Contains(sbiMax);
+    case SC_MINIMIZE:
+        return windowState != swsMin && icons.Contains(sbiMin);
+    case SC_MOVE:
+        return windowState != swsMax;
+    case SC_SIZE:
+        return sizeable && windowState == swsNormal;
+    default:
+        return true;
+    }
+}
+
+int SysMenuItemImage(UINT command)
+{
+    switch (command) {
+    case SC_RESTORE:
+        return 0;
+    case SC_MAXIMIZE:
+        return 1;
+    case SC_MINIMIZE:
+        return 2;
+    case SC_CLOSE:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void TWinSkinForm::CreateSysmenu2()
+{
+    sysPopup_.reset();
+    if (!systemMenu_)
+        return;
+    sysMenuItems_ = std::make_unique<TSkinMenuItems>(SkinData, SkinManager ? &SkinManager->Menus() : nullptr);
+    sysPopup_ = std::make_unique<TPopupMenu>(nullptr);
+    sysPopup_->SetTag(33333);
+    sysPopup_->SetOwnerDraw(true);
+    sysPopup_->SetImages(SkinData->MenuImages());
+    const int count = GetMenuItemCount(systemMenu_);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[80] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE | MIIM_ID | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = static_cast<UINT>(std::size(text));
+        if (!GetMenuItemInfoW(systemMenu_, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        auto* item = new TMenuItem(sysPopup_.get());
+        item->SetCaption(text[0] ? WideToGbk(text) : AnsiString("-"));
+        item->SetTag(static_cast<int>(info.wID));
+        item->SetImageIndex(SysMenuItemImage(info.wID));
+        item->SetEnabled(SysMenuItemEnabled(info.wID, info.fState, windowState_, icons_, sizeable_));
+        item->SetChecked((info.fState & MFS_CHECKED) != 0);
+        item->OnClick = TNotifyEvent(this, &TWinSkinForm::DoSysMenu2);
+        item->OnDrawItem = TMenuDrawItemEvent(sysMenuItems_.get(), &TSkinMenuItems::DrawMenuItem);
+        item->OnMeasureItem = TMenuMeasureItemEvent(sysMenuItems_.get(), &TSkinMenuItems::MeasureItemPop);
+        sysPopup_->Items()->Add(item);
+    }
+}
+
+void TWinSkinForm::DoSysMenu2(TObject* sender)
+{
+    if (auto* item = dynamic_cast<TMenuItem*>(sender))
+        PostMessageA(Hwnd(), WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
+}
+
 void TWinSkinForm::PopSysmenu(const TPoint& p)
 {
     const DWORD now = GetTickCount();
@@ -1936,23 +2015,12 @@ void TWinSkinForm::PopSysmenu(const TPoint& p)
             PostClose(WM_CLOSE);
         return;
     }
-    lastPopup_ = now;
-    if (!systemMenu_)
-        return;
     if (SkinManager)
         SkinManager->Menus().MenuKind = mkSystemMenu;
-    auto enable = [&](UINT command, bool enabled) {
-        EnableMenuItem(systemMenu_, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-    };
-    enable(SC_RESTORE, windowState_ != swsNormal);
-    enable(SC_MAXIMIZE, windowState_ != swsMax && icons_.Contains(sbiMax));
-    enable(SC_MINIMIZE, windowState_ != swsMin && icons_.Contains(sbiMin));
-    enable(SC_SIZE, windowState_ != swsMax);
-    enable(SC_MOVE, windowState_ != swsMax);
-    // A greyed item is never chosen.
-    if (const int command =
-            TrackPopupMenuEx(systemMenu_, TPM_RETURNCMD | TPM_NONOTIFY, p.X, p.Y, Hwnd(), nullptr))
-        PostMessageA(Hwnd(), WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+    lastPopup_ = now;
+    CreateSysmenu2();
+    if (sysPopup_)
+        sysPopup_->Popup(p.X, p.Y);
 }
 
 void TWinSkinForm::WMNCRButtonDown(TMessage& message)

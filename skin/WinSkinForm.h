@@ -117,6 +117,8 @@ void DrawParentImage(TControl* control, HDC dc);
 #include <vector>
 
 class TDataSkinSysButton;
+class TPopupMenu;
+class TSkinMenuItems;
 class TTimer;
 class TSkinData;
 class TWinSkinForm;
@@ -205,6 +207,17 @@ struct TCaptionLayout {
 // Where the caption text (with its background margins) goes.
 TRect LayoutCaption(const TCaptionLayout& layout);
 
+// Whether an item of the system menu can be chosen, as Windows offers it:
+// Restore while minimised or maximised, Move unless maximised, Size for a
+// sizeable window in its normal state, Minimise and Maximise with their box
+// and not in that state already; and never an item the system menu greys
+// or disables (menuState holds its MFS_ bits).
+bool SysMenuItemEnabled(UINT command, UINT menuState, TSkinWindowState windowState, TSkinFormIcons icons,
+                        bool sizeable);
+// The picture of a system command in the skin's menu images (restore,
+// maximise, minimise, close); -1 for any other.
+int SysMenuItemImage(UINT command);
+
 // The outer size that keeps a client area of clientWidth x clientHeight
 // inside the skin's borders and menu bar.
 // (X the width, Y the height).
@@ -268,10 +281,13 @@ public:
     void Maximize();
     void Restore();
     void Minimize();
-    // The system menu at a screen point, its items enabled by the window's
-    // state; a second call within the double-click time while a title
-    // button is hot (a double click on the icon) closes the window.
+    // The system menu at a screen point, as an owner-drawn copy drawn by
+    // the skin, its items enabled by the window's state; a second call
+    // within the double-click time while a title button is hot (a double
+    // click on the icon) closes the window.
     void PopSysmenu(const TPoint& screenPoint);
+    // The copy last shown; nullptr before the first and after unskinning.
+    TPopupMenu* SysPopup() const { return sysPopup_.get(); }
     bool TimerEnabled() const;
     const TRect& TextRect() const { return textRect_; }
     HICON CaptionIconCopy() const { return captionIcon_.Copy; }
@@ -302,6 +318,9 @@ private:
     void WMNCLButtonDblClk(TMessage& message);
     void WMNCRButtonDown(TMessage& message);
     void PostClose(UINT message);
+    // Builds the copy of the system menu; DoSysMenu2 is its items' click.
+    void CreateSysmenu2();
+    void DoSysMenu2(TObject* sender);
     void OnTimer(TObject* sender);
     void SubclassMDI();
     void UnSubclassMDI();
@@ -374,6 +393,8 @@ private:
     HWND mdiClient_ = nullptr;
     TSubclassLink* mdiLink_ = nullptr;
     DWORD lastPopup_ = 0;
+    std::unique_ptr<TPopupMenu> sysPopup_;
+    std::unique_ptr<TSkinMenuItems> sysMenuItems_;
     UINT doubleClickTime_ = 0;
     // The skin's MenuUpdate as it was when an MDI frame was attached.
     bool menuUpdate_ = true;

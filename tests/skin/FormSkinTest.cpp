@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GdiSlots.h"
@@ -819,6 +821,260 @@ TEST_F(FormSkinTest, ASystemCommandAsAMenuCommandActsThroughTheSystemCommand)
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
     SendMessageA(w, WM_COMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+}
+
+// The manager's "unskin all": the frame the window had before it was skinned
+// comes back, pixel for pixel, around a client area of the same size.
+TEST_F(FormSkinTest, UnskinningEveryWindowBringsTheNativeFrameBack)
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->AddSkinData(&FrameSkin());
+    manager->On = true;
+    manager->State = 1;
+    UseWinSkinForm();
+    HWND w = Make();
+    const TRect client = ClientOf(w), outer = WindowOf(w);
+    const int W = outer.Width(), H = outer.Height();
+    const POINT points[] = {{W / 2, 4}, {W / 2, 12}, {1, H / 2}, {W - 2, H / 2}, {W / 2, H - 2}, {W - 20, 12}};
+    auto pixels = [&] {
+        std::vector<COLORREF> seen;
+        HDC dc = GetWindowDC(w);
+        for (const POINT& p : points)
+            seen.push_back(GetPixel(dc, p.x, p.y));
+        ReleaseDC(w, dc);
+        return seen;
+    };
+    const std::vector<COLORREF> native = pixels();
+    EXPECT_EQ(ProbeSkin::Decode(native[0]).Id, 0) << "the native caption is none of the skin's colours";
+
+    ASSERT_TRUE(manager->AddForm(w));
+    TWinSkinFormBase* skin = manager->FindSkinForm(w);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    PumpFor(50);
+    EXPECT_EQ(HitAt(w, WindowOf(w).Width() / 2, 4).Id, idTop) << "skinned";
+
+    manager->RequestingData = &FrameSkin();
+    manager->SetAction(2, 10);
+    ASSERT_TRUE(PumpUntil([&] { return !manager->ActionPending() && manager->Forms().empty(); }));
+    PumpFor(100);
+    EXPECT_FALSE(manager->On);
+    EXPECT_EQ(WindowOf(w).Width(), outer.Width());
+    EXPECT_EQ(WindowOf(w).Height(), outer.Height());
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    const std::vector<COLORREF> after = pixels();
+    for (std::size_t i = 0; i < native.size(); ++i)
+        EXPECT_EQ(after[i], native[i]) << "at " << points[i].x << "," << points[i].y;
+    CreateFormSkin = nullptr;
+    manager->RemoveSkinData(&FrameSkin());
+    FreeSkinManager();
+}
+
+TEST(SysMenuItems, EnabledAsWindowsOffersThemAndNeverWhenGreyed)
+{
+    const TSkinFormIcons both = TSkinFormIcons() << sbiMax << sbiMin;
+    const TSkinFormIcons none;
+    struct Case {
+        UINT command;
+        UINT menuState;
+        TSkinWindowState state;
+        TSkinFormIcons icons;
+        bool sizeable;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {SC_RESTORE, 0, swsNormal, both, true, false},
+        {SC_RESTORE, 0, swsMax, both, true, true},
+        {SC_RESTORE, 0, swsMin, both, true, true},
+        {SC_MOVE, 0, swsNormal, both, true, true},
+        {SC_MOVE, 0, swsMax, both, true, false},
+        {SC_MOVE, 0, swsMin, both, true, true},
+        {SC_SIZE, 0, swsNormal, both, true, true},
+        {SC_SIZE, 0, swsNormal, both, false, false},
+        {SC_SIZE, 0, swsMax, both, true, false},
+        {SC_SIZE, 0, swsMin, both, true, false},
+        {SC_MINIMIZE, 0, swsNormal, both, true, true},
+        {SC_MINIMIZE, 0, swsNormal, none, true, false},
+        {SC_MINIMIZE, 0, swsMin, both, true, false},
+        {SC_MAXIMIZE, 0, swsNormal, both, true, true},
+        {SC_MAXIMIZE, 0, swsNormal, none, true, false},
+        {SC_MAXIMIZE, 0, swsMax, both, true, false},
+        {SC_CLOSE, 0, swsNormal, both, true, true},
+        {SC_CLOSE, 0, swsMax, none, false, true},
+        // Greyed or disabled alone is enough, not only both together.
+        {SC_CLOSE, MFS_GRAYED, swsNormal, both, true, false},
+        {SC_CLOSE, MFS_DISABLED, swsNormal, both, true, false},
+        {SC_CLOSE, MFS_GRAYED | MFS_DISABLED, swsNormal, both, true, false},
+        {SC_MAXIMIZE, MFS_GRAYED, swsNormal, both, true, false},
+        {SC_CLOSE, MFS_CHECKED, swsNormal, both, true, true},
+        {0xF200, 0, swsNormal, none, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SysMenuItemEnabled(c.command, c.menuState, c.state, c.icons, c.sizeable), c.enabled)
+            << std::hex << c.command << " state " << c.menuState << " window " << c.state;
+    const std::pair<UINT, int> images[] = {
+        {SC_RESTORE, 0}, {SC_MAXIMIZE, 1}, {SC_MINIMIZE, 2}, {SC_CLOSE, 3}, {SC_MOVE, -1}, {SC_SIZE, -1}};
+    for (const auto& [command, image] : images)
+        EXPECT_EQ(SysMenuItemImage(command), image) << std::hex << command;
+}
+
+// A skin manager with the probe skin and its hook, so that popup-menu
+// windows get their skin; the test's own form skins stay outside its list.
+class SystemMenuTest : public FormSkinTest {
+protected:
+    void SetUp() override
+    {
+        manager = NeedSkinManager();
+        manager->AddSkinData(&FrameSkin());
+        manager->On = true;
+        manager->InstallHook();
+    }
+    void TearDown() override
+    {
+        FormSkinTest::TearDown();
+        manager->RemoveSkinData(&FrameSkin());
+        FreeSkinManager();
+    }
+
+    // Opens the system menu with Alt+Space; `look` runs once it is shown and
+    // painted, then the menu is ended unless `look` chose an item.
+    void WhileOpen(HWND w, const std::function<void(HWND menuWindow)>& look)
+    {
+        current = this;
+        pending = look;
+        SetTimer(nullptr, 0, 250, Look);
+        SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        PumpFor(100);
+        current = nullptr;
+    }
+
+    // Clicks the item at a position of the open menu as the user does.
+    static void ClickItem(HMENU menu, int position)
+    {
+        RECT r{};
+        ASSERT_TRUE(GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &r));
+        UserClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    static int Position(TPopupMenu* popup, UINT command)
+    {
+        for (int i = 0; i < popup->Items()->Count(); ++i)
+            if (popup->Items()->Items(i)->Tag() == static_cast<int>(command))
+                return i;
+        return -1;
+    }
+
+    TSkinManage* manager = nullptr;
+
+private:
+    static void CALLBACK Look(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(nullptr, id);
+        HWND menu = FindWindowA("#32768", nullptr);
+        if (current && current->pending && menu && IsWindowVisible(menu)) {
+            auto look = std::move(current->pending);
+            look(menu);
+            // A chosen item closes the menu; a refused one leaves it open.
+            SetTimer(nullptr, 0, 250, Look);
+            return;
+        }
+        EndMenu();
+    }
+    static inline SystemMenuTest* current = nullptr;
+    std::function<void(HWND)> pending;
+};
+
+TEST_F(SystemMenuTest, IsAPopupDrawnByTheSkinWithTheWindowsItemStates)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    struct Seen {
+        bool skinned = false;
+        std::string left, item;
+        int kind = -1;
+    } seen;
+    WhileOpen(w, [&](HWND menu) {
+        seen.skinned = manager->Menus().Find(menu) != nullptr;
+        seen.kind = manager->Menus().MenuKind;
+        RECT r{};
+        GetWindowRect(menu, &r);
+        HDC dc = GetWindowDC(menu);
+        seen.left = Probe(GetPixel(dc, 1, (r.bottom - r.top) / 2));
+        RECT item{};
+        GetMenuItemRect(nullptr, skin->SysPopup()->Handle(), 0, &item);
+        seen.item = Probe(GetPixel(dc, item.right - r.left - 10, (item.top + item.bottom) / 2 - r.top));
+        ReleaseDC(menu, dc);
+    });
+    EXPECT_TRUE(seen.skinned);
+    EXPECT_EQ(seen.kind, mkSystemMenu);
+    EXPECT_EQ(seen.left, "MenuBackground 1 left");
+    EXPECT_EQ(seen.item, "MenuItem 1 centre");
+    EXPECT_EQ(manager->Menus().Count(), 0) << "its skin goes with the menu window";
+
+    TPopupMenu* popup = skin->SysPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Tag(), 33333);
+    EXPECT_TRUE(popup->OwnerDraw());
+    EXPECT_EQ(popup->Images(), FrameSkin().MenuImages());
+    HMENU system = GetSystemMenu(w, FALSE);
+    ASSERT_EQ(popup->Items()->Count(), GetMenuItemCount(system));
+    const std::pair<UINT, bool> states[] = {{SC_RESTORE, false}, {SC_MOVE, true},     {SC_SIZE, true},
+                                            {SC_MINIMIZE, true}, {SC_MAXIMIZE, true}, {SC_CLOSE, true}};
+    for (const auto& [command, enabled] : states) {
+        const int at = Position(popup, command);
+        ASSERT_GE(at, 0) << std::hex << command;
+        EXPECT_EQ(popup->Items()->Items(at)->Enabled(), enabled) << std::hex << command;
+        EXPECT_EQ(popup->Items()->Items(at)->ImageIndex(), SysMenuItemImage(command));
+    }
+}
+
+TEST_F(SystemMenuTest, AnEnabledItemActsAndAGreyedOneDoesNothing)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    WhileOpen(w, [&](HWND) {
+        TPopupMenu* popup = skin->SysPopup();
+        ClickItem(popup->Handle(), Position(popup, SC_CLOSE));
+    });
+    PumpFor(150);
+    ASSERT_TRUE(IsWindow(w)) << "greyed Close";
+    EXPECT_FALSE(skin->SysPopup()->Items()->Items(Position(skin->SysPopup(), SC_CLOSE))->Enabled());
+
+    PumpFor(600);  // past the double-click time
+    WhileOpen(w, [&](HWND) {
+        TPopupMenu* popup = skin->SysPopup();
+        ClickItem(popup->Handle(), Position(popup, SC_MAXIMIZE));
+    });
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+}
+
+TEST_F(FormSkinTest, ADisabledCloseIsNotReachedThroughTheIcon)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    // The probe skin's system-menu button sits at (8, 7), 16 pixels wide.
+    const int x = 16, y = 15;
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, x, y));
+    PumpFor(100);
+    EXPECT_TRUE(IsWindow(w)) << "double click on the icon";
+
+    // The second of two quick clicks on the icon: the first opened the
+    // menu (ended at once), the second would close.
+    MoveTo(w, x, y);
+    ASSERT_NE(skin->HotObject(), nullptr);
+    SetTimer(nullptr, 0, 100, EndTheMenu);
+    skin->PopSysmenu({0, 0});
+    MoveTo(w, x, y);
+    skin->PopSysmenu({0, 0});
+    PumpFor(100);
+    EXPECT_TRUE(IsWindow(w)) << "second click on the icon";
+
+    EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    PumpFor(600);
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, x, y));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); })) << "enabled again, the double click closes";
 }
 
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed
