@@ -2,6 +2,7 @@
 #include "ComCtrls.h"
 
 #include "FormReader.h"
+#include "ImgList.h"
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -593,4 +594,163 @@ void RegisterComCtrlsClasses()
     RegisterFormEventType<TTabChangingEvent>();
     for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo()})
         RegisterClass(*info);
+}
+
+// ---- header control ---------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(THeaderSection, TCollectionItem)
+PLATFORM_CLASS_INFO(THeaderSections, TOwnedCollection)
+PLATFORM_CLASS_INFO(TCustomHeaderControl, TWinControl)
+PLATFORM_CLASS_INFO(THeaderControl, TCustomHeaderControl)
+
+void THeaderSection::Changed()
+{
+    if (auto* sections = dynamic_cast<THeaderSections*>(Collection()))
+        sections->Changed();
+}
+
+void THeaderSection::SetText(const AnsiString& value)
+{
+    text_ = value;
+    Changed();
+}
+
+void THeaderSection::SetWidth(int value)
+{
+    width_ = value;
+    Changed();
+}
+
+void THeaderSection::SetAlignment(TAlignment value)
+{
+    alignment_ = value;
+    Changed();
+}
+
+void THeaderSection::SetImageIndex(int value)
+{
+    imageIndex_ = value;
+    Changed();
+}
+
+THeaderSections::THeaderSections(TCustomHeaderControl* header)
+    : TOwnedCollection(header, &TCollection::CreateItem<THeaderSection>)
+{
+}
+
+void THeaderSections::Changed() { static_cast<TCustomHeaderControl*>(GetOwner())->UpdateSections(); }
+
+THeaderSection* THeaderSections::Add()
+{
+    auto* section = static_cast<THeaderSection*>(TCollection::Add());
+    Changed();
+    return section;
+}
+
+void THeaderSections::Delete(int index)
+{
+    TCollection::Delete(index);
+    Changed();
+}
+
+void THeaderSections::Clear()
+{
+    TCollection::Clear();
+    Changed();
+}
+
+TCustomHeaderControl::TCustomHeaderControl(TComponent* owner)
+    : TWinControl(owner), sections_(std::make_unique<THeaderSections>(this))
+{
+    width_ = 185;
+    height_ = 17;
+    clickOnMouseUp_ = false;
+}
+
+TCustomHeaderControl::~TCustomHeaderControl() = default;
+
+void TCustomHeaderControl::CreateParams(TCreateParams& params)
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    (void)registered;
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, WC_HEADERW);
+    params.Style |= HDS_BUTTONS | HDS_HORZ;
+}
+
+void TCustomHeaderControl::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    UpdateSections();
+}
+
+void TCustomHeaderControl::SetImages(TImageList* value)
+{
+    images_ = value;
+    UpdateSections();
+}
+
+void TCustomHeaderControl::UpdateSections()
+{
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    while (SendMessageW(handle_, HDM_DELETEITEM, 0, 0))
+        ;
+    for (int i = 0; i < sections_->Count(); ++i) {
+        const THeaderSection* section = sections_->Items(i);
+        std::wstring text = GbkToWide(section->Text());
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.pszText = text.data();
+        item.cxy = section->Width();
+        item.fmt = HDF_STRING | (section->Alignment() == taRightJustify ? HDF_RIGHT
+                                 : section->Alignment() == taCenter     ? HDF_CENTER
+                                                                        : HDF_LEFT);
+        if (section->ImageIndex() >= 0) {
+            item.mask |= HDI_IMAGE;
+            item.fmt |= HDF_IMAGE;
+            item.iImage = section->ImageIndex();
+        }
+        SendMessageW(handle_, HDM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void TCustomHeaderControl::Notify(const NMHDR& header)
+{
+    const auto& notice = reinterpret_cast<const NMHEADERW&>(header);
+    if (notice.iItem < 0 || notice.iItem >= sections_->Count())
+        return;
+    THeaderSection* section = sections_->Items(notice.iItem);
+    switch (header.code) {
+    case HDN_ITEMCLICKW:
+    case HDN_ITEMCLICKA:
+        if (OnSectionClick)
+            OnSectionClick(this, section);
+        break;
+    case HDN_ENDTRACKW:
+    case HDN_ENDTRACKA:
+        // The window takes the new width itself: no rebuild of its items.
+        if (notice.pitem && (notice.pitem->mask & HDI_WIDTH))
+            section->width_ = notice.pitem->cxy;
+        if (OnSectionResize)
+            OnSectionResize(this, section);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomHeaderControl::Dispatch(TMessage& m)
+{
+    // 0xBC4E is also a skin message whose lParam is the cookie 0x41A2.
+    if (m.Msg == CN_NOTIFY && static_cast<ULONG_PTR>(m.LParam) >= 0x10000) {
+        Notify(*reinterpret_cast<NMHDR*>(m.LParam));
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
 }

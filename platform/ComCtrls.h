@@ -152,4 +152,91 @@ private:
     bool clearing_ = false;
 };
 
+// ---- header control ---------------------------------------------------------------
+
+class TCustomHeaderControl;
+class TImageList;
+
+// One column of a header control: its text, width, alignment and image.
+class THeaderSection : public TCollectionItem {
+    PLATFORM_CLASS(THeaderSection, TCollectionItem)
+public:
+    explicit THeaderSection(TCollection* collection) : TCollectionItem(collection) {}
+
+    AnsiString Text() const { return text_; }
+    void SetText(const AnsiString& value);
+    int Width() const { return width_; }
+    void SetWidth(int value);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    // -1: no image.
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int value);
+
+private:
+    friend class TCustomHeaderControl;
+    void Changed();
+
+    AnsiString text_;
+    int width_ = 50;
+    TAlignment alignment_ = taLeftJustify;
+    int imageIndex_ = -1;
+};
+
+class THeaderSections : public TOwnedCollection {
+    PLATFORM_CLASS(THeaderSections, TOwnedCollection)
+public:
+    explicit THeaderSections(TCustomHeaderControl* header);
+    // Adding, deleting and clearing show in the header's window at once.
+    THeaderSection* Add();
+    void Delete(int index);
+    void Clear();
+    THeaderSection* Items(int index) const { return static_cast<THeaderSection*>(TCollection::Items(index)); }
+
+private:
+    friend class THeaderSection;
+    void Changed();
+};
+
+using TSectionNotifyEvent = TClosure<void(TCustomHeaderControl* HeaderControl, THeaderSection* Section)>;
+
+// A row of column headers on the system header control: a click on a
+// section fires OnSectionClick, dragging a divider resizes the section
+// (OnSectionResize when the drag ends).
+class TCustomHeaderControl : public TWinControl {
+    PLATFORM_CLASS(TCustomHeaderControl, TWinControl)
+public:
+    explicit TCustomHeaderControl(TComponent* owner);
+    ~TCustomHeaderControl() override;
+
+    THeaderSections* Sections() const { return sections_.get(); }
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* value);
+
+    void Dispatch(TMessage& message) override;
+
+    TSectionNotifyEvent OnSectionClick;
+    TSectionNotifyEvent OnSectionResize;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    friend class THeaderSection;
+    friend class THeaderSections;
+    // The window's items made again from the sections.
+    void UpdateSections();
+    void Notify(const NMHDR& header);
+
+    std::unique_ptr<THeaderSections> sections_;
+    TImageList* images_ = nullptr;
+};
+
+class THeaderControl : public TCustomHeaderControl {
+    PLATFORM_CLASS(THeaderControl, TCustomHeaderControl)
+public:
+    using TCustomHeaderControl::TCustomHeaderControl;
+};
+
 void RegisterComCtrlsClasses();

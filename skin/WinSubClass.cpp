@@ -1,6 +1,7 @@
 #include "WinSubClass.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -116,6 +117,11 @@ TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* m
     if (!object || PropType(object, name) != tkClass)
         return nullptr;
     return GetObjectProp(object, name, minClass);
+}
+
+TRect ElementMargins(const TDataSkinObject& element)
+{
+    return TRect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
 }
 
 void FillColor(HDC dc, const TRect& r, TColor colour)
@@ -404,13 +410,54 @@ void TSkinControl::FillBG(HDC dc, const TRect& r) { FillColor(dc, r, skinData_->
 
 void TSkinControl::DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames)
 {
-    const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
-    DrawRect2(dc, r, element->Map.get(), margins, frame, frames, element->Trans == 1, element->Tile != 0);
+    DrawRect2(dc, r, element->Map.get(), ElementMargins(*element), frame, frames, element->Trans == 1, element->Tile != 0);
 }
 
 LONG_PTR TSkinControl::GetWindowLongEx(int index) const
 {
     return unicodeWindow_ ? GetWindowLongPtrW(handle_, index) : GetWindowLongPtrA(handle_, index);
+}
+
+int ImgCaptionOffset(int width, int imageWidth, int textWidth, int alignment)
+{
+    const int x = alignment == 1   ? (width - imageWidth - textWidth) / 2
+                  : alignment == 2 ? width - imageWidth - textWidth - 2
+                                   : 3;
+    return x < 2 ? 1 : x;
+}
+
+void TSkinControl::DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int index, const std::wstring& text,
+                                  int alignment, UINT flags)
+{
+    int imageWidth = 0, imageHeight = 0;
+    if (index != -1 && images) {
+        ImageList_GetIconSize(images, &imageWidth, &imageHeight);
+        if (r.Width() <= imageWidth)
+            imageWidth = imageHeight = 0;
+    }
+    RECT box{r.Left, r.Top, r.Right + (imageWidth ? imageWidth + 2 : 0), r.Bottom};
+    if (text.empty())
+        box.right = box.left;
+    else
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT | DT_NOCLIP);
+    const int textWidth = box.right - box.left, textHeight = box.bottom - box.top;
+    const int x = ImgCaptionOffset(r.Width(), imageWidth, textWidth, alignment);
+    if (imageWidth)
+        ImageList_Draw(images, index, dc, r.Left + x, r.Top + (r.Height() - imageHeight) / 2, ILD_TRANSPARENT);
+    if (text.empty())
+        return;
+    box.left = std::max<LONG>(r.Left + x + imageWidth, r.Left);
+    box.right = std::min<LONG>(r.Left + x + imageWidth + textWidth, r.Right);
+    box.top = r.Top + (r.Height() - textHeight) / 2;
+    box.bottom = box.top + textHeight;
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = CLR_INVALID;
+    if (!drawEnabled_)
+        oldColour = SetTextColor(dc, ColorToRGB(clBtnShadow));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags);
+    if (oldColour != CLR_INVALID)
+        SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
 }
 
 // ---- TSkinButton -------------------------------------------------------------------------------
@@ -575,22 +622,6 @@ void TSkinButton::AfterProc(TMessage& message)
         break;
     }
 }
-
-namespace {
-
-// A font selected into a DC for the life of the object.
-struct SelectedFont {
-    SelectedFont(HDC d, HFONT font) : dc(d), old(font ? SelectObject(d, font) : nullptr) {}
-    ~SelectedFont()
-    {
-        if (old)
-            SelectObject(dc, old);
-    }
-    HDC dc;
-    HGDIOBJ old;
-};
-
-}  // namespace
 
 int TSkinButton::ReadState()
 {

@@ -13,6 +13,9 @@
 
 #include "Controls.h"
 
+struct _IMAGELIST;
+using HIMAGELIST = _IMAGELIST*;
+
 class TSubclassLink {
 public:
     // The window's procedure becomes a thunk that calls target; the wide
@@ -78,6 +81,28 @@ std::wstring GetStringProp(TObject* object, const AnsiString& name);
 int GetIntProperty(TObject* object, const AnsiString& name);
 TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass);
 void FillColor(HDC dc, const TRect& r, TColor colour);
+// An element's fixed edges as the painters take them: Left, Top, Right and
+// Bottom widths.
+TRect ElementMargins(const TDataSkinObject& element);
+// Where an image and a caption side by side begin in a width: 3 from the
+// left (alignment 0), centred (1), or ending 2 from the right (2); never
+// less than 2, else 1.
+int ImgCaptionOffset(int width, int imageWidth, int textWidth, int alignment);
+
+// A font selected into a DC for the life of the object; nullptr keeps the
+// DC's.
+struct SelectedFont {
+    SelectedFont(HDC d, HFONT font) : dc(d), old(font ? SelectObject(d, font) : nullptr) {}
+    ~SelectedFont()
+    {
+        if (old)
+            SelectObject(dc, old);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+    HDC dc;
+    HGDIOBJ old;
+};
 
 class TSkinControl : public TComponent {
     PLATFORM_CLASS(TSkinControl, TComponent)
@@ -127,6 +152,12 @@ protected:
     // Frame frame (from 1) of frames of the element, nine-sliced over r.
     void DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames);
     LONG_PTR GetWindowLongEx(int index) const;
+    // Image index of the list (-1: none) and the caption side by side in
+    // r: alignment 0 from the left, 1 centred, 2 to the right, with the
+    // DrawText flags; a disabled control's caption in clBtnShadow, else in
+    // the DC's text colour.
+    void DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int index, const std::wstring& text,
+                        int alignment, UINT flags = DT_WORDBREAK | DT_EXPANDTABS | DT_END_ELLIPSIS);
     // Puts the skin in front of the control's WindowProc, and takes it out
     // again (while ours is still the current one; else a pass-through
     // stays).
