@@ -74,33 +74,38 @@ Start StartOnce(bool skinned)
     return {(t1 - t0) * 1000.0, (t2 - t0) * 1000.0};
 }
 
+BenchFigures Figures(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     Application->Initialize();
-    std::printf("main window from creation to its first complete paint, %d rounds\n\n", rounds);
-    // The two phases of each run, measured inside it; one run to warm up.
-    auto phases = [&](bool skinned) {
-        std::vector<double> created, painted;
-        StartOnce(skinned);
-        for (int i = 0; i < rounds; ++i) {
-            const Start s = StartOnce(skinned);
-            created.push_back(s.created);
-            painted.push_back(s.painted);
-        }
-        std::sort(created.begin(), created.end());
-        std::sort(painted.begin(), painted.end());
-        return std::make_pair(BenchFigures{created[created.size() / 2], created.front()},
-                              BenchFigures{painted[painted.size() / 2], painted.front()});
-    };
-    const auto [plainRead, plainPaint] = phases(false);
-    const auto [skinRead, skinPaint] = phases(true);
-    Report("unskinned: form description read", plainRead);
-    Report("unskinned: shown and painted", plainPaint);
-    Report("skinned:   form description read", skinRead);
-    Report("skinned:   shown, skinned and painted", skinPaint);
-    std::printf("\nskinned / unskinned start-up: %.2fx (medians)\n", skinPaint.median / plainPaint.median);
+    std::printf("main window from creation to its first complete paint, %d rounds of each, in turn\n\n", rounds);
+    // One of each to warm up; then the two in turn, so that a change in the
+    // machine's load falls on both, and the ratio taken pair by pair.
+    StartOnce(false);
+    StartOnce(true);
+    std::vector<double> plainRead, plainPaint, skinRead, skinPaint, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        const Start plain = StartOnce(false);
+        const Start skinned = StartOnce(true);
+        plainRead.push_back(plain.created);
+        plainPaint.push_back(plain.painted);
+        skinRead.push_back(skinned.created);
+        skinPaint.push_back(skinned.painted);
+        ratios.push_back(skinned.painted / plain.painted);
+    }
+    Report("unskinned: form description read", Figures(plainRead));
+    Report("unskinned: shown and painted", Figures(plainPaint));
+    Report("skinned:   form description read", Figures(skinRead));
+    Report("skinned:   shown, skinned and painted", Figures(skinPaint));
+    std::printf("\nskinned / unskinned start-up, pair by pair: median %.2fx, best pair %.2fx\n",
+                Figures(ratios).median, Figures(ratios).best);
     return 0;
 }
