@@ -50,14 +50,6 @@ void UserButton(DWORD flag)
     SendInput(1, &input, sizeof(INPUT));
 }
 
-COLORREF ClientPixel(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
 // Whether a pixel shows the colour, give or take the smoothing of text
 // edges.
 bool Near(COLORREF pixel, COLORREF colour)

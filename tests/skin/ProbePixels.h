@@ -1,6 +1,9 @@
-// The probe skin in the menu tests: loaded once per test program, and the
-// element, frame and slice a pixel's colour names.
+// The probe skin in the window tests: loaded once per test program, the
+// element, frame and slice a pixel's colour names, and a pixel read off the
+// screen.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -27,4 +30,13 @@ inline std::string Probe(unsigned colour)
         return colour == ProbeSkin::KeyColour ? "key" : "-";
     return std::string(ProbeSkin::Elements[hit.Id - 1].Section) + " " + std::to_string(hit.Frame) + " " +
            slices[hit.Slice];
+}
+
+// A pixel of the window's client area as it is on the screen.
+inline COLORREF ClientPixel(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
 }
