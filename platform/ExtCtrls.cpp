@@ -3,6 +3,9 @@
 
 #include "Forms.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 // ---- TPanel --------------------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TPanel, TCustomControl)
@@ -297,9 +300,94 @@ void TTimer::WndProc(TMessage& m)
     m.Result = DefWindowProcW(window_, m.Msg, m.WParam, m.LParam);
 }
 
+// ---- TCustomRadioGroup ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCustomRadioGroup, TGroupBox)
+PLATFORM_CLASS_INFO(TRadioGroup, TCustomRadioGroup)
+
+void TCustomRadioGroup::Publish(TClassBuilder<TCustomRadioGroup>& c)
+{
+    c.Property("Items", &TCustomRadioGroup::Items, &TCustomRadioGroup::SetItems);
+    c.Property("ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex).Default(-1);
+}
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* owner)
+    : TGroupBox(owner), items_(std::make_unique<TStringList>())
+{
+    items_->OnChange = TNotifyEvent(this, &TCustomRadioGroup::ItemsChanged);
+}
+
+TCustomRadioGroup::~TCustomRadioGroup() { items_->OnChange = TNotifyEvent(); }
+
+void TCustomRadioGroup::ItemsChanged(TObject*)
+{
+    while (static_cast<int>(buttons_.size()) > items_->Count()) {
+        delete buttons_.back();
+        buttons_.pop_back();
+    }
+    while (static_cast<int>(buttons_.size()) < items_->Count()) {
+        auto* button = new TRadioButton(this);
+        button->OnClick = TNotifyEvent(this, &TCustomRadioGroup::ButtonClicked);
+        button->SetParent(this);
+        buttons_.push_back(button);
+    }
+    for (int i = 0; i < ButtonCount(); ++i)
+        buttons_[static_cast<std::size_t>(i)]->SetCaption(items_->Strings(i));
+    if (itemIndex_ >= ButtonCount())
+        itemIndex_ = -1;
+    updating_ = true;
+    for (int i = 0; i < ButtonCount(); ++i)
+        buttons_[static_cast<std::size_t>(i)]->SetChecked(i == itemIndex_);
+    updating_ = false;
+    ArrangeButtons();
+}
+
+void TCustomRadioGroup::SetItemIndex(int value)
+{
+    if (value < -1 || value >= ButtonCount())
+        value = -1;
+    if (value == itemIndex_)
+        return;
+    itemIndex_ = value;
+    updating_ = true;
+    if (value >= 0)
+        buttons_[static_cast<std::size_t>(value)]->SetChecked(true);
+    else
+        for (TRadioButton* button : buttons_)
+            button->SetChecked(false);
+    updating_ = false;
+}
+
+void TCustomRadioGroup::ButtonClicked(TObject* sender)
+{
+    if (updating_)
+        return;
+    const auto at = std::find(buttons_.begin(), buttons_.end(), sender);
+    itemIndex_ = static_cast<int>(at - buttons_.begin());
+    if (!ComponentState().Contains(csLoading))
+        Click();
+}
+
+void TCustomRadioGroup::SetBounds(int left, int top, int width, int height)
+{
+    TGroupBox::SetBounds(left, top, width, height);
+    ArrangeButtons();
+}
+
+void TCustomRadioGroup::ArrangeButtons()
+{
+    if (buttons_.empty())
+        return;
+    // Below the caption line, one equal row per button.
+    const int top = std::abs(Font()->Height()) + 4;
+    const int row = std::max(1, (height_ - top - 4) / ButtonCount());
+    for (int i = 0; i < ButtonCount(); ++i)
+        buttons_[static_cast<std::size_t>(i)]->SetBounds(8, top + i * row, std::max(0, width_ - 16), row);
+}
+
 void RegisterExtCtrlsClasses()
 {
     for (const TClassInfo* info : {&TPanel::StaticClassInfo(), &TImage::StaticClassInfo(), &TBevel::StaticClassInfo(),
-                                   &TTimer::StaticClassInfo()})
+                                   &TTimer::StaticClassInfo(), &TRadioGroup::StaticClassInfo()})
         RegisterClass(*info);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "StdCtrls.h"
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -114,6 +115,44 @@ private:
     bool enabled_ = true;
     bool running_ = false;
     unsigned interval_ = 1000;
+};
+
+// A group box of radio buttons, one per line of Items, stacked inside the
+// frame. Choosing a button sets ItemIndex and fires OnClick. (The class
+// library derives it from its custom group box, as TGroupBox is here.)
+class TCustomRadioGroup : public TGroupBox {
+    PLATFORM_CLASS(TCustomRadioGroup, TGroupBox)
+public:
+    explicit TCustomRadioGroup(TComponent* owner);
+    ~TCustomRadioGroup() override;
+
+    // Changing the lines makes the buttons again.
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(TStrings* value) { items_->Assign(value); }
+    // The checked button's line, or -1.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int value);
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+    TRadioButton* Buttons(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
+
+    void SetBounds(int left, int top, int width, int height) override;
+    static void Publish(TClassBuilder<TCustomRadioGroup>& c);
+
+private:
+    void ItemsChanged(TObject*);
+    void ButtonClicked(TObject* sender);
+    void ArrangeButtons();
+
+    std::unique_ptr<TStringList> items_;
+    std::vector<TRadioButton*> buttons_;
+    int itemIndex_ = -1;
+    bool updating_ = false;
+};
+
+class TRadioGroup : public TCustomRadioGroup {
+    PLATFORM_CLASS(TRadioGroup, TCustomRadioGroup)
+public:
+    using TCustomRadioGroup::TCustomRadioGroup;
 };
 
 void RegisterExtCtrlsClasses();

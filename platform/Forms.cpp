@@ -417,6 +417,15 @@ void TCustomForm::DialogKey(TMessage& m)
         m.Result = 1;
         return;
     }
+    if (m.WParam == VK_LEFT || m.WParam == VK_RIGHT || m.WParam == VK_UP || m.WParam == VK_DOWN) {
+        // To the next control of the focused one's parent, Tab stop or not.
+        TWinControl* current = FocusedControl();
+        if (current && current->Parent()) {
+            current->Parent()->SelectNext(current, m.WParam == VK_RIGHT || m.WParam == VK_DOWN, false);
+            m.Result = 1;
+        }
+        return;
+    }
     // Enter and Escape go to the control that claims them (a default or
     // cancel button).
     std::vector<TWinControl*> pending{this};
@@ -792,10 +801,18 @@ bool TApplication::IsKeyMessage(MSG& msg)
     WORD key = static_cast<WORD>(msg.wParam);
     if (form->Menu() && form->Menu()->IsShortCut(key, KeyboardShiftState()))
         return true;
-    if (msg.message != WM_KEYDOWN || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE))
+    const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+    if (msg.message != WM_KEYDOWN || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && !arrow))
         return false;
     if (control->Perform(CM_WANTSPECIALKEY, key, msg.lParam))
         return false;
+    // The arrow keys move the focus only away from the system's buttons
+    // (check boxes, radio buttons, push buttons) that do not want them.
+    if (arrow) {
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+        if (!(code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) || (code & DLGC_WANTARROWS))
+            return false;
+    }
     return form->Perform(CM_DIALOGKEY, key, msg.lParam) != 0;
 }
 

@@ -949,11 +949,74 @@ void TSpeedButton::Publish(TClassBuilder<TSpeedButton>& c)
     c.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat);
 }
 
+// ---- TRadioButton --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TRadioButton, TWinControl)
+
+void TRadioButton::Publish(TClassBuilder<TRadioButton>& c)
+{
+    c.Property("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
+    c.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked);
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 113;
+    height_ = 17;
+    clickOnMouseUp_ = false;
+}
+
+void TRadioButton::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"BUTTON");
+    params.Style |= BS_RADIOBUTTON;
+}
+
+void TRadioButton::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    SendMessageW(handle_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetChecked(bool value)
+{
+    if (checked_ == value)
+        return;
+    checked_ = value;
+    SetTabStop(value);
+    if (HandleAllocated())
+        SendMessageW(handle_, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!value)
+        return;
+    if (parent_)
+        for (int i = 0; i < parent_->ControlCount(); ++i)
+            if (auto* sibling = dynamic_cast<TRadioButton*>(parent_->Controls(i)); sibling && sibling != this)
+                sibling->SetChecked(false);
+    if (!ComponentState().Contains(csLoading))
+        Click();
+}
+
+void TRadioButton::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_COMMAND) {
+        if (HIWORD(m.WParam) == BN_CLICKED)
+            SetChecked(true);
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
+    // A button the focus comes to, other than by the mouse, is chosen
+    // (the system button under Wine does not report it).
+    if (m.Msg == WM_SETFOCUS && !checked_ && GetKeyState(VK_LBUTTON) >= 0)
+        SetChecked(true);
+}
+
 void RegisterStdCtrlsClasses()
 {
     RegisterFormEventType<TDrawItemEvent>();
     for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(), &TSpeedButton::StaticClassInfo(),
                                    &TCheckBox::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
-                                   &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo()})
+                                   &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo(), &TRadioButton::StaticClassInfo()})
         RegisterClass(*info);
 }

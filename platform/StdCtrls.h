@@ -361,4 +361,31 @@ protected:
     void Paint() override;
 };
 
+// ---- radio button ------------------------------------------------------------------------
+
+// One choice of several: checking it clears the other radio buttons of the
+// same parent. Only the checked one is a Tab stop; the arrow keys move
+// among the buttons of a parent, and a button the focus comes to by key is
+// checked.
+class TRadioButton : public TWinControl {
+    PLATFORM_CLASS(TRadioButton, TWinControl)
+public:
+    explicit TRadioButton(TComponent* owner);
+
+    bool Checked() const { return checked_; }
+    // A newly checked button shows at once and fires OnClick (not while the
+    // form is being read).
+    void SetChecked(bool value);
+
+    void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TRadioButton>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    bool checked_ = false;
+};
+
 void RegisterStdCtrlsClasses();

@@ -408,6 +408,34 @@ void TSkinControl::WMPaint(TMessage& message)
 
 void TSkinControl::FillBG(HDC dc, const TRect& r) { FillColor(dc, r, skinData_->Colors[csButtonFace]); }
 
+void TSkinControl::WMERASEBKGND(TMessage& message)
+{
+    HDC dc = reinterpret_cast<HDC>(message.WParam);
+    if (control_) {
+        DrawParentImage(control_, dc);
+    } else {
+        RECT client{};
+        GetClientRect(handle_, &client);
+        TColor colour = skinData_->Colors[csButtonFace];
+        if (TControl* parent = FindControl(GetParent(handle_)); parent && PropType(parent, "Color") == tkInteger)
+            colour = static_cast<TColor>(GetOrdProp(parent, "Color"));
+        FillColor(dc, TRect(client.left, client.top, client.right, client.bottom), colour);
+    }
+    message.Result = 1;
+}
+
+bool TSkinControl::ParentBackground(const TControl* control) const
+{
+    return control->Tag() == 5555 || skinData_->Options().Contains(xoTransparent);
+}
+
+UINT TSkinControl::CheckBiDi(UINT flags) const
+{
+    if (LowerCase(GetEnumProperty(control_, "BiDiMode")) == "bdrighttoleft")
+        flags |= DT_RTLREADING;
+    return flags;
+}
+
 void TSkinControl::DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames)
 {
     DrawRect2(dc, r, element->Map.get(), ElementMargins(*element), frame, frames, element->Trans == 1, element->Tile != 0);
@@ -489,7 +517,7 @@ void TSkinButton::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* can
         return;
     const AnsiString name = LowerCase(AnsiString(control_->ClassName()));
     Kind = name.Pos("trz") == 1 || name.Pos("tel") == 1 ? 1 : 0;
-    transparent_ = control_->Tag() == 5555 || data->Options().Contains(xoTransparent);
+    transparent_ = ParentBackground(control_);
 }
 
 namespace {
@@ -847,7 +875,7 @@ void TSkinSpeedButton::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData*
     control_ = control;
     graphic_ = true;
     HookWindowProc(control);
-    transparent_ = control->Tag() == 5555 || data->Options().Contains(xoTransparent);
+    transparent_ = ParentBackground(control);
 }
 
 bool TSkinSpeedButton::BeforeProc(TMessage& message)

@@ -149,6 +149,14 @@ protected:
     void Default(TMessage& message);
     void WMPaint(TMessage& message);
     void FillBG(HDC dc, const TRect& r);
+    // The parent's picture under the control (a bare window: its parent's
+    // Color, else the skin's background) on the WParam DC; Result 1.
+    void WMERASEBKGND(TMessage& message);
+    // flags with DT_RTLREADING when the control reads right to left.
+    UINT CheckBiDi(UINT flags) const;
+    // Whether the control shows its parent's picture as its background:
+    // Tag 5555 or the skin's xoTransparent.
+    bool ParentBackground(const TControl* control) const;
     // Frame frame (from 1) of frames of the element, nine-sliced over r.
     void DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames);
     LONG_PTR GetWindowLongEx(int index) const;

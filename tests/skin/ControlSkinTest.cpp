@@ -336,27 +336,6 @@ TEST(ButtonFrameRule, LastApplicableRuleWins)
             << c.focused << c.isDefault << c.pressed << c.hot << c.enabled;
 }
 
-COLORREF ScreenPixel(HWND window, int x, int y)
-{
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
-// Whether any pixel of the window shows the colour.
-bool ShowsColour(HWND window, COLORREF colour)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    HDC dc = GetWindowDC(window);
-    bool found = false;
-    for (int y = 0; y < r.bottom - r.top && !found; ++y)
-        for (int x = 0; x < r.right - r.left && !found; ++x)
-            found = GetPixel(dc, x, y) == colour;
-    ReleaseDC(window, dc);
-    return found;
-}
 
 class ButtonSkinTest : public ControlSkinTest {
 protected:

@@ -40,3 +40,26 @@ inline COLORREF ClientPixel(HWND window, int x, int y)
     ReleaseDC(window, dc);
     return colour;
 }
+
+// A pixel of the window as the screen shows it (window coordinates).
+inline COLORREF ScreenPixel(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// Whether any pixel of the window shows the colour.
+inline bool ShowsColour(HWND window, COLORREF colour)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC dc = GetWindowDC(window);
+    bool found = false;
+    for (int y = 0; y < r.bottom - r.top && !found; ++y)
+        for (int x = 0; x < r.right - r.left && !found; ++x)
+            found = GetPixel(dc, x, y) == colour;
+    ReleaseDC(window, dc);
+    return found;
+}
