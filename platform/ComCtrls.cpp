@@ -90,7 +90,8 @@ void TTabSheet::SetTextCore(const AnsiString& value)
 
 // ---- TPageControl -------------------------------------------------------------------
 
-PLATFORM_CLASS_INFO(TPageControl, TWinControl)
+PLATFORM_CLASS_INFO(TCustomTabControl, TWinControl)
+PLATFORM_CLASS_INFO(TPageControl, TCustomTabControl)
 
 void TPageControl::Publish(TClassBuilder<TPageControl>& c)
 {
@@ -100,7 +101,7 @@ void TPageControl::Publish(TClassBuilder<TPageControl>& c)
     c.Event("OnChanging", &TPageControl::OnChanging, "TTabChangingEvent");
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner)
+TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner)
 {
     width_ = 289;
     height_ = 193;

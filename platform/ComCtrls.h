@@ -52,8 +52,15 @@ private:
 enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 using TTabChangingEvent = TClosure<void(TObject* Sender, bool& AllowChange)>;
 
-class TPageControl : public TWinControl {
-    PLATFORM_CLASS(TPageControl, TWinControl)
+// The ancestor that the class library's tab controls share.
+class TCustomTabControl : public TWinControl {
+    PLATFORM_CLASS(TCustomTabControl, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+class TPageControl : public TCustomTabControl {
+    PLATFORM_CLASS(TPageControl, TCustomTabControl)
 public:
     explicit TPageControl(TComponent* owner);
     ~TPageControl() override;

@@ -8,7 +8,8 @@
 
 // ---- TPanel --------------------------------------------------------------------------
 
-PLATFORM_CLASS_INFO(TPanel, TCustomControl)
+PLATFORM_CLASS_INFO(TCustomPanel, TCustomControl)
+PLATFORM_CLASS_INFO(TPanel, TCustomPanel)
 
 void TPanel::Publish(TClassBuilder<TPanel>& c)
 {
@@ -20,7 +21,7 @@ void TPanel::Publish(TClassBuilder<TPanel>& c)
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment, &TPanel::SetAlignment);
 }
 
-TPanel::TPanel(TComponent* owner) : TCustomControl(owner)
+TPanel::TPanel(TComponent* owner) : TCustomPanel(owner)
 {
     width_ = 185;
     height_ = 41;

@@ -10,8 +10,15 @@
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 
-class TPanel : public TCustomControl {
-    PLATFORM_CLASS(TPanel, TCustomControl)
+// The ancestor that the class library's panels share.
+class TCustomPanel : public TCustomControl {
+    PLATFORM_CLASS(TCustomPanel, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+class TPanel : public TCustomPanel {
+    PLATFORM_CLASS(TPanel, TCustomPanel)
 public:
     explicit TPanel(TComponent* owner);
 

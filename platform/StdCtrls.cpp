@@ -215,7 +215,8 @@ TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
 
 // ---- TCheckBox ---------------------------------------------------------------------
 
-PLATFORM_CLASS_INFO(TCheckBox, TWinControl)
+PLATFORM_CLASS_INFO(TCustomCheckBox, TWinControl)
+PLATFORM_CLASS_INFO(TCheckBox, TCustomCheckBox)
 
 void TCheckBox::Publish(TClassBuilder<TCheckBox>& c)
 {
@@ -225,7 +226,7 @@ void TCheckBox::Publish(TClassBuilder<TCheckBox>& c)
     c.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed);
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner)
+TCheckBox::TCheckBox(TComponent* owner) : TCustomCheckBox(owner)
 {
     width_ = 97;
     height_ = 17;
@@ -642,7 +643,8 @@ private:
     TStringList list_;
 };
 
-PLATFORM_CLASS_INFO(TComboBox, TWinControl)
+PLATFORM_CLASS_INFO(TCustomComboBox, TWinControl)
+PLATFORM_CLASS_INFO(TComboBox, TCustomComboBox)
 
 void TComboBox::Publish(TClassBuilder<TComboBox>& c)
 {
@@ -660,7 +662,7 @@ void TComboBox::Publish(TClassBuilder<TComboBox>& c)
 }
 
 TComboBox::TComboBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<ItemStrings>(this)), canvas_(std::make_unique<TCanvas>())
+    : TCustomComboBox(owner), items_(std::make_unique<ItemStrings>(this)), canvas_(std::make_unique<TCanvas>())
 {
     width_ = 145;
     height_ = 21;
@@ -883,11 +885,12 @@ void TComboBox::DrawItem(int index, const TRect& r, TOwnerDrawState state)
 
 // ---- TGroupBox ----------------------------------------------------------------------------
 
-PLATFORM_CLASS_INFO(TGroupBox, TCustomControl)
+PLATFORM_CLASS_INFO(TCustomGroupBox, TCustomControl)
+PLATFORM_CLASS_INFO(TGroupBox, TCustomGroupBox)
 
 void TGroupBox::Publish(TClassBuilder<TGroupBox>& c) { c.Property("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption); }
 
-TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner)
+TGroupBox::TGroupBox(TComponent* owner) : TCustomGroupBox(owner)
 {
     width_ = 185;
     height_ = 105;

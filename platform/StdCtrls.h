@@ -156,8 +156,16 @@ private:
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckBox : public TWinControl {
-    PLATFORM_CLASS(TCheckBox, TWinControl)
+// The ancestor that the class library's check boxes share; the skin engine
+// recognises them by it.
+class TCustomCheckBox : public TWinControl {
+    PLATFORM_CLASS(TCustomCheckBox, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+class TCheckBox : public TCustomCheckBox {
+    PLATFORM_CLASS(TCheckBox, TCustomCheckBox)
 public:
     explicit TCheckBox(TComponent* owner);
 
@@ -292,8 +300,15 @@ enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocuse
 using TOwnerDrawState = Set<TOwnerDrawStateItem>;
 using TDrawItemEvent = TClosure<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 
-class TComboBox : public TWinControl {
-    PLATFORM_CLASS(TComboBox, TWinControl)
+// The ancestor that the class library's combo boxes share.
+class TCustomComboBox : public TWinControl {
+    PLATFORM_CLASS(TCustomComboBox, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+class TComboBox : public TCustomComboBox {
+    PLATFORM_CLASS(TComboBox, TCustomComboBox)
 public:
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;
@@ -351,8 +366,15 @@ private:
 
 // ---- group box ----------------------------------------------------------------------------
 
-class TGroupBox : public TCustomControl {
-    PLATFORM_CLASS(TGroupBox, TCustomControl)
+// The ancestor that the class library's group boxes share.
+class TCustomGroupBox : public TCustomControl {
+    PLATFORM_CLASS(TCustomGroupBox, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+class TGroupBox : public TCustomGroupBox {
+    PLATFORM_CLASS(TGroupBox, TCustomGroupBox)
 public:
     explicit TGroupBox(TComponent* owner);
     static void Publish(TClassBuilder<TGroupBox>& c);

@@ -9,6 +9,7 @@
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
 #include "WinSkinMenu.h"
+#include "WinSubClass.h"
 
 PLATFORM_CLASS_INFO(TWinSkinFormBase, TComponent)
 
@@ -133,14 +134,69 @@ bool SkinHookInstalled() { return cbtHook != nullptr; }
 // ---- the form skin's common part --------------------------------------------------------
 
 TWinSkinFormBase::TWinSkinFormBase(TComponent* owner, HWND window, const AnsiString& className)
-    : TComponent(owner), hwnd_(window), className_(className)
+    : TComponent(owner), hwnd_(window), className_(className), controlCanvas_(std::make_unique<TCanvas>())
 {
 }
 
 TWinSkinFormBase::~TWinSkinFormBase()
 {
+    DeleteControls();
     if (SkinManager)
         SkinManager->DeleteForm2(this);
+}
+
+bool TWinSkinFormBase::AddControlList(TSkinControl* skin)
+{
+    if (std::find(controlSkins_.begin(), controlSkins_.end(), skin) != controlSkins_.end())
+        return true;
+    controlSkins_.push_back(skin);
+    return false;
+}
+
+void TWinSkinFormBase::DeleteControl(TSkinControl* skin)
+{
+    const auto it = std::find(controlSkins_.rbegin(), controlSkins_.rend(), skin);
+    if (it != controlSkins_.rend())
+        controlSkins_.erase(std::next(it).base());
+}
+
+void TWinSkinFormBase::DeleteSkinDeleted()
+{
+    for (size_t i = controlSkins_.size(); i-- > 0;) {
+        if (i >= controlSkins_.size() || controlSkins_[i]->State() != 6)
+            continue;
+        TSkinControl* skin = controlSkins_[i];
+        controlSkins_.erase(controlSkins_.begin() + static_cast<std::ptrdiff_t>(i));
+        delete skin;
+    }
+}
+
+void TWinSkinFormBase::DeleteControls()
+{
+    while (!controlSkins_.empty()) {
+        TSkinControl* skin = controlSkins_.front();
+        controlSkins_.erase(controlSkins_.begin());
+        if (FormState != 4 && skin->State() != 6)
+            skin->Unsubclass();
+        delete skin;
+    }
+}
+
+TSkinControl* TWinSkinFormBase::Lookupcontrol(HWND window) const
+{
+    for (TSkinControl* skin : controlSkins_)
+        if (skin->Handle() == window)
+            return skin;
+    return nullptr;
+}
+
+void TWinSkinFormBase::SkinChangeControls()
+{
+    // A skin may repaint and so run code that changes the list.
+    const std::vector<TSkinControl*> skins = controlSkins_;
+    for (TSkinControl* skin : skins)
+        if (std::find(controlSkins_.begin(), controlSkins_.end(), skin) != controlSkins_.end())
+            skin->SkinChange();
 }
 
 void TWinSkinFormBase::Refresh()

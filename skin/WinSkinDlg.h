@@ -102,6 +102,8 @@ inline bool SkinnedAlready(HWND window) { return SendMessageA(window, CN_SkinQue
 // a window finds no skin once no usable component is left.
 
 class TSkinData;
+class TSkinControl;
+class TCanvas;
 class TSkinMenuList;
 class TBitmap;
 class TTimer;
@@ -150,6 +152,27 @@ public:
     virtual bool Minimised() const = 0;
     virtual void SetNormalState() = 0;
 
+    // Whether the form skin draws the window's frame.
+    virtual bool FrameFlag() const { return false; }
+
+    // The control skins of the window's children. A skin lists itself
+    // when it attaches (AddControlList answers true when it was listed
+    // already) and takes itself off when it is destroyed (DeleteControl).
+    bool AddControlList(TSkinControl* skin);
+    void DeleteControl(TSkinControl* skin);
+    // Frees the skins whose window is gone.
+    void DeleteSkinDeleted();
+    // Switches every skin off (unless the window or the control's window
+    // is being destroyed) and frees it.
+    void DeleteControls();
+    // The listed skin of a window, or nullptr.
+    TSkinControl* Lookupcontrol(HWND window) const;
+    const std::vector<TSkinControl*>& ControlSkins() const { return controlSkins_; }
+    // Tells every listed skin that the skin data changed.
+    void SkinChangeControls();
+    // The canvas the control skins are given.
+    TCanvas* ControlCanvas() const { return controlCanvas_.get(); }
+
     // Windows recomputes the frame.
     void Refresh();
     // The whole window is erased and painted now.
@@ -158,6 +181,8 @@ public:
 private:
     HWND hwnd_;
     AnsiString className_;
+    std::vector<TSkinControl*> controlSkins_;
+    std::unique_ptr<TCanvas> controlCanvas_;
 };
 
 // Makes the form skin of a window, owned by the window's class-library form

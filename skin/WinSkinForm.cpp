@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "ImgUtil.h"
 #include "Menus.h"
+#include "WinSkinAttach.h"
 #include "WinSkinData.h"
 #include "WinSkinMenu.h"
 
@@ -726,7 +727,7 @@ void TWinSkinForm::DeleteSysbtn()
     sysButtons_.clear();
 }
 
-void TWinSkinForm::AddControlh(HWND) {}
+void TWinSkinForm::AddControlh(HWND control) { TSkinAttach(*this).AddControlh(control); }
 
 void TWinSkinForm::ReadWindowState()
 {
@@ -779,6 +780,10 @@ void TWinSkinForm::Activate()
     GetIcon();
     GetBorderSize();
     BeginUpdate();
+    if (form_)
+        TSkinAttach(*this).InitControls(form_);
+    else
+        TSkinAttach(*this).InitHwndControls(Hwnd());
     if (FormState == 0) {
         const bool resize = formStyle_ == sfsMDIChild
                                 ? windowState_ == swsNormal
@@ -877,6 +882,7 @@ void TWinSkinForm::SkinChange()
             if (auto* inner = dynamic_cast<TCustomForm*>(form_->Components(i)))
                 inner->SetColor(SkinData->Colors[csButtonFace]);
     }
+    SkinChangeControls();
     FormState = 3;
     if (frameFlag_ && windowState_ != swsMin)
         ResizeForm(true);
@@ -915,6 +921,7 @@ void TWinSkinForm::UnSubclass()
     sysPopup_.reset();
     RestoreForm();
     ReleaseSubclass();
+    DeleteControls();
     UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
@@ -943,6 +950,7 @@ void TWinSkinForm::UnSubclass3()
         timer_->SetEnabled(false);
     RestoreForm();
     ReleaseSubclass();
+    DeleteControls();
 }
 
 // ---- the window procedures -----------------------------------------------------------------
@@ -1001,6 +1009,9 @@ bool TWinSkinForm::Stage1(TMessage& message)
         return true;
     case CN_SkinActive:
         Activate();
+        return true;
+    case CN_SkinRecreate:
+        TSkinAttach(*this).WMReCreateWnd(reinterpret_cast<HWND>(message.WParam));
         return true;
     case CN_SkinQuery:
         message.Result = 1;

@@ -258,7 +258,7 @@ public:
 
     // What the frame shows, for tests and the title-bar input.
     bool Subclassed() const { return ownProc_ != nullptr; }
-    bool FrameFlag() const { return frameFlag_; }
+    bool FrameFlag() const override { return frameFlag_; }
     TSkinFormBorder Border() const { return border_; }
     TSkinFormIcons Icons() const { return icons_; }
     TSkinWindowState WindowState() const { return windowState_; }

@@ -112,6 +112,27 @@ int GetIntProperty(TObject* object, const AnsiString& name)
     return static_cast<int>(GetOrdProp(object, name, -1));
 }
 
+void SetProperty(TObject* object, const AnsiString& name, const AnsiString& value)
+{
+    if (!object)
+        return;
+    switch (PropType(object, name)) {
+    case tkEnumeration:
+        SetEnumProp(object, name, value);
+        break;
+    case tkInteger:
+        SetOrdProp(object, name, StrToIntDef(value, 0));
+        break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+        SetStrProp(object, name, value);
+        break;
+    default:
+        break;
+    }
+}
+
 TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass)
 {
     if (!object || PropType(object, name) != tkClass)
@@ -187,6 +208,8 @@ TSkinControl::~TSkinControl()
     if (ControlAlive())
         UnhookWindowProc();
     TSubclassLink::Release(windowLink_);
+    if (skinForm_)
+        skinForm_->DeleteControl(this);
 }
 
 bool TSkinControl::ControlAlive() const
@@ -207,6 +230,8 @@ void TSkinControl::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* ca
     handle_ = control->Handle();
     unicodeWindow_ = IsWindowUnicode(handle_) != FALSE;
     HookWindowProc(control);
+    if (skinForm_)
+        skinForm_->AddControlList(this);
     if (useSkinColor_) {
         savedColor_ = control->Color();
         control->SetColor(data->Colors[csButtonFace]);
@@ -226,6 +251,8 @@ void TSkinControl::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinS
     handle_ = window;
     drawEnabled_ = true;
     Kind = 0;
+    if (skinForm_)
+        skinForm_->AddControlList(this);
     unicodeWindow_ = IsWindowUnicode(window) != FALSE;
     caption_ = GetWindowTextEx(window);
     windowLink_ = new TSubclassLink(window, TWndMethod(this, &TSkinControl::NewWndProc));
@@ -686,7 +713,7 @@ HFONT TSkinButton::CaptionFont(int frame, TColor& colour) const
     } else if (!control_) {
         font = reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
     }
-    if (element->NormalColour2Given)
+    if (element->NormalColour2Given && NormalColourIn(frame))
         colour = element->NormalColour2;
     if (frame == 4 && element->MouseOverColour2Given)
         colour = element->MouseOverColour2;
@@ -819,6 +846,24 @@ void DrawGlyph(HDC dc, int x, int y, TBitmap* strip, int index, int count)
     DrawTranmap(dc, TRect(x, y, x + w, y + h), &piece, key);
 }
 
+// The control's Glyph, or nullptr when it has none or an empty one.
+TBitmap* GlyphOf(TObject* control)
+{
+    auto* glyph = dynamic_cast<TBitmap*>(GetObjProp(control, "Glyph", &TBitmap::StaticClassInfo()));
+    return glyph && !glyph->Empty() ? glyph : nullptr;
+}
+
+// The size of the text drawn with flags within the client's width; 0 x 0
+// for no text.
+TPoint CaptionSize(HDC dc, const std::wstring& text, const TRect& client, UINT flags)
+{
+    if (text.empty())
+        return TPoint();
+    RECT box{0, 0, client.Width(), client.Height()};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT);
+    return TPoint(box.right - box.left, box.bottom - box.top);
+}
+
 }  // namespace
 
 int TSkinBitButton::GlyphPicture(int frame) const
@@ -829,9 +874,7 @@ int TSkinBitButton::GlyphPicture(int frame) const
 
 void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
 {
-    auto* glyph = dynamic_cast<TBitmap*>(GetObjProp(control_, "Glyph", &TBitmap::StaticClassInfo()));
-    if (glyph && glyph->Empty())
-        glyph = nullptr;
+    TBitmap* glyph = GlyphOf(control_);
     const int count = std::max(1, GetIntProperty(control_, "NumGlyphs"));
     const int layout = LayoutOf(GetEnumProperty(control_, "Layout"));
     const bool across = layout == blGlyphLeft || layout == blGlyphRight;
@@ -839,12 +882,7 @@ void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
 
     const std::wstring text = StringReplaceW(caption_, L"||", L"\r\n");
     const UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
-    TPoint captionSize;
-    if (!text.empty()) {
-        RECT box{0, 0, client.Width(), client.Height()};
-        DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT);
-        captionSize = TPoint(box.right - box.left, box.bottom - box.top);
-    }
+    const TPoint captionSize = CaptionSize(buffer, text, client, flags);
     const TPoint glyphSize = glyph ? TPoint(glyph->Width() / count, glyph->Height()) : TPoint();
     const bool centred = LowerCase(GetEnumProperty(control_, "Alignment")) == "tacenter";
     const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), glyphSize, captionSize,
@@ -857,6 +895,66 @@ void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
     SetBkMode(buffer, TRANSPARENT);
     DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | at.TextFlags);
     SetBkMode(buffer, OPAQUE);
+    DrawFocusBox(buffer, box);
+}
+
+// ---- TSkinMenuButton ----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinMenuButton, TSkinButton)
+
+int MenuButtonFrame(bool focused, bool pressed, bool hot, bool enabled)
+{
+    int frame = focused ? 4 : 1;
+    if (pressed)
+        frame = 2;
+    else if (hot)
+        frame = 4;
+    return enabled ? frame : 3;
+}
+
+int TSkinMenuButton::ReadState()
+{
+    TSkinButton::ReadState();
+    return MenuButtonFrame(drawFocused_, (mouseState_ & msPressed) != 0, (mouseState_ & msHot) != 0, drawEnabled_);
+}
+
+void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
+{
+    constexpr int arrowWidth = 8, arrowHeight = 3;
+    TBitmap* glyph = GlyphOf(control_);
+    const int count = std::max(1, GetIntProperty(control_, "NumGlyphs"));
+    const int spacing = GetIntProperty(control_, "Spacing");
+    // A button without the property keeps the class library's gap.
+    const int gap = spacing >= 0 ? spacing : 4;
+    const TRect client(2, 2, area.Right - 4, area.Bottom - 2);
+
+    const std::wstring text = StringReplaceW(caption_, L"||", L"\r\n");
+    const UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
+    const TPoint captionSize = CaptionSize(buffer, text, client, flags);
+    // The caption, the gap and the arrow box are laid out as one block.
+    const TPoint block(captionSize.X + gap + arrowWidth, std::max(captionSize.Y, arrowHeight));
+    const TPoint glyphSize = glyph ? TPoint(glyph->Width() / count, glyph->Height()) : TPoint();
+    const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), glyphSize, block,
+                                               blGlyphLeft, GetIntProperty(control_, "Margin"), spacing, false);
+    if (glyph)
+        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, frame == 3 ? 2 : 1, count);
+    const int textTop = client.Top + (client.Height() - captionSize.Y + 1) / 2;
+    RECT box{client.Left + at.Text.X, textTop, client.Left + at.Text.X + captionSize.X, textTop + captionSize.Y};
+    SetBkMode(buffer, TRANSPARENT);
+    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_LEFT);
+    SetBkMode(buffer, OPAQUE);
+
+    const int x = box.left + captionSize.X + 2 * gap;
+    const int y = client.Top + (client.Height() - arrowHeight) / 2;
+    const COLORREF colour = ColorToRGB(drawEnabled_ ? clBtnText : clBtnShadow);
+    platform_detail::GdiObject brush(CreateSolidBrush(colour));
+    platform_detail::GdiObject pen(CreatePen(PS_SOLID, 1, colour));
+    HGDIOBJ oldBrush = SelectObject(buffer, brush.Get());
+    HGDIOBJ oldPen = SelectObject(buffer, pen.Get());
+    const POINT arrow[] = {{x, y + 2}, {x - 3, y - 1}, {x + 3, y - 1}};
+    Polygon(buffer, arrow, 3);
+    SelectObject(buffer, oldPen);
+    SelectObject(buffer, oldBrush);
     DrawFocusBox(buffer, box);
 }
 
@@ -875,6 +973,8 @@ void TSkinSpeedButton::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData*
     control_ = control;
     graphic_ = true;
     HookWindowProc(control);
+    if (skinForm_)
+        skinForm_->AddControlList(this);
     transparent_ = ParentBackground(control);
 }
 

@@ -80,6 +80,9 @@ std::wstring GetStringProp(TObject* object, const AnsiString& name);
 // An integer property's value; -1 when missing or not an integer.
 int GetIntProperty(TObject* object, const AnsiString& name);
 TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* minClass);
+// Sets an enumeration, integer or text property from its text; other
+// kinds and missing properties are left alone.
+void SetProperty(TObject* object, const AnsiString& name, const AnsiString& value);
 void FillColor(HDC dc, const TRect& r, TColor colour);
 // An element's fixed edges as the painters take them: Left, Top, Right and
 // Bottom widths.
@@ -139,6 +142,7 @@ public:
     // 0 created, 1 installed, 6 the window received WM_NCDESTROY.
     int State() const { return state_; }
     unsigned char MouseState() const { return mouseState_; }
+    bool UseSkinColor() const { return useSkinColor_; }
     int Kind = 0;
 
 protected:
@@ -237,6 +241,8 @@ protected:
     HDC PaintFrame(const TRect& area, int frame);
     // The caption's font (nullptr: keep the DC's) and text colour.
     HFONT CaptionFont(int frame, TColor& colour) const;
+    // Whether the skin's normal text colour is used in that frame.
+    virtual bool NormalColourIn(int) const { return true; }
 
     std::unique_ptr<TBitmap> buffer_;
     // The background is the parent's picture instead of the skin's colour.
@@ -272,6 +278,24 @@ protected:
     // Picture of the glyph strip for a frame: 1 up, 2 disabled, 3 down.
     virtual int GlyphPicture(int frame) const;
 };
+
+// Buttons that open a menu: an optional glyph, the caption and a small
+// arrow pointing down, laid out as one block. Focus shows the hot frame;
+// Default gives no frame of its own.
+class TSkinMenuButton : public TSkinButton {
+    PLATFORM_CLASS(TSkinMenuButton, TSkinButton)
+public:
+    using TSkinButton::TSkinButton;
+
+protected:
+    int ReadState() override;
+    void DrawFace(HDC buffer, const TRect& area, int frame) override;
+    bool NormalColourIn(int frame) const override { return frame == 1; }
+};
+
+// The frame of the menu-button picture for a state; the last rule that
+// applies wins: 1, 4 focused, 2 pressed or else 4 hot, 3 disabled.
+int MenuButtonFrame(bool focused, bool pressed, bool hot, bool enabled);
 
 // Window-less tool buttons (TSpeedButton): drawn on the parent, straight
 // into the DC that the parent's painting hands over; flat ones show the
