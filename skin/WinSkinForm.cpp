@@ -13,6 +13,7 @@
 #include "Menus.h"
 #include "WinSkinAttach.h"
 #include "WinSkinData.h"
+#include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
 
 unsigned WinVersion = GetVersion();
@@ -492,15 +493,6 @@ TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4]
 
 PLATFORM_CLASS_INFO(TWinSkinForm, TWinSkinFormBase)
 
-namespace {
-
-AnsiString ClassOf(HWND window)
-{
-    char name[100];
-    const int length = GetClassNameA(window, name, sizeof name);
-    return AnsiString(name, std::max(length, 0));
-}
-
 TRect WindowRectOf(HWND window)
 {
     RECT r{};
@@ -513,6 +505,15 @@ TRect ClientRectOf(HWND window)
     RECT r{};
     GetClientRect(window, &r);
     return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+namespace {
+
+AnsiString ClassOf(HWND window)
+{
+    char name[100];
+    const int length = GetClassNameA(window, name, sizeof name);
+    return AnsiString(name, std::max(length, 0));
 }
 
 TDataSkinObject* BorderElement(TSkinData* data, int side)
@@ -569,6 +570,7 @@ TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& cla
 TWinSkinForm::~TWinSkinForm()
 {
     DeleteSysbtn();
+    FreeMenuBar(true);
     UnSubclassMDI();
     if (link_) {
         RestoreForm();
@@ -687,10 +689,12 @@ void TWinSkinForm::InitSkin()
     ownProc_ = link_->OwnProc();
     oldProc_ = link_->OldProc();
 
-    if (frameFlag_)
+    if (frameFlag_) {
+        CreateMenuBar();
         InitSkinData();
-    else
+    } else {
         FormState = 1;
+    }
 }
 
 void TWinSkinForm::InitSkinData()
@@ -771,6 +775,8 @@ void TWinSkinForm::GetBorderSize()
 {
     clientRect_ = ClientRectOf(Hwnd());
     const TRect w = WindowRectOf(Hwnd());
+    // The system's menu bar, taken off the window, still counts as frame.
+    clientRect_.Bottom -= systemMenuBarHeight_;
     systemFrame_ = Rect(0, 0, w.Width() - clientRect_.Width(), w.Height() - clientRect_.Height());
 }
 
@@ -831,8 +837,11 @@ void TWinSkinForm::ResizeForm(bool keepClient)
         Refresh();
         return;
     }
-    if (dialogFlag_ || FormState == 3)
+    if (dialogFlag_ || FormState == 3) {
         clientRect_ = ClientRectOf(window);
+        if (FormState != 3)
+            clientRect_.Bottom -= systemMenuBarHeight_;
+    }
     int width = clientRect_.Right + borders_[0] + borders_[2];
     int clientBottom = clientRect_.Bottom;
     if (keepClient) {
@@ -840,9 +849,7 @@ void TWinSkinForm::ResizeForm(bool keepClient)
         clientBottom = clientRect_.Bottom;
     } else if (form_) {
         width = form_->ClientWidth() + borders_[0] + borders_[2];
-        clientBottom = form_->ClientHeight() - menuBarHeight_;
-        if (formStyle_ == sfsMDIChild)
-            clientBottom += menuBarHeight_;
+        clientBottom = form_->ClientHeight() - systemMenuBarHeight_;
     }
     const int height = SkinnedWindowSize(0, clientBottom, borders_, menuBarHeight_).Y;
 
@@ -930,6 +937,7 @@ void TWinSkinForm::UnSubclass()
             form_->Invalidate();
         return;
     }
+    FreeMenuBar(true);
     UpdateStyle(false);
     if (regionSet_) {
         SetWindowRgn(window, nullptr, TRUE);
@@ -951,6 +959,8 @@ void TWinSkinForm::UnSubclass3()
     RestoreForm();
     ReleaseSubclass();
     DeleteControls();
+    // A bare window's menu goes with the window, as it would have.
+    FreeMenuBar(form_ == nullptr);
 }
 
 // ---- the window procedures -----------------------------------------------------------------
@@ -1042,6 +1052,9 @@ bool TWinSkinForm::Stage1(TMessage& message)
                 reinterpret_cast<HMENU>(message.WParam) == systemMenu_ ? mkSystemMenu : mkMenuBar;
         Default(message);
         return true;
+    case WM_MENUSELECT:
+        WMMenuSelect(message);
+        return true;
     default:
         return false;
     }
@@ -1096,6 +1109,12 @@ bool TWinSkinForm::Stage2(TMessage& message)
     case WM_SYSCOMMAND:
         WMSysCommand(message);
         return true;
+    case CN_SkinMenuSelect:
+        MenuSelect(message);
+        return true;
+    case CM_MENUCHANGED:
+        MenuChanged(message);
+        return true;
     default:
         return false;
     }
@@ -1137,6 +1156,12 @@ void TWinSkinForm::Stage3(TMessage& message)
         break;
     case WM_NCRBUTTONDOWN:
         WMNCRButtonDown(message);
+        break;
+    case WM_DRAWITEM:
+        WMDrawItem(message);
+        break;
+    case WM_MEASUREITEM:
+        WMMeasureItem(message);
         break;
     default:
         Default(message);
@@ -1214,6 +1239,12 @@ void TWinSkinForm::WMSize(TMessage& message)
 
 void TWinSkinForm::WMSysCommand(TMessage& message)
 {
+    const wchar_t key = static_cast<wchar_t>(LOWORD(message.LParam));
+    if ((message.WParam & 0xFFF0) == SC_KEYMENU && !menuTracking_ && key != L' ' && key != L'-' &&
+        !GetCapture() && KeyMenu(key)) {
+        message.Result = 1;
+        return;
+    }
     if ((message.WParam & 0xFFF0) == SC_KEYMENU && LOWORD(message.LParam) == ' ') {
         POINT corner{0, 0};
         ClientToScreen(Hwnd(), &corner);
@@ -1281,6 +1312,10 @@ void TWinSkinForm::WMNCCalcSize(TMessage& message)
 void TWinSkinForm::WMNCPaint(TMessage& message)
 {
     UpdateStyle(true);
+    if (menuChanging_) {
+        message.Result = 0;
+        return;
+    }
     if (formStyle_ == sfsMDIChild && windowState_ == swsMax) {
         Default(message);
         return;
@@ -1325,9 +1360,12 @@ void TWinSkinForm::UpdateNc(HDC dc)
         Drawborder(2, Rect(width - borders_[2], 0, width, height), windowDC);
         Drawborder(4, Rect(borders_[0], height - borders_[3], width - borders_[2], height), windowDC);
         DrawFLine(windowDC);
-        if (menuBarHeight_ > 0 && SkinData->BGBrush()) {
-            RECT bar{borders_[0], borders_[1], width - borders_[2], borders_[1] + menuBarHeight_};
-            FillRect(windowDC, &bar, SkinData->BGBrush());
+        const TRect bar = Rect(borders_[0], borders_[1], width - borders_[2], borders_[1] + menuBarHeight_);
+        if (menuBar_) {
+            menuBar_->DrawMenu(windowDC, bar);
+        } else if (menuBarHeight_ > 0 && SkinData->BGBrush()) {
+            const RECT r = bar;
+            FillRect(windowDC, &r, SkinData->BGBrush());
         }
     } else {
         DrawFLine(windowDC);
@@ -1804,8 +1842,12 @@ void TWinSkinForm::WMNCMouseMove(TMessage& message)
     if (!active_)
         return;
     const TPoint s = MessagePoint(message);
-    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
-        button->MouseEnter();
+    const TPoint p = GetWinXY(s.X, s.Y);
+    TNCObject* object = FindBtn(p);
+    if (!object && menuBar_)
+        object = menuBar_->FindBtn(p);
+    if (object) {
+        object->MouseEnter();
         return;
     }
     if (hotObject_) {
@@ -1819,11 +1861,20 @@ void TWinSkinForm::WMNCLButtonDown(TMessage& message)
 {
     const TPoint s = MessagePoint(message);
     SkinData->HideHint();
-    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
+    const TPoint p = GetWinXY(s.X, s.Y);
+    if (TWinSysButton* button = FindBtn(p)) {
         if (!active_)
             SetForegroundWindow(Hwnd());
         button->MouseDown();
         message.Result = 0;
+        return;
+    }
+    if (TMenuBtn* button = menuBar_ ? menuBar_->FindBtn(p) : nullptr) {
+        if (!active_)
+            SetForegroundWindow(Hwnd());
+        button->MouseDown();
+        message.Result = 0;
+        PressMenuButton(button);
         return;
     }
     if (SystemButtonCode(message.WParam)) {
@@ -1839,7 +1890,12 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
 {
     const TPoint s = MessagePoint(message);
     SkinData->HideHint();
-    TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y));
+    const TPoint p = GetWinXY(s.X, s.Y);
+    TWinSysButton* button = FindBtn(p);
+    if (!button && menuBar_ && menuBar_->FindBtn(p)) {
+        message.Result = 0;
+        return;
+    }
     if (!button) {
         Default(message);
         return;
@@ -2083,9 +2139,15 @@ void TWinSkinForm::Minimize()
     PostMessageA(Hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
+void TWinSkinForm::HintReset()
+{
+    SkinData->HintCounter = 0;
+    SkinData->HideHint();
+}
+
 void TWinSkinForm::OnTimer(TObject*)
 {
-    if (!hotObject_)
+    if (!hotObject_ || menuTracking_)
         return;
     POINT cursor{};
     GetCursorPos(&cursor);

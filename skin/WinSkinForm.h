@@ -117,9 +117,11 @@ void DrawParentImage(TControl* control, HDC dc);
 #include <vector>
 
 class TDataSkinSysButton;
+class TMenuBtn;
 class TPopupMenu;
 class TSkinMenuItems;
 class TTimer;
+class TWinSkinMenu;
 class TSkinData;
 class TWinSkinForm;
 
@@ -129,8 +131,8 @@ enum TSkinFormIcon { sbiMax, sbiMin, sbiHelp, sbisystem, sbicaption };
 using TSkinFormIcons = Set<TSkinFormIcon>;
 enum TSkinWindowState { swsNormal, swsMax, swsMin };
 
-// Something in the frame the mouse can be over: a title button (and,
-// later, a menu-bar button). Rect is in window coordinates; MouseState 1
+// Something in the frame the mouse can be over: a title button or a
+// menu-bar button. Rect is in window coordinates; MouseState 1
 // normal, 2 down, 3 hot.
 class TNCObject {
 public:
@@ -223,6 +225,10 @@ int SysMenuItemImage(UINT command);
 // (X the width, Y the height).
 TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4], int menuBarHeight);
 
+// The window's rectangle on the screen and its client rectangle.
+TRect WindowRectOf(HWND window);
+TRect ClientRectOf(HWND window);
+
 // ---- the form skin -------------------------------------------------------------------------
 
 class TWinSkinForm : public TWinSkinFormBase {
@@ -291,6 +297,27 @@ public:
     bool TimerEnabled() const;
     const TRect& TextRect() const { return textRect_; }
     HICON CaptionIconCopy() const { return captionIcon_.Copy; }
+    // The hover counter back to 0 and the hint hidden.
+    void HintReset();
+    // The MDI client's active child is maximised.
+    bool MDIChildMax() const;
+
+    // The menu bar drawn in the frame; nullptr when the window has no menu.
+    TWinSkinMenu* MenuBar() const { return menuBar_.get(); }
+    int MenuBarHeight() const { return menuBarHeight_; }
+    // A drop-down of the bar is open.
+    bool MenuTracking() const { return menuTracking_; }
+    // Opens the button's drop-down and tracks it, and the drop-downs menu
+    // mode moves on to, until menu mode ends; true when one was tracked.
+    // A disabled button's drop-down is not shown.
+    bool CheckMenu(TMenuBtn* button);
+    // The button's own click or accelerator: runs an enabled command item,
+    // opens an enabled drop-down.
+    void PressMenuButton(TMenuBtn* button);
+    void CancelMenu();
+    // The first enabled, visible button whose caption has the character as
+    // its accelerator; nullptr when none.
+    TMenuBtn* FindButtonFromAccel(wchar_t key);
 
 private:
     void InitSkin();
@@ -325,10 +352,22 @@ private:
     void SubclassMDI();
     void UnSubclassMDI();
     void WinMDIProc(TMessage& message);
-    // The MDI client's active child is maximised.
-    bool MDIChildMax() const;
     bool CloseAllowed() const;
     void MDIChildAction(int command);
+    // Alt alone (key 0) or Alt with a letter; false when no button takes it.
+    bool KeyMenu(wchar_t key);
+    void MenuSelect(TMessage& message);
+    void WMMenuSelect(TMessage& message);
+    // Makes every item of the menu and its submenus owner-drawn.
+    void WMInitMenu(HMENU menu);
+    void UndoOwnerDraw();
+    TSkinMenuItems& MenuItems();
+    void WMMeasureItem(TMessage& message);
+    void WMDrawItem(TMessage& message);
+    void CreateMenuBar();
+    // giveBack: the window gets its menu back.
+    void FreeMenuBar(bool giveBack);
+    void MenuChanged(TMessage& message);
     void DefaultHidden(TMessage& message);
     void NewWndProc(TMessage& message);
     void RestoreForm();
@@ -403,6 +442,22 @@ private:
     bool regionSet_ = false;
     int regionWidth_ = 0;
     int regionHeight_ = 0;
+
+    std::unique_ptr<TWinSkinMenu> menuBar_;
+    // The window's menu when it was attached.
+    HMENU windowMenu_ = nullptr;
+    // The drop-down being tracked.
+    HMENU trackedMenu_ = nullptr;
+    bool menuTracking_ = false;
+    // The class library puts a changed menu back on the window: its frame
+    // is not painted meanwhile.
+    bool menuChanging_ = false;
+    // How much the system's menu bar took from the client area.
+    int systemMenuBarHeight_ = 0;
+    std::unique_ptr<TSkinMenuItems> menuItems_;
+    // The items made owner-drawn (menu, position), made plain again when
+    // the menu goes back.
+    std::vector<std::pair<HMENU, int>> ownerDrawn_;
 };
 
 // The hint of a title button's action code; empty for an action without

@@ -17,6 +17,24 @@
 #include "Menus.h"
 #include "WinSkinData.h"
 
+// The DC of a whole window, released at the end of the scope.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+    ~WindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
 // ---- the popup-menu window -------------------------------------------------------------
 
 class TSubclassLink;

@@ -1,0 +1,825 @@
+#include "WinSkinFormMenu.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+#include "Menus.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+#include "WinSkinMenu.h"
+
+// ---- the caption ----------------------------------------------------------------------------
+
+void MyDrawCaption(TCanvas* canvas, const TRect& r, const std::wstring& text, bool enabled, TAlignment alignment)
+{
+    static const UINT kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    const UINT flags = kAlign[alignment] | DT_SINGLELINE | DT_EXPANDTABS;
+    HDC dc = canvas->Handle();
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->SetStyle(TFontStyles());
+    if (!enabled)
+        canvas->Font()->SetColor(clBtnShadow);
+    dc = canvas->Handle();
+    TRect box = r;
+    Tnt_DrawTextW(dc, text, box, flags | DT_CALCRECT | DT_NOCLIP);
+    const int w = box.Width(), h = box.Height();
+    box.Top = r.Top + (r.Height() - h) / 2;
+    box.Bottom = box.Top + h;
+    if (alignment == taCenter) {
+        box.Left = r.Left + (r.Width() - w) / 2;
+        box.Right = box.Left + w;
+    } else {
+        box.Left = r.Left;
+        box.Right = r.Right;
+    }
+    Tnt_DrawTextW(dc, text, box, flags);
+    SetBkMode(dc, oldMode);
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+int MenuBarOffset(int barWidth, bool element, int leftMargin, int rightMargin, bool rightToLeft)
+{
+    if (!element)
+        return 6;
+    const int offset = rightToLeft ? rightMargin + 8 : leftMargin + 4;
+    return offset > barWidth ? 12 : offset;
+}
+
+std::vector<TRect> LayoutMenuBar(const TRect& bar, const std::vector<int>& captionWidths, int offset,
+                                 bool rightToLeft)
+{
+    std::vector<TRect> rects;
+    int x = rightToLeft ? bar.Width() - offset : offset;
+    for (const int width : captionWidths) {
+        if (width < 0) {
+            rects.push_back(TRect());
+            continue;
+        }
+        const int w = width > 0 ? width + 10 : 0;
+        if (rightToLeft) {
+            rects.push_back(Rect(bar.Left + x - w, bar.Top, bar.Left + x, bar.Bottom - 1));
+            x -= w;
+        } else {
+            rects.push_back(Rect(bar.Left + x, bar.Top, bar.Left + x + w, bar.Bottom - 1));
+            x += w;
+        }
+    }
+    return rects;
+}
+
+namespace {
+
+HFONT MenuFont() { return Screen ? Screen->MenuFont()->Handle() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// A canvas over a DC it does not own, unbound before it goes.
+class TBoundCanvas {
+public:
+    explicit TBoundCanvas(HDC dc) { canvas_.SetHandle(dc); }
+    ~TBoundCanvas() { canvas_.SetHandle(nullptr); }
+    TBoundCanvas(const TBoundCanvas&) = delete;
+    TBoundCanvas& operator=(const TBoundCanvas&) = delete;
+    TCanvas* operator->() { return &canvas_; }
+    TCanvas* Get() { return &canvas_; }
+
+private:
+    TCanvas canvas_;
+};
+
+}  // namespace
+
+// ---- the buttons ------------------------------------------------------------------------------
+
+void TMenuBtn::BecomeCurrent()
+{
+    if (TNCObject* previous = Form->HotObject(); previous && previous != this)
+        previous->MouseLeave();
+    Form->SetHotObject(this);
+}
+
+void TMenuBtn::MouseEnter()
+{
+    if (Form->HotObject() == this)
+        return;
+    if (!Visible) {
+        if (TNCObject* previous = Form->HotObject())
+            previous->MouseLeave();
+        return;
+    }
+    BecomeCurrent();
+    MouseState = 3;
+    Draw();
+}
+
+void TMenuBtn::MouseDown()
+{
+    if (TNCObject* previous = Form->HotObject(); previous && previous != this)
+        previous->MouseLeave();
+    if (!Visible)
+        return;
+    Form->SetHotObject(this);
+    MouseState = 2;
+    Draw();
+}
+
+void TMenuBtn::MouseUp()
+{
+    if (!Visible)
+        return;
+    MouseState = 3;
+    Draw();
+}
+
+void TMenuBtn::MouseLeave()
+{
+    if (!Visible)
+        return;
+    if (Form->HotObject() == this)
+        Form->SetHotObject(nullptr);
+    MouseState = 1;
+    Draw();
+    Form->HintReset();
+}
+
+void TMenuBtn::Draw() { Bar->DrawButton(*this); }
+
+// ---- the bar ------------------------------------------------------------------------------------
+
+TWinSkinMenu::TWinSkinMenu(TWinSkinForm* form, TSkinData* skinData, HMENU menu, TMainMenu* mainMenu)
+    : form_(form), skinData_(skinData), menu_(menu), mainMenu_(mainMenu), background_(std::make_unique<TBitmap>())
+{
+}
+
+TWinSkinMenu::~TWinSkinMenu() = default;
+
+bool TWinSkinMenu::RightToLeft() const { return mainMenu_ && mainMenu_->IsRightToLeft(); }
+
+void TWinSkinMenu::UpdataBtn()
+{
+    if (HMENU current = GetMenu(form_->Hwnd()))
+        menu_ = current;
+    if (!menu_)
+        return;
+    Build(menu_, true);
+}
+
+void TWinSkinMenu::UpdataBtn2(HMENU)
+{
+    if (HMENU current = GetMenu(form_->Hwnd()))
+        menu_ = current;
+    if (!menu_)
+        return;
+    Build(menu_, false);
+    SetMenuRect();
+}
+
+void TWinSkinMenu::Build(HMENU menu, bool fromMainMenuAlways)
+{
+    if (form_->HotObject() && dynamic_cast<TMenuBtn*>(form_->HotObject()))
+        form_->SetHotObject(nullptr);
+    buttons_.clear();
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[80] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_TYPE;
+        info.dwTypeData = text;
+        info.cch = static_cast<UINT>(std::size(text) - 1);
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        auto button = std::make_unique<TMenuBtn>(form_, this, static_cast<int>(buttons_.size()));
+        button->Submenu = info.hSubMenu;
+        button->Command = info.wID;
+        button->Enabled = !(info.fState & (MFS_GRAYED | MFS_DISABLED));
+        button->Visible = true;
+        button->Caption = (info.fType & (MFT_BITMAP | MFT_OWNERDRAW | MFT_SEPARATOR)) ? std::wstring() : text;
+        // The class library's item of the same command holds the truth.
+        const bool consult = fromMainMenuAlways || button->Caption.empty();
+        if (TMenuItem* item = consult && mainMenu_ ? mainMenu_->FindItem(info.wID, TMenu::fkCommand) : nullptr) {
+            button->Caption = StrToWideStr(item->Caption());
+            button->Enabled = item->Enabled();
+            button->Visible = item->Visible();
+            if (fromMainMenuAlways) {
+                button->MenuItem = item;
+                button->Submenu = item->Count() > 0 ? item->Handle() : nullptr;
+            }
+        }
+        buttons_.push_back(std::move(button));
+    }
+    if (count > 0)
+        ::SetMenu(form_->Hwnd(), nullptr);
+}
+
+TRect TWinSkinMenu::CurrentBar() const
+{
+    const HWND window = form_->Hwnd();
+    RECT w{};
+    GetWindowRect(window, &w);
+    const int left = form_->SkinBorder(0), top = form_->SkinBorder(1);
+    return Rect(left, top, (w.right - w.left) - form_->SkinBorder(2), top + form_->MenuBarHeight());
+}
+
+void TWinSkinMenu::SetMenuRect()
+{
+    const TRect bar = CurrentBar();
+    if (bar.Width() < 1 || bar.Height() < 1)
+        return;
+    TBitmap* shared = SkinSharedBitmap();
+    shared->SetSize(bar.Width(), bar.Height());
+    Layout(shared->Canvas()->Handle(), bar);
+}
+
+void TWinSkinMenu::Layout(HDC dc, const TRect& bar)
+{
+    TDataSkinObject* element = skinData_->MenuBar.get();
+    const bool rightToLeft = RightToLeft();
+    const int offset = MenuBarOffset(bar.Width(), element != nullptr, element ? element->LeftWidth : 0,
+                                     element ? element->RightWidth : 0, rightToLeft);
+    const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+    std::vector<int> widths;
+    for (const auto& button : buttons_) {
+        if (!button->Visible) {
+            widths.push_back(-1);
+            continue;
+        }
+        TRect measured = Rect(0, 0, 0, 0);
+        Tnt_DrawTextW(dc, button->Caption, measured, DT_CALCRECT | DT_NOCLIP);
+        widths.push_back(std::max(0, measured.Width()));
+    }
+    SelectObject(dc, oldFont);
+    const std::vector<TRect> rects = LayoutMenuBar(bar, widths, offset, rightToLeft);
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->Rect = rects[i];
+}
+
+void TWinSkinMenu::DrawCaptionOf(HDC dc, const TMenuBtn& button, int dx, int dy)
+{
+    TBoundCanvas canvas(dc);
+    canvas->Font()->SetHandle(MenuFont());
+    canvas->Font()->SetColor(skinData_->Colors[button.Enabled ? csMenuBarText : csButtonShadow]);
+    const TRect& r = button.Rect;
+    MyDrawCaption(canvas.Get(), Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy), button.Caption,
+                  button.Enabled, taCenter);
+}
+
+void TWinSkinMenu::DrawMenu(HDC dc, const TRect& bar)
+{
+    if (bar.Width() < 1 || bar.Height() < 1)
+        return;
+    TBitmap* shared = SkinSharedBitmap();
+    shared->SetSize(bar.Width(), bar.Height());
+    TCanvas* canvas = shared->Canvas();
+    const TRect local = Rect(0, 0, bar.Width(), bar.Height());
+    TDataSkinObject* element = skinData_->MenuBar.get();
+    if (element && !element->Map->Empty()) {
+        const int frame = form_->Active() ? 1 : 2;
+        const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
+        if (element->Tile == 1)
+            DrawRect2(canvas->Handle(), local, element->Map.get(), margins, frame, 2, false, false, true);
+        else
+            DrawRectTile(canvas, local, element->Map.get(), margins, frame, 2, false, true);
+    } else {
+        canvas->Brush()->SetColor(skinData_->Colors[csMenuBar]);
+        canvas->FillRect(local);
+    }
+    barRect_ = bar;
+    background_->SetSize(bar.Width(), bar.Height());
+    BitBlt(background_->Canvas()->Handle(), 0, 0, bar.Width(), bar.Height(), canvas->Handle(), 0, 0, SRCCOPY);
+
+    Layout(canvas->Handle(), bar);
+    for (const auto& button : buttons_)
+        if (button->Visible)
+            DrawCaptionOf(canvas->Handle(), *button, -bar.Left, -bar.Top);
+
+    // The control buttons of a maximised MDI child live in the bar.
+    if (form_->MDIChildMax()) {
+        for (const auto& sysButton : form_->SysButtons()) {
+            const TDataSkinSysButton& d = *sysButton->Data;
+            if (d.Visibility != 100 || d.Map->Empty() || !sysButton->Visible)
+                continue;
+            const TRect& b = sysButton->Rect;
+            const TRect r = Rect(b.Left - bar.Left, b.Top - bar.Top, b.Right - bar.Left, b.Bottom - bar.Top);
+            DrawRect1(canvas->Handle(), r, d.Map.get(), 1, d.Frame, true);
+        }
+        if (SkinManager && !SkinManager->MDIMax)
+            SkinManager->SetMDIMax(true);
+    }
+    BitBlt(dc, bar.Left, bar.Top, bar.Width(), bar.Height(), canvas->Handle(), 0, 0, SRCCOPY);
+}
+
+void TWinSkinMenu::DrawButton(TMenuBtn& button)
+{
+    if (!button.Visible || form_->FormState == 0 || background_->Empty() || barRect_.Width() < 1)
+        return;
+    WindowDC dc(form_->Hwnd());
+    if (!dc.Get())
+        return;
+    const TRect& r = button.Rect;
+    BitBlt(dc.Get(), r.Left, barRect_.Top, r.Width(), barRect_.Height(), background_->Canvas()->Handle(),
+           r.Left - barRect_.Left, 0, SRCCOPY);
+    if (button.MouseState == 2 || button.MouseState == 3) {
+        const RECT frame = r;
+        platform_detail::GdiObject brush(CreateSolidBrush(ColorToRGB(skinData_->Colors[csButtonHilight])));
+        FrameRect(dc.Get(), &frame, static_cast<HBRUSH>(brush.Get()));
+    }
+    DrawCaptionOf(dc.Get(), button, 0, 0);
+}
+
+TMenuBtn* TWinSkinMenu::FindBtn(const TPoint& p) const
+{
+    for (const auto& button : buttons_) {
+        const TRect& r = button->Rect;
+        if (!button->Caption.empty() && p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom)
+            return button.get();
+    }
+    return nullptr;
+}
+
+// ---- tracking a drop-down ------------------------------------------------------------------------
+
+namespace {
+
+// What is known while a drop-down of a bar is open.
+struct TMenuTracking {
+    HHOOK Hook = nullptr;
+    TWinSkinForm* Form = nullptr;
+    int OpenIndex = -1;
+    HMENU OpenMenu = nullptr;
+    // The item last selected in the open menu (from WM_MENUSELECT).
+    bool ItemKnown = false;
+    HMENU ItemParent = nullptr;
+    HMENU ItemSubmenu = nullptr;
+    POINT LastCursor{};
+    bool Switching = false;
+    bool FirstMessage = false;
+    // The button to open once the open menu has closed; -1 for none.
+    int SwitchTo = -1;
+};
+TMenuTracking tracking;
+
+// The next (step 1) or previous (step -1) button that opens a drop-down,
+// wrapping around; -1 when no other does.
+int NeighbourThatOpens(const std::vector<std::unique_ptr<TMenuBtn>>& buttons, int from, int step)
+{
+    const int count = static_cast<int>(buttons.size());
+    for (int n = 1; n < count; ++n) {
+        const int i = ((from + step * n) % count + count) % count;
+        if (buttons[static_cast<std::size_t>(i)]->Opens())
+            return i;
+    }
+    return -1;
+}
+
+// The menu in the tree under root that has sub as one of its submenus;
+// nullptr when none has.
+HMENU MenuHolding(HMENU root, HMENU sub)
+{
+    const int count = GetMenuItemCount(root);
+    for (int i = 0; i < count; ++i) {
+        HMENU child = GetSubMenu(root, i);
+        if (child == sub)
+            return root;
+        if (HMENU found = child ? MenuHolding(child, sub) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+// The target of a key or mouse move in the open menu; -1 for none.
+int SwitchTarget(const MSG& msg, TWinSkinMenu& bar)
+{
+    const auto& buttons = bar.Buttons();
+    switch (msg.message) {
+    case WM_KEYDOWN: {
+        WPARAM key = msg.wParam;
+        if (tracking.ItemKnown && bar.RightToLeft() && (key == VK_LEFT || key == VK_RIGHT))
+            key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+        if (key == VK_RETURN || key == VK_ESCAPE)
+            tracking.Switching = false;
+        if (key == VK_RIGHT && (!tracking.ItemKnown || !tracking.ItemSubmenu))
+            return NeighbourThatOpens(buttons, tracking.OpenIndex, 1);
+        if (key == VK_LEFT && (!tracking.ItemKnown || tracking.ItemParent == tracking.OpenMenu ||
+                               tracking.ItemSubmenu == tracking.OpenMenu))
+            return NeighbourThatOpens(buttons, tracking.OpenIndex, -1);
+        if (key == VK_LEFT) {
+            // The nested menu closes and its item in the menu above is the
+            // current one again, which the system may not report.
+            tracking.ItemSubmenu = tracking.ItemParent;
+            tracking.ItemParent = MenuHolding(tracking.OpenMenu, tracking.ItemParent);
+        }
+        return -1;
+    }
+    case WM_MOUSEMOVE: {
+        if (msg.pt.x == tracking.LastCursor.x && msg.pt.y == tracking.LastCursor.y)
+            return -1;
+        tracking.LastCursor = msg.pt;
+        const TPoint p = tracking.Form->GetWinXY(msg.pt.x, msg.pt.y);
+        TMenuBtn* button = bar.FindBtn(p);
+        return button && button->Opens() ? button->Index : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT next = CallNextHookEx(tracking.Hook, code, wParam, lParam);
+    if (next || code != MSGF_MENU || !tracking.Form || !tracking.Form->MenuBar())
+        return next;
+    const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+    if (!tracking.FirstMessage) {
+        // The drop-down opens with its first item selected.
+        tracking.FirstMessage = true;
+        PostMessageA(msg.hwnd ? msg.hwnd : tracking.Form->Hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    }
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU) {
+        tracking.Form->CancelMenu();
+        tracking.SwitchTo = -1;
+        EndMenu();
+        return 1;
+    }
+    const int target = SwitchTarget(msg, *tracking.Form->MenuBar());
+    if (target < 0 || target == tracking.OpenIndex)
+        return next;
+    tracking.Switching = true;
+    tracking.SwitchTo = target;
+    EndMenu();
+    // A key that switched is used up; the mouse goes on as it would.
+    return msg.message == WM_KEYDOWN ? 1 : next;
+}
+
+// The hook is a boundary: an exception is reported, never passed on.
+LRESULT CALLBACK MenuFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return FilterMessage(code, wParam, lParam);
+    } catch (...) {
+        if (ApplicationHandleException)
+            ApplicationHandleException(nullptr);
+        return 0;
+    }
+}
+
+void InstallMenuHook()
+{
+    tracking.Switching = false;
+    tracking.FirstMessage = false;
+    tracking.SwitchTo = -1;
+    GetCursorPos(&tracking.LastCursor);
+    if (!tracking.Hook)
+        tracking.Hook = SetWindowsHookExA(WH_MSGFILTER, MenuFilterHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveMenuHook()
+{
+    if (tracking.Hook)
+        UnhookWindowsHookEx(tracking.Hook);
+    tracking.Hook = nullptr;
+    tracking.ItemKnown = false;
+    tracking.OpenIndex = -1;
+    tracking.OpenMenu = nullptr;
+    tracking.FirstMessage = false;
+}
+
+}  // namespace
+
+bool MenuFilterHookInstalled() { return tracking.Hook != nullptr; }
+
+bool TWinSkinForm::CheckMenu(TMenuBtn* button)
+{
+    if (!button || !menuBar_ || tracking.Form)
+        return false;
+    bool tracked = false;
+    int index = button->Index;
+    while (index >= 0 && menuBar_ && index < static_cast<int>(menuBar_->Buttons().size())) {
+        TMenuBtn& open = *menuBar_->Buttons()[static_cast<std::size_t>(index)];
+        if (!open.Submenu)
+            break;
+        tracking.Form = this;
+        tracking.OpenIndex = index;
+        tracking.OpenMenu = open.Submenu;
+        WMInitMenu(open.Submenu);
+        menuTracking_ = true;
+        const TRect w = WindowRectOf(Hwnd());
+        const int x = (rightToLeft_ ? open.Rect.Right : open.Rect.Left) + w.Left;
+        const int y = open.Rect.Bottom + w.Top;
+        const UINT flags = TPM_NONOTIFY | TPM_RIGHTBUTTON | (rightToLeft_ ? TPM_RIGHTALIGN : 0);
+        if (SkinManager)
+            SkinManager->Menus().MenuKind = mkMenuBar;
+        trackedMenu_ = open.Submenu;
+        InstallMenuHook();
+        if (hotObject_ != &open) {
+            if (hotObject_)
+                hotObject_->MouseLeave();
+            hotObject_ = &open;
+        }
+        open.MouseState = 2;
+        open.Draw();
+        if (open.Enabled)
+            TrackPopupMenu(open.Submenu, flags, x, y, 0, Hwnd(), nullptr);
+        RemoveMenuHook();
+        tracking.Form = nullptr;
+        menuTracking_ = false;
+        trackedMenu_ = nullptr;
+        tracked = true;
+        const int next = tracking.SwitchTo;
+        tracking.SwitchTo = -1;
+        // The bar may have been rebuilt meanwhile.
+        if (menuBar_ && index < static_cast<int>(menuBar_->Buttons().size())) {
+            TMenuBtn& closed = *menuBar_->Buttons()[static_cast<std::size_t>(index)];
+            if (hotObject_ == &closed)
+                hotObject_ = nullptr;
+            closed.MouseState = 1;
+            closed.Draw();
+        }
+        index = next;
+    }
+    return tracked;
+}
+
+void TWinSkinForm::PressMenuButton(TMenuBtn* button)
+{
+    if (!button->Enabled)
+        return;
+    if (button->Submenu)
+        CheckMenu(button);
+    else
+        PostMessageA(Hwnd(), WM_COMMAND, button->Command, 0);
+}
+
+void TWinSkinForm::CancelMenu() { menuTracking_ = false; }
+
+TMenuBtn* TWinSkinForm::FindButtonFromAccel(wchar_t key)
+{
+    if (!menuBar_)
+        return nullptr;
+    const wchar_t wanted = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(
+        reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(key)))));
+    for (const auto& button : menuBar_->Buttons()) {
+        if (!button->Enabled || !button->Visible)
+            continue;
+        const std::wstring& caption = button->Caption;
+        for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != L'&')
+                continue;
+            if (caption[i + 1] == L'&') {
+                ++i;
+                continue;
+            }
+            const wchar_t accel = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+                CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[i + 1])))));
+            if (accel == wanted)
+                return button.get();
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool TWinSkinForm::KeyMenu(wchar_t key)
+{
+    if (key == 0) {
+        // Alt alone opens the first button's drop-down; it never runs a
+        // command item.
+        if (!menuBar_ || menuBar_->Buttons().empty())
+            return false;
+        TMenuBtn* first = menuBar_->Buttons().front().get();
+        if (first->Opens())
+            CheckMenu(first);
+        return true;
+    }
+    TMenuBtn* button = FindButtonFromAccel(key);
+    if (!button)
+        return false;
+    PressMenuButton(button);
+    return true;
+}
+
+void TWinSkinForm::MenuSelect(TMessage& message)
+{
+    message.Result = 0;
+    const TPoint p =
+        GetWinXY(static_cast<short>(LOWORD(message.WParam)), static_cast<short>(HIWORD(message.WParam)));
+    if (FindBtn(p) || !menuBar_)
+        return;
+    if (TMenuBtn* button = menuBar_->FindBtn(p))
+        CheckMenu(button);
+}
+
+void TWinSkinForm::WMMenuSelect(TMessage& message)
+{
+    if (tracking.Form == this) {
+        const auto menu = reinterpret_cast<HMENU>(message.LParam);
+        if (HIWORD(message.WParam) == 0xFFFF && !menu) {
+            if (!tracking.Switching)
+                CancelMenu();
+        } else {
+            tracking.Switching = false;
+            tracking.ItemKnown = true;
+            tracking.ItemParent = menu;
+            tracking.ItemSubmenu =
+                (HIWORD(message.WParam) & MF_POPUP) ? GetSubMenu(menu, LOWORD(message.WParam)) : nullptr;
+        }
+    }
+    Default(message);
+}
+
+// ---- owner-drawn items of the bar's drop-downs --------------------------------------------------
+
+void TWinSkinForm::WMInitMenu(HMENU menu)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_SUBMENU;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        if (!(info.fType & MFT_OWNERDRAW)) {
+            info.fMask = MIIM_FTYPE;
+            info.fType |= MFT_OWNERDRAW;
+            if (SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+                ownerDrawn_.push_back({menu, i});
+        }
+        if (info.hSubMenu)
+            WMInitMenu(info.hSubMenu);
+    }
+}
+
+void TWinSkinForm::UndoOwnerDraw()
+{
+    for (const auto& [menu, position] : ownerDrawn_) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        if (!IsMenu(menu) || !GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info))
+            continue;
+        info.fType &= ~MFT_OWNERDRAW;
+        SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+    }
+    ownerDrawn_.clear();
+}
+
+namespace {
+
+// The text of a menu item by command; "-" for an item without text.
+AnsiString MenuText(HMENU menu, UINT command)
+{
+    char text[81] = {};
+    GetMenuStringA(menu, command, text, 80, MF_BYCOMMAND);
+    return text[0] ? AnsiString(text) : AnsiString("-");
+}
+
+// An item of a bare menu described for the item painter.
+std::unique_ptr<TMenuItem> CreateMenuItem(HMENU menu, UINT command)
+{
+    auto item = std::make_unique<TMenuItem>(nullptr);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_FTYPE;
+    GetMenuItemInfoA(menu, command, FALSE, &info);
+    item->SetCaption(MenuText(menu, command));
+    item->SetEnabled(!(info.fState & (MFS_GRAYED | MFS_DISABLED)));
+    item->SetChecked((info.fState & MFS_CHECKED) != 0);
+    return item;
+}
+
+}  // namespace
+
+TSkinMenuItems& TWinSkinForm::MenuItems()
+{
+    if (!menuItems_)
+        menuItems_ = std::make_unique<TSkinMenuItems>(SkinData, SkinManager ? &SkinManager->Menus() : nullptr);
+    menuItems_->MainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
+    return *menuItems_;
+}
+
+void TWinSkinForm::WMMeasureItem(TMessage& message)
+{
+    auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
+    if (measure.CtlType != ODT_MENU || !windowMenu_) {
+        Default(message);
+        return;
+    }
+    TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
+    if (TMenuItem* item = mainMenu ? mainMenu->FindItem(measure.itemID, TMenu::fkCommand) : nullptr) {
+        WindowDC dc(Hwnd());
+        TBoundCanvas canvas(dc.Get());
+        canvas->Font()->SetHandle(MenuFont());
+        int width = static_cast<int>(measure.itemWidth), height = static_cast<int>(measure.itemHeight);
+        MenuItems().MeasureItem(item, canvas.Get(), width, height);
+        measure.itemWidth = static_cast<UINT>(width);
+        measure.itemHeight = static_cast<UINT>(height);
+        message.Result = TRUE;
+        return;
+    }
+    if (mainMenu && measure.itemID >= 1 && measure.itemID <= 4095) {
+        Default(message);
+        return;
+    }
+    // Measured by its text: the menu it lies in is the one being tracked.
+    HMENU menu = trackedMenu_ ? trackedMenu_ : windowMenu_;
+    char text[81] = {};
+    GetMenuStringA(menu, measure.itemID, text, 80, MF_BYCOMMAND);
+    WindowDC dc(Hwnd());
+    const HGDIOBJ old = SelectObject(dc.Get(), MenuFont());
+    SIZE size{};
+    GetTextExtentPoint32A(dc.Get(), text, static_cast<int>(strlen(text)), &size);
+    SelectObject(dc.Get(), old);
+    int width = size.cx + 26;
+    if (SkinData->MenuItem)
+        width += SkinData->MenuItem->LeftWidth;
+    measure.itemWidth = static_cast<UINT>(width);
+    measure.itemHeight = text[0] ? static_cast<UINT>(GetSystemMetrics(SM_CYMENU) + 4) : 8;
+    message.Result = TRUE;
+}
+
+void TWinSkinForm::WMDrawItem(TMessage& message)
+{
+    const auto& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
+    if (draw.CtlType != ODT_MENU || !windowMenu_) {
+        Default(message);
+        return;
+    }
+    const auto menu = reinterpret_cast<HMENU>(draw.hwndItem);
+    if (SkinManager) {
+        SkinManager->SetHMenu(menu);
+    }
+    TBoundCanvas canvas(draw.hDC);
+    canvas->Font()->SetHandle(MenuFont());
+    const TRect r = draw.rcItem;
+    const bool selected = (draw.itemState & ODS_SELECTED) != 0;
+    TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
+    if (TMenuItem* item = mainMenu ? mainMenu->FindItem(draw.itemID, TMenu::fkCommand) : nullptr) {
+        if (SkinData->MenuItem)
+            MenuItems().DrawMenuItem(item, canvas.Get(), r, selected);
+        else
+            MenuItems().DefaultMenuItem(item, canvas.Get(), r, selected);
+        message.Result = TRUE;
+        return;
+    }
+    if (mainMenu && draw.itemID >= 1 && draw.itemID <= 4095) {
+        Default(message);
+        return;
+    }
+    const std::unique_ptr<TMenuItem> item = CreateMenuItem(menu, draw.itemID);
+    MenuItems().DrawHMenuItem2(menu, item.get(), canvas.Get(), r, selected);
+    message.Result = TRUE;
+}
+
+// ---- the bar's life in the form skin -------------------------------------------------------
+
+void TWinSkinForm::CreateMenuBar()
+{
+    windowMenu_ = GetMenu(Hwnd());
+    if (!windowMenu_ || formStyle_ == sfsMDIChild)
+        return;
+    auto* form = dynamic_cast<TCustomForm*>(form_);
+    TMainMenu* mainMenu = form ? form->Menu() : nullptr;
+    if (form && !mainMenu)
+        return;
+    // The client area grows by the system's menu bar when it goes; the
+    // frame keeps it out.
+    const int before = ClientRectOf(Hwnd()).Height();
+    menuBar_ = std::make_unique<TWinSkinMenu>(this, SkinData, windowMenu_, mainMenu);
+    menuBarHeight_ = GetSystemMetrics(SM_CYMENU);
+    menuBar_->UpdataBtn();
+    if (!GetMenu(Hwnd()))
+        systemMenuBarHeight_ = std::max(0, ClientRectOf(Hwnd()).Height() - before);
+}
+
+void TWinSkinForm::FreeMenuBar(bool giveBack)
+{
+    if (!menuBar_)
+        return;
+    if (tracking.Form == this) {
+        EndMenu();
+        tracking.Form = nullptr;
+    }
+    if (dynamic_cast<TMenuBtn*>(hotObject_))
+        hotObject_ = nullptr;
+    UndoOwnerDraw();
+    HMENU menu = menuBar_->Menu() ? menuBar_->Menu() : windowMenu_;
+    menuBar_.reset();
+    if (giveBack && menu && IsMenu(menu) && !GetMenu(Hwnd()))
+        ::SetMenu(Hwnd(), menu);
+}
+
+void TWinSkinForm::MenuChanged(TMessage& message)
+{
+    menuChanging_ = true;
+    Default(message);
+    menuChanging_ = false;
+    if (HMENU menu = GetMenu(Hwnd())) {
+        if (menuBar_ && SkinData->MenuUpdate()) {
+            UndoOwnerDraw();
+            menuBar_->SetMenu(menu);
+            menuBar_->UpdataBtn();
+        }
+        ::SetMenu(Hwnd(), nullptr);
+        UpdateNc(nullptr);
+    }
+}

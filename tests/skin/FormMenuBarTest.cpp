@@ -1,0 +1,590 @@
+// The menu bar in the skinned frame, on real windows with the probe skin:
+// where the bar and its buttons are drawn, which clicks and keys run or open
+// what, how menu mode moves between drop-downs and ends, and what a window
+// without a bar does with Alt.
+#include "WinSkinFormMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ProbePixels.h"
+#include "WindowsTestSupport.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+
+namespace {
+
+const char* const kClass = "FormMenuBarTestWindow";
+
+// The commands the test windows received, in order.
+std::vector<UINT> commands;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && lParam == 0)
+        commands.push_back(LOWORD(wParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TSkinData& FrameSkin()
+{
+    TSkinData& data = ProbeData();
+    data.SetSkinControls(data.SkinControls() << xcMainMenu);
+    return data;
+}
+
+// The bar of the test menu, by button.
+enum { btFile, btEdit, btHelp, btTools, btGone };
+enum : UINT { cmOpen = 101, cmClose = 102, cmCopy = 201, cmDeep = 211, cmHelp = 300, cmOptions = 401, cmGone = 500 };
+
+HMENU Popup(std::initializer_list<std::pair<UINT, const char*>> items)
+{
+    HMENU menu = CreatePopupMenu();
+    for (const auto& [id, text] : items)
+        AppendMenuA(menu, MF_STRING, id, text);
+    return menu;
+}
+
+// File and Edit open drop-downs (Edit with a nested one), Help is a command
+// item, Tools a disabled drop-down, Gone a disabled command item.
+HMENU TestMenu()
+{
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Popup({{cmOpen, "&Open"}, {cmClose, "&Close"}})), "&File");
+    HMENU edit = Popup({{cmCopy, "&Copy"}});
+    AppendMenuA(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(Popup({{cmDeep, "&Deep"}})), "&More");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    AppendMenuA(bar, MF_STRING, cmHelp, "&Help");
+    AppendMenuA(bar, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(Popup({{cmOptions, "&Options"}})), "&Tools");
+    AppendMenuA(bar, MF_STRING | MF_GRAYED, cmGone, "&Gone");
+    return bar;
+}
+
+// The popup-menu windows shown now, and their menus.
+std::vector<HWND> OpenMenuWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) == "#32768" && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::vector<HMENU> OpenMenus()
+{
+    std::vector<HMENU> menus;
+    for (HWND window : OpenMenuWindows())
+        menus.push_back(reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)));
+    return menus;
+}
+
+// Steps run one after the other by a thread timer, inside whatever modal
+// menu loop is running then; a menu still open after the last is closed.
+class MenuScript {
+public:
+    explicit MenuScript(std::vector<std::function<void()>> steps) : steps_(std::move(steps))
+    {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 250, Tick);
+    }
+    ~MenuScript()
+    {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    bool Done() const { return next_ > steps_.size(); }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!current_ || current_->Done())
+            return;
+        MenuScript& s = *current_;
+        if (s.next_ < s.steps_.size())
+            s.steps_[s.next_]();
+        else if (!OpenMenus().empty())
+            EndMenu();
+        ++s.next_;
+    }
+    static inline MenuScript* current_ = nullptr;
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_ = 0;
+    UINT_PTR timer_;
+};
+
+// Alt held while a letter is typed, as the user gives it.
+void UserAltKey(WORD letter)
+{
+    INPUT input[4]{};
+    for (INPUT& i : input)
+        i.type = INPUT_KEYBOARD;
+    input[0].ki.wVk = VK_MENU;
+    input[1].ki.wVk = letter;
+    input[2].ki.wVk = letter;
+    input[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    input[3].ki.wVk = VK_MENU;
+    input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, input, sizeof(INPUT));
+}
+
+TRect ClientOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+COLORREF WindowPixel(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+class FormMenuBarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = RecordingProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        RegisterClassExA(&wc);
+    }
+
+    void SetUp() override
+    {
+        commands.clear();
+        // The manager's hook skins the drop-downs.
+        TSkinManage* manager = NeedSkinManager();
+        manager->AddSkinData(&FrameSkin());
+        manager->InstallHook();
+        manager->On = true;
+    }
+
+    void TearDown() override
+    {
+        for (HWND w : windows_)
+            if (IsWindow(w))
+                DestroyWindow(w);
+        for (TWinSkinForm* s : skins_)
+            delete s;
+        PumpFor(20);
+        FreeSkinManager();
+    }
+
+    HWND Make(HMENU menu, const char* caption = "Menu bar")
+    {
+        HWND w = CreateWindowExA(WS_EX_TOPMOST, kClass, caption, WS_OVERLAPPEDWINDOW, 40, 40, 460, 260, nullptr,
+                                 menu, GetModuleHandleA(nullptr), nullptr);
+        windows_.push_back(w);
+        ShowWindow(w, SW_SHOW);
+        SetForegroundWindow(w);
+        PumpFor(50);
+        return w;
+    }
+
+    TWinSkinForm* Skin(HWND w)
+    {
+        auto* skin = new TWinSkinForm(nullptr, w, kClass);
+        skins_.push_back(skin);
+        skin->InitDlg(&FrameSkin());
+        PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        PumpFor(50);
+        return skin;
+    }
+
+    static TMenuBtn& Button(TWinSkinForm* skin, int index)
+    {
+        return *skin->MenuBar()->Buttons()[static_cast<std::size_t>(index)];
+    }
+
+    static POINT ScreenCentre(TWinSkinForm* skin, int index)
+    {
+        RECT w{};
+        GetWindowRect(skin->Hwnd(), &w);
+        const TRect& r = Button(skin, index).Rect;
+        return {w.left + (r.Left + r.Right) / 2, w.top + (r.Top + r.Bottom) / 2};
+    }
+
+    static void ClickBar(TWinSkinForm* skin, int index)
+    {
+        const POINT p = ScreenCentre(skin, index);
+        UserClickAt(p.x, p.y);
+    }
+
+    // Runs the steps while the script goes, then waits for menu mode to end.
+    static void RunScript(TWinSkinForm* skin, MenuScript& script, const std::function<void()>& start)
+    {
+        start();
+        EXPECT_TRUE(PumpUntil([&] { return script.Done() && !skin->MenuTracking(); }, 8000));
+        PumpFor(50);
+    }
+
+    std::vector<HWND> windows_;
+    std::vector<TWinSkinForm*> skins_;
+};
+
+// ---- layout, without a window ----------------------------------------------------------------
+
+TEST(MenuBarLayout, WhereTheFirstButtonBegins)
+{
+    struct Case {
+        const char* what;
+        int barWidth;
+        bool element;
+        int left, right;
+        bool rightToLeft;
+        int offset;
+    };
+    const Case cases[] = {
+        {"no element", 300, false, 40, 40, false, 6},
+        {"left margin + 4", 300, true, 2, 9, false, 6},
+        {"right to left: right margin + 8", 300, true, 2, 9, true, 17},
+        {"a margin wider than the bar", 30, true, 40, 0, false, 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuBarOffset(c.barWidth, c.element, c.left, c.right, c.rightToLeft), c.offset) << c.what;
+}
+
+TEST(MenuBarLayout, ButtonsFollowOneAnotherAndInvisibleOnesAreEmpty)
+{
+    const TRect bar = Rect(4, 30, 204, 49);
+    const std::vector<TRect> ltr = LayoutMenuBar(bar, {20, -1, 0, 30}, 6, false);
+    EXPECT_EQ(ltr[0], Rect(10, 30, 40, 48));
+    EXPECT_EQ(ltr[1], TRect());
+    EXPECT_EQ(ltr[2], Rect(40, 30, 40, 48));
+    EXPECT_EQ(ltr[3], Rect(40, 30, 80, 48));
+    const std::vector<TRect> rtl = LayoutMenuBar(bar, {20, 30}, 6, true);
+    EXPECT_EQ(rtl[0], Rect(168, 30, 198, 48));
+    EXPECT_EQ(rtl[1], Rect(128, 30, 168, 48));
+}
+
+// ---- the bar in the frame ----------------------------------------------------------------
+
+TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeepsItsSize)
+{
+    HWND w = Make(TestMenu());
+    const TRect client = ClientOf(w);
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    TWinSkinForm* skin = Skin(w);
+
+    EXPECT_EQ(GetMenu(w), nullptr) << "the system no longer draws the bar";
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    ASSERT_EQ(skin->MenuBar()->Buttons().size(), 5u);
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    RECT r{};
+    GetWindowRect(w, &r);
+    const int barHeight = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(r.bottom - r.top, client.Height() + 34 + barHeight);
+
+    // The bar between the caption (30 high) and the client area.
+    const int width = r.right - r.left;
+    const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(WindowPixel(w, width - 20, 30 + barHeight / 2));
+    EXPECT_EQ(bar.Id, 5) << "MenuBar element";
+    EXPECT_EQ(bar.Frame, 1);
+    EXPECT_NE(ProbeSkin::Decode(WindowPixel(w, width - 20, 29)).Id, 5);
+    POINT below{0, 0};
+    ClientToScreen(w, &below);
+    EXPECT_EQ(below.y - r.top, 30 + barHeight);
+
+    // Captions: enabled in the bar's text colour, disabled in the system's
+    // shadow colour.
+    auto count = [&](int index, TColor colour) {
+        const TRect& b = Button(skin, index).Rect;
+        const COLORREF wanted = ColorToRGB(colour);
+        int found = 0;
+        HDC dc = GetWindowDC(w);
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x)
+                found += GetPixel(dc, x, y) == wanted;
+        ReleaseDC(w, dc);
+        return found;
+    };
+    const TColor text = ProbeData().Colors[csMenuBarText];
+    EXPECT_GT(count(btFile, text), 5);
+    EXPECT_EQ(count(btFile, clBtnShadow), 0);
+    EXPECT_GT(count(btGone, clBtnShadow), 5);
+    EXPECT_EQ(count(btGone, text), 0);
+
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(ProbeSkin::Decode(WindowPixel(w, width - 20, 30 + barHeight / 2)).Frame, 2) << "inactive";
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_NE(GetMenu(w), nullptr) << "the menu is given back";
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.bottom - r.top, outer.bottom - outer.top);
+}
+
+TEST_F(FormMenuBarTest, ButtonUnderTheMouseIsFramedInTheHighlightColour)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    const POINT p = ScreenCentre(skin, btEdit);
+    SendMessageA(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(p.x, p.y));
+    const TRect& b = Button(skin, btEdit).Rect;
+    const COLORREF hilight = ColorToRGB(ProbeData().Colors[csButtonHilight]);
+    EXPECT_EQ(Button(skin, btEdit).MouseState, 3);
+    EXPECT_EQ(skin->HotObject(), &Button(skin, btEdit));
+    EXPECT_EQ(WindowPixel(w, b.Left, b.Top + 2), hilight);
+    EXPECT_EQ(WindowPixel(w, b.Right - 1, b.Top + 2), hilight);
+
+    const POINT q = ScreenCentre(skin, btFile);
+    SendMessageA(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(q.x, q.y));
+    EXPECT_EQ(Button(skin, btEdit).MouseState, 1);
+    EXPECT_NE(WindowPixel(w, b.Right - 1, b.Top + 2), hilight);
+}
+
+// ---- clicks -------------------------------------------------------------------------------
+
+TEST_F(FormMenuBarTest, ClickOnACommandItemRunsItOnceAndOnADisabledOneNothing)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    ClickBar(skin, btHelp);
+    PumpFor(150);
+    EXPECT_EQ(commands, std::vector<UINT>{cmHelp});
+    EXPECT_FALSE(skin->MenuTracking());
+
+    commands.clear();
+    ClickBar(skin, btGone);
+    PumpFor(150);
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(FormMenuBarTest, ClickOnADropDownButtonOpensItsMenuSkinnedAndRunsNothing)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    HMENU file = Button(skin, btFile).Submenu;
+    std::vector<HMENU> seen;
+    bool skinned = false, tracking = false, hooked = false;
+    MenuScript script({[&] {
+        seen = OpenMenus();
+        const std::vector<HWND> windows = OpenMenuWindows();
+        skinned = windows.size() == 1 && SkinManager->FindSkinMenu(windows.front());
+        tracking = skin->MenuTracking();
+        hooked = MenuFilterHookInstalled();
+    }});
+    RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+    EXPECT_EQ(seen, std::vector<HMENU>{file});
+    EXPECT_TRUE(skinned);
+    EXPECT_TRUE(tracking);
+    EXPECT_TRUE(hooked) << "the message-filter hook is in while the drop-down is open";
+    EXPECT_FALSE(MenuFilterHookInstalled()) << "and out once it closed";
+    EXPECT_TRUE(commands.empty()) << "opening a drop-down runs no command";
+}
+
+TEST_F(FormMenuBarTest, ItemChosenInADropDownRunsOnce)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    // The drop-down opens with its first item selected.
+    MenuScript script({[] { UserKey(VK_RETURN); }});
+    RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+    PumpFor(100);
+    EXPECT_EQ(commands, std::vector<UINT>{cmOpen});
+}
+
+TEST_F(FormMenuBarTest, ADisabledDropDownShowsNothing)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    std::vector<HMENU> seen{nullptr};
+    MenuScript script({[&] { seen = OpenMenus(); }});
+    RunScript(skin, script, [&] { ClickBar(skin, btTools); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(commands.empty());
+}
+
+// ---- menu mode -------------------------------------------------------------------------------
+
+TEST_F(FormMenuBarTest, ArrowKeysMoveBetweenTheDropDownsAndWrapAround)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    HMENU file = Button(skin, btFile).Submenu, edit = Button(skin, btEdit).Submenu;
+    std::vector<std::vector<HMENU>> seen;
+    auto look = [&] { seen.push_back(OpenMenus()); };
+    MenuScript script({
+        look,
+        [] { UserKey(VK_RIGHT); },
+        look,
+        // Help (a command item), Tools and Gone (disabled) open nothing:
+        // the next one that does is File again.
+        [] { UserKey(VK_RIGHT); },
+        look,
+        [] { UserKey(VK_LEFT); },
+        look,
+    });
+    RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+    const std::vector<std::vector<HMENU>> expected{{file}, {edit}, {file}, {edit}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(FormMenuBarTest, ArrowKeysInANestedMenuStayInTheMenuUntilItsTopLevel)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    HMENU file = Button(skin, btFile).Submenu;
+    std::vector<std::size_t> counts;
+    std::vector<HMENU> last;
+    auto look = [&] {
+        const std::vector<HMENU> open = OpenMenus();
+        counts.push_back(open.size());
+        last = open;
+    };
+    MenuScript script({
+        [] { UserKey(VK_DOWN); },  // to "More", which has a menu of its own
+        [] { UserKey(VK_RIGHT); },  // opens it: the bar stays on Edit
+        look,
+        [] { UserKey(VK_LEFT); },  // closes it
+        look,
+        [] { UserKey(VK_LEFT); },  // the top level: on to File
+        look,
+    });
+    RunScript(skin, script, [&] { ClickBar(skin, btEdit); });
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 2u) << "Edit and its nested menu";
+    EXPECT_EQ(counts[1], 1u);
+    EXPECT_EQ(last, std::vector<HMENU>{file});
+}
+
+TEST_F(FormMenuBarTest, MovingTheMouseOverAnotherDropDownButtonSwitchesToIt)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    HMENU edit = Button(skin, btEdit).Submenu;
+    std::vector<HMENU> afterHelp, afterEdit;
+    MenuScript script({
+        [&] {
+            const POINT p = ScreenCentre(skin, btHelp);
+            SetCursorPos(p.x, p.y);
+        },
+        [&] { afterHelp = OpenMenus(); },
+        [&] {
+            const POINT p = ScreenCentre(skin, btEdit);
+            SetCursorPos(p.x, p.y);
+        },
+        [&] { afterEdit = OpenMenus(); },
+    });
+    RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+    EXPECT_EQ(afterHelp, std::vector<HMENU>{Button(skin, btFile).Submenu}) << "a command item opens nothing";
+    EXPECT_EQ(afterEdit, std::vector<HMENU>{edit});
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(FormMenuBarTest, EscAndAltEndMenuMode)
+{
+    for (const WORD key : {VK_ESCAPE, VK_MENU}) {
+        HWND w = Make(TestMenu());
+        TWinSkinForm* skin = Skin(w);
+        std::vector<HMENU> open, after{nullptr};
+        MenuScript script({
+            [&] { open = OpenMenus(); },
+            [key] { UserKey(key); },
+            [&] { after = OpenMenus(); },
+        });
+        RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+        EXPECT_EQ(open.size(), 1u) << key;
+        EXPECT_TRUE(after.empty()) << key;
+        EXPECT_FALSE(skin->MenuTracking()) << key;
+        PumpFor(200);
+        EXPECT_TRUE(OpenMenus().empty()) << key << ": nothing opens again";
+        EXPECT_TRUE(commands.empty()) << key;
+    }
+}
+
+// ---- Alt ------------------------------------------------------------------------------------
+
+TEST_F(FormMenuBarTest, AltWithALetterOpensOrRunsItsButton)
+{
+    struct Case {
+        const char* what;
+        WORD letter;
+        int opened;  // the button whose drop-down opens, -1 for none
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"Alt+E opens Edit", 'E', btEdit, {}},
+        {"Alt+F opens File", 'F', btFile, {}},
+        {"Alt+H runs the command item", 'H', -1, {cmHelp}},
+        {"Alt+T: a disabled drop-down", 'T', -1, {}},
+        {"Alt+G: a disabled command item", 'G', -1, {}},
+    };
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    for (const Case& c : cases) {
+        commands.clear();
+        std::vector<HMENU> seen;
+        MenuScript script({[&] { seen = OpenMenus(); }});
+        RunScript(skin, script, [&] { UserAltKey(c.letter); });
+        PumpFor(100);
+        if (c.opened >= 0)
+            EXPECT_EQ(seen, std::vector<HMENU>{Button(skin, c.opened).Submenu}) << c.what;
+        else
+            EXPECT_TRUE(seen.empty()) << c.what;
+        EXPECT_EQ(commands, c.commands) << c.what;
+    }
+}
+
+TEST_F(FormMenuBarTest, AltAloneOpensTheFirstDropDownButNeverRunsACommandItem)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    std::vector<HMENU> seen;
+    MenuScript script({[&] { seen = OpenMenus(); }});
+    RunScript(skin, script, [&] { UserKey(VK_MENU); });
+    EXPECT_EQ(seen, std::vector<HMENU>{Button(skin, btFile).Submenu});
+
+    // A bar whose first button is a command item, like the main window's.
+    HMENU about = CreateMenu();
+    AppendMenuA(about, MF_STRING, cmHelp, "关于");
+    HWND other = Make(about, "About bar");
+    TWinSkinForm* otherSkin = Skin(other);
+    commands.clear();
+    MenuScript again({[&] { seen = OpenMenus(); }});
+    RunScript(otherSkin, again, [&] { UserKey(VK_MENU); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(FormMenuBarTest, AWindowWithoutAMenuIsUnaffectedByAlt)
+{
+    HWND w = Make(nullptr, "No menu");
+    TWinSkinForm* skin = Skin(w);
+    EXPECT_EQ(skin->MenuBar(), nullptr);
+    EXPECT_EQ(skin->MenuBarHeight(), 0);
+    std::vector<HMENU> seen;
+    MenuScript script({[&] { seen = OpenMenus(); }});
+    RunScript(skin, script, [&] {
+        UserKey(VK_MENU);
+        UserAltKey('F');
+    });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(skin->FormState, 1u);
+    EXPECT_TRUE(IsWindow(w));
+}
+
+}  // namespace
