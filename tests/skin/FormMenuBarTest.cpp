@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Forms.h"
+#include "Menus.h"
 #include "ProbePixels.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
@@ -352,6 +354,60 @@ TEST_F(FormMenuBarTest, ButtonUnderTheMouseIsFramedInTheHighlightColour)
     SendMessageA(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(q.x, q.y));
     EXPECT_EQ(Button(skin, btEdit).MouseState, 1);
     EXPECT_NE(WindowPixel(w, b.Right - 1, b.Top + 2), hilight);
+}
+
+// A class-library form keeps its main menu: the bar shows the items'
+// captions, a click on a command item runs its OnClick once, a changed menu
+// is taken off again and rebuilt, and the menu is back on the form after.
+int aboutClicks = 0;
+void CountAboutClick(TObject*) { ++aboutClicks; }
+
+TEST_F(FormMenuBarTest, AFormsMainMenuBecomesTheBar)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* menu = new TMainMenu(form.get());
+    auto* about = new TMenuItem(form.get());
+    about->SetCaption("关于");
+    about->OnClick = TNotifyEvent(&CountAboutClick);
+    menu->Items()->Add(about);
+    form->SetMenu(menu);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    const HWND w = form->Handle();
+    const TRect client = ClientOf(w);
+    aboutClicks = 0;
+
+    // Owned by the form.
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&FrameSkin(), form.get());
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    PumpFor(50);
+    EXPECT_EQ(GetMenu(w), nullptr);
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
+    EXPECT_EQ(Button(skin, 0).Caption, L"关于");
+    EXPECT_EQ(Button(skin, 0).MenuItem, about);
+    EXPECT_EQ(ClientOf(w).Width(), client.Width());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+
+    ClickBar(skin, 0);
+    PumpFor(150);
+    EXPECT_EQ(aboutClicks, 1);
+
+    auto* more = new TMenuItem(form.get());
+    more->SetCaption("&More");
+    menu->Items()->Add(more);
+    PumpFor(30);
+    EXPECT_EQ(GetMenu(w), nullptr) << "a changed menu is taken off again";
+    EXPECT_EQ(skin->MenuBar()->Buttons().size(), 2u);
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_EQ(GetMenu(w), menu->Handle());
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
 }
 
 // ---- clicks -------------------------------------------------------------------------------
