@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "DialogTemplate.h"
 #include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "WindowsTestSupport.h"
@@ -320,35 +321,11 @@ TEST_F(FormSkinTest, TheCaptionIconIsCopiedOnce)
 // they keep their order, which is the dialog's tab order.
 TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
 {
-    struct alignas(4) Template {
-        DLGTEMPLATE dialog;
-        WORD menu, windowClass, title;
-    };
-    struct alignas(4) Item {
-        DLGITEMTEMPLATE item;
-        WORD classMarker, classAtom, title, extra;
-    };
-    std::vector<unsigned char> bytes(sizeof(Template) + 3 * (sizeof(Item) + 4));
-    auto* t = reinterpret_cast<Template*>(bytes.data());
-    t->dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t->dialog.cdit = 3;
-    t->dialog.cx = 60;
-    t->dialog.cy = 40;
-    unsigned char* at = bytes.data() + sizeof(Template);
-    for (int i = 0; i < 3; ++i) {
-        auto* item = reinterpret_cast<Item*>(at);
-        item->item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-        item->item.x = static_cast<short>(2 + i * 18);
-        item->item.y = 20;
-        item->item.cx = 16;
-        item->item.cy = 12;
-        item->item.id = static_cast<WORD>(100 + i);
-        item->classMarker = 0xFFFF;
-        item->classAtom = 0x0080;
-        at += sizeof(Item);
-    }
-    HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &t->dialog, nullptr,
-                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    std::vector<TDialogButton> buttons;
+    for (short i = 0; i < 3; ++i)
+        buttons.push_back({BS_PUSHBUTTON, static_cast<short>(2 + i * 18), 20, 16, 12, static_cast<WORD>(100 + i)});
+    HWND dialog = MakeButtonDialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 60, 40, buttons,
+                                   [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
     ASSERT_NE(dialog, nullptr);
     windows_.push_back(dialog);
     SetWindowTextA(dialog, "A caption far wider than the little dialog under it");
