@@ -755,3 +755,56 @@ void TCustomHeaderControl::Dispatch(TMessage& m)
     }
     TWinControl::Dispatch(m);
 }
+
+// ---- TDateTimePicker ------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCommonCalendar, TWinControl)
+PLATFORM_CLASS_INFO(TDateTimePicker, TCommonCalendar)
+
+void TDateTimePicker::Publish(TClassBuilder<TDateTimePicker>& c)
+{
+    c.Enum("DateMode", "TDTDateMode", {"dmComboBox", "dmUpDown"}, &TDateTimePicker::DateMode,
+           &TDateTimePicker::SetDateMode);
+    c.Enum("Kind", "TDateTimeKind", {"dtkDate", "dtkTime"}, &TDateTimePicker::Kind, &TDateTimePicker::SetKind);
+}
+
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TCommonCalendar(owner)
+{
+    width_ = 186;
+    height_ = 21;
+    color_ = clWindow;
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode value)
+{
+    if (dateMode_ == value)
+        return;
+    dateMode_ = value;
+    RecreateWnd();
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind value)
+{
+    if (kind_ == value)
+        return;
+    kind_ = value;
+    RecreateWnd();
+}
+
+void TDateTimePicker::CreateParams(TCreateParams& params)
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_DATE_CLASSES};
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    (void)registered;
+    TCommonCalendar::CreateParams(params);
+    CreateSubClass(params, DATETIMEPICK_CLASSW);
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (dateMode_ == dmUpDown)
+        params.Style |= DTS_UPDOWN;
+    if (kind_ == dtkTime)
+        params.Style |= DTS_TIMEFORMAT;
+}

@@ -247,3 +247,37 @@ public:
 };
 
 void RegisterComCtrlsClasses();
+
+// ---- date-time picker ---------------------------------------------------------------
+
+enum TDTDateMode { dmComboBox, dmUpDown };
+enum TDateTimeKind { dtkDate, dtkTime };
+
+class TCommonCalendar : public TWinControl {
+    PLATFORM_CLASS(TCommonCalendar, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+// The system's date-time picker: a date with a drop-down calendar, or
+// (DateMode dmUpDown, or Kind dtkTime) with spin arrows. Changing either
+// makes the window again.
+class TDateTimePicker : public TCommonCalendar {
+    PLATFORM_CLASS(TDateTimePicker, TCommonCalendar)
+public:
+    explicit TDateTimePicker(TComponent* owner);
+
+    TDTDateMode DateMode() const { return dateMode_; }
+    void SetDateMode(TDTDateMode value);
+    TDateTimeKind Kind() const { return kind_; }
+    void SetKind(TDateTimeKind value);
+
+    static void Publish(TClassBuilder<TDateTimePicker>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    TDTDateMode dateMode_ = dmComboBox;
+    TDateTimeKind kind_ = dtkDate;
+};

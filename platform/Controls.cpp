@@ -633,6 +633,19 @@ void TWinControl::RecreateWnd()
         ::SetFocus(handle_);
 }
 
+void TWinControl::SetParentWindow(HWND value)
+{
+    if (parent_ || parentWindow_ == value)
+        return;
+    parentWindow_ = value;
+    if (handle_ && value)
+        ::SetParent(handle_, value);
+    else if (handle_)
+        DestroyHandle();
+    else if (value)
+        CreateHandle();
+}
+
 void TWinControl::CreateParams(TCreateParams& params)
 {
     params.Caption = GbkToWide(text_);
@@ -649,6 +662,8 @@ void TWinControl::CreateParams(TCreateParams& params)
     params.Height = WindowHeight();
     if (parent_)
         params.WndParent = parent_->Handle();
+    else
+        params.WndParent = parentWindow_;
     params.WinClassName = GbkToWide(ClassName());
 }
 

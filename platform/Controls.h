@@ -240,6 +240,10 @@ public:
     void HandleNeeded() { Handle(); }
     // Destroys the window and makes it again with the current properties.
     void RecreateWnd();
+    // The window this control's window is a child of while it has no
+    // Parent control; setting it makes the window there (or moves it).
+    HWND ParentWindow() const { return parentWindow_; }
+    void SetParentWindow(HWND value);
 
     void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;
@@ -328,6 +332,7 @@ protected:
     HWND handle_ = nullptr;
     WNDPROC defWndProc_ = nullptr;
     int controlId_ = 0;
+    HWND parentWindow_ = nullptr;
 
 private:
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);

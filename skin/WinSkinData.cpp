@@ -97,6 +97,7 @@ namespace {
 // The optional entry points of user32 that old systems lack.
 using TGetScrollBarInfo = BOOL(WINAPI*)(HWND, LONG, PSCROLLBARINFO);
 using TTrackMouseEvent = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
+using TGetComboBoxInfo = BOOL(WINAPI*)(HWND, PCOMBOBOXINFO);
 
 template <class Function>
 Function User32Function(const char* name)
@@ -107,6 +108,7 @@ Function User32Function(const char* name)
 
 const TGetScrollBarInfo pGetScrollBarInfo = User32Function<TGetScrollBarInfo>("GetScrollBarInfo");
 const TTrackMouseEvent pTrackMouseEvent = User32Function<TTrackMouseEvent>("TrackMouseEvent");
+const TGetComboBoxInfo pGetComboBoxInfo = User32Function<TGetComboBoxInfo>("GetComboBoxInfo");
 
 struct IconDeleter {
     void operator()(HICON icon) const { DestroyIcon(icon); }
@@ -1119,6 +1121,14 @@ bool TSkinData::GetScrollBarInfo(HWND window, LONG objectId, SCROLLBARINFO& info
         return false;
     info.cbSize = sizeof info;
     return pGetScrollBarInfo(window, objectId, &info) != FALSE;
+}
+
+bool TSkinData::GetComboBoxInfo(HWND window, COMBOBOXINFO& info) const
+{
+    if (!pGetComboBoxInfo)
+        return false;
+    info.cbSize = sizeof info;
+    return pGetComboBoxInfo(window, &info) != FALSE;
 }
 
 bool TSkinData::DoTrackMouse(HWND window) const

@@ -435,6 +435,9 @@ public:
     bool IsHint() const { return hintShown_; }
     // False when the system lacks GetScrollBarInfo; fills info's size.
     bool GetScrollBarInfo(HWND window, LONG objectId, SCROLLBARINFO& info) const;
+    // False when the system lacks GetComboBoxInfo or it fails; fills info's
+    // size.
+    bool GetComboBoxInfo(HWND window, COMBOBOXINFO& info) const;
     // Asks for WM_MOUSELEAVE; false when the system lacks the function or
     // refuses.
     bool DoTrackMouse(HWND window) const;

@@ -593,3 +593,57 @@ TEST_F(ShownForm, RichEditLineWithBreaksAddsEveryLine)
     EXPECT_EQ(log->Lines()->Strings(5), "AT+CQ");
     EXPECT_EQ(log->Lines()->Strings(6), "");
 }
+
+// A control without a Parent lives in a window of somebody else's.
+TEST_F(ShownForm, ParentWindowMakesAControlAChildOfAForeignWindowAndMovesIt)
+{
+    ShowAndSettle();
+    HWND first = CreateWindowExW(0, L"static", L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, form->Handle(),
+                                 nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, L"static", L"", WS_CHILD | WS_VISIBLE, 10, 120, 200, 100, form->Handle(),
+                                  nullptr, nullptr, nullptr);
+    auto* panel = new TPanel(form);
+    panel->SetBounds(5, 6, 30, 20);
+    EXPECT_FALSE(panel->HandleAllocated());
+    panel->SetParentWindow(first);
+    ASSERT_TRUE(panel->HandleAllocated());
+    EXPECT_EQ(GetParent(panel->Handle()), first);
+    EXPECT_EQ(panel->ParentWindow(), first);
+    RECT r;
+    GetWindowRect(panel->Handle(), &r);
+    MapWindowPoints(nullptr, first, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(TRect(r), Rect(5, 6, 35, 26));
+    panel->SetParentWindow(second);
+    EXPECT_EQ(GetParent(panel->Handle()), second);
+    panel->SetParentWindow(nullptr);
+    EXPECT_FALSE(panel->HandleAllocated());
+    delete panel;
+    DestroyWindow(first);
+    DestroyWindow(second);
+}
+
+TEST_F(ShownForm, DateTimePickerStyleFollowsDateModeAndKind)
+{
+    auto* picker = new TDateTimePicker(form);
+    picker->SetParent(form);
+    ShowAndSettle();
+    EXPECT_TRUE(picker->InheritsFrom("TCommonCalendar"));
+    struct Case {
+        TDTDateMode mode;
+        TDateTimeKind kind;
+        LONG_PTR bits;  // the time format includes the spin arrows
+    } const cases[] = {
+        {dmComboBox, dtkDate, 0},
+        {dmUpDown, dtkDate, DTS_UPDOWN},
+        {dmComboBox, dtkTime, DTS_TIMEFORMAT},
+    };
+    for (const Case& c : cases) {
+        picker->SetDateMode(c.mode);
+        picker->SetKind(c.kind);
+        const LONG_PTR style = GetWindowLongPtrW(picker->Handle(), GWL_STYLE);
+        EXPECT_EQ(style & DTS_TIMEFORMAT, c.bits) << c.mode << c.kind;
+        wchar_t name[64]{};
+        GetClassNameW(picker->Handle(), name, 64);
+        EXPECT_STREQ(name, L"TDateTimePicker");
+    }
+}
