@@ -7,6 +7,8 @@
 #include "Forms.h"
 #include "WinSkinDlg.h"
 #include "WinSubClass.h"
+#include "WinSubClassCombo.h"
+#include "WinSubClassEdit.h"
 
 namespace {
 
@@ -381,15 +383,20 @@ namespace {
 // A skin of class Skin on the control (its owner) through Init, or on a
 // bare window through Inithwnd.
 template <class Skin>
-Skin* Attached(const TSkinChoice& choice, TControl* control, HWND window, const TAttachContext& context)
+Skin* Attach(Skin* skin, const TSkinChoice& choice, HWND window, const TAttachContext& context)
 {
-    auto* skin = new Skin(control);
     skin->Kind = choice.SubKind;
     if (choice.Init == TSkinInit::Inithwnd)
         skin->Inithwnd(window, context.Data, context.Canvas, context.SkinForm);
     else
         skin->Init(context.SkinForm, context.Data, context.Canvas, choice.UseSkinColor);
     return skin;
+}
+
+template <class Skin>
+Skin* Attached(const TSkinChoice& choice, TControl* control, HWND window, const TAttachContext& context)
+{
+    return Attach(new Skin(control), choice, window, context);
 }
 
 }  // namespace
@@ -404,6 +411,15 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinBitButton>(choice, control, window, context);
     case TSkinKind::MenuButton:
         return Attached<TSkinMenuButton>(choice, control, window, context);
+    case TSkinKind::Edit:
+        return Attached<TSkinEdit>(choice, control, window, context);
+    case TSkinKind::DateTime:
+        return Attached<TSkinDateTime>(choice, control, window, context);
+    case TSkinKind::ComBox: {
+        auto* skin = new TSkinComBox(control);
+        skin->ExtendedCombo = choice.ExtendedCombo;
+        return Attach(skin, choice, window, context);
+    }
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);

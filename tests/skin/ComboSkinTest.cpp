@@ -398,3 +398,25 @@ TEST_F(BareComboSkinTest, ExtendedComboDrawsABorderAndTheArrowOnTheButtonWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboSkinTest, FormSkinGivesComboBoxesTheirSkin)
+{
+    TComboBox* dropDownList = Combo(csDropDownList);
+    TComboBox* dropDown = Combo(csDropDown, 60);
+    TWinSkinForm* formSkin = ActivateFormSkin();
+    other->SetFocus();
+    PumpFor(30);
+    for (TComboBox* combo : {dropDownList, dropDown}) {
+        TSkinControl* skin = SkinOf(formSkin, combo);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->ClassName(), "TSkinComBox");
+        const auto [edge, button] = Looks(combo->Handle());
+        EXPECT_EQ(edge.Id, kSunkEdgeId);
+        EXPECT_EQ(button.Frame, 1);
+    }
+    delete formSkin;
+}
+
+}  // namespace

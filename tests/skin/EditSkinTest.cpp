@@ -324,3 +324,36 @@ TEST_F(DateTimeSkinTest, ClickOnTheArrowButtonOpensTheCalendarAndFocusesThePicke
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateTimeSkinTest, FormSkinGivesEditsAndPickersTheirSkins)
+{
+    TDateTimePicker* dropDown = Picker();
+    TDateTimePicker* upDown = Picker();
+    upDown->SetTop(160);
+    upDown->SetDateMode(dmUpDown);
+    TDateTimePicker* time = Picker();
+    time->SetTop(200);
+    time->SetKind(dtkTime);
+    TWinSkinForm* formSkin = ActivateFormSkin();
+    struct Case {
+        const char* name;
+        TWinControl* control;
+        const char* skin;
+    } const cases[] = {
+        {"edit", edit, "TSkinEdit"},
+        {"drop-down picker", dropDown, "TSkinDateTime"},
+        {"up-down picker", upDown, "TSkinEdit"},
+        {"time picker", time, "TSkinEdit"},
+    };
+    for (const Case& c : cases) {
+        TSkinControl* skin = SkinOf(formSkin, c.control);
+        ASSERT_NE(skin, nullptr) << c.name;
+        EXPECT_EQ(skin->ClassName(), c.skin) << c.name;
+        EXPECT_EQ(LeftRings(c.control->Handle(), 1), std::vector<COLORREF>{Shadow()}) << c.name;
+    }
+    delete formSkin;
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 // A form of its own for the control-skin tests, shown in front with the
-// pointer out of its way.
+// pointer out of its way, and skinned with the probe skin as the manager
+// would do it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "Forms.h"
+#include "ProbePixels.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 #include "WindowsTestSupport.h"
 
 class SkinFormTest : public ::testing::Test {
@@ -25,6 +29,25 @@ protected:
         form->Show();
         SetForegroundWindow(form->Handle());
         PumpFor(100);
+    }
+    // Shows the form and gives it a form skin, activated by its private
+    // message: the form skin attaches the control skins.
+    TWinSkinForm* ActivateFormSkin()
+    {
+        ShowAndSettle();
+        auto* skin = new TWinSkinForm(form, form->Handle(), "TForm");
+        skin->InitTform(&ProbeData(), form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return !skin->ControlSkins().empty(); }));
+        PumpFor(50);
+        return skin;
+    }
+    static TSkinControl* SkinOf(TWinSkinFormBase* formSkin, const TControl* control)
+    {
+        for (TSkinControl* skin : formSkin->ControlSkins())
+            if (skin->Control() == control)
+                return skin;
+        return nullptr;
     }
 
 public:
