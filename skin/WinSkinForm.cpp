@@ -1641,14 +1641,25 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
             return;
         if (SkinManager)
             SkinManager->SetMDIMax(MDIChildMax());
-        if (!SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0))
+        if (!SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0)) {
             SkinData->SetMenuUpdate(menuUpdate_);
+            if (menuBar_)
+                menuBar_->UpdataBtn();
+        }
         return;
     case WM_MDITILE:
     case WM_MDICASCADE:
         if (frameFlag_ && SkinManager && SkinManager->MDIMax)
             SkinManager->SetMDIMax(false);
         defaultMDI();
+        return;
+    case WM_MDISETMENU:
+        defaultMDI();
+        if (!frameFlag_)
+            return;
+        if (message.WParam && menuBar_)
+            menuBar_->UpdataBtn2(reinterpret_cast<HMENU>(message.WParam));
+        ::SetMenu(Hwnd(), nullptr);
         return;
     case CN_SkinMDIRedraw:
         RedrawWindow(Hwnd(), nullptr, nullptr,

@@ -71,7 +71,10 @@ std::vector<TRect> LayoutMenuBar(const TRect& bar, const std::vector<int>& capti
 
 namespace {
 
-HFONT MenuFont() { return Screen ? Screen->MenuFont()->Handle() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MenuFont()
+{
+    return Screen ? Screen->MenuFont()->Handle() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // A canvas over a DC it does not own, unbound before it goes.
 class TBoundCanvas {

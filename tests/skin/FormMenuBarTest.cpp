@@ -146,14 +146,6 @@ TRect ClientOf(HWND window)
     return Rect(r.left, r.top, r.right, r.bottom);
 }
 
-COLORREF WindowPixel(HWND window, int x, int y)
-{
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
 class FormMenuBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -298,10 +290,10 @@ TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeep
 
     // The bar between the caption (30 high) and the client area.
     const int width = r.right - r.left;
-    const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(WindowPixel(w, width - 20, 30 + barHeight / 2));
+    const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(ScreenPixel(w, width - 20, 30 + barHeight / 2));
     EXPECT_EQ(bar.Id, 5) << "MenuBar element";
     EXPECT_EQ(bar.Frame, 1);
-    EXPECT_NE(ProbeSkin::Decode(WindowPixel(w, width - 20, 29)).Id, 5);
+    EXPECT_NE(ProbeSkin::Decode(ScreenPixel(w, width - 20, 29)).Id, 5);
     POINT below{0, 0};
     ClientToScreen(w, &below);
     EXPECT_EQ(below.y - r.top, 30 + barHeight);
@@ -326,11 +318,25 @@ TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeep
     EXPECT_EQ(count(btGone, text), 0);
 
     SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
-    EXPECT_EQ(ProbeSkin::Decode(WindowPixel(w, width - 20, 30 + barHeight / 2)).Frame, 2) << "inactive";
+    EXPECT_EQ(ProbeSkin::Decode(ScreenPixel(w, width - 20, 30 + barHeight / 2)).Frame, 2) << "inactive";
+
+    // Opened once, the drop-down's items were made owner-drawn for the skin.
+    HMENU file = Button(skin, btFile).Submenu;
+    auto ownerDrawn = [&] {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoA(file, 0, TRUE, &info);
+        return (info.fType & MFT_OWNERDRAW) != 0;
+    };
+    MenuScript script({[] {}});
+    RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+    EXPECT_TRUE(ownerDrawn());
 
     skin->UnSubclass();
     PumpFor(30);
     EXPECT_NE(GetMenu(w), nullptr) << "the menu is given back";
+    EXPECT_FALSE(ownerDrawn()) << "with its items drawn by the system again";
     EXPECT_EQ(ClientOf(w).Width(), client.Width());
     EXPECT_EQ(ClientOf(w).Height(), client.Height());
     GetWindowRect(w, &r);
@@ -347,13 +353,13 @@ TEST_F(FormMenuBarTest, ButtonUnderTheMouseIsFramedInTheHighlightColour)
     const COLORREF hilight = ColorToRGB(ProbeData().Colors[csButtonHilight]);
     EXPECT_EQ(Button(skin, btEdit).MouseState, 3);
     EXPECT_EQ(skin->HotObject(), &Button(skin, btEdit));
-    EXPECT_EQ(WindowPixel(w, b.Left, b.Top + 2), hilight);
-    EXPECT_EQ(WindowPixel(w, b.Right - 1, b.Top + 2), hilight);
+    EXPECT_EQ(ScreenPixel(w, b.Left, b.Top + 2), hilight);
+    EXPECT_EQ(ScreenPixel(w, b.Right - 1, b.Top + 2), hilight);
 
     const POINT q = ScreenCentre(skin, btFile);
     SendMessageA(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(q.x, q.y));
     EXPECT_EQ(Button(skin, btEdit).MouseState, 1);
-    EXPECT_NE(WindowPixel(w, b.Right - 1, b.Top + 2), hilight);
+    EXPECT_NE(ScreenPixel(w, b.Right - 1, b.Top + 2), hilight);
 }
 
 // A class-library form keeps its main menu: the bar shows the items'
@@ -410,6 +416,43 @@ TEST_F(FormMenuBarTest, AFormsMainMenuBecomesTheBar)
     EXPECT_EQ(ClientOf(w).Height(), client.Height());
 }
 
+TEST_F(FormMenuBarTest, ABareWindowsMenuGoesWithTheWindow)
+{
+    HMENU menu = TestMenu();
+    HWND w = Make(menu);
+    Skin(w);
+    EXPECT_EQ(GetMenu(w), nullptr);
+    ASSERT_TRUE(IsMenu(menu));
+    DestroyWindow(w);
+    PumpFor(20);
+    EXPECT_FALSE(IsMenu(menu)) << "destroyed as the window's own menu";
+}
+
+// An MDI client that sets the frame's menu hands it to the bar, which takes
+// it off the frame again.
+TEST_F(FormMenuBarTest, AMenuSetThroughTheMDIClientBecomesTheBar)
+{
+    HWND frame = Make(TestMenu(), "MDI frame");
+    CLIENTCREATESTRUCT ccs{nullptr, 1000};
+    HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 150,
+                                  frame, nullptr, GetModuleHandleA(nullptr), &ccs);
+    ASSERT_NE(client, nullptr);
+    TWinSkinForm* skin = Skin(frame);
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    EXPECT_EQ(skin->MenuBar()->Buttons().size(), 5u);
+
+    HMENU other = CreateMenu();
+    AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(Popup({{cmOpen, "&Open"}})), "&Window");
+    AppendMenuA(other, MF_STRING, cmHelp, "&Help");
+    SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(GetMenu(frame), nullptr);
+    ASSERT_EQ(skin->MenuBar()->Buttons().size(), 2u);
+    EXPECT_EQ(Button(skin, 0).Caption, L"&Window");
+    EXPECT_GT(Button(skin, 1).Rect.Left, Button(skin, 0).Rect.Left) << "laid out";
+    skin->UnSubclass();
+    EXPECT_EQ(GetMenu(frame), other);
+}
+
 // ---- clicks -------------------------------------------------------------------------------
 
 TEST_F(FormMenuBarTest, ClickOnACommandItemRunsItOnceAndOnADisabledOneNothing)
@@ -434,16 +477,22 @@ TEST_F(FormMenuBarTest, ClickOnADropDownButtonOpensItsMenuSkinnedAndRunsNothing)
     HMENU file = Button(skin, btFile).Submenu;
     std::vector<HMENU> seen;
     bool skinned = false, tracking = false, hooked = false;
+    std::string item;
     MenuScript script({[&] {
         seen = OpenMenus();
         const std::vector<HWND> windows = OpenMenuWindows();
         skinned = windows.size() == 1 && SkinManager->FindSkinMenu(windows.front());
         tracking = skin->MenuTracking();
         hooked = MenuFilterHookInstalled();
+        // The second item, not selected, lies on the skin's item picture.
+        RECT r{}, box{};
+        if (windows.size() == 1 && GetMenuItemRect(nullptr, file, 1, &r) && GetWindowRect(windows.front(), &box))
+            item = Probe(ScreenPixel(windows.front(), r.left - box.left + 2, (r.top + r.bottom) / 2 - box.top));
     }});
     RunScript(skin, script, [&] { ClickBar(skin, btFile); });
     EXPECT_EQ(seen, std::vector<HMENU>{file});
     EXPECT_TRUE(skinned);
+    EXPECT_EQ(item, "MenuItem 1 left") << "items are owner-drawn by the skin";
     EXPECT_TRUE(tracking);
     EXPECT_TRUE(hooked) << "the message-filter hook is in while the drop-down is open";
     EXPECT_FALSE(MenuFilterHookInstalled()) << "and out once it closed";
