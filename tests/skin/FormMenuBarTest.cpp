@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -674,22 +676,50 @@ TEST_F(FormMenuBarTest, AltAloneOpensTheFirstDropDownButNeverRunsACommandItem)
     EXPECT_TRUE(commands.empty());
 }
 
-TEST_F(FormMenuBarTest, AWindowWithoutAMenuIsUnaffectedByAlt)
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// A modeless dialog without controls, made from a template in memory.
+HWND MakeDialog()
 {
-    HWND w = Make(nullptr, "No menu");
-    TWinSkinForm* skin = Skin(w);
-    EXPECT_EQ(skin->MenuBar(), nullptr);
-    EXPECT_EQ(skin->MenuBarHeight(), 0);
-    std::vector<HMENU> seen;
-    MenuScript script({[&] { seen = OpenMenus(); }});
-    RunScript(skin, script, [&] {
-        UserKey(VK_MENU);
-        UserAltKey('F');
-    });
-    EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(commands.empty());
-    EXPECT_EQ(skin->FormState, 1u);
-    EXPECT_TRUE(IsWindow(w));
+    alignas(4) WORD words[32] = {};
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    words[0] = LOWORD(style);
+    words[1] = HIWORD(style);
+    words[7] = 200;  // cx, cy in dialog units; no menu, the dialog class
+    words[8] = 100;
+    const wchar_t title[] = L"Dialog";
+    std::copy(std::begin(title), std::end(title), reinterpret_cast<wchar_t*>(&words[11]));
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words),
+                                             nullptr, PlainDialogProc, 0);
+    SetForegroundWindow(dialog);
+    PumpFor(50);
+    return dialog;
+}
+
+TEST_F(FormMenuBarTest, AWindowOrDialogWithoutAMenuIsUnaffectedByAlt)
+{
+    for (const bool dialog : {false, true}) {
+        HWND w = dialog ? MakeDialog() : Make(nullptr, "No menu");
+        ASSERT_NE(w, nullptr);
+        windows_.push_back(w);
+        auto* skin = new TWinSkinForm(nullptr, w, dialog ? "#32770" : kClass);
+        skins_.push_back(skin);
+        skin->InitDlg(&FrameSkin());
+        PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+        ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        EXPECT_EQ(skin->MenuBar(), nullptr) << dialog;
+        EXPECT_EQ(skin->MenuBarHeight(), 0) << dialog;
+        std::vector<HMENU> seen;
+        MenuScript script({[&] { seen = OpenMenus(); }});
+        RunScript(skin, script, [&] {
+            UserKey(VK_MENU);
+            UserAltKey('F');
+        });
+        EXPECT_TRUE(seen.empty()) << dialog;
+        EXPECT_TRUE(commands.empty()) << dialog;
+        EXPECT_EQ(skin->FormState, 1u) << dialog;
+        EXPECT_TRUE(IsWindow(w)) << dialog;
+    }
 }
 
 }  // namespace
