@@ -15,6 +15,7 @@
 
 #include "ComCtrls.h"
 #include "ProbePixels.h"
+#include "SkinFormTest.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -115,12 +116,11 @@ struct SectionEvents {
     void Resize(TCustomHeaderControl*, THeaderSection* section) { resized.push_back(section->Index()); }
 };
 
-class HeaderSkinTest : public ::testing::Test {
+class HeaderSkinTest : public SkinFormTest {
 protected:
     void SetUp() override
     {
-        form = new TForm(Application);
-        form->SetBounds(60, 60, 420, 240);
+        SkinFormTest::SetUp();
         form->SetCaption("表头皮肤");
         header = new THeaderControl(form);
         header->SetParent(form);
@@ -138,17 +138,6 @@ protected:
         }
         header->OnSectionClick = TSectionNotifyEvent(&events, &SectionEvents::Click);
         header->OnSectionResize = TSectionNotifyEvent(&events, &SectionEvents::Resize);
-    }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
-    }
-    void ShowAndSettle()
-    {
-        form->Show();
-        SetForegroundWindow(form->Handle());
-        PumpFor(100);
     }
     HWND BareHeader()
     {
@@ -168,7 +157,6 @@ protected:
     }
 
 public:
-    TForm* form = nullptr;
     THeaderControl* header = nullptr;
     SectionEvents events;
 };

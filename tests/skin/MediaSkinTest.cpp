@@ -12,6 +12,7 @@
 #include "MPlayer.h"
 #include "ProbePixels.h"
 #include "WinSkinData.h"
+#include "SkinFormTest.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -60,12 +61,11 @@ struct PlayerEvents {
     void Up(TObject*, TMouseButton, TShiftState, int, int) { ++ups; }
 };
 
-class MediaSkinTest : public ::testing::Test {
+class MediaSkinTest : public SkinFormTest {
 protected:
     void SetUp() override
     {
-        form = new TForm(Application);
-        form->SetBounds(60, 60, 420, 240);
+        SkinFormTest::SetUp();
         form->SetCaption("媒体播放器");
         player = new TMediaPlayer(form);
         player->SetParent(form);
@@ -73,11 +73,6 @@ protected:
         player->OnClick = TEMPNotify(&events, &PlayerEvents::Click);
         player->OnMouseDown = TMouseEvent(&events, &PlayerEvents::Down);
         player->OnMouseUp = TMouseEvent(&events, &PlayerEvents::Up);
-    }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
     }
     TSkinMP* ShowSkinned()
     {
@@ -125,7 +120,6 @@ protected:
     }
 
 public:
-    TForm* form = nullptr;
     TMediaPlayer* player = nullptr;
     PlayerEvents events;
 };
