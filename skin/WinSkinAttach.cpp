@@ -9,6 +9,9 @@
 #include "WinSubClass.h"
 #include "WinSubClassCombo.h"
 #include "WinSubClassEdit.h"
+#include "WinSubClassHeader.h"
+#include "WinSubClassMedia.h"
+#include "WinSubClassPage.h"
 
 namespace {
 
@@ -420,6 +423,20 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         skin->ExtendedCombo = choice.ExtendedCombo;
         return Attach(skin, choice, window, context);
     }
+    case TSkinKind::Header:
+        return Attached<TSkinHeader>(choice, control, window, context);
+    case TSkinKind::MP:
+        return Attached<TSkinMP>(choice, control, window, context);
+    case TSkinKind::TabSheet:
+        return Attached<TSkinTabSheet>(choice, control, window, context);
+    case TSkinKind::TabBtn:
+        return Attached<TSkinTabBtn>(choice, control, window, context);
+    case TSkinKind::AdvPage:
+        return Attached<TSkinAdvPage>(choice, control, window, context);
+    case TSkinKind::Sizer:
+        return Attached<TSkinSizer>(choice, control, window, context);
+    case TSkinKind::BoxH:
+        return Attached<TSkinBoxH>(choice, control, window, context);
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);

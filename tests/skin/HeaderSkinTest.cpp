@@ -337,4 +337,13 @@ TEST_F(HeaderSkinTest, ClicksAndDividerDragsStillReachTheHeader)
         EXPECT_EQ(ItemFrame(h, i), 1) << "item " << i << " drawn at its new place";
 }
 
+TEST_F(HeaderSkinTest, TheFormSkinGivesAHeaderControlItsSkin)
+{
+    ActivateFormSkin();
+    HWND h = header->Handle();
+    EXPECT_TRUE(SkinnedAlready(h));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ItemFrame(h, i), 1) << "item " << i;
+}
+
 }  // namespace

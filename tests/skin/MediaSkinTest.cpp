@@ -291,4 +291,16 @@ TEST_F(MediaSkinTest, UnsubclassFreesThePanelAndTheWindowsGoCleanly)
     EXPECT_EQ(form->ControlCount(), controls - 1) << "the panel went with the player";
 }
 
+TEST_F(MediaSkinTest, TheFormSkinLaysThePanelOverAPlayer)
+{
+    ActivateFormSkin();
+    HWND over = WindowFromPoint(OnScreen(player->Handle(), 45, 15));
+    auto* panel = dynamic_cast<TWMediaPlayer*>(FindControl(over));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(SkinnedAlready(player->Handle()));
+    UserClickAt(OnScreen(over, 45, 15).x, OnScreen(over, 45, 15).y);
+    PumpFor(150);
+    EXPECT_EQ(events.clicks, std::vector<TMPBtnType>{btPause});
+}
+
 }  // namespace

@@ -357,4 +357,26 @@ TEST_F(PageSkinTest, DialogErasesInTheSkinColourAndItsStaticTextsTakeTheSkinBrus
     DestroyWindow(dialog);
 }
 
+TEST_F(PageSkinTest, TheFormSkinGivesPagesAndButtonTabsTheirSkins)
+{
+    auto* buttons = new TPageControl(form);
+    buttons->SetParent(form);
+    buttons->SetStyle(tsButtons);
+    buttons->SetBounds(10, 235, 380, 30);
+    for (const char* caption : {"一", "二"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetPageControl(buttons);
+        sheet->SetCaption(caption);
+    }
+    ActivateFormSkin();
+    HWND sheet = pages->Pages(0)->Handle();
+    EXPECT_TRUE(SkinnedAlready(sheet));
+    EXPECT_EQ(ClientPixel(sheet, 5, 5), SkinFace());
+    EXPECT_EQ(ClientPixel(sheet, 96, 37), static_cast<COLORREF>(ColorToRGB(kLabelColour)));
+    EXPECT_TRUE(SkinnedAlready(buttons->Handle()));
+    RECT first{};
+    SendMessageW(buttons->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(ProbeSkin::Decode(ClientPixel(buttons->Handle(), first.left + 8, first.top + 3)).Id, kButtonsId);
+}
+
 }  // namespace
