@@ -17,7 +17,7 @@ namespace {
 void InitCommonControlClasses()
 {
     static const bool done = [] {
-        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
         InitCommonControlsEx(&init);
         return LoadLibraryW(L"riched20.dll") != nullptr;
     }();
@@ -590,10 +590,220 @@ void TRichEdit::ColorChanged()
         SendMessageW(handle_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
 }
 
+// ---- TRangeProps ----------------------------------------------------------------------
+
+void TRangeProps::SetMin(int value)
+{
+    min_ = value;
+    SendRange();
+}
+
+void TRangeProps::SetMax(int value)
+{
+    max_ = value;
+    SendRange();
+}
+
+void TRangeProps::SetPosition(int value)
+{
+    position_ = value;
+    SendPosition();
+}
+
+// ---- TUpDown ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TUpDown, TWinControl)
+
+void TUpDown::Publish(TClassBuilder<TUpDown>& c)
+{
+    TRangeProps::Publish(c);
+    c.Property("Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
+    c.Enum("Orientation", "TUDOrientation", {"udHorizontal", "udVertical"}, &TUpDown::Orientation,
+           &TUpDown::SetOrientation);
+}
+
+TUpDown::TUpDown(TComponent* owner) : TWinControl(owner), TRangeProps(100)
+{
+    width_ = 17;
+    height_ = 25;
+}
+
+TUpDown::~TUpDown() { SetAssociate(nullptr); }
+
+void TUpDown::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, UPDOWN_CLASSW);
+    params.Style |= UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_ALIGNRIGHT;
+    if (orientation_ == udHorizontal)
+        params.Style |= UDS_HORZ;
+}
+
+void TUpDown::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    SendRange();
+    if (associate_)
+        SendMessageW(handle_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(associate_->Handle()), 0);
+    // Setting the position writes it into the buddy's text, from which the
+    // arrows count on.
+    SendPosition();
+}
+
+void TUpDown::SendRange()
+{
+    if (HandleAllocated())
+        SendMessageW(handle_, UDM_SETRANGE32, static_cast<WPARAM>(min_), max_);
+}
+
+void TUpDown::SendPosition()
+{
+    if (HandleAllocated())
+        SendMessageW(handle_, UDM_SETPOS32, 0, position_);
+}
+
+int TUpDown::ReadPosition() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, UDM_GETPOS32, 0, 0)) : position_;
+}
+
+void TUpDown::SetAssociate(TWinControl* value)
+{
+    if (associate_ == value)
+        return;
+    if (associate_)
+        associate_->RemoveFreeNotification(this);
+    associate_ = value;
+    if (associate_)
+        associate_->FreeNotification(this);
+    if (HandleAllocated()) {
+        KeepPosition();
+        SendMessageW(handle_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(associate_ ? associate_->Handle() : nullptr), 0);
+        SendPosition();
+    }
+}
+
+void TUpDown::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == associate_)
+        associate_ = nullptr;
+}
+
+void TUpDown::SetOrientation(TUDOrientation value) { Reorient(*this, orientation_, value); }
+
+// ---- TProgressBar --------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TProgressBar, TWinControl)
+
+void TProgressBar::Publish(TClassBuilder<TProgressBar>& c)
+{
+    TRangeProps::Publish(c);
+    c.Enum("Orientation", "TProgressBarOrientation", {"pbHorizontal", "pbVertical"}, &TProgressBar::Orientation,
+           &TProgressBar::SetOrientation);
+}
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner), TRangeProps(100)
+{
+    width_ = 150;
+    height_ = 16;
+}
+
+void TProgressBar::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, PROGRESS_CLASSW);
+    if (orientation_ == pbVertical)
+        params.Style |= PBS_VERTICAL;
+}
+
+void TProgressBar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    SendRange();
+    SendPosition();
+}
+
+void TProgressBar::SendRange()
+{
+    if (HandleAllocated())
+        SendMessageW(handle_, PBM_SETRANGE32, static_cast<WPARAM>(min_), max_);
+}
+
+void TProgressBar::SendPosition()
+{
+    if (HandleAllocated())
+        SendMessageW(handle_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+}
+
+int TProgressBar::ReadPosition() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, PBM_GETPOS, 0, 0)) : position_;
+}
+
+void TProgressBar::SetOrientation(TProgressBarOrientation value) { Reorient(*this, orientation_, value); }
+
+// ---- TTrackBar -------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TTrackBar, TWinControl)
+
+void TTrackBar::Publish(TClassBuilder<TTrackBar>& c)
+{
+    TRangeProps::Publish(c);
+    c.Enum("Orientation", "TTrackBarOrientation", {"trHorizontal", "trVertical"}, &TTrackBar::Orientation,
+           &TTrackBar::SetOrientation);
+}
+
+TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner), TRangeProps(10)
+{
+    width_ = 150;
+    height_ = 45;
+    SetTabStop(true);
+}
+
+void TTrackBar::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, TRACKBAR_CLASSW);
+    params.Style |= TBS_AUTOTICKS | (orientation_ == trVertical ? TBS_VERT : TBS_HORZ);
+}
+
+void TTrackBar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    SendRange();
+    SendPosition();
+}
+
+void TTrackBar::SendRange()
+{
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, TBM_SETRANGEMIN, FALSE, min_);
+    SendMessageW(handle_, TBM_SETRANGEMAX, TRUE, max_);
+}
+
+void TTrackBar::SendPosition()
+{
+    if (HandleAllocated())
+        SendMessageW(handle_, TBM_SETPOS, TRUE, position_);
+}
+
+int TTrackBar::ReadPosition() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, TBM_GETPOS, 0, 0)) : position_;
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation value) { Reorient(*this, orientation_, value); }
+
 void RegisterComCtrlsClasses()
 {
     RegisterFormEventType<TTabChangingEvent>();
-    for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo()})
+    for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
+                                   &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo()})
         RegisterClass(*info);
 }
 

@@ -1,6 +1,7 @@
 // The common controls of the class library: the page control with its tab
-// sheets, the rich edit used as a coloured log, and the states a custom-drawn
-// toolbar button is drawn in.
+// sheets, the rich edit used as a coloured log, the states a custom-drawn
+// toolbar button is drawn in, the header control, and the up-down,
+// progress and track bars.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -244,6 +245,134 @@ class THeaderControl : public TCustomHeaderControl {
     PLATFORM_CLASS(THeaderControl, TCustomHeaderControl)
 public:
     using TCustomHeaderControl::TCustomHeaderControl;
+};
+
+// ---- up-down, progress bar and track bar --------------------------------------------
+//
+// Thin wrappers of the system controls.
+
+// Min, Max and Position of a system range control: kept here until the
+// window exists; after that the window holds the position (the user moves
+// it there) and every change goes to the window at once.
+class TRangeProps {
+public:
+    int Min() const { return min_; }
+    void SetMin(int value);
+    int Max() const { return max_; }
+    void SetMax(int value);
+    int Position() const { return ReadPosition(); }
+    void SetPosition(int value);
+
+    template <class T>
+    static void Publish(TClassBuilder<T>& c)
+    {
+        c.Property("Min", &T::Min, &T::SetMin);
+        c.Property("Max", &T::Max, &T::SetMax);
+        c.Property("Position", &T::Position, &T::SetPosition);
+    }
+
+protected:
+    explicit TRangeProps(int max) : max_(max) {}
+    virtual ~TRangeProps() = default;
+    // To the window, when there is one.
+    virtual void SendRange() = 0;
+    virtual void SendPosition() = 0;
+    // The window's position, or the kept one before there is a window.
+    virtual int ReadPosition() const = 0;
+    // Takes the window's position before the window is made again.
+    void KeepPosition() { position_ = ReadPosition(); }
+    // A new orientation needs a new window, which keeps the position.
+    template <class Orientation>
+    void Reorient(TWinControl& control, Orientation& field, Orientation value)
+    {
+        if (field == value)
+            return;
+        KeepPosition();
+        field = value;
+        if (control.HandleAllocated())
+            control.RecreateWnd();
+    }
+
+    int min_ = 0;
+    int max_;
+    int position_ = 0;
+};
+
+enum TUDOrientation { udHorizontal, udVertical };
+
+// Spin arrows; with an Associate the arrows sit at its right edge and write
+// the position into its text.
+class TUpDown : public TWinControl, public TRangeProps {
+    PLATFORM_CLASS(TUpDown, TWinControl)
+public:
+    explicit TUpDown(TComponent* owner);
+    ~TUpDown() override;
+
+    TWinControl* Associate() const { return associate_; }
+    void SetAssociate(TWinControl* value);
+    TUDOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TUDOrientation value);
+
+    static void Publish(TClassBuilder<TUpDown>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void SendRange() override;
+    void SendPosition() override;
+    int ReadPosition() const override;
+
+private:
+    TWinControl* associate_ = nullptr;
+    TUDOrientation orientation_ = udVertical;
+};
+
+enum TProgressBarOrientation { pbHorizontal, pbVertical };
+
+class TProgressBar : public TWinControl, public TRangeProps {
+    PLATFORM_CLASS(TProgressBar, TWinControl)
+public:
+    explicit TProgressBar(TComponent* owner);
+
+    TProgressBarOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TProgressBarOrientation value);
+
+    static void Publish(TClassBuilder<TProgressBar>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void SendRange() override;
+    void SendPosition() override;
+    int ReadPosition() const override;
+
+private:
+    TProgressBarOrientation orientation_ = pbHorizontal;
+};
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A slider; the user drags its thumb or moves it with the arrow keys.
+class TTrackBar : public TWinControl, public TRangeProps {
+    PLATFORM_CLASS(TTrackBar, TWinControl)
+public:
+    explicit TTrackBar(TComponent* owner);
+
+    TTrackBarOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TTrackBarOrientation value);
+
+    static void Publish(TClassBuilder<TTrackBar>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void SendRange() override;
+    void SendPosition() override;
+    int ReadPosition() const override;
+
+private:
+    TTrackBarOrientation orientation_ = trHorizontal;
 };
 
 void RegisterComCtrlsClasses();

@@ -303,11 +303,13 @@ TEST_P(EverySkin, LoadsIntoEveryElementTheWindowsUse)
     EXPECT_FALSE(data.UpDownVert->Map2->Empty()) << "the up-down glyphs";
     EXPECT_FALSE(data.UpDownHorz->Map2->Empty()) << "the up-down glyphs";
     EXPECT_EQ(data.ComboButton->Style, 2) << "rebuilt with the sunken edge";
-    // The grooves are the program's own bitmaps.
-    EXPECT_EQ(data.Track->Map->Width(), 16);
-    EXPECT_EQ(data.Track->Map->Height(), 4);
-    EXPECT_EQ(data.TrackVert->Map->Width(), 4);
-    EXPECT_EQ(data.TrackVert->Map->Height(), 16);
+    // The grooves are the program's own bitmaps, unless the skin draws its
+    // own (the probe skin does, so that tests can tell them apart).
+    const bool ownGrooves = !skin.Value("Track", "Image").IsEmpty();
+    EXPECT_EQ(data.Track->Map->Width(), ownGrooves ? 30 : 16);
+    EXPECT_EQ(data.Track->Map->Height(), ownGrooves ? 6 : 4);
+    EXPECT_EQ(data.TrackVert->Map->Width(), ownGrooves ? 6 : 4);
+    EXPECT_EQ(data.TrackVert->Map->Height(), ownGrooves ? 30 : 16);
     ASSERT_NE(data.MenuImages(), nullptr);
     EXPECT_EQ(data.MenuImages()->Count(), 4);
     // Five title buttons of the skin, then the three of an MDI frame.

@@ -75,6 +75,8 @@ ELEMENTS = [
     ("Trackbar.ThumbRight", "Image", "trackthumbright.bmp", 5, 20, 11, (0, 0, 0, 0), False),
     ("Trackbar.ThumbUp", "Image", "trackthumbup.bmp", 5, 11, 20, (0, 0, 0, 0), False),
     ("Trackbar.ThumbDown", "Image", "trackthumbdown.bmp", 5, 11, 20, (0, 0, 0, 0), False),
+    ("Track", "Image", "track.bmp", 1, 30, 6, (6, 0, 6, 0), False),
+    ("TRACKVERT", "Image", "trackvert.bmp", 1, 6, 30, (0, 6, 0, 6), False),
 ]
 
 
