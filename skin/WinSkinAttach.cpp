@@ -12,6 +12,7 @@
 #include "WinSubClassHeader.h"
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
+#include "WinSubClassRange.h"
 
 namespace {
 
@@ -437,6 +438,12 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinSizer>(choice, control, window, context);
     case TSkinKind::BoxH:
         return Attached<TSkinBoxH>(choice, control, window, context);
+    case TSkinKind::UpDown:
+        return Attached<TSkinUpDown>(choice, control, window, context);
+    case TSkinKind::Progress:
+        return Attached<TSkinProgress>(choice, control, window, context);
+    case TSkinKind::TrackBar:
+        return Attached<TSkinTrackBar>(choice, control, window, context);
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);

@@ -12,6 +12,8 @@
 #include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -619,6 +621,39 @@ TEST_F(TrackBarSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
     PumpFor(20);
     EXPECT_GE(FreeGdiSlots(), gdi - 5);
     EXPECT_GE(FreeUserSlots(), user - 5);
+}
+
+// ---- attachment ---------------------------------------------------------------------------
+
+TEST_F(RangeSkinTest, ActivatingTheFormSkinGivesEachRangeControlItsSkin)
+{
+    auto* spin = new TUpDown(form);
+    spin->SetParent(form);
+    spin->SetBounds(20, 20, 20, 40);
+    auto* progress = new TProgressBar(form);
+    progress->SetParent(form);
+    progress->SetBounds(60, 20, 200, 20);
+    progress->SetPosition(40);
+    auto* track = new TTrackBar(form);
+    track->SetParent(form);
+    track->SetBounds(60, 60, 200, 45);
+    ShowAndSettle();
+    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+    formSkin->InitTform(&ProbeData(), form);
+    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return formSkin->Lookupcontrol(track->Handle()) != nullptr; }));
+    PumpFor(50);
+    const struct {
+        TWinControl* control;
+        const char* skin;
+    } cases[] = {{spin, "TSkinUpDown"}, {progress, "TSkinProgress"}, {track, "TSkinTrackBar"}};
+    for (const auto& c : cases) {
+        TSkinControl* skin = formSkin->Lookupcontrol(c.control->Handle());
+        ASSERT_NE(skin, nullptr) << c.skin;
+        EXPECT_EQ(skin->ClassName(), c.skin);
+        EXPECT_EQ(skin->Control(), c.control);
+    }
+    EXPECT_EQ(Hit(progress->Handle(), 20, 10), std::make_pair(ProbeId("Progress", "Bitmap"), 2));
 }
 
 }  // namespace
