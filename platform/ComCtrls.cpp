@@ -803,7 +803,8 @@ void RegisterComCtrlsClasses()
 {
     RegisterFormEventType<TTabChangingEvent>();
     for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
-                                   &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo()})
+                                   &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo(),
+                                   &TStatusBar::StaticClassInfo()})
         RegisterClass(*info);
 }
 
@@ -1017,4 +1018,190 @@ void TDateTimePicker::CreateParams(TCreateParams& params)
         params.Style |= DTS_UPDOWN;
     if (kind_ == dtkTime)
         params.Style |= DTS_TIMEFORMAT;
+}
+
+// ---- status bar ---------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TStatusPanel, TCollectionItem)
+PLATFORM_CLASS_INFO(TStatusPanels, TOwnedCollection)
+PLATFORM_CLASS_INFO(TCustomStatusBar, TWinControl)
+PLATFORM_CLASS_INFO(TStatusBar, TCustomStatusBar)
+
+void TStatusPanel::Publish(TClassBuilder<TStatusPanel>& c)
+{
+    c.Property("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
+    c.Property("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TStatusPanel::Alignment,
+           &TStatusPanel::SetAlignment);
+    c.Enum("Bevel", "TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"}, &TStatusPanel::Bevel,
+           &TStatusPanel::SetBevel);
+    c.Enum("Style", "TStatusPanelStyle", {"psText", "psOwnerDraw"}, &TStatusPanel::Style, &TStatusPanel::SetStyle);
+}
+
+void TStatusPanel::Changed()
+{
+    if (auto* panels = dynamic_cast<TStatusPanels*>(Collection()))
+        panels->Changed();
+}
+
+void TStatusPanel::SetText(const AnsiString& value)
+{
+    text_ = value;
+    Changed();
+}
+
+void TStatusPanel::SetWidth(int value)
+{
+    width_ = value;
+    Changed();
+}
+
+void TStatusPanel::SetAlignment(TAlignment value)
+{
+    alignment_ = value;
+    Changed();
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel value)
+{
+    bevel_ = value;
+    Changed();
+}
+
+void TStatusPanel::SetStyle(TStatusPanelStyle value)
+{
+    style_ = value;
+    Changed();
+}
+
+TStatusPanels::TStatusPanels(TCustomStatusBar* bar) : TOwnedCollection(bar, &TCollection::CreateItem<TStatusPanel>) {}
+
+void TStatusPanels::Changed() { static_cast<TCustomStatusBar*>(GetOwner())->UpdatePanels(); }
+
+TStatusPanel* TStatusPanels::Add()
+{
+    auto* panel = static_cast<TStatusPanel*>(TCollection::Add());
+    Changed();
+    return panel;
+}
+
+void TStatusPanels::Delete(int index)
+{
+    TCollection::Delete(index);
+    Changed();
+}
+
+void TStatusPanels::Clear()
+{
+    TCollection::Clear();
+    Changed();
+}
+
+void TCustomStatusBar::Publish(TClassBuilder<TCustomStatusBar>& c)
+{
+    c.Property("Panels", &TCustomStatusBar::Panels, nullptr);
+    c.Property("SimplePanel", &TCustomStatusBar::SimplePanel, &TCustomStatusBar::SetSimplePanel);
+    c.Property("SimpleText", &TCustomStatusBar::SimpleText, &TCustomStatusBar::SetSimpleText);
+    c.Property("SizeGrip", &TCustomStatusBar::SizeGrip, &TCustomStatusBar::SetSizeGrip);
+}
+
+TCustomStatusBar::TCustomStatusBar(TComponent* owner)
+    : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this)), canvas_(std::make_unique<TCanvas>())
+{
+    width_ = 200;
+    height_ = 19;
+}
+
+TCustomStatusBar::~TCustomStatusBar() = default;
+
+void TCustomStatusBar::CreateParams(TCreateParams& params)
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    (void)registered;
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, STATUSCLASSNAMEW);
+    params.Style |= CCS_NOPARENTALIGN | CCS_NORESIZE;
+    if (sizeGrip_)
+        params.Style |= SBARS_SIZEGRIP;
+}
+
+void TCustomStatusBar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    UpdatePanels();
+}
+
+void TCustomStatusBar::SetSimplePanel(bool value)
+{
+    simplePanel_ = value;
+    UpdatePanels();
+}
+
+void TCustomStatusBar::SetSimpleText(const AnsiString& value)
+{
+    simpleText_ = value;
+    UpdatePanels();
+}
+
+void TCustomStatusBar::SetSizeGrip(bool value)
+{
+    if (sizeGrip_ == value)
+        return;
+    sizeGrip_ = value;
+    if (HandleAllocated())
+        RecreateWnd();
+}
+
+void TCustomStatusBar::UpdatePanels()
+{
+    if (!HandleAllocated())
+        return;
+    const int count = std::max(1, panels_->Count());
+    std::vector<int> edges(static_cast<std::size_t>(count), -1);
+    int right = 0;
+    for (int i = 0; i + 1 < panels_->Count(); ++i) {
+        right += panels_->Items(i)->Width();
+        edges[static_cast<std::size_t>(i)] = right;
+    }
+    SendMessageW(handle_, SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(edges.data()));
+    for (int i = 0; i < panels_->Count(); ++i) {
+        const TStatusPanel* panel = panels_->Items(i);
+        WPARAM flags = static_cast<WPARAM>(i);
+        if (panel->Bevel() == pbNone)
+            flags |= SBT_NOBORDERS;
+        else if (panel->Bevel() == pbRaised)
+            flags |= SBT_POPOUT;
+        if (panel->Style() == psOwnerDraw) {
+            SendMessageW(handle_, SB_SETTEXTW, flags | SBT_OWNERDRAW, reinterpret_cast<LPARAM>(panel));
+            continue;
+        }
+        const std::wstring text = GbkToWide(panel->Text());
+        SendMessageW(handle_, SB_SETTEXTW, flags, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    const std::wstring simple = GbkToWide(simpleText_);
+    SendMessageW(handle_, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(simple.c_str()));
+    SendMessageW(handle_, SB_SIMPLE, simplePanel_ || panels_->Count() == 0 ? TRUE : FALSE, 0);
+}
+
+void TCustomStatusBar::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_DRAWITEM) {
+        const auto& draw = *reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
+        const int index = static_cast<int>(draw.itemID);
+        if (OnDrawPanel && index >= 0 && index < panels_->Count()) {
+            struct Bound {
+                TCanvas* canvas;
+                ~Bound() { canvas->SetHandle(nullptr); }
+            } bound{canvas_.get()};
+            canvas_->SetHandle(draw.hDC);
+            const RECT& r = draw.rcItem;
+            OnDrawPanel(this, panels_->Items(index), TRect(r.left, r.top, r.right, r.bottom));
+        }
+        m.Result = TRUE;
+        return;
+    }
+    TWinControl::Dispatch(m);
 }

@@ -375,6 +375,106 @@ private:
     TTrackBarOrientation orientation_ = trHorizontal;
 };
 
+// ---- status bar ---------------------------------------------------------------------
+
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+enum TStatusPanelStyle { psText, psOwnerDraw };
+
+class TCustomStatusBar;
+
+class TStatusPanel : public TCollectionItem {
+    PLATFORM_CLASS(TStatusPanel, TCollectionItem)
+public:
+    explicit TStatusPanel(TCollection* collection) : TCollectionItem(collection) {}
+
+    AnsiString Text() const { return text_; }
+    void SetText(const AnsiString& value);
+    int Width() const { return width_; }
+    void SetWidth(int value);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    TStatusPanelBevel Bevel() const { return bevel_; }
+    void SetBevel(TStatusPanelBevel value);
+    // An owner-drawn panel is drawn by the bar's OnDrawPanel.
+    TStatusPanelStyle Style() const { return style_; }
+    void SetStyle(TStatusPanelStyle value);
+
+    static void Publish(TClassBuilder<TStatusPanel>& c);
+
+private:
+    void Changed();
+
+    AnsiString text_;
+    int width_ = 50;
+    TAlignment alignment_ = taLeftJustify;
+    TStatusPanelBevel bevel_ = pbLowered;
+    TStatusPanelStyle style_ = psText;
+};
+
+class TStatusPanels : public TOwnedCollection {
+    PLATFORM_CLASS(TStatusPanels, TOwnedCollection)
+public:
+    explicit TStatusPanels(TCustomStatusBar* bar);
+    // Adding, deleting and clearing show in the bar's window at once.
+    TStatusPanel* Add();
+    void Delete(int index);
+    void Clear();
+    TStatusPanel* Items(int index) const { return static_cast<TStatusPanel*>(TCollection::Items(index)); }
+
+private:
+    friend class TStatusPanel;
+    void Changed();
+};
+
+using TDrawPanelEvent = TClosure<void(TCustomStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+
+// The system status bar: panels of the given widths side by side (the last
+// one to the right edge), or one simple panel showing SimpleText; a size
+// grip in the bottom-right corner while SizeGrip is set. It keeps the
+// bounds it is given.
+class TCustomStatusBar : public TWinControl {
+    PLATFORM_CLASS(TCustomStatusBar, TWinControl)
+public:
+    explicit TCustomStatusBar(TComponent* owner);
+    ~TCustomStatusBar() override;
+
+    TStatusPanels* Panels() const { return panels_.get(); }
+    bool SimplePanel() const { return simplePanel_; }
+    void SetSimplePanel(bool value);
+    AnsiString SimpleText() const { return simpleText_; }
+    void SetSimpleText(const AnsiString& value);
+    bool SizeGrip() const { return sizeGrip_; }
+    void SetSizeGrip(bool value);
+    // The canvas OnDrawPanel draws on (bound to the DC while it runs).
+    TCanvas* Canvas() const { return canvas_.get(); }
+
+    void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TCustomStatusBar>& c);
+
+    TDrawPanelEvent OnDrawPanel;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    friend class TStatusPanels;
+    // The window's parts made again from the panels.
+    void UpdatePanels();
+
+    std::unique_ptr<TStatusPanels> panels_;
+    std::unique_ptr<TCanvas> canvas_;
+    bool simplePanel_ = false;
+    AnsiString simpleText_;
+    bool sizeGrip_ = true;
+};
+
+class TStatusBar : public TCustomStatusBar {
+    PLATFORM_CLASS(TStatusBar, TCustomStatusBar)
+public:
+    using TCustomStatusBar::TCustomStatusBar;
+};
+
 void RegisterComCtrlsClasses();
 
 // ---- date-time picker ---------------------------------------------------------------

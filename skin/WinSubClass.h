@@ -188,6 +188,10 @@ protected:
     bool drawFocused_ = false;
     std::wstring caption_;
     TRect windowRect_;
+    bool initialized_ = false;
+    bool useSkinColor_ = false;
+    TColor savedColor_ = clBtnFace;
+    int state_ = 0;
 
 private:
     void NewWndProc(TMessage& message);
@@ -195,10 +199,6 @@ private:
 
     bool active_ = true;
     bool unicodeWindow_ = false;
-    bool initialized_ = false;
-    bool useSkinColor_ = false;
-    TColor savedColor_ = clBtnFace;
-    int state_ = 0;
     TWindowProcLink* windowProcLink_ = nullptr;
     TSubclassLink* windowLink_ = nullptr;
 };

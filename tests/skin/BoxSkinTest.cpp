@@ -1,0 +1,279 @@
+// Container skins with the probe skin: the group box's rounded frame and
+// caption (class-library, radio group and bare), the panel that only takes
+// the skin's colour, and the status bar's panels, simple panel, size grip
+// and owner-drawn panels.
+#include "WinSubClassBox.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "ProbePixels.h"
+#include "StdCtrls.h"
+#include "WindowsTestSupport.h"
+
+namespace {
+
+int ElementId(const char* section)
+{
+    for (int i = 0; i < ProbeSkin::ElementCount; ++i)
+        if (std::strcmp(ProbeSkin::Elements[i].Section, section) == 0)
+            return i + 1;
+    return 0;
+}
+
+std::pair<int, int> Hit(COLORREF colour)
+{
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(colour);
+    return {hit.Id, hit.Frame};
+}
+
+COLORREF Face() { return ColorToRGB(ProbeData().Colors[csButtonFace]); }
+COLORREF FrameLine() { return ColorToRGB(ProbeData().Colors[csButtonShadow]); }
+
+class BoxSkinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(60, 60, 420, 300);
+        form->SetCaption("容器");
+    }
+    void TearDown() override
+    {
+        delete form;
+        PumpFor(20);
+    }
+    void ShowAndSettle()
+    {
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        PumpFor(100);
+    }
+    template <class Skin>
+    Skin* Attach(TWinControl* control, bool useSkinColor = false)
+    {
+        auto* skin = new Skin(control);
+        skin->Init(nullptr, &ProbeData(), nullptr, useSkinColor);
+        PumpFor(20);
+        return skin;
+    }
+    // The top line's row: half the caption font's height, less 1.
+    static int TopLine(HWND window, HFONT font)
+    {
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, L"W", 1, &size);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        return size.cy / 2 - 1;
+    }
+    TForm* form = nullptr;
+};
+
+// ---- group boxes ------------------------------------------------------------------------
+
+TEST_F(BoxSkinTest, GroupBoxesGetTheRoundedFrameAndTheCaptionCutsIt)
+{
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(10, 10, 180, 100);
+    group->SetCaption("串口参数");
+    group->Font()->SetColor(RGB(200, 20, 30));
+    auto* radios = new TRadioGroup(form);
+    radios->SetParent(form);
+    radios->SetBounds(200, 10, 180, 100);
+    radios->SetCaption("校验");
+    radios->Font()->SetColor(RGB(200, 20, 30));
+    auto* blank = new TGroupBox(form);
+    blank->SetParent(form);
+    blank->SetBounds(10, 130, 180, 100);
+    ShowAndSettle();
+    for (TWinControl* box : std::initializer_list<TWinControl*>{group, radios, blank}) {
+        auto* skin = Attach<TSkinGroupBox>(box);
+        EXPECT_EQ(skin->Kind, 1);
+        HWND h = box->Handle();
+        const int top = TopLine(h, box->Font()->Handle()), w = box->Width(), hgt = box->Height();
+        const AnsiString name = box->ClassName();
+        EXPECT_EQ(ScreenPixel(h, 1, hgt / 2), FrameLine()) << name << " left line";
+        EXPECT_EQ(ScreenPixel(h, w - 2, hgt / 2), FrameLine()) << name << " right line";
+        EXPECT_EQ(ScreenPixel(h, w / 2, hgt - 2), FrameLine()) << name << " bottom line";
+        EXPECT_EQ(ScreenPixel(h, w - 12, top), FrameLine()) << name << " top line";
+        EXPECT_EQ(ScreenPixel(h, w - 12, top + 1), Face()) << name << " inside";
+        EXPECT_EQ(ScreenPixel(h, 0, 0), Face()) << name << " outside the rounded corner";
+        const bool captioned = box != blank;
+        EXPECT_EQ(ShowsColour(h, RGB(200, 20, 30)), captioned) << name << " caption " << box->Caption();
+        EXPECT_EQ(ScreenPixel(h, 9, top) != FrameLine(), captioned) << name << " caption cuts the line";
+    }
+}
+
+TEST_F(BoxSkinTest, RightReadingCaptionEndsEightPixelsFromTheRight)
+{
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(10, 10, 200, 100);
+    group->SetCaption("右对齐");
+    group->Font()->SetColor(RGB(200, 20, 30));
+    ShowAndSettle();
+    HWND h = group->Handle();
+    SetWindowLongPtrW(h, GWL_EXSTYLE, GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_RIGHT);
+    Attach<TSkinGroupBox>(group);
+    auto captionIn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (ScreenPixel(h, x, y) == RGB(200, 20, 30))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(captionIn(150, 192));
+    EXPECT_FALSE(captionIn(0, 100));
+    EXPECT_FALSE(captionIn(192, 200));
+}
+
+TEST_F(BoxSkinTest, BareGroupBoxGetsTheFrameOverItsOwnPainting)
+{
+    ShowAndSettle();
+    HWND bare = CreateWindowExW(0, L"button", L"bare", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 200, 130, 180, 100,
+                                form->Handle(), nullptr, nullptr, nullptr);
+    auto* skin = new TSkinGroupBox(nullptr);
+    skin->Inithwnd(bare, &ProbeData(), nullptr, nullptr);
+    UpdateWindow(bare);
+    EXPECT_EQ(skin->Kind, 0);
+    EXPECT_EQ(ScreenPixel(bare, 1, 50), FrameLine());
+    EXPECT_EQ(ScreenPixel(bare, 0, 50), Face()) << "the native frame is wiped";
+    EXPECT_EQ(ScreenPixel(bare, 178, 50), FrameLine());
+    delete skin;
+    DestroyWindow(bare);
+}
+
+// ---- panels -----------------------------------------------------------------------------------
+
+TEST_F(BoxSkinTest, PanelTakesTheSkinColourKeepsItsBevelAndGetsItsColourBack)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 160, 80);
+    panel->SetColor(RGB(10, 150, 90));
+    ShowAndSettle();
+    const TWndMethod original = panel->WindowProc;
+    auto* skin = Attach<TSkinBox>(panel, true);
+    EXPECT_TRUE(panel->WindowProc == original) << "the panel's messages are its own";
+    HWND h = panel->Handle();
+    EXPECT_EQ(panel->Color(), ProbeData().Colors[csButtonFace]);
+    PumpFor(20);
+    EXPECT_EQ(ScreenPixel(h, 80, 60), Face());
+    EXPECT_EQ(ScreenPixel(h, 0, 40), ColorToRGB(clBtnHighlight)) << "raised bevel";
+    EXPECT_EQ(ScreenPixel(h, 159, 40), ColorToRGB(clBtnShadow)) << "raised bevel";
+
+    skin->Unsubclass();
+    EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
+    PumpFor(20);
+    EXPECT_EQ(ScreenPixel(h, 80, 60), RGB(10, 150, 90));
+    skin->Unsubclass();
+    EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
+}
+
+// ---- status bars --------------------------------------------------------------------------
+
+struct PanelDraws {
+    std::vector<std::pair<AnsiString, TRect>> calls;
+    void Draw(TCustomStatusBar*, TStatusPanel* panel, const TRect& r) { calls.push_back({panel->Text(), r}); }
+};
+
+class StatusBarSkinTest : public BoxSkinTest {
+protected:
+    void SetUp() override
+    {
+        BoxSkinTest::SetUp();
+        bar = new TStatusBar(form);
+        bar->SetParent(form);
+        bar->SetBounds(0, 200, 400, 24);
+        bar->Font()->SetColor(RGB(200, 20, 30));
+        struct Spec {
+            const char* text;
+            TStatusPanelBevel bevel;
+        } const specs[] = {{"COM3", pbLowered}, {"", pbRaised}, {"115200", pbNone}};
+        for (const Spec& s : specs) {
+            TStatusPanel* panel = bar->Panels()->Add();
+            panel->SetText(s.text);
+            panel->SetBevel(s.bevel);
+            panel->SetWidth(100);
+        }
+    }
+    std::pair<int, int> At(int x, int y) { return Hit(ScreenPixel(bar->Handle(), x, y)); }
+    TStatusBar* bar = nullptr;
+};
+
+TEST_F(StatusBarSkinTest, PanelsShowTheFrameOfTheirBevelAndTheirTextInTheSkinsColour)
+{
+    ShowAndSettle();
+    Attach<TSkinStatusBar>(bar);
+    const int edges = ElementId("StatusBarEdges");
+    // Left of the texts, in each panel's centre slice.
+    EXPECT_EQ(At(5, 12), std::make_pair(edges, 1)) << "lowered";
+    EXPECT_EQ(At(105, 12), std::make_pair(edges, 2)) << "raised, no text";
+    EXPECT_EQ(At(205, 12), std::make_pair(edges, 3)) << "none";
+    EXPECT_EQ(At(330, 12), std::make_pair(edges, 3)) << "the last panel reaches the right edge";
+    const COLORREF text = ColorToRGB(ProbeData().StatusBarEdges->NormalColour2);
+    EXPECT_TRUE(ShowsColour(bar->Handle(), text));
+    EXPECT_FALSE(ShowsColour(bar->Handle(), RGB(200, 20, 30)));
+    EXPECT_EQ(At(397, 21), std::make_pair(ElementId("ExtraImages"), 5)) << "size grip";
+}
+
+TEST_F(StatusBarSkinTest, SimplePanelIgnoresThePanels)
+{
+    bar->SetSimplePanel(true);
+    bar->SetSimpleText("已连接");
+    bar->SetSizeGrip(false);
+    ShowAndSettle();
+    Attach<TSkinStatusBar>(bar);
+    const int edges = ElementId("StatusBarEdges");
+    for (int x : {5, 105, 205, 330, 396})
+        EXPECT_EQ(At(x, 12), std::make_pair(edges, 1)) << x;
+    EXPECT_EQ(At(397, 21).first, edges) << "no size grip";
+}
+
+TEST_F(StatusBarSkinTest, OwnerDrawnPanelsAreHandedToOnDrawPanelAfterTheSkin)
+{
+    PanelDraws draws;
+    bar->OnDrawPanel = TDrawPanelEvent(&draws, &PanelDraws::Draw);
+    bar->Panels()->Items(1)->SetStyle(psOwnerDraw);
+    ShowAndSettle();
+    Attach<TSkinStatusBar>(bar);
+    draws.calls.clear();
+    bar->Invalidate();
+    bar->Update();
+    ASSERT_EQ(draws.calls.size(), 3u);
+    RECT second{};
+    SendMessageW(bar->Handle(), SB_GETRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(draws.calls[1].first, "");
+    EXPECT_EQ(draws.calls[1].second.Left, second.left + 2);
+    EXPECT_EQ(draws.calls[1].second.Bottom, second.bottom - 2);
+}
+
+TEST_F(StatusBarSkinTest, WithoutTheEdgesPictureLoweredAndRaisedPanelsGetALine)
+{
+    TSkinData data(nullptr);
+    data.LoadFromFile(PROBE_PACKAGE);
+    data.StatusBarEdges.reset();
+    ShowAndSettle();
+    auto* skin = new TSkinStatusBar(bar);
+    skin->Init(nullptr, &data, nullptr, false);
+    PumpFor(20);
+    HWND h = bar->Handle();
+    RECT first{};
+    SendMessageW(h, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_EQ(ScreenPixel(h, 5, first.top), ColorToRGB(clBtnShadow)) << "lowered: top";
+    EXPECT_EQ(ScreenPixel(h, 105, first.top), ColorToRGB(clBtnHighlight)) << "raised: top";
+    EXPECT_EQ(ScreenPixel(h, 205, first.top), ColorToRGB(data.Colors[csButtonFace])) << "none";
+    EXPECT_TRUE(ShowsColour(h, RGB(200, 20, 30))) << "the font's own colour";
+    delete skin;
+}
+
+}  // namespace
