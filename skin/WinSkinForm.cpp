@@ -1903,7 +1903,9 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
     SkinData->HideHint();
     const TPoint p = GetWinXY(s.X, s.Y);
     TWinSysButton* button = FindBtn(p);
-    if (!button && menuBar_ && menuBar_->FindBtn(p)) {
+    if (TMenuBtn* menuButton = !button && menuBar_ ? menuBar_->FindBtn(p) : nullptr) {
+        if (menuButton == hotObject_)
+            menuButton->MouseUp();
         message.Result = 0;
         return;
     }

@@ -480,6 +480,7 @@ TEST_F(FormMenuBarTest, ClickOnADropDownButtonOpensItsMenuSkinnedAndRunsNothing)
     std::vector<HMENU> seen;
     bool skinned = false, tracking = false, hooked = false;
     std::string item;
+    RECT shown{};
     MenuScript script({[&] {
         seen = OpenMenus();
         const std::vector<HWND> windows = OpenMenuWindows();
@@ -487,18 +488,45 @@ TEST_F(FormMenuBarTest, ClickOnADropDownButtonOpensItsMenuSkinnedAndRunsNothing)
         tracking = skin->MenuTracking();
         hooked = MenuFilterHookInstalled();
         // The second item, not selected, lies on the skin's item picture.
-        RECT r{}, box{};
-        if (windows.size() == 1 && GetMenuItemRect(nullptr, file, 1, &r) && GetWindowRect(windows.front(), &box))
-            item = Probe(ScreenPixel(windows.front(), r.left - box.left + 2, (r.top + r.bottom) / 2 - box.top));
+        RECT r{};
+        if (windows.size() == 1 && GetMenuItemRect(nullptr, file, 1, &r) && GetWindowRect(windows.front(), &shown))
+            item = Probe(ScreenPixel(windows.front(), r.left - shown.left + 2, (r.top + r.bottom) / 2 - shown.top));
     }});
     RunScript(skin, script, [&] { ClickBar(skin, btFile); });
     EXPECT_EQ(seen, std::vector<HMENU>{file});
     EXPECT_TRUE(skinned);
     EXPECT_EQ(item, "MenuItem 1 left") << "items are owner-drawn by the skin";
+    // Below the button, at its left edge.
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    EXPECT_EQ(shown.left, outer.left + Button(skin, btFile).Rect.Left);
+    EXPECT_EQ(shown.top, outer.top + Button(skin, btFile).Rect.Bottom);
     EXPECT_TRUE(tracking);
     EXPECT_TRUE(hooked) << "the message-filter hook is in while the drop-down is open";
     EXPECT_FALSE(MenuFilterHookInstalled()) << "and out once it closed";
     EXPECT_TRUE(commands.empty()) << "opening a drop-down runs no command";
+}
+
+// The skin's menu-select message opens the drop-down under a screen point;
+// a command item there is not run.
+TEST_F(FormMenuBarTest, TheMenuSelectMessageOpensTheDropDownUnderThePoint)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    for (const int index : {btEdit, btHelp}) {
+        std::vector<HMENU> seen{nullptr};
+        MenuScript script({[&] { seen = OpenMenus(); }});
+        RunScript(skin, script, [&] {
+            const POINT p = ScreenCentre(skin, index);
+            PostMessageA(w, CN_SkinMenuSelect, MAKEWPARAM(p.x, p.y), 0);
+        });
+        if (index == btEdit)
+            EXPECT_EQ(seen, std::vector<HMENU>{Button(skin, btEdit).Submenu});
+        else
+            EXPECT_TRUE(seen.empty());
+    }
+    PumpFor(100);
+    EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(FormMenuBarTest, ItemChosenInADropDownRunsOnce)
