@@ -5,6 +5,7 @@
 #include "TypInfo.h"
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
+#include "WinSubClassRange.h"
 
 // ---- TSkinTabSheet ---------------------------------------------------------------------------
 
@@ -178,6 +179,18 @@ void TSkinAdvPage::Unsubclass()
     inherited::Unsubclass();
     AssignPicture(control_, "TabBackGround", nullptr);
     AssignPicture(control_, "TabBackGroundActive", nullptr);
+}
+
+void TSkinAdvPage::DrawControl(HDC, const TRect&) { FindScroll(); }
+
+void TSkinAdvPage::FindScroll()
+{
+    HWND spin = FindWindowExW(handle_, nullptr, UPDOWN_CLASSW, nullptr);
+    if (!spin || spinSkin_)
+        return;
+    auto* skin = new TSkinUpDown(control_);
+    skin->Inithwnd(spin, skinData_, canvas_, skinForm_);
+    spinSkin_ = skin;
 }
 
 // ---- TSkinSizer ------------------------------------------------------------------------------

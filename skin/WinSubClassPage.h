@@ -40,7 +40,8 @@ private:
 // A page control of another library that draws its own tabs from two
 // published bitmaps, "TabBackGround" and "TabBackGroundActive": with Kind
 // 4 they get frames 1 and 2 of the skin's Tabs picture (100 x 21) while
-// skinned and are emptied when the skin lets go.
+// skinned and are emptied when the skin lets go. Its spin child gets an
+// up-down skin at the first draw that finds it.
 class TSkinAdvPage : public TSkinControl {
     PLATFORM_CLASS(TSkinAdvPage, TSkinControl)
 public:
@@ -50,9 +51,19 @@ public:
     void Unsubclass() override;
     void SkinChange() override;
 
+    // The spin child's skin (owned by the page control); nullptr until a
+    // draw found the spin.
+    TSkinControl* SpinSkin() const { return spinSkin_; }
+
+protected:
+    void DrawControl(HDC dc, const TRect& r) override;
+
 private:
     void ChangeImage();
     void SetAdvPage();
+    void FindScroll();
+
+    TSkinControl* spinSkin_ = nullptr;
 };
 
 // Size grips (bare "scrollbar" windows that take no focus): a plain fill

@@ -9,7 +9,6 @@
 #include <commctrl.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,16 +19,7 @@
 
 namespace {
 
-int ElementId(const char* section, const char* key)
-{
-    for (int i = 0; i < ProbeSkin::ElementCount; ++i)
-        if (std::strcmp(ProbeSkin::Elements[i].Section, section) == 0 &&
-            std::strcmp(ProbeSkin::Elements[i].Key, key) == 0)
-            return i + 1;
-    return 0;
-}
-
-const int kHeaderbarId = ElementId("Headerbar", "Image");
+const int kHeaderbarId = ProbeElementId("Headerbar", "Image");
 
 // The mouse moved to a screen point as the user moves it.
 void UserMoveTo(int x, int y)

@@ -261,6 +261,30 @@ TEST_F(AdvPageSkinTest, OtherKindsAndControlsWithoutThePicturesAreLeftAlone)
     EXPECT_TRUE(panelSkin->Initialized());
 }
 
+TEST_F(AdvPageSkinTest, SpinChildGetsAnUpDownSkinAtTheFirstDrawThatFindsIt)
+{
+    ShowAndSettle();
+    auto* skin = new TSkinAdvPage(adv);
+    skin->Kind = 4;
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    adv->Repaint();
+    EXPECT_EQ(skin->SpinSkin(), nullptr) << "no spin yet";
+
+    HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, 170, 2, 16, 26, adv->Handle(), nullptr,
+                                nullptr, nullptr);
+    adv->Repaint();
+    TSkinControl* spinSkin = skin->SpinSkin();
+    ASSERT_NE(spinSkin, nullptr);
+    EXPECT_EQ(spinSkin->Handle(), spin);
+    EXPECT_EQ(spinSkin->Owner(), adv);
+    EXPECT_TRUE(SkinnedAlready(spin));
+    adv->Repaint();
+    EXPECT_EQ(skin->SpinSkin(), spinSkin) << "one skin for the spin";
+    InvalidateRect(spin, nullptr, TRUE);
+    UpdateWindow(spin);
+    EXPECT_EQ(ProbeSkin::Decode(ClientPixel(spin, 2, 2)).Id, ProbeElementId("UpDown.Vert", "Image"));
+}
+
 TEST_F(AdvPageSkinTest, TabPicturesAreStretchedOrTiledByTheElementsTileNotItsTrans)
 {
     ShowAndSettle();

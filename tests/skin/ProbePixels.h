@@ -32,6 +32,16 @@ inline std::string Probe(unsigned colour)
            slices[hit.Slice];
 }
 
+// The id of the probe skin's picture named by its INI section and key; 0
+// when it has none.
+inline int ProbeElementId(const std::string& section, const std::string& key)
+{
+    for (int i = 0; i < ProbeSkin::ElementCount; ++i)
+        if (section == ProbeSkin::Elements[i].Section && key == ProbeSkin::Elements[i].Key)
+            return i + 1;
+    return 0;
+}
+
 // A pixel of the window's client area as it is on the screen.
 inline COLORREF ClientPixel(HWND window, int x, int y)
 {
