@@ -4,6 +4,7 @@
 
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
+#include "WinSubClassRange.h"
 
 namespace {
 
@@ -81,7 +82,32 @@ void TSkinEdit::AfterProc(TMessage& message)
 
 void TSkinEdit::DrawControl(HDC dc, const TRect& r)
 {
+    if (!spin_ && skinData_->SkinControls().Contains(xcSpin))
+        FindUPDown(handle_, skinData_, canvas_);
     DrawFlatFrame(dc, handle_, r, skinData_->Colors[csButtonShadow], 2);
+}
+
+void TSkinEdit::FindUPDown(HWND window, TSkinData* data, TCanvas* canvas)
+{
+    for (HWND child = GetTopWindow(window); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[101] = {};
+        GetClassNameA(child, name, sizeof name);
+        const AnsiString lower = LowerCase(AnsiString(name));
+        if (lower != "msctls_updown32" && lower.Pos("spin") == 0 && lower.Pos("updown") == 0)
+            continue;
+        // The spin skin lives as long as this one.
+        spin_ = new TSkinUpDown(this);
+        spin_->Inithwnd(child, data, canvas, skinForm_);
+        spin_->Inset = true;
+        return;
+    }
+}
+
+void TSkinEdit::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == spin_)
+        spin_ = nullptr;
 }
 
 void TSkinEdit::PaintControl1(HDC dc)

@@ -14,21 +14,31 @@
 // all (its client area is smaller than r both ways).
 void DrawFlatFrame(HDC dc, HWND window, const TRect& r, TColor shadow, int whiteRings);
 
+class TSkinUpDown;
+
 class TSkinEdit : public TSkinControl {
     PLATFORM_CLASS(TSkinEdit, TSkinControl)
 public:
     explicit TSkinEdit(TComponent* owner);
 
+    // The skin of the spin control found inside the edit; nullptr until
+    // one is found (with xcSpin in the skin's SkinControls).
+    TSkinUpDown* SpinSkin() const { return spin_; }
+
 protected:
     bool BeforeProc(TMessage& message) override;
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void Notification(TComponent* component, TOperation operation) override;
+    // The first child window that is a spin control gets a spin skin.
+    void FindUPDown(HWND window, TSkinData* data, TCanvas* canvas);
     // The frame for WM_PRINT: into dc, or the window DC for nullptr.
     void PaintControl1(HDC dc);
     void DrawControl1(HDC dc, const TRect& r);
 
 private:
     int printState_ = 0;
+    TSkinUpDown* spin_ = nullptr;
 };
 
 class TArrowButton;

@@ -8,12 +8,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ComCtrls.h"
+#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
+#include "WinSubClassRange.h"
 #include "SkinFormTest.h"
 
 namespace {
@@ -192,6 +195,48 @@ TEST_F(EditSkinTest, PrintDrawsTheShadowLineIntoTheGivenDC)
     EXPECT_EQ(target.At(80, 0), Shadow());
 }
 
+TEST_F(EditSkinTest, SpinInsideTheEditIsSkinnedAtTheNextPaintWhenTheSkinSaysSo)
+{
+    ShowAndSettle();
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&init);
+    TSkinData& data = ProbeData();
+    const TSkinControlTypes saved = data.SkinControls();
+    for (bool spinOn : {false, true}) {
+        TSkinControlTypes controls = saved;
+        if (spinOn)
+            controls << xcSpin;
+        else
+            controls >> xcSpin;
+        data.SetSkinControls(controls);
+        auto* target = new TEdit(form);
+        target->SetParent(form);
+        target->SetBounds(200, 60, 160, 24);
+        TSkinEdit* skin = SkinEdit(target);
+        EXPECT_EQ(skin->SpinSkin(), nullptr);
+        HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, 140, 0, 16, 20,
+                                    target->Handle(), nullptr, nullptr, nullptr);
+        ASSERT_TRUE(spin);
+        skin->PaintControl(nullptr);
+        PumpFor(30);
+        if (!spinOn) {
+            EXPECT_EQ(skin->SpinSkin(), nullptr);
+        } else {
+            ASSERT_NE(skin->SpinSkin(), nullptr);
+            EXPECT_EQ(skin->SpinSkin()->Handle(), spin);
+            EXPECT_TRUE(skin->SpinSkin()->Inset);
+            InvalidateRect(spin, nullptr, TRUE);
+            UpdateWindow(spin);
+            HDC dc = GetWindowDC(spin);
+            const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(GetPixel(dc, 8, 8));
+            ReleaseDC(spin, dc);
+            EXPECT_STREQ(ProbeSkin::Elements[std::max(hit.Id, 1) - 1].Section, "UpDown.Vert") << hit.Id;
+        }
+        delete target;
+    }
+    data.SetSkinControls(saved);
+}
+
 // ---- date-time picker ---------------------------------------------------------------
 
 // Records the button messages that reach a picker, in front of its skin.
@@ -354,6 +399,36 @@ TEST_F(DateTimeSkinTest, FormSkinGivesEditsAndPickersTheirSkins)
         EXPECT_EQ(LeftRings(c.control->Handle(), 1), std::vector<COLORREF>{Shadow()}) << c.name;
     }
     delete formSkin;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DateTimeSkinTest, ManySkinnedEditsAndPickersLeaveNoHandles)
+{
+    ShowAndSettle();
+    auto cycle = [&] {
+        auto* target = new TEdit(form);
+        target->SetParent(form);
+        target->SetBounds(200, 60, 160, 24);
+        auto* edit = new TSkinEdit(target);
+        edit->Init(nullptr, &ProbeData(), nullptr, false);
+        edit->PaintControl(nullptr);
+        delete target;
+        TDateTimePicker* picker = Picker();
+        auto* skin = new TSkinDateTime(picker);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        skin->ArrowButton()->Repaint();
+        delete picker;
+    };
+    cycle();
+    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 500; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
 }
 
 }  // namespace
