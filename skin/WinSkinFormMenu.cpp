@@ -778,7 +778,9 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
 void TWinSkinForm::CreateMenuBar()
 {
     windowMenu_ = GetMenu(Hwnd());
-    if (!windowMenu_ || formStyle_ == sfsMDIChild)
+    // Without a skinned caption there is no frame to draw the bar in: the
+    // system keeps drawing it.
+    if (!windowMenu_ || formStyle_ == sfsMDIChild || border_ == sbsNone)
         return;
     auto* form = dynamic_cast<TCustomForm*>(form_);
     TMainMenu* mainMenu = form ? form->Menu() : nullptr;

@@ -182,10 +182,10 @@ protected:
         FreeSkinManager();
     }
 
-    HWND Make(HMENU menu, const char* caption = "Menu bar")
+    HWND Make(HMENU menu, const char* caption = "Menu bar", DWORD style = WS_OVERLAPPEDWINDOW)
     {
-        HWND w = CreateWindowExA(WS_EX_TOPMOST, kClass, caption, WS_OVERLAPPEDWINDOW, 40, 40, 460, 260, nullptr,
-                                 menu, GetModuleHandleA(nullptr), nullptr);
+        HWND w = CreateWindowExA(WS_EX_TOPMOST, kClass, caption, style, 40, 40, 460, 260, nullptr, menu,
+                                 GetModuleHandleA(nullptr), nullptr);
         windows_.push_back(w);
         ShowWindow(w, SW_SHOW);
         SetForegroundWindow(w);
@@ -343,6 +343,20 @@ TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeep
     EXPECT_EQ(ClientOf(w).Height(), client.Height());
     GetWindowRect(w, &r);
     EXPECT_EQ(r.bottom - r.top, outer.bottom - outer.top);
+}
+
+// A window without a caption gets no skinned frame: the system keeps
+// drawing its menu bar.
+TEST_F(FormMenuBarTest, AWindowWithoutACaptionKeepsTheSystemsMenuBar)
+{
+    HMENU menu = TestMenu();
+    HWND w = Make(menu, "No caption", WS_POPUP | WS_THICKFRAME);
+    const TRect client = ClientOf(w);
+    TWinSkinForm* skin = Skin(w);
+    EXPECT_EQ(skin->Border(), sbsNone);
+    EXPECT_EQ(skin->MenuBar(), nullptr);
+    EXPECT_EQ(GetMenu(w), menu);
+    EXPECT_EQ(ClientOf(w).Height(), client.Height());
 }
 
 TEST_F(FormMenuBarTest, ButtonUnderTheMouseIsFramedInTheHighlightColour)
