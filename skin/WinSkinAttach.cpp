@@ -7,8 +7,11 @@
 #include "Forms.h"
 #include "WinSkinDlg.h"
 #include "WinSubClass.h"
+#include "WinSubClassBox.h"
+#include "WinSubClassCheck.h"
 #include "WinSubClassCombo.h"
 #include "WinSubClassEdit.h"
+#include "WinSubClassGlyph.h"
 #include "WinSubClassHeader.h"
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
@@ -444,6 +447,18 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinProgress>(choice, control, window, context);
     case TSkinKind::TrackBar:
         return Attached<TSkinTrackBar>(choice, control, window, context);
+    case TSkinKind::CheckBox:
+        return Attached<TSkinCheckBox>(choice, control, window, context);
+    case TSkinKind::RadioButton:
+        return Attached<TSkinRadioButton>(choice, control, window, context);
+    case TSkinKind::GroupBox:
+        return Attached<TSkinGroupBox>(choice, control, window, context);
+    case TSkinKind::Box:
+        return Attached<TSkinBox>(choice, control, window, context);
+    case TSkinKind::StatusBar:
+        return Attached<TSkinStatusBar>(choice, control, window, context);
+    case TSkinKind::ObjImage:
+        return Attached<TSkinObjImage>(choice, control, window, context);
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);

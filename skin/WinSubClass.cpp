@@ -11,6 +11,7 @@
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
+#include "WinSubClassGlyph.h"
 
 TSubclassLink::TSubclassLink(HWND window, TWndMethod target)
     : window_(window), target_(target), unicode_(IsWindowUnicode(window) != FALSE),
@@ -835,9 +836,15 @@ int LayoutOf(const AnsiString& identifier)
 // the strip's bottom-left pixel is see-through.
 void DrawGlyph(HDC dc, int x, int y, TBitmap* strip, int index, int count)
 {
+    const int w = strip->Width() / count, h = strip->Height();
+    if (index == 2 && count == 1) {
+        // A glyph without a disabled picture shows its embossed look.
+        const std::unique_ptr<TBitmap> disabled = GetDisableImg(strip);
+        DrawTranmap(dc, TRect(x, y, x + w, y + h), disabled.get(), static_cast<TColor>(ColorToRGB(clBtnFace)));
+        return;
+    }
     if (index > count)
         index = 1;
-    const int w = strip->Width() / count, h = strip->Height();
     TBitmap piece;
     piece.SetSize(w, h);
     HDC source = strip->Canvas()->Handle();

@@ -141,6 +141,8 @@ void TSkinBox::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas
     skinForm_ = skinForm;
     control_ = control;
     handle_ = control->Handle();
+    if (skinForm_)
+        skinForm_->AddControlList(this);
     if (useSkinColor_) {
         savedColor_ = control->Color();
         control->SetColor(data->Colors[csButtonFace]);

@@ -14,15 +14,17 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "ProbePixels.h"
+#include "SkinFormTest.h"
+#include "WinSubClassCheck.h"
 #include "StdCtrls.h"
 #include "WindowsTestSupport.h"
 
 namespace {
 
-int ElementId(const char* section)
+int ElementId(const char* section, const char* key = "Image")
 {
     for (int i = 0; i < ProbeSkin::ElementCount; ++i)
-        if (std::strcmp(ProbeSkin::Elements[i].Section, section) == 0)
+        if (std::strcmp(ProbeSkin::Elements[i].Section, section) == 0 && std::strcmp(ProbeSkin::Elements[i].Key, key) == 0)
             return i + 1;
     return 0;
 }
@@ -274,6 +276,55 @@ TEST_F(StatusBarSkinTest, WithoutTheEdgesPictureLoweredAndRaisedPanelsGetALine)
     EXPECT_EQ(ScreenPixel(h, 205, first.top), ColorToRGB(data.Colors[csButtonFace])) << "none";
     EXPECT_TRUE(ShowsColour(h, RGB(200, 20, 30))) << "the font's own colour";
     delete skin;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- through the form skin -------------------------------------------------------------------
+
+class AttachedChoicesTest : public SkinFormTest {};
+
+TEST_F(AttachedChoicesTest, FormSkinGivesCheckBoxesRadiosGroupsPanelsAndStatusBarsTheirSkins)
+{
+    auto* check = new TCheckBox(form);
+    check->SetParent(form);
+    check->SetBounds(10, 10, 140, 21);
+    check->SetCaption("自动重连");
+    auto* radio = new TRadioButton(form);
+    radio->SetParent(form);
+    radio->SetBounds(10, 40, 140, 21);
+    auto* group = new TRadioGroup(form);
+    group->SetParent(form);
+    group->SetBounds(200, 10, 180, 100);
+    group->Items()->Add("8");
+    group->Items()->Add("7");
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    box->SetBounds(10, 120, 180, 80);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(200, 120, 180, 80);
+    auto* bar = new TStatusBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(0, 220, 400, 22);
+    TWinSkinForm* skin = ActivateFormSkin();
+
+    EXPECT_TRUE(dynamic_cast<TSkinCheckBox*>(SkinOf(skin, check)));
+    EXPECT_TRUE(dynamic_cast<TSkinRadioButton*>(SkinOf(skin, radio)));
+    EXPECT_TRUE(dynamic_cast<TSkinGroupBox*>(SkinOf(skin, group)));
+    for (int i = 0; i < group->ButtonCount(); ++i)
+        EXPECT_TRUE(dynamic_cast<TSkinRadioButton*>(SkinOf(skin, group->Buttons(i)))) << i;
+    EXPECT_TRUE(dynamic_cast<TSkinGroupBox*>(SkinOf(skin, box)));
+    EXPECT_TRUE(dynamic_cast<TSkinBox*>(SkinOf(skin, panel)));
+    EXPECT_TRUE(dynamic_cast<TSkinStatusBar*>(SkinOf(skin, bar)));
+
+    EXPECT_EQ(Hit(ScreenPixel(check->Handle(), 6, 10)), std::make_pair(ElementId("Buttons", "CheckButton"), 1))
+        << "the check box's clear frame";
+    EXPECT_EQ(ScreenPixel(box->Handle(), 1, 40), FrameLine());
+    EXPECT_EQ(panel->Color(), ProbeData().Colors[csButtonFace]);
+    EXPECT_EQ(Hit(ScreenPixel(bar->Handle(), 5, 11)).first, ElementId("StatusBarEdges"));
 }
 
 }  // namespace
