@@ -6,6 +6,7 @@
 
 #include "Forms.h"
 #include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 #include "WinSubClass.h"
 #include "WinSubClassBox.h"
 #include "WinSubClassCheck.h"
@@ -514,6 +515,9 @@ void TSkinAttach::InitControlA(TWinControl* container)
             controls.push_back(control);
     for (TControl* control : controls)
         AddComp(control, container);
+    if (auto* formSkin = dynamic_cast<TWinSkinForm*>(&skinForm_);
+        formSkin && settings_.SkinControls.Contains(xcPopupMenu))
+        formSkin->SwitchPopupMenus(container, true);
 }
 
 void TSkinAttach::InitChildCtrl(TWinControl* container)

@@ -733,6 +733,12 @@ void TWinSkinForm::DeleteSysbtn()
 
 void TWinSkinForm::AddControlh(HWND control) { TSkinAttach(*this).AddControlh(control); }
 
+void TWinSkinForm::SwitchPopupMenus(TWinControl* container, bool on)
+{
+    if (container)
+        MenuItems().InitPopMenu(container, on);
+}
+
 void TWinSkinForm::ReadWindowState()
 {
     WINDOWPLACEMENT placement{};
@@ -929,6 +935,8 @@ void TWinSkinForm::UnSubclass()
     RestoreForm();
     ReleaseSubclass();
     DeleteControls();
+    // The items draw through this form skin: they must not outlive it.
+    SwitchPopupMenus(form_, false);
     UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
@@ -959,6 +967,7 @@ void TWinSkinForm::UnSubclass3()
     RestoreForm();
     ReleaseSubclass();
     DeleteControls();
+    SwitchPopupMenus(form_, false);
     // A bare window's menu goes with the window, as it would have.
     FreeMenuBar(form_ == nullptr);
 }

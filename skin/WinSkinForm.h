@@ -245,6 +245,9 @@ public:
     void InitSkinData() override;
     void SkinChange() override;
     void AddControlh(HWND control) override;
+    // The popup menus among the container's components drawn by the skin,
+    // or by themselves again.
+    void SwitchPopupMenus(TWinControl* container, bool on);
     bool HasRegion() const override { return regionSet_; }
     // The window region: the client part and the border strips without
     // their key-colour pixels; rebuilt only when the size changed (or the

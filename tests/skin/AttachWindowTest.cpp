@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "GdiSlots.h"
 #include "ExtCtrls.h"
+#include "Menus.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "UnitKvCommDeviceSettings.h"
@@ -294,6 +296,65 @@ TEST_F(AttachWindowTest, UnskinningAndFreeingTakeEverySkinAway)
     UserClick(button->Handle());
     PumpFor(150);
     EXPECT_EQ(clicks.count, 1);
+}
+
+TEST_F(AttachWindowTest, PopupMenusAreDrawnByTheSkinWhileTheFormIsSkinned)
+{
+    auto* skinned = new TPopupMenu(form);
+    auto* kept = new TPopupMenu(form);
+    kept->SetTag(99);
+    for (TPopupMenu* menu : {skinned, kept}) {
+        auto* item = new TMenuItem(form);
+        item->SetCaption("Item");
+        auto* sub = new TMenuItem(form);
+        sub->SetCaption("Sub");
+        item->Add(sub);
+        menu->Items()->Add(item);
+    }
+    const auto drawnBySkin = [](TPopupMenu* menu) {
+        TMenuItem* item = menu->Items()->Items(0);
+        return menu->OwnerDraw() && static_cast<bool>(item->OnDrawItem) && static_cast<bool>(item->Items(0)->OnDrawItem);
+    };
+    data.SetSkinControls(data.SkinControls() << xcPopupMenu);
+    TWinSkinForm* formSkin = SkinForm();
+    EXPECT_TRUE(drawnBySkin(skinned));
+    EXPECT_FALSE(kept->OwnerDraw()) << "Tag 99";
+
+    formSkin->UnSubclass();
+    EXPECT_FALSE(skinned->OwnerDraw());
+    EXPECT_FALSE(static_cast<bool>(skinned->Items()->Items(0)->OnDrawItem));
+}
+
+TEST(AttachCycles, SkinningChangingAndFreeingFormsLeavesNoHandlesBehind)
+{
+    auto cycle = [] {
+        auto* form = new TForm(Application);
+        form->SetBounds(60, 60, 300, 200);
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new TButton(form);
+            button->SetParent(form);
+            button->SetBounds(10, 10 + 45 * i, 100, 40);
+        }
+        auto* bitButton = new TBitBtn(form);
+        bitButton->SetParent(form);
+        bitButton->SetBounds(150, 10, 100, 40);
+        form->Show();
+        auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+        formSkin->InitTform(&ProbeData(), form);
+        SendMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_EQ(formSkin->ControlSkins().size(), 4u);
+        formSkin->SkinChange();
+        UpdateWindow(form->Handle());
+        delete form;
+    };
+    cycle();
+    PumpFor(20);
+    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 500; ++i)
+        cycle();
+    PumpFor(50);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
 }
 
 // ---- bare dialogs ------------------------------------------------------------------------------
