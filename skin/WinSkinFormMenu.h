@@ -99,7 +99,6 @@ public:
     void SetMenu(HMENU menu) { menu_ = menu; }
     TMainMenu* MainMenu() const { return mainMenu_; }
     bool RightToLeft() const;
-    const TRect& BarRect() const { return barRect_; }
 
 private:
     void Build(HMENU menu, bool fromMainMenuAlways);
