@@ -13,6 +13,7 @@
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "SkinFormTest.h"
 #include "WinSubClassCheck.h"
@@ -152,6 +153,47 @@ TEST_F(BoxSkinTest, BareGroupBoxGetsTheFrameOverItsOwnPainting)
     EXPECT_EQ(ScreenPixel(bare, 178, 50), FrameLine());
     delete skin;
     DestroyWindow(bare);
+}
+
+TEST_F(BoxSkinTest, ManyAttachDetachCyclesAndSkinChangesLeaveNoHandles)
+{
+    auto* check = new TCheckBox(form);
+    check->SetParent(form);
+    check->SetBounds(10, 10, 140, 21);
+    check->SetCaption("自动重连");
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(10, 40, 180, 100);
+    group->SetCaption("参数");
+    auto* bar = new TStatusBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(0, 200, 400, 22);
+    bar->Panels()->Add()->SetText("COM3");
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(200, 40, 180, 100);
+    ShowAndSettle();
+    auto cycle = [&] {
+        std::vector<TSkinControl*> skins{new TSkinCheckBox(check), new TSkinGroupBox(group),
+                                         new TSkinStatusBar(bar), new TSkinBox(panel)};
+        for (TSkinControl* skin : skins) {
+            skin->Init(nullptr, &ProbeData(), nullptr, true);
+            skin->SkinChange();
+            skin->PaintControl(nullptr);
+        }
+        for (TSkinControl* skin : skins) {
+            skin->Unsubclass();
+            delete skin;
+        }
+    };
+    cycle();
+    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 500; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
+    EXPECT_EQ(SendMessageA(check->Handle(), CN_SkinQuery, 0, 0), 0) << "no skin left on the control";
 }
 
 // ---- panels -----------------------------------------------------------------------------------
