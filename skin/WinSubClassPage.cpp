@@ -99,7 +99,6 @@ void TSkinTabBtn::DrawControl(HDC dc, const TRect& r)
     HDC bufferDc = buffer.Canvas()->Handle();
     FillBG(bufferDc, TRect(0, 0, row.Right, row.Bottom));
     SelectedFont font(bufferDc, reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
-    SetTextColor(bufferDc, RGB(0, 0, 0));
     for (int i = 0; i < count; ++i) {
         int image = -1;
         const std::wstring text = TabText(i, image);
@@ -110,10 +109,14 @@ void TSkinTabBtn::DrawControl(HDC dc, const TRect& r)
         const TRect target(tab.left, tab.top, tab.right, tab.bottom);
         const int frame = i == current ? 2 : 1;
         DrawSkinMap(bufferDc, target, element, frame, element->Frame);
+        // Black unless the skin gives the state's colour: no tab keeps the
+        // one before it.
+        TColor colour = clBlack;
         if (frame == 1 && element->NormalColour2Given)
-            SetTextColor(bufferDc, ColorToRGB(element->NormalColour2));
+            colour = element->NormalColour2;
         if (frame == 2 && element->PressedColour2Given)
-            SetTextColor(bufferDc, ColorToRGB(element->PressedColour2));
+            colour = element->PressedColour2;
+        SetTextColor(bufferDc, ColorToRGB(colour));
         DrawImgCaption(bufferDc, target, images, image, text, 1);
     }
     BitBlt(dc, row.Left, row.Top, row.Right, row.Bottom, bufferDc, 0, 0, SRCCOPY);

@@ -178,6 +178,19 @@ TEST_F(PageSkinTest, ButtonTabCaptionsTakeTheButtonsTextColours)
     EXPECT_TRUE(shows(0, element.PressedColour2)) << "the focused tab";
     EXPECT_TRUE(shows(1, element.NormalColour2));
     EXPECT_FALSE(shows(1, element.PressedColour2));
+    delete skin;
+
+    // A skin that gives only the pressed colour: the other tabs stay black.
+    TSkinData pressedOnly(nullptr);
+    pressedOnly.LoadFromFile(PROBE_PACKAGE);
+    pressedOnly.Buttons->NormalColour2Given = false;
+    skin = new TSkinTabBtn(pages);
+    skin->Init(nullptr, &pressedOnly, nullptr, false);
+    PumpFor(50);
+    EXPECT_TRUE(shows(0, element.PressedColour2));
+    EXPECT_FALSE(shows(1, element.PressedColour2)) << "the colour of the tab before";
+    EXPECT_TRUE(shows(1, clBlack));
+    delete skin;
 }
 
 TEST_F(PageSkinTest, ButtonTabsStayNativeWithoutTheButtonsPicture)
