@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ComCtrls.h"
+#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "SkinFormTest.h"
 #include "WindowsTestSupport.h"
@@ -334,6 +335,25 @@ TEST_F(HeaderSkinTest, TheFormSkinGivesAHeaderControlItsSkin)
     EXPECT_TRUE(SkinnedAlready(h));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ItemFrame(h, i), 1) << "item " << i;
+}
+
+TEST_F(HeaderSkinTest, ManySkinsPaintingHotItemsLeaveNoHandles)
+{
+    ShowAndSettle();
+    HWND h = header->Handle();
+    auto cycle = [&] {
+        auto* skin = new TSkinHeader(header);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(100, 12));
+        SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+        delete skin;
+    };
+    cycle();
+    const int gdi = FreeGdiSlots();
+    for (int i = 0; i < 300; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
 }
 
 }  // namespace

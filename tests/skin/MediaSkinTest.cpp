@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiSlots.h"
 #include "MPlayer.h"
 #include "ProbePixels.h"
 #include "WinSkinData.h"
@@ -301,6 +302,27 @@ TEST_F(MediaSkinTest, TheFormSkinLaysThePanelOverAPlayer)
     UserClickAt(OnScreen(over, 45, 15).x, OnScreen(over, 45, 15).y);
     PumpFor(150);
     EXPECT_EQ(events.clicks, std::vector<TMPBtnType>{btPause});
+}
+
+TEST_F(MediaSkinTest, ManyPanelsMadePaintedAndFreedLeaveNoHandles)
+{
+    ShowAndSettle();
+    auto cycle = [&] {
+        auto* skin = new TSkinMP(player);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        skin->Panel()->Repaint();
+        SendMessageW(skin->Panel()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+        SendMessageW(skin->Panel()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+        skin->Unsubclass();
+        delete skin;
+    };
+    cycle();
+    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 200; ++i)
+        cycle();
+    PumpFor(20);
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
 }
 
 }  // namespace
