@@ -153,7 +153,9 @@ void TWMediaPlayer::WMLButtonDown(TMessage& message)
     TPanel::Dispatch(message);
     if (player_)
         player_->Perform(message.Msg, message.WParam, message.LParam);
-    ReleaseCapture();
+    // The player took the mouse; the panel keeps it, so that a release
+    // anywhere lets the pressed button up again.
+    SetCapture(Handle());
     FindButton(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
     downButton_ = hitButton_;
     Repaint();

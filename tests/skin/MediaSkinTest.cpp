@@ -54,6 +54,16 @@ GlyphPixel FirstGlyphPixel(const char* state, int kind)
     return found;
 }
 
+// The left button pressed or let go at a screen point, as the user does it.
+void UserButtonAt(int x, int y, DWORD flag)
+{
+    SetCursorPos(x, y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flag;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
 struct PlayerEvents {
     std::vector<TMPBtnType> clicks;
     int downs = 0, ups = 0;
@@ -238,6 +248,23 @@ TEST_F(MediaSkinTest, PressedButtonIsDrawnDownAndAReleaseElsewhereIsNoClick)
     EXPECT_EQ(events.ups, 0) << "a release over another button stays with the panel";
     EXPECT_TRUE(events.clicks.empty());
     EXPECT_EQ(SlotFrame(skin, btPlay), 1);
+}
+
+TEST_F(MediaSkinTest, AReleaseOutsideThePanelLetsThePressedButtonUp)
+{
+    TSkinMP* skin = ShowSkinned();
+    HWND panel = skin->Panel()->Handle();
+    const RECT play = Slot(skin, btPlay);
+    const POINT down = OnScreen(panel, (play.left + play.right) / 2, 15);
+    const POINT away = OnScreen(form->Handle(), 200, 200);
+    UserButtonAt(down.x, down.y, MOUSEEVENTF_LEFTDOWN);
+    PumpFor(80);
+    EXPECT_EQ(SlotFrame(skin, btPlay), 2);
+    UserButtonAt(away.x, away.y, MOUSEEVENTF_LEFTUP);
+    PumpFor(80);
+    EXPECT_EQ(SlotFrame(skin, btPlay), 1) << "not left pressed";
+    EXPECT_TRUE(events.clicks.empty());
+    EXPECT_NE(GetCapture(), panel);
 }
 
 TEST_F(MediaSkinTest, ButtonsNarrowerThanAPixelEndTheHitTest)
