@@ -415,8 +415,11 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
     switch (choice.Kind) {
     case TSkinKind::Button:
         return Attached<TSkinButton>(choice, control, window, context);
-    case TSkinKind::BitButton:
-        return Attached<TSkinBitButton>(choice, control, window, context);
+    case TSkinKind::BitButton: {
+        auto* skin = new TSkinBitButton(control);
+        skin->PicProp = choice.PicProp;
+        return Attach(skin, choice, window, context);
+    }
     case TSkinKind::MenuButton:
         return Attached<TSkinMenuButton>(choice, control, window, context);
     case TSkinKind::Edit:
@@ -462,6 +465,7 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinObjImage>(choice, control, window, context);
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
+        skin->PicProp = choice.PicProp;
         skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);
         return skin;
     }

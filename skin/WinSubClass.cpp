@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "ImgList.h"
 #include "StdCtrls.h"
 #include "TypInfo.h"
 #include "WinSkinData.h"
@@ -879,10 +880,60 @@ int TSkinBitButton::GlyphPicture(int frame) const
     return pictures[frame - 1];
 }
 
+namespace {
+
+// Where a picture button's picture comes from: a named picture property,
+// the glyph strip or the image list, in that order.
+struct TButtonPicture {
+    TGraphic* Whole = nullptr;
+    TBitmap* Glyph = nullptr;
+    int Count = 1;
+    TImageList* Images = nullptr;
+    int ImageIndex = -1;
+    bool ImageEnabled = true;
+
+    TPoint Size() const
+    {
+        if (Whole)
+            return TPoint(Whole->Width(), Whole->Height());
+        if (Glyph)
+            return TPoint(Glyph->Width() / Count, Glyph->Height());
+        if (Images)
+            return TPoint(Images->Width(), Images->Height());
+        return TPoint();
+    }
+};
+
+TButtonPicture PictureOf(TObject* control, const AnsiString& picProp, bool enabled)
+{
+    TButtonPicture picture;
+    if (!picProp.IsEmpty()) {
+        picture.Whole = dynamic_cast<TGraphic*>(GetObjProp(control, picProp, &TGraphic::StaticClassInfo()));
+        if (picture.Whole && picture.Whole->Empty())
+            picture.Whole = nullptr;
+        return picture;
+    }
+    picture.Glyph = GlyphOf(control);
+    picture.Count = std::max(1, GetIntProperty(control, "NumGlyphs"));
+    if (picture.Glyph)
+        return picture;
+    picture.Images = dynamic_cast<TImageList*>(GetObjProp(control, "Images", &TImageList::StaticClassInfo()));
+    if (!picture.Images)
+        return picture;
+    // A disabled button shows its disabled picture, or its picture greyed.
+    const int disabledIndex = GetIntProperty(control, "DisabledIndex");
+    picture.ImageIndex = !enabled && disabledIndex != -1 ? disabledIndex : GetIntProperty(control, "ImageIndex");
+    picture.ImageEnabled = enabled || disabledIndex != -1;
+    return picture;
+}
+
+}  // namespace
+
 void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
 {
-    TBitmap* glyph = GlyphOf(control_);
-    const int count = std::max(1, GetIntProperty(control_, "NumGlyphs"));
+    const TButtonPicture picture = PictureOf(control_, PicProp, drawEnabled_);
+    TBitmap* glyph = picture.Glyph;
+    const int count = picture.Count;
     const int layout = LayoutOf(GetEnumProperty(control_, "Layout"));
     const bool across = layout == blGlyphLeft || layout == blGlyphRight;
     const TRect client(2, 2, area.Right - 2 - (across ? 2 : 0), area.Bottom - 2 - (across ? 0 : 2));
@@ -890,13 +941,17 @@ void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
     const std::wstring text = StringReplaceW(caption_, L"||", L"\r\n");
     const UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
     const TPoint captionSize = CaptionSize(buffer, text, client, flags);
-    const TPoint glyphSize = glyph ? TPoint(glyph->Width() / count, glyph->Height()) : TPoint();
     const bool centred = LowerCase(GetEnumProperty(control_, "Alignment")) == "tacenter";
-    const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), glyphSize, captionSize,
+    const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), picture.Size(), captionSize,
                                                layout, GetIntProperty(control_, "Margin"),
                                                GetIntProperty(control_, "Spacing"), centred);
-    if (glyph)
-        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, GlyphPicture(frame), count);
+    const int x = client.Left + at.Glyph.X, y = client.Top + at.Glyph.Y;
+    if (picture.Whole)
+        buffer_->Canvas()->Draw(x, y, picture.Whole);
+    else if (glyph)
+        DrawGlyph(buffer, x, y, glyph, GlyphPicture(frame), count);
+    else if (picture.Images && picture.ImageIndex >= 0)
+        picture.Images->Draw(buffer_->Canvas(), x, y, picture.ImageIndex, picture.ImageEnabled);
     RECT box{client.Left + at.Text.X, client.Top + at.Text.Y, client.Left + at.Text.X + captionSize.X,
              client.Top + at.Text.Y + captionSize.Y};
     SetBkMode(buffer, TRANSPARENT);

@@ -266,12 +266,17 @@ TGlyphLayout LayoutGlyphCaption(const TPoint& client, const TPoint& glyph, const
                                 int margin, int spacing, bool centred);
 
 // Buttons with a picture: the glyph strip of the control's Glyph property
-// (NumGlyphs pictures: up, disabled, down) laid out with the caption by
+// (NumGlyphs pictures: up, disabled, down), or else a picture of its image
+// list (Images, ImageIndex, DisabledIndex), laid out with the caption by
 // Layout, Margin and Spacing, over the push-button frame.
 class TSkinBitButton : public TSkinButton {
     PLATFORM_CLASS(TSkinBitButton, TSkinButton)
 public:
     using TSkinButton::TSkinButton;
+
+    // The name of a published picture property ("PngImage") drawn whole
+    // instead of the glyph; empty for the glyph.
+    AnsiString PicProp;
 
 protected:
     void DrawFace(HDC buffer, const TRect& area, int frame) override;

@@ -18,9 +18,11 @@
 #include "DialogTemplate.h"
 #include "GdiSlots.h"
 #include "ExtCtrls.h"
+#include "ImgList.h"
 #include "Menus.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
+#include "TypInfo.h"
 #include "UnitKvCommDeviceSettings.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
@@ -31,18 +33,10 @@ namespace {
 
 constexpr int kButtonsId = 11;  // the Buttons picture in the probe skin's table
 
-COLORREF PixelOf(HWND window, int x, int y)
-{
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
 // Element and frame of the window's pixel at (8, 8), left of any caption.
 std::pair<int, int> FrameOf(HWND window)
 {
-    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(PixelOf(window, 8, 8));
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(ScreenPixel(window, 8, 8));
     return {hit.Id, hit.Frame};
 }
 
@@ -510,13 +504,13 @@ TEST_F(MenuButtonSkinTest, TheArrowPointsDownAfterTheCaptionInTheTextColour)
     const int clientWidth = 120 - 6, clientHeight = 40 - 4;
     const int x = 2 + (clientWidth - (4 + 8)) / 2 + 2 * 4;
     const int y = 2 + (clientHeight - 3) / 2;
-    EXPECT_EQ(PixelOf(h, x, y), ColorToRGB(clBtnText));
-    EXPECT_EQ(PixelOf(h, x, y + 1), ColorToRGB(clBtnText)) << "the tip";
-    EXPECT_NE(PixelOf(h, x, y + 4), ColorToRGB(clBtnText)) << "below the tip";
-    EXPECT_NE(PixelOf(h, x + 6, y), ColorToRGB(clBtnText)) << "right of the arrow";
+    EXPECT_EQ(ScreenPixel(h, x, y), ColorToRGB(clBtnText));
+    EXPECT_EQ(ScreenPixel(h, x, y + 1), ColorToRGB(clBtnText)) << "the tip";
+    EXPECT_NE(ScreenPixel(h, x, y + 4), ColorToRGB(clBtnText)) << "below the tip";
+    EXPECT_NE(ScreenPixel(h, x + 6, y), ColorToRGB(clBtnText)) << "right of the arrow";
     button->SetEnabled(false);
     PumpFor(20);
-    EXPECT_EQ(PixelOf(h, x, y), ColorToRGB(clBtnShadow)) << "disabled";
+    EXPECT_EQ(ScreenPixel(h, x, y), ColorToRGB(clBtnShadow)) << "disabled";
 
     // With a caption the arrow moves right of it.
     button->SetEnabled(true);
@@ -524,8 +518,106 @@ TEST_F(MenuButtonSkinTest, TheArrowPointsDownAfterTheCaptionInTheTextColour)
     PumpFor(20);
     bool right = false;
     for (int px = x + 1; px < 118 && !right; ++px)
-        right = PixelOf(h, px, y) == ColorToRGB(clBtnText) && PixelOf(h, px, y + 2) == ColorToRGB(clBtnText);
+        right = ScreenPixel(h, px, y) == ColorToRGB(clBtnText) && ScreenPixel(h, px, y + 2) == ColorToRGB(clBtnText);
     EXPECT_TRUE(right);
+}
+
+// ---- picture buttons of other libraries ------------------------------------------------------
+
+// A button whose picture is a published property of its own.
+class TPngBitBtn : public TButton {
+    PLATFORM_CLASS(TPngBitBtn, TButton)
+public:
+    using TButton::TButton;
+    TBitmap* PngImage() const { return png.get(); }
+    void SetPngImage(TBitmap* value) { png->Assign(value); }
+    static void Publish(TClassBuilder<TPngBitBtn>& c) { c.Property("PngImage", &TPngBitBtn::PngImage, &TPngBitBtn::SetPngImage); }
+    std::unique_ptr<TBitmap> png = std::make_unique<TBitmap>();
+};
+PLATFORM_CLASS_INFO(TPngBitBtn, TButton)
+
+// A button that draws a picture of an image list.
+class TImageBitBtn : public TButton {
+    PLATFORM_CLASS(TImageBitBtn, TButton)
+public:
+    using TButton::TButton;
+    TImageList* Images() const { return images; }
+    void SetImages(TImageList* value) { images = value; }
+    int ImageIndex() const { return imageIndex; }
+    void SetImageIndex(int value) { imageIndex = value; }
+    int DisabledIndex() const { return disabledIndex; }
+    void SetDisabledIndex(int value) { disabledIndex = value; }
+    static void Publish(TClassBuilder<TImageBitBtn>& c)
+    {
+        c.Property("Images", &TImageBitBtn::Images, &TImageBitBtn::SetImages);
+        c.Property("ImageIndex", &TImageBitBtn::ImageIndex, &TImageBitBtn::SetImageIndex);
+        c.Property("DisabledIndex", &TImageBitBtn::DisabledIndex, &TImageBitBtn::SetDisabledIndex);
+    }
+    TImageList* images = nullptr;
+    int imageIndex = 0;
+    int disabledIndex = -1;
+};
+PLATFORM_CLASS_INFO(TImageBitBtn, TButton)
+
+constexpr COLORREF kFirstPicture = RGB(0x12, 0x34, 0x56);
+constexpr COLORREF kSecondPicture = RGB(0x65, 0x43, 0x21);
+
+// A 16 x 16 square of the colour at x in the picture.
+void FillPicture(TBitmap& picture, COLORREF colour, int x)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT r{x, 0, x + 16, 16};
+    FillRect(picture.Canvas()->Handle(), &r, brush);
+    DeleteObject(brush);
+}
+
+TEST_F(AttachWindowTest, APictureButtonDrawsItsNamedPicture)
+{
+    auto* png = Make<TPngBitBtn>(form, 10, 210, "");
+    png->png->SetSize(16, 16);
+    FillPicture(*png->png, kFirstPicture, 0);
+    data.Skin3rd()->Add("TPngBitBtn=pngbitbtn");
+    TWinSkinForm* formSkin = SkinForm();
+    auto* skin = dynamic_cast<TSkinBitButton*>(SkinOf(formSkin, png));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_STREQ(skin->PicProp.c_str(), "PngImage");
+    EXPECT_TRUE(ShowsColour(png->Handle(), kFirstPicture));
+    EXPECT_TRUE(ShowsButtonsPicture(png->Handle()));
+}
+
+TEST_F(AttachWindowTest, AnImageListButtonShowsItsPictureByState)
+{
+    TImageList images(nullptr);
+    TBitmap strip;
+    strip.SetSize(32, 16);
+    FillPicture(strip, kFirstPicture, 0);
+    FillPicture(strip, kSecondPicture, 16);
+    images.AddMasked(&strip, clFuchsia);
+    auto* button = Make<TImageBitBtn>(form, 10, 210, "");
+    button->images = &images;
+    data.Skin3rd()->Add("TImageBitBtn=bitbtn");
+    SkinForm();
+    const HWND h = button->Handle();
+    struct Case {
+        const char* state;
+        bool enabled;
+        int imageIndex, disabledIndex;
+        bool first, second;
+    } const cases[] = {
+        {"enabled", true, 0, 1, true, false},
+        {"disabled with a disabled picture", false, 0, 1, false, true},
+        {"disabled without one: greyed", false, 0, -1, false, false},
+        {"no picture", true, -1, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        button->imageIndex = c.imageIndex;
+        button->disabledIndex = c.disabledIndex;
+        button->SetEnabled(c.enabled);
+        InvalidateRect(h, nullptr, TRUE);
+        PumpFor(30);
+        EXPECT_EQ(ShowsColour(h, kFirstPicture), c.first) << c.state;
+        EXPECT_EQ(ShowsColour(h, kSecondPicture), c.second) << c.state;
+    }
 }
 
 // ---- through the manager's hook --------------------------------------------------------------
