@@ -91,6 +91,35 @@ void TTabSheet::SetTextCore(const AnsiString& value)
 // ---- TPageControl -------------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TCustomTabControl, TWinControl)
+
+void TCustomTabControl::Publish(TClassBuilder<TCustomTabControl>& c)
+{
+    c.Enum("TabPosition", "TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, &TCustomTabControl::TabPosition,
+           &TCustomTabControl::SetTabPosition);
+}
+
+void TCustomTabControl::SetTabPosition(TTabPosition value)
+{
+    if (tabPosition_ == value)
+        return;
+    tabPosition_ = value;
+    if (HandleAllocated())
+        RecreateWnd();
+}
+
+DWORD TCustomTabControl::TabPositionStyle() const
+{
+    switch (tabPosition_) {
+    case tpBottom:
+        return TCS_BOTTOM;
+    case tpLeft:
+        return TCS_VERTICAL | TCS_MULTILINE;
+    case tpRight:
+        return TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT;
+    default:
+        return 0;
+    }
+}
 PLATFORM_CLASS_INFO(TPageControl, TCustomTabControl)
 
 void TPageControl::Publish(TClassBuilder<TPageControl>& c)
@@ -131,6 +160,7 @@ void TPageControl::CreateParams(TCreateParams& params)
     CreateSubClass(params, WC_TABCONTROLW);
     params.Style |= WS_CLIPCHILDREN;
     params.Style |= style_ == tsTabs ? TCS_TABS : style_ == tsButtons ? TCS_BUTTONS : TCS_BUTTONS | TCS_FLATBUTTONS;
+    params.Style |= TabPositionStyle();
 }
 
 void TPageControl::CreateWnd()
@@ -283,9 +313,32 @@ void TPageControl::Dispatch(TMessage& m)
         TWinControl::Dispatch(m);
         LayoutPages();
         return;
+    case CM_DIALOGKEY:
+        if (m.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && HandleAllocated() &&
+            ContainsControl(FocusedControl())) {
+            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+            m.Result = 1;
+        }
+        return;
     default:
         TWinControl::Dispatch(m);
     }
+}
+
+void TPageControl::SelectNextPage(bool forward)
+{
+    const int count = static_cast<int>(SendMessageW(handle_, TCM_GETITEMCOUNT, 0, 0));
+    if (count < 2)
+        return;
+    const int current = static_cast<int>(SendMessageW(handle_, TCM_GETCURSEL, 0, 0));
+    bool allow = true;
+    if (OnChanging)
+        OnChanging(this, allow);
+    if (!allow)
+        return;
+    SetActivePage(PageOfTab(((current < 0 ? 0 : current) + (forward ? 1 : count - 1)) % count));
+    if (OnChange)
+        OnChange(this);
 }
 
 // ---- TTextAttributes and TRichEdit ---------------------------------------------------------

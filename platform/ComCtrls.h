@@ -53,11 +53,27 @@ private:
 enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 using TTabChangingEvent = TClosure<void(TObject* Sender, bool& AllowChange)>;
 
-// The ancestor that the class library's tab controls share.
+enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+
+// The ancestor that the class library's tab controls share: where the tabs
+// stand.
 class TCustomTabControl : public TWinControl {
     PLATFORM_CLASS(TCustomTabControl, TWinControl)
 public:
     using TWinControl::TWinControl;
+
+    TTabPosition TabPosition() const { return tabPosition_; }
+    // A new position needs a new window.
+    void SetTabPosition(TTabPosition value);
+
+    static void Publish(TClassBuilder<TCustomTabControl>& c);
+
+protected:
+    // The tab control's style bits of the position.
+    DWORD TabPositionStyle() const;
+
+private:
+    TTabPosition tabPosition_ = tpTop;
 };
 
 class TPageControl : public TCustomTabControl {
@@ -77,6 +93,9 @@ public:
     void SetStyle(TTabStyle value);
     // Where the pages stand, in the control's client coordinates.
     TRect DisplayRect();
+    // The next (or previous) visible page after the current one, round
+    // the end, as the user's choice (OnChanging may refuse it).
+    void SelectNextPage(bool forward);
 
     void Dispatch(TMessage& message) override;
 

@@ -409,9 +409,8 @@ void TCustomForm::Activated(TMessage& m)
 
 void TCustomForm::DialogKey(TMessage& m)
 {
-    if (m.WParam == VK_TAB) {
-        if (GetKeyState(VK_CONTROL) < 0)
-            return;
+    // Ctrl+Tab goes to the controls below (a page control turns its page).
+    if (m.WParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
         TWinControl* current = FocusedControl();
         SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
         m.Result = 1;

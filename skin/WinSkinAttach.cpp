@@ -17,6 +17,7 @@
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
+#include "WinSubClassTab.h"
 
 namespace {
 
@@ -445,6 +446,8 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinSizer>(choice, control, window, context);
     case TSkinKind::BoxH:
         return Attached<TSkinBoxH>(choice, control, window, context);
+    case TSkinKind::Tab:
+        return Attached<TSkinTab>(choice, control, window, context);
     case TSkinKind::UpDown:
         return Attached<TSkinUpDown>(choice, control, window, context);
     case TSkinKind::Progress:

@@ -5,42 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "ComCtrls.h"
 #include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
-#include "WinSkinDlg.h"
-#include "WinSkinForm.h"
+#include "SkinFormTest.h"
 #include "WindowsTestSupport.h"
 
 namespace {
 
-// The probe skin's id of the picture that an INI section and key name.
-int ProbeId(const char* section, const char* key = "Image")
-{
-    for (int id = 1; id <= ProbeSkin::ElementCount; ++id) {
-        const ProbeSkin::TProbeElement& e = ProbeSkin::Elements[id - 1];
-        if (std::strcmp(e.Section, section) == 0 && std::strcmp(e.Key, key) == 0)
-            return id;
-    }
-    return -1;
-}
-
-COLORREF WindowPixel(HWND window, int x, int y)
-{
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
 // Element id and frame of a pixel of the window.
 std::pair<int, int> Hit(HWND window, int x, int y)
 {
-    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(WindowPixel(window, x, y));
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(ScreenPixel(window, x, y));
     return {hit.Id, hit.Frame};
 }
 
@@ -53,28 +32,22 @@ struct WithoutElement {
     std::unique_ptr<Element> saved_;
 };
 
-class RangeSkinTest : public ::testing::Test {
+class RangeSkinTest : public SkinFormTest {
 protected:
     void SetUp() override
     {
-        form = new TForm(Application);
+        SkinFormTest::SetUp();
         form->SetBounds(60, 60, 480, 360);
         form->SetCaption("范围控件");
         other = new TButton(form);
         other->SetParent(form);
         other->SetBounds(380, 300, 80, 25);
     }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
-    }
     void ShowAndSettle()
     {
-        form->Show();
-        SetForegroundWindow(form->Handle());
+        SkinFormTest::ShowAndSettle();
         other->SetFocus();
-        PumpFor(100);
+        PumpFor(30);
     }
     template <class Skin>
     Skin* Attach(TWinControl* control)
@@ -85,7 +58,6 @@ protected:
         return skin;
     }
 
-    TForm* form = nullptr;
     TButton* other = nullptr;
 };
 
@@ -157,8 +129,8 @@ protected:
 
 TEST_F(UpDownSkinTest, ButtonsAndGlyphsComeFromThePictureInEveryState)
 {
-    const int vert = ProbeId("UpDown.Vert"), vertGlyph = ProbeId("UpDown.Vert", "GlyphImage");
-    const int horz = ProbeId("UpDown.Horz"), horzGlyph = ProbeId("UpDown.Horz", "GlyphImage");
+    const int vert = ProbeElementId("UpDown.Vert", "Image"), vertGlyph = ProbeElementId("UpDown.Vert", "GlyphImage");
+    const int horz = ProbeElementId("UpDown.Horz", "Image"), horzGlyph = ProbeElementId("UpDown.Horz", "GlyphImage");
     for (TUDOrientation orientation : {udVertical, udHorizontal}) {
         spin->SetOrientation(orientation);
         spin->SetBounds(100, 20, orientation == udVertical ? 20 : 40, orientation == udVertical ? 40 : 20);
@@ -220,16 +192,16 @@ TEST_F(UpDownSkinTest, WithoutThePictureButtonsArePlainRectanglesWithArrows)
     RECT r;
     GetWindowRect(h, &r);
     const int w = r.right - r.left, height = r.bottom - r.top;
-    EXPECT_EQ(WindowPixel(h, 3, 3), face);
-    EXPECT_EQ(WindowPixel(h, 0, 0), edge);
-    EXPECT_EQ(WindowPixel(h, w / 2, height / 4 - 2), edge) << "the up arrow's tip";
+    EXPECT_EQ(ScreenPixel(h, 3, 3), face);
+    EXPECT_EQ(ScreenPixel(h, 0, 0), edge);
+    EXPECT_EQ(ScreenPixel(h, w / 2, height / 4 - 2), edge) << "the up arrow's tip";
     const int half = height / 2;
-    EXPECT_EQ(WindowPixel(h, w / 2, half + (height - half) / 2 - 2 + 3), edge) << "the down arrow's tip";
+    EXPECT_EQ(ScreenPixel(h, w / 2, half + (height - half) / 2 - 2 + 3), edge) << "the down arrow's tip";
 
     PointAt(FirstCentre());
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(FirstCentre().x, FirstCentre().y));
-    EXPECT_EQ(WindowPixel(h, 3, 3), ColorToRGB(ProbeData().Colors[csButtonShadow])) << "pressed";
-    EXPECT_EQ(WindowPixel(h, 3, height - 4), face) << "the other button";
+    EXPECT_EQ(ScreenPixel(h, 3, 3), ColorToRGB(ProbeData().Colors[csButtonShadow])) << "pressed";
+    EXPECT_EQ(ScreenPixel(h, 3, height - 4), face) << "the other button";
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(FirstCentre().x, FirstCentre().y));
 }
 
@@ -280,12 +252,12 @@ TEST_F(RangeSkinTest, SpinInsideAnotherControlKeepsThreePixelsOffItsEdges)
     SetCursorPos(0, 0);
     InvalidateRect(spin, nullptr, TRUE);
     UpdateWindow(spin);
-    const int vert = ProbeId("UpDown.Vert");
-    EXPECT_EQ(WindowPixel(spin, 8, 1), RGB(255, 255, 255)) << "above the buttons";
+    const int vert = ProbeElementId("UpDown.Vert", "Image");
+    EXPECT_EQ(ScreenPixel(spin, 8, 1), RGB(255, 255, 255)) << "above the buttons";
     EXPECT_EQ(Hit(spin, 8, 5), std::make_pair(vert, 1)) << "first button from row 3";
-    EXPECT_EQ(WindowPixel(spin, w - 2, 10), RGB(255, 255, 255)) << "right of the buttons";
+    EXPECT_EQ(ScreenPixel(spin, w - 2, 10), RGB(255, 255, 255)) << "right of the buttons";
     EXPECT_EQ(Hit(spin, w - 4, 10).first, vert) << "the buttons end 3 pixels off the right edge";
-    EXPECT_EQ(WindowPixel(spin, 8, 38), RGB(255, 255, 255)) << "below the buttons";
+    EXPECT_EQ(ScreenPixel(spin, 8, 38), RGB(255, 255, 255)) << "below the buttons";
     EXPECT_EQ(Hit(spin, 8, 33), std::make_pair(vert, 5)) << "second button above the bottom's 3 rows";
     delete skin;
     DestroyWindow(parent);
@@ -300,7 +272,7 @@ TEST_F(RangeSkinTest, BareSpinEraseFillsWhite)
     skin->Inithwnd(spin, &ProbeData(), nullptr, nullptr);
     {
         PaintedPixels painted(spin, 20, 40);
-        EXPECT_EQ(ProbeSkin::Decode(painted.At(4, 5)).Id, ProbeId("UpDown.Vert"));
+        EXPECT_EQ(ProbeSkin::Decode(painted.At(4, 5)).Id, ProbeElementId("UpDown.Vert", "Image"));
     }
     HDC memory = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(20, 40, 1, 32, nullptr);
@@ -341,7 +313,7 @@ protected:
     // Pixels of the filled frame along the bar's middle line.
     int FilledLength()
     {
-        const int id = ProbeId("Progress", "Bitmap");
+        const int id = ProbeElementId("Progress", "Bitmap");
         const bool vertical = bar->Orientation() == pbVertical;
         const int length = vertical ? bar->Height() : bar->Width();
         int count = 0;
@@ -356,7 +328,7 @@ protected:
 
 TEST_F(ProgressSkinTest, FilledPartFollowsThePositionInBothOrientations)
 {
-    const int id = ProbeId("Progress", "Bitmap");
+    const int id = ProbeElementId("Progress", "Bitmap");
     struct Case {
         TProgressBarOrientation orientation;
         int min, max, position, filled;
@@ -399,10 +371,10 @@ TEST_F(ProgressSkinTest, ChunkMannerRepeatsTheChunkOverTheFilledPart)
     bar->SetPosition(50);
     ShowAndSettle();
     Attach<TSkinProgress>(bar);
-    const int chunk = ProbeId("Progress.Chunk");
+    const int chunk = ProbeElementId("Progress.Chunk", "Image");
     EXPECT_EQ(Hit(bar->Handle(), 20, 10).first, chunk);
     // The background is the whole picture, both frames, as one.
-    EXPECT_EQ(Hit(bar->Handle(), 160, 10).first, ProbeId("Progress", "Bitmap")) << "beyond the fill";
+    EXPECT_EQ(Hit(bar->Handle(), 160, 10).first, ProbeElementId("Progress", "Bitmap")) << "beyond the fill";
     progress.Style = savedStyle;
 }
 
@@ -417,7 +389,7 @@ TEST_F(ProgressSkinTest, WithoutThePictureTheBarStaysNative)
     PumpFor(30);
     for (int x : {10, 150})
         EXPECT_EQ(Hit(bar->Handle(), x, 10).first, 0) << x;
-    EXPECT_NE(WindowPixel(bar->Handle(), 10, 10), WindowPixel(bar->Handle(), 150, 10)) << "the system's own fill";
+    EXPECT_NE(ScreenPixel(bar->Handle(), 10, 10), ScreenPixel(bar->Handle(), 150, 10)) << "the system's own fill";
 }
 
 // ---- track bars ---------------------------------------------------------------------------
@@ -491,10 +463,10 @@ TEST_F(TrackBarSkinTest, ChannelAndThumbComeFromTheSkinInBothOrientations)
         PumpFor(30);
         const RECT t = ThumbRect(bar);
         EXPECT_EQ(Hit(bar->Handle(), (t.left + t.right) / 2, (t.top + t.bottom) / 2),
-                  std::make_pair(ProbeId(c.thumb), 2));
+                  std::make_pair(ProbeElementId(c.thumb, "Image"), 2));
         const TRect channel = TSkinTrackBar::UprightChannel(ChannelRect(bar), c.orientation == trVertical);
         // Along the channel, beyond the thumb: the channel picture's middle.
-        const int id = ProbeId(c.channel);
+        const int id = ProbeElementId(c.channel, "Image");
         bool found = false;
         const int along = c.orientation == trVertical ? channel.Bottom - 20 : channel.Right - 20;
         for (int across = -4; across <= 8 && !found; ++across) {
@@ -585,7 +557,7 @@ TEST_F(TrackBarSkinTest, ASkinChangeRepaintsWithoutMovingTheFocus)
     skin->SkinChange();
     const RECT t = ThumbRect(bar);
     EXPECT_EQ(Hit(bar->Handle(), (t.left + t.right) / 2, (t.top + t.bottom) / 2),
-              std::make_pair(ProbeId("Trackbar.ThumbHorz"), 2));
+              std::make_pair(ProbeElementId("Trackbar.ThumbHorz", "Image"), 2));
     EXPECT_EQ(GetFocus(), other->Handle());
     EXPECT_EQ(focus.count, 0);
     bar->WindowProc = focus.saved;
@@ -637,23 +609,18 @@ TEST_F(RangeSkinTest, ActivatingTheFormSkinGivesEachRangeControlItsSkin)
     auto* track = new TTrackBar(form);
     track->SetParent(form);
     track->SetBounds(60, 60, 200, 45);
-    ShowAndSettle();
-    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
-    formSkin->InitTform(&ProbeData(), form);
-    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
-    ASSERT_TRUE(PumpUntil([&] { return formSkin->Lookupcontrol(track->Handle()) != nullptr; }));
-    PumpFor(50);
+    TWinSkinForm* formSkin = ActivateFormSkin();
     const struct {
         TWinControl* control;
         const char* skin;
     } cases[] = {{spin, "TSkinUpDown"}, {progress, "TSkinProgress"}, {track, "TSkinTrackBar"}};
     for (const auto& c : cases) {
-        TSkinControl* skin = formSkin->Lookupcontrol(c.control->Handle());
+        TSkinControl* skin = SkinOf(formSkin, c.control);
         ASSERT_NE(skin, nullptr) << c.skin;
         EXPECT_EQ(skin->ClassName(), c.skin);
         EXPECT_EQ(skin->Control(), c.control);
     }
-    EXPECT_EQ(Hit(progress->Handle(), 20, 10), std::make_pair(ProbeId("Progress", "Bitmap"), 2));
+    EXPECT_EQ(Hit(progress->Handle(), 20, 10), std::make_pair(ProbeElementId("Progress", "Bitmap"), 2));
 }
 
 }  // namespace
