@@ -1,0 +1,216 @@
+// The main window with every control skinned, drawn with the probe skin so
+// that each pixel tells which picture drew it: a button, a check box, the
+// group boxes and the combo boxes' buttons read back from the screen, no
+// native 3-D button face left where the skin draws, and the port combo box
+// still opening, choosing and reporting changes as it did.
+#include "MainFormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "ProbePixels.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
+
+namespace {
+
+using ProbeSkin::Decode;
+
+COLORREF SkinFace() { return ColorToRGB(ProbeData().Colors[csButtonFace]); }
+COLORREF SkinFrameLine() { return ColorToRGB(ProbeData().Colors[csButtonShadow]); }
+
+// The colours the system draws its own 3-D buttons, arrows and bars in.
+bool IsNative3DColour(COLORREF colour)
+{
+    for (int index : {COLOR_BTNFACE, COLOR_3DSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_3DHILIGHT, COLOR_SCROLLBAR})
+        if (colour == GetSysColor(index))
+            return true;
+    return false;
+}
+
+// What the screen shows in a rectangle given in screen coordinates: how many
+// pixels came from the probe skin's picture `id`, from any of its pictures,
+// and how many are in the system's own 3-D colours.
+struct TAreaCount {
+    int total = 0, fromPicture = 0, fromSkin = 0, native = 0;
+};
+
+TAreaCount CountArea(const RECT& screen, int id)
+{
+    TAreaCount count;
+    HDC dc = GetDC(nullptr);
+    for (int y = screen.top; y < screen.bottom; ++y)
+        for (int x = screen.left; x < screen.right; ++x) {
+            const COLORREF colour = GetPixel(dc, x, y);
+            ++count.total;
+            count.fromPicture += Decode(colour).Id == id;
+            count.fromSkin += Decode(colour).Id != 0;
+            count.native += IsNative3DColour(colour);
+        }
+    ReleaseDC(nullptr, dc);
+    return count;
+}
+
+class MainFormSkinnedTest : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        SetCursorPos(0, 0);
+        TxCount = 0;
+        RxCount = 0;
+        WriteStep = 0;
+        form = std::make_unique<TMainForm>(Application);
+        // The window's own skin component carries the probe skin.
+        ASSERT_TRUE(form->skndt1->LoadFromFile(PROBE_PACKAGE));
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        PumpFor(50);
+        formSkin = SkinManager ? SkinManager->FindSkinForm(form->Handle()) : nullptr;
+        if (!formSkin) {
+            auto* skin = new TWinSkinForm(form.get(), form->Handle(), "TForm");
+            skin->InitTform(form->skndt1, form.get());
+            PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+            formSkin = skin;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return formSkin->FormState == 1 && !formSkin->ControlSkins().empty(); }));
+        PumpFor(150);
+    }
+
+    TSkinControl* SkinOf(const TControl* control) const
+    {
+        for (TSkinControl* skin : formSkin->ControlSkins())
+            if (skin->Control() == control)
+                return skin;
+        return nullptr;
+    }
+
+    // Element and frame of a pixel of the control (window coordinates).
+    static std::pair<int, int> HitAt(TWinControl* control, int x, int y)
+    {
+        const ProbeSkin::TProbeHit hit = Decode(ScreenPixel(control->Handle(), x, y));
+        return {hit.Id, hit.Frame};
+    }
+
+    // The combo box's button in screen coordinates.
+    static RECT ComboButton(TComboBox* combo)
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        EXPECT_TRUE(GetComboBoxInfo(combo->Handle(), &info));
+        MapWindowPoints(combo->Handle(), nullptr, reinterpret_cast<POINT*>(&info.rcButton), 2);
+        return info.rcButton;
+    }
+
+    TWinSkinFormBase* formSkin = nullptr;
+};
+
+const int kButtonsId = ProbeElementId("Buttons", "Bitmap");
+const int kCheckId = ProbeElementId("Buttons", "CheckButton");
+const int kComboButtonId = ProbeElementId("ComboButton", "Image");
+
+TEST_F(MainFormSkinnedTest, ButtonsAndCheckBoxesAreDrawnFromTheSkinInTheirStates)
+{
+    TButton* open = form->ButtonOpen;
+    ASSERT_NE(SkinOf(open), nullptr);
+    EXPECT_EQ(HitAt(open, 2, open->Height() / 2), std::make_pair(kButtonsId, 1)) << "normal";
+    open->SetEnabled(false);
+    PumpFor(30);
+    EXPECT_EQ(HitAt(open, 2, open->Height() / 2), std::make_pair(kButtonsId, 3)) << "disabled";
+    open->SetEnabled(true);
+    PumpFor(30);
+
+    TCheckBox* hex = form->CheckBoxRxHex;
+    ASSERT_NE(SkinOf(hex), nullptr);
+    const bool wasChecked = hex->Checked();
+    EXPECT_EQ(HitAt(hex, 6, hex->Height() / 2), std::make_pair(kCheckId, wasChecked ? 2 : 1));
+    UserClick(hex->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return hex->Checked() != wasChecked; })) << "a click still toggles it";
+    PumpFor(30);
+    EXPECT_EQ(HitAt(hex, 6, hex->Height() / 2), std::make_pair(kCheckId, wasChecked ? 1 : 2));
+}
+
+TEST_F(MainFormSkinnedTest, GroupBoxesGetTheSkinsFrameLineOnTheSkinsFace)
+{
+    for (const char* name : {"grp1", "grp2"}) {
+        auto* box = Get<TGroupBox>(name);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(SkinOf(box), nullptr) << name;
+        HWND h = box->Handle();
+        const int w = box->Width(), ht = box->Height();
+        EXPECT_EQ(ScreenPixel(h, 1, ht / 2), SkinFrameLine()) << name << " left line";
+        EXPECT_EQ(ScreenPixel(h, w - 2, ht / 2), SkinFrameLine()) << name << " right line";
+        EXPECT_EQ(ScreenPixel(h, w / 2, ht - 2), SkinFrameLine()) << name << " bottom line";
+        EXPECT_EQ(ScreenPixel(h, 0, ht / 2), SkinFace()) << name << " outside the line";
+    }
+}
+
+TEST_F(MainFormSkinnedTest, NoNativeComboArrowRemainsVisible)
+{
+    int checked = 0;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* combo = dynamic_cast<TComboBox*>(form->Components(i));
+        if (!combo || !IsWindowVisible(combo->Handle()))
+            continue;
+        ++checked;
+        const AnsiString name = combo->Name();
+        ASSERT_NE(SkinOf(combo), nullptr) << name;
+        const TAreaCount area = CountArea(ComboButton(combo), kComboButtonId);
+        EXPECT_EQ(area.native, 0) << name << ": pixels of the system's button face";
+        EXPECT_GT(area.fromPicture, 0) << name << ": the button picture is drawn";
+        EXPECT_GT(area.fromSkin * 4, area.total * 3) << name << ": the skin's pictures cover the button";
+    }
+    EXPECT_GE(checked, 7) << "the port row and the open page's combo boxes";
+}
+
+TEST_F(MainFormSkinnedTest, PortComboOpensByTheDrawnButtonAndF4AndChoosesAsBefore)
+{
+    TComboBox* port = form->ComboBoxPort;
+    // The list is the form's own refill from the system at each drop-down;
+    // here it keeps three fixed names, so the choice does not depend on the
+    // machine's ports.
+    port->OnDropDown = nullptr;
+    TamrikComm::TTamrikSerialPortList ports;
+    ports._Build({"COM1", "COM2", "COM3"}, {});
+    form->FillPortList(ports);
+    struct Changes {
+        int count = 0;
+        void Changed(TObject*) { ++count; }
+    } changes;
+    port->OnChange = TNotifyEvent(&changes, &Changes::Changed);
+    PumpFor(30);
+
+    const RECT button = ComboButton(port);
+    const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+    UserClickAt(x, y);
+    ASSERT_TRUE(PumpUntil([&] { return port->DroppedDown(); })) << "the drawn button opens the list";
+    UserClickAt(x, y);
+    ASSERT_TRUE(PumpUntil([&] { return !port->DroppedDown(); })) << "and closes it";
+
+    port->SetFocus();
+    PumpFor(20);
+    UserKey(VK_F4);
+    ASSERT_TRUE(PumpUntil([&] { return port->DroppedDown(); })) << "F4 opens";
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(port->Handle(), &info));
+    RECT item{};
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(info.hwndList, &p);
+    UserClickAt(p.x, p.y);
+    ASSERT_TRUE(PumpUntil([&] { return !port->DroppedDown(); }));
+    PumpFor(30);
+    EXPECT_EQ(port->ItemIndex(), 2);
+    EXPECT_EQ(port->Text(), "COM3");
+    EXPECT_EQ(changes.count, 1);
+
+    UserKey(VK_UP);
+    PumpFor(30);
+    EXPECT_EQ(port->ItemIndex(), 1) << "the arrow keys choose as before";
+    EXPECT_EQ(changes.count, 2);
+}
+
+}  // namespace
