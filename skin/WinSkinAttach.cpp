@@ -293,7 +293,7 @@ bool IsScrollControl(const TObject* control, DWORD style)
     return false;
 }
 
-bool Choose3rdSkin(TObject* control, const TAttachSettings& settings, TSkinChoice& choice)
+bool Find3rdControl(TObject* control, const TAttachSettings& settings, TSkinChoice& choice)
 {
     if (!settings.Skin3rd)
         return false;
@@ -318,7 +318,7 @@ TSkinChoice ChooseControlSkin(TObject* control, DWORD style, const TAttachSettin
         choice.Disable = true;
         return choice;
     }
-    if (Choose3rdSkin(control, settings, choice))
+    if (Find3rdControl(control, settings, choice))
         return choice;
     if (NameIn(control->ClassName().UpperCase(), {"TDBCOMBOBOXEH", "TFRDESIGNERPAGE", "TFRPBOX"}))
         return choice;

@@ -142,7 +142,7 @@ TSkinChoice ChooseControlSkin(TObject* control, DWORD style, const TAttachSettin
 
 // The Skin3rd rule alone: false when the list names no kind for the class
 // (the class rules then decide); else the choice (perhaps no skin).
-bool Choose3rdSkin(TObject* control, const TAttachSettings& settings, TSkinChoice& choice);
+bool Find3rdControl(TObject* control, const TAttachSettings& settings, TSkinChoice& choice);
 
 // The skin of a bare child window by its window class (any case) and style.
 TSkinChoice ChooseWindowSkin(const AnsiString& windowClass, DWORD style, TSkinControlTypes skinControls);

@@ -530,7 +530,7 @@ TEST(AttachThirdParty, KindIsCutAfterFiftyCharacters)
     TAttachSettings settings = Settings();
     settings.Skin3rd = &list;
     TSkinChoice choice;
-    EXPECT_TRUE(Choose3rdSkin(control.get(), settings, choice));
+    EXPECT_TRUE(Find3rdControl(control.get(), settings, choice));
     EXPECT_EQ(Describe(choice), "none");
 }
 
