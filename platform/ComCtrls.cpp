@@ -17,7 +17,8 @@ namespace {
 void InitCommonControlClasses()
 {
     static const bool done = [] {
-        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
+                                                                    ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&init);
         return LoadLibraryW(L"riched20.dll") != nullptr;
     }();
@@ -852,12 +853,105 @@ int TTrackBar::ReadPosition() const
 
 void TTrackBar::SetOrientation(TTrackBarOrientation value) { Reorient(*this, orientation_, value); }
 
+// ---- TCustomListView --------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TCustomListView, TWinControl)
+PLATFORM_CLASS_INFO(TListView, TCustomListView)
+
+TCustomListView::TCustomListView(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 250;
+    height_ = 150;
+    SetTabStop(true);
+}
+
+void TListView::Publish(TClassBuilder<TListView>& c)
+{
+    c.Enum("ViewStyle", "TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}, &TListView::ViewStyle,
+           &TListView::SetViewStyle);
+    c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TListView::BorderStyle,
+           &TListView::SetBorderStyle);
+}
+
+void TCustomListView::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, WC_LISTVIEWW);
+    static const DWORD styles[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+    params.Style |= styles[viewStyle_] | LVS_SHOWSELALWAYS;
+    if (borderStyle_ == bsSingle)
+        params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListView::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        InsertColumn(static_cast<int>(i));
+    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        InsertItem(static_cast<int>(i));
+    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+}
+
+void TCustomListView::SetViewStyle(TViewStyle value)
+{
+    if (viewStyle_ == value)
+        return;
+    viewStyle_ = value;
+    RecreateWnd();
+}
+
+void TCustomListView::SetBorderStyle(TFormBorderStyle value)
+{
+    if (borderStyle_ == value)
+        return;
+    borderStyle_ = value;
+    RecreateWnd();
+}
+
+void TCustomListView::AddColumn(const AnsiString& caption, int width)
+{
+    columns_.push_back({caption, width});
+    if (handle_)
+        InsertColumn(static_cast<int>(columns_.size()) - 1);
+}
+
+void TCustomListView::AddItem(const AnsiString& caption)
+{
+    items_.push_back(caption);
+    if (handle_)
+        InsertItem(static_cast<int>(items_.size()) - 1);
+}
+
+void TCustomListView::InsertColumn(int index)
+{
+    std::wstring text = GbkToWide(columns_[static_cast<std::size_t>(index)].Caption);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = text.data();
+    column.cx = columns_[static_cast<std::size_t>(index)].Width;
+    SendMessageW(handle_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+}
+
+void TCustomListView::InsertItem(int index)
+{
+    std::wstring text = GbkToWide(items_[static_cast<std::size_t>(index)]);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = text.data();
+    SendMessageW(handle_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
 void RegisterComCtrlsClasses()
 {
     RegisterFormEventType<TTabChangingEvent>();
     for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
                                    &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo(),
-                                   &TStatusBar::StaticClassInfo()})
+                                   &TStatusBar::StaticClassInfo(),
+                                   &TListView::StaticClassInfo()})
         RegisterClass(*info);
 }
 

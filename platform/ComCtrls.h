@@ -6,6 +6,7 @@
 // Threads: the user-interface thread.
 #pragma once
 
+#include "Forms.h"
 #include "StdCtrls.h"
 
 #include <vector>
@@ -492,6 +493,52 @@ class TStatusBar : public TCustomStatusBar {
     PLATFORM_CLASS(TStatusBar, TCustomStatusBar)
 public:
     using TCustomStatusBar::TCustomStatusBar;
+};
+
+// ---- list view ---------------------------------------------------------------------------
+
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// The system's list view with captions only: columns (shown in the report
+// style, under the list view's header) and items, kept by the control so
+// that a new window gets them again. BorderStyle bsSingle is a sunken
+// edge; any other value none.
+class TCustomListView : public TWinControl {
+    PLATFORM_CLASS(TCustomListView, TWinControl)
+public:
+    explicit TCustomListView(TComponent* owner);
+
+    TViewStyle ViewStyle() const { return viewStyle_; }
+    void SetViewStyle(TViewStyle value);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
+    void AddColumn(const AnsiString& caption, int width);
+    void AddItem(const AnsiString& caption);
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    void InsertColumn(int index);
+    void InsertItem(int index);
+
+    struct Column {
+        AnsiString Caption;
+        int Width;
+    };
+    std::vector<Column> columns_;
+    std::vector<AnsiString> items_;
+    TViewStyle viewStyle_ = vsIcon;
+    TFormBorderStyle borderStyle_ = bsSingle;
+};
+
+class TListView : public TCustomListView {
+    PLATFORM_CLASS(TListView, TCustomListView)
+public:
+    using TCustomListView::TCustomListView;
+    static void Publish(TClassBuilder<TListView>& c);
 };
 
 void RegisterComCtrlsClasses();

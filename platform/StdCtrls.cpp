@@ -1015,11 +1015,127 @@ void TRadioButton::Dispatch(TMessage& m)
         SetChecked(true);
 }
 
+// ---- TScrollBar ------------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TScrollBar, TWinControl)
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner)
+{
+    width_ = 121;
+    height_ = GetSystemMetrics(SM_CYHSCROLL);
+    SetTabStop(true);
+}
+
+void TScrollBar::Publish(TClassBuilder<TScrollBar>& c)
+{
+    c.Enum("Kind", "TScrollBarKind", {"sbHorizontal", "sbVertical"}, &TScrollBar::Kind, &TScrollBar::SetKind);
+    c.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition);
+    c.Property("Min", &TScrollBar::Min, &TScrollBar::SetMin);
+    c.Property("Max", &TScrollBar::Max, &TScrollBar::SetMax);
+    c.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize);
+    c.Property("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange);
+    c.Property("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange);
+    c.Event("OnChange", &TScrollBar::OnChange);
+}
+
+void TScrollBar::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"SCROLLBAR");
+    params.Style |= kind_ == sbHorizontal ? SBS_HORZ : SBS_VERT;
+}
+
+void TScrollBar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    UpdateWindowInfo();
+}
+
+void TScrollBar::SetKind(TScrollBarKind value)
+{
+    if (kind_ == value)
+        return;
+    kind_ = value;
+    if (handle_)
+        RecreateWnd();
+}
+
+int TScrollBar::LastPosition() const { return std::max(min_, max_ - std::max(pageSize_ - 1, 0)); }
+
+void TScrollBar::SetParams(int position, int min, int max)
+{
+    if (max < min)
+        throw EInvalidOperation("Scroll bar property out of range");
+    const int before = position_;
+    min_ = min;
+    max_ = max;
+    position_ = std::clamp(position, min_, LastPosition());
+    UpdateWindowInfo();
+    if (position_ != before && OnChange)
+        OnChange(this);
+}
+
+void TScrollBar::SetPosition(int value) { SetParams(value, min_, max_); }
+
+void TScrollBar::SetPageSize(int value)
+{
+    pageSize_ = std::clamp(value, 0, max_ - min_ + 1);
+    SetParams(position_, min_, max_);
+}
+
+void TScrollBar::UpdateWindowInfo()
+{
+    if (!handle_)
+        return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = min_;
+    info.nMax = max_;
+    info.nPage = static_cast<UINT>(pageSize_);
+    info.nPos = position_;
+    SetScrollInfo(handle_, SB_CTL, &info, TRUE);
+}
+
+void TScrollBar::Scroll(int code, int thumbPosition)
+{
+    int position = position_;
+    switch (code) {
+    case SB_LINEUP: position -= smallChange_; break;
+    case SB_LINEDOWN: position += smallChange_; break;
+    case SB_PAGEUP: position -= largeChange_; break;
+    case SB_PAGEDOWN: position += largeChange_; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = thumbPosition; break;
+    case SB_TOP: position = min_; break;
+    case SB_BOTTOM: position = max_; break;
+    default: return;
+    }
+    SetPosition(position);
+}
+
+void TScrollBar::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_HSCROLL || m.Msg == CN_VSCROLL) {
+        // The 16-bit position of the message is too short for a wide range:
+        // a drag reads the track position from the bar.
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(handle_, SB_CTL, &info);
+        Scroll(LOWORD(m.WParam), info.nTrackPos);
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
+}
+
 void RegisterStdCtrlsClasses()
 {
     RegisterFormEventType<TDrawItemEvent>();
     for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(), &TSpeedButton::StaticClassInfo(),
                                    &TCheckBox::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
-                                   &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo(), &TRadioButton::StaticClassInfo()})
+                                   &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo(), &TRadioButton::StaticClassInfo(),
+                                   &TScrollBar::StaticClassInfo()})
         RegisterClass(*info);
 }

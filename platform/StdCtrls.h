@@ -410,4 +410,57 @@ private:
     bool checked_ = false;
 };
 
+// ---- scroll bar ------------------------------------------------------------------------------
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// A stand-alone scroll bar: the system's bar control, whose thumb the
+// control moves itself when the bar reports a scroll (SmallChange for the
+// arrows, LargeChange for the page areas, the thumb's own position for a
+// drag). Position stays within Min and Max less the page.
+class TScrollBar : public TWinControl {
+    PLATFORM_CLASS(TScrollBar, TWinControl)
+public:
+    explicit TScrollBar(TComponent* owner);
+
+    TScrollBarKind Kind() const { return kind_; }
+    void SetKind(TScrollBarKind value);
+    int Position() const { return position_; }
+    void SetPosition(int value);
+    int Min() const { return min_; }
+    void SetMin(int value) { SetParams(position_, value, max_); }
+    int Max() const { return max_; }
+    void SetMax(int value) { SetParams(position_, min_, value); }
+    int PageSize() const { return pageSize_; }
+    void SetPageSize(int value);
+    int SmallChange() const { return smallChange_; }
+    void SetSmallChange(int value) { smallChange_ = value; }
+    int LargeChange() const { return largeChange_; }
+    void SetLargeChange(int value) { largeChange_ = value; }
+    void SetParams(int position, int min, int max);
+
+    void Dispatch(TMessage& message) override;
+
+    TNotifyEvent OnChange;
+
+    static void Publish(TClassBuilder<TScrollBar>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    void Scroll(int code, int thumbPosition);
+    void UpdateWindowInfo();
+    int LastPosition() const;
+
+    TScrollBarKind kind_ = sbHorizontal;
+    int position_ = 0;
+    int min_ = 0;
+    int max_ = 100;
+    int pageSize_ = 0;
+    int smallChange_ = 1;
+    int largeChange_ = 1;
+};
+
 void RegisterStdCtrlsClasses();

@@ -435,6 +435,14 @@ void TSkinControl::WMPaint(TMessage& message)
         DrawControl(paint.dc, r);
 }
 
+TColor TSkinControl::GetParentColor(TColor defaultColor) const
+{
+    TWinControl* parent = control_ ? control_->Parent() : nullptr;
+    if (!parent || PropType(parent, "Color") != tkInteger)
+        return defaultColor;
+    return static_cast<TColor>(GetOrdProp(parent, "Color", defaultColor));
+}
+
 void TSkinControl::FillBG(HDC dc, const TRect& r) { FillColor(dc, r, skinData_->Colors[csButtonFace]); }
 
 void TSkinControl::WMERASEBKGND(TMessage& message)

@@ -137,6 +137,10 @@ public:
 
     HWND Handle() const { return handle_; }
     TControl* Control() const { return control_; }
+    TSkinData* SkinData() const { return skinData_; }
+    // The integer Color of the control's parent; defaultColor without a
+    // control, a parent or such a property.
+    TColor GetParentColor(TColor defaultColor) const;
     bool Active() const { return active_; }
     bool Initialized() const { return initialized_; }
     // 0 created, 1 installed, 6 the window received WM_NCDESTROY.

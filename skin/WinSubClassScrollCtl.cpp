@@ -1,0 +1,344 @@
+#include "WinSubClassScrollCtl.h"
+
+#include "TypInfo.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+
+namespace {
+
+bool HasIntegerFixedColor(TControl* control) { return control && PropType(control, "FixedColor") == tkInteger; }
+
+void InvalidateIfShown(TWScrollbar* bar)
+{
+    if (bar && bar->Shown())
+        bar->Invalidate();
+}
+
+// A shown bar is repainted; a hidden one is placed again when its window
+// has the bar's style now (the bar may just have appeared).
+void RefreshBar(TWScrollbar* bar, HWND window, LONG_PTR style, LONG_PTR barStyle)
+{
+    if (!bar)
+        return;
+    if (bar->Shown())
+        bar->Invalidate();
+    else if (style & barStyle)
+        bar->SetPosition(window);
+}
+
+}  // namespace
+
+TRect ScrollCorner(HWND window, const TWScrollbar& vertical, const TWScrollbar& horizontal)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    const int dx = client.x - frame.left;
+    const int dy = client.y - frame.top;
+    return TRect(vertical.BarRect().Left + dx, horizontal.BarRect().Top + dy, vertical.BarRect().Right + dx,
+                 horizontal.BarRect().Bottom + dy);
+}
+
+// ---- TSkinScrollbar --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinScrollbar, TSkinControl)
+PLATFORM_CLASS_INFO(TSkinListView, TSkinScrollbar)
+
+TSkinScrollbar::TSkinScrollbar(TComponent* owner) : TSkinControl(owner) {}
+
+TSkinScrollbar::~TSkinScrollbar() { FreeBars(); }
+
+void TSkinScrollbar::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas,
+                                   TWinSkinFormBase* skinForm)
+{
+    if (horizontal_ || control != Owner())
+        return;
+    Init(skinForm, data, canvas, false);
+    border_ = GetEnumProperty(control, "BorderStyle").LowerCase() != "bsnone" &&
+              control->ClassName() != "TImageScrollBox" && Kind != 1;
+    TakeFixedColor();
+    horizontal_ = new TWScrollbar(this);
+    horizontal_->Attach(this, control, ssFrameHorizontal);
+    vertical_ = new TWScrollbar(this);
+    vertical_->Attach(this, control, ssFrameVertical);
+    for (TWScrollbar* bar : {horizontal_, vertical_})
+        bar->SetEnabled(control->Enabled());
+    if (!control->Visible())
+        HideBars();
+}
+
+void TSkinScrollbar::TakeFixedColor()
+{
+    // A second skin keeps the colour saved from before the first one.
+    if (!HasIntegerFixedColor(control_) || fixedColorSaved_)
+        return;
+    savedFixedColor_ = static_cast<TColor>(GetOrdProp(control_, "FixedColor", clBtnFace));
+    fixedColorSaved_ = true;
+    SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
+}
+
+void TSkinScrollbar::SkinChange()
+{
+    if (HasIntegerFixedColor(control_)) {
+        TakeFixedColor();
+        SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
+    }
+    TSkinControl::SkinChange();
+}
+
+void TSkinScrollbar::Unsubclass()
+{
+    if (fixedColorSaved_ && State() != 6)
+        SetOrdProp(control_, "FixedColor", savedFixedColor_);
+    fixedColorSaved_ = false;
+    TSkinControl::Unsubclass();
+    if (State() != 6)
+        FreeBars();
+}
+
+void TSkinScrollbar::FreeBars()
+{
+    delete horizontal_;
+    horizontal_ = nullptr;
+    delete vertical_;
+    vertical_ = nullptr;
+}
+
+void TSkinScrollbar::HideBars()
+{
+    for (TWScrollbar* bar : {horizontal_, vertical_})
+        if (bar)
+            bar->HideScrollbar();
+}
+
+void TSkinScrollbar::SetScrollbarPos()
+{
+    for (TWScrollbar* bar : {horizontal_, vertical_})
+        if (bar)
+            bar->SetPosition(handle_);
+}
+
+bool TSkinScrollbar::BeforeProc(TMessage& message)
+{
+    if (message.Msg == WM_NCPAINT && border_) {
+        Default(message);
+        HDC dc = GetWindowDC(handle_);
+        BENCPAINT(dc);
+        ReleaseDC(handle_, dc);
+        return false;
+    }
+    return TSkinControl::BeforeProc(message);
+}
+
+void TSkinScrollbar::AfterProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_SIZE:
+    case WM_WINDOWPOSCHANGED:
+        SetScrollbarPos();
+        break;
+    case WM_MOUSEWHEEL:
+        InvalidateIfShown(vertical_);
+        InvalidateIfShown(horizontal_);
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal_ : vertical_) {
+            bar->SetHotPart(LOWORD(message.WParam));
+            bar->Invalidate();
+        }
+        break;
+    case CM_VISIBLECHANGED:
+        if (message.WParam)
+            SetScrollbarPos();
+        else
+            HideBars();
+        break;
+    case CM_ENABLEDCHANGED:
+        for (TWScrollbar* bar : {horizontal_, vertical_})
+            if (bar)
+                bar->SetEnabled(control_->Enabled());
+        break;
+    case CM_RECREATEWND:
+        if (control_ && skinForm_)
+            PostMessageW(skinForm_->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(handle_), 0);
+        break;
+    case CN_SkinPaintFrame:
+        AnswerSkinCookie(message, [this](HDC dc) { BENCPAINT(dc); });
+        break;
+    default:
+        TSkinControl::AfterProc(message);
+        break;
+    }
+}
+
+void TSkinScrollbar::BENCPAINT(HDC dc)
+{
+    RECT r{};
+    if (!GetWindowRect(handle_, &r))
+        return;
+    DrawBorder(dc, Rect(0, 0, r.right - r.left, r.bottom - r.top));
+}
+
+void TSkinScrollbar::DrawBorder(HDC dc, const TRect& r)
+{
+    const RECT outer{r.Left, r.Top, r.Right, r.Bottom};
+    const RECT inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    HBRUSH shadow = CreateSolidBrush(ColorToRGB(skinData_->Colors[csButtonShadow]));
+    FrameRect(dc, &outer, shadow);
+    DeleteObject(shadow);
+    HBRUSH face = CreateSolidBrush(ColorToRGB(skinData_->Colors[csButtonFace]));
+    FrameRect(dc, &inner, face);
+    DeleteObject(face);
+}
+
+void TSkinScrollbar::DrawControl(HDC dc, const TRect&)
+{
+    const LONG_PTR style = GetWindowLongEx(GWL_STYLE);
+    RefreshBar(vertical_, handle_, style, WS_VSCROLL);
+    RefreshBar(horizontal_, handle_, style, WS_HSCROLL);
+    if (vertical_ && horizontal_ && vertical_->Shown() && horizontal_->Shown())
+        FillBG(dc, ScrollCorner(handle_, *vertical_, *horizontal_));
+}
+
+// ---- TSkinScrollbarH -------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinScrollbarH, TSkinControl)
+
+TSkinScrollbarH::~TSkinScrollbarH() { FreeBars(); }
+
+void TSkinScrollbarH::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm)
+{
+    if (horizontal_)
+        return;
+    TSkinControl::Inithwnd(window, data, canvas, skinForm);
+    if (!Initialized())
+        return;
+    horizontal_ = new TWScrollbar(this);
+    horizontal_->AttachHwnd(this, window, ssFrameHorizontal);
+    vertical_ = new TWScrollbar(this);
+    vertical_->AttachHwnd(this, window, ssFrameVertical);
+}
+
+void TSkinScrollbarH::Unsubclass()
+{
+    TSkinControl::Unsubclass();
+    if (State() != 6)
+        FreeBars();
+}
+
+void TSkinScrollbarH::FreeBars()
+{
+    delete horizontal_;
+    horizontal_ = nullptr;
+    delete vertical_;
+    vertical_ = nullptr;
+}
+
+void TSkinScrollbarH::AfterProc(TMessage& message)
+{
+    if (!IsWindowVisible(handle_))
+        for (TWScrollbar* bar : {horizontal_, vertical_})
+            if (bar)
+                bar->HideScrollbar();
+    switch (message.Msg) {
+    case WM_SIZE:
+    case WM_NCPAINT:
+        for (TWScrollbar* bar : {horizontal_, vertical_})
+            if (bar)
+                bar->SetPosition(handle_);
+        Invalidate();
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal_ : vertical_) {
+            // The scroll code is the low word; the high word carries the
+            // thumb's position.
+            bar->SetHotPart(LOWORD(message.WParam));
+            bar->Invalidate();
+        }
+        break;
+    default:
+        TSkinControl::AfterProc(message);
+        break;
+    }
+}
+
+void TSkinScrollbarH::DrawControl(HDC dc, const TRect&)
+{
+    InvalidateIfShown(vertical_);
+    InvalidateIfShown(horizontal_);
+    if (vertical_ && horizontal_ && vertical_->Shown() && horizontal_->Shown())
+        FillBG(dc, ScrollCorner(handle_, *vertical_, *horizontal_));
+}
+
+// ---- TSkinScControl --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinScControl, TSkinControl)
+
+TSkinScControl::~TSkinScControl() { FreeBar(); }
+
+void TSkinScControl::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas,
+                                   TWinSkinFormBase* skinForm)
+{
+    if (bar_ || control != Owner())
+        return;
+    Init(skinForm, data, canvas, false);
+    bar_ = new TWScrollbar(this);
+    bar_->SetShowHint(control->ShowHint());
+    bar_->SetHint(control->Hint());
+    bar_->Attach(this, control, ssControl);
+    if (!control->Visible())
+        bar_->HideScrollbar();
+}
+
+void TSkinScControl::Unsubclass()
+{
+    TSkinControl::Unsubclass();
+    if (State() != 6)
+        FreeBar();
+}
+
+void TSkinScControl::FreeBar()
+{
+    delete bar_;
+    bar_ = nullptr;
+}
+
+void TSkinScControl::AfterProc(TMessage& message)
+{
+    if (!bar_) {
+        TSkinControl::AfterProc(message);
+        return;
+    }
+    switch (message.Msg) {
+    case SBM_SETSCROLLINFO:
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+        bar_->Invalidate();
+        break;
+    case WM_WINDOWPOSCHANGED:
+        bar_->SetPosition(handle_);
+        break;
+    case WM_NCPAINT:
+        handle_ = static_cast<TWinControl*>(control_)->Handle();
+        bar_->SetPosition(handle_);
+        break;
+    case CM_VISIBLECHANGED:
+        if (message.WParam)
+            bar_->SetPosition(handle_);
+        else
+            bar_->HideScrollbar();
+        break;
+    default:
+        TSkinControl::AfterProc(message);
+        break;
+    }
+}
+
+void TSkinScControl::DrawControl(HDC, const TRect&)
+{
+    if (bar_)
+        bar_->Invalidate();
+}
