@@ -122,16 +122,17 @@ std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScr
     if (!look.Enabled)
         return picture;
 
-    const int room = vertical ? look.Window.Y : look.Window.X;
+    // A thumb goes between the arrows as drawn, and inside the window.
+    const int room = std::min(vertical ? look.Window.Y : look.Window.X, layout.Length - arrow);
     const bool onThumb = look.HotPart == sbpThumb;
     const auto& thumb = vertical ? data.VertScrollThumb : data.HorzScrollThumb;
-    if (HasPicture(thumb) && look.ThumbStart >= 0 && look.ThumbEnd <= room)
+    if (HasPicture(thumb) && look.ThumbStart >= arrow && look.ThumbEnd <= room)
         DrawRect2(dc, along(look.ThumbStart, look.ThumbEnd), thumb->Map.get(), Margins(*thumb),
                   onThumb ? (look.Pressed ? 2 : 3) : 1, thumb->Frame, thumb->Trans == 1, false);
     const int grip = arrows->Height();
     const int thumbLength = look.ThumbEnd - look.ThumbStart;
     const int gripStart = look.ThumbStart + (thumbLength - grip) / 2;
-    if (thumbLength + 2 > grip && gripStart >= 0 && gripStart + grip <= room)
+    if (thumbLength + 2 > grip && gripStart >= arrow && gripStart + grip <= room)
         DrawRect1(dc, along(gripStart, gripStart + grip), arrows,
                   ScrollbarFrame(look.Orientation, sbpThumb, onThumb && look.Pressed, onThumb && !look.Pressed),
                   kScrollbarFrames, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ComCtrls.h"
+#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
@@ -103,7 +104,7 @@ protected:
 
     // A control of the kind with content to scroll both ways (a scroll bar:
     // vertical), at the middle of its range.
-    TWinControl* Make(Kind kind, int left = 20, int top = 20, int width = 240, int height = 200)
+    TWinControl* Make(Kind kind, int left = 20, int top = 20, int width = 240, int height = 200, int lines = 200)
     {
         TWinControl* control = nullptr;
         switch (kind) {
@@ -114,7 +115,7 @@ protected:
             memo->SetScrollBars(ssBoth);
             memo->SetWordWrap(false);
             AnsiString text;
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < lines; ++i)
                 text += AnsiString("第") + AnsiString(IntToStr(i)) + " 行 ......................................................................\r\n";
             memo->SetText(text);
             control = memo;
@@ -315,6 +316,97 @@ TEST(ScrollLayout, FramesOfThePieces)
             << c.orientation << " " << c.part << c.pressed << c.hot;
 }
 
+// What the picture shows at a point: "Scrollbar 4" and the like.
+std::string PictureAt(const TBitmap& picture, int x, int y)
+{
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(GetPixel(const_cast<TBitmap&>(picture).Canvas()->Handle(), x, y));
+    if (hit.Id == 0)
+        return "-";
+    return std::string(ProbeSkin::Elements[hit.Id - 1].Section) + " " + std::to_string(hit.Frame);
+}
+
+TEST(ScrollBarPicture, PiecesInTheirStates)
+{
+    // A horizontal bar 200 long with arrows of 17 and the thumb at 80..120
+    // (its grip 17 wide from 91), and the same turned upright.
+    struct Case {
+        int orientation, hotPart;
+        bool pressed, enabled;
+        int along;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, sbpNone, false, true, 8, "Scrollbar 1"},
+        {0, sbpFirstArrow, false, true, 8, "Scrollbar 4"},
+        {0, sbpFirstArrow, true, true, 8, "Scrollbar 2"},
+        {0, sbpSecondArrow, true, true, 8, "Scrollbar 1"},
+        {0, sbpNone, false, true, 191, "Scrollbar 5"},
+        {0, sbpSecondArrow, false, true, 191, "Scrollbar 8"},
+        {0, sbpSecondArrow, true, true, 191, "Scrollbar 6"},
+        {0, sbpNone, false, true, 40, "HorzScroll 1"},
+        {0, sbpNone, false, false, 40, "HorzScroll 3"},
+        {0, sbpNone, false, true, 84, "HorzScrollThumb 1"},
+        {0, sbpThumb, false, true, 84, "HorzScrollThumb 3"},
+        {0, sbpThumb, true, true, 84, "HorzScrollThumb 2"},
+        {0, sbpNone, false, true, 99, "Scrollbar 17"},
+        {0, sbpThumb, false, true, 99, "Scrollbar 19"},
+        {0, sbpThumb, true, true, 99, "Scrollbar 18"},
+        // A disabled bar shows no thumb: the track goes on under it.
+        {0, sbpNone, false, false, 99, "HorzScroll 3"},
+        {1, sbpNone, false, true, 8, "Scrollbar 9"},
+        {1, sbpFirstArrow, false, true, 8, "Scrollbar 12"},
+        {1, sbpFirstArrow, true, true, 8, "Scrollbar 10"},
+        {1, sbpSecondArrow, false, true, 191, "Scrollbar 16"},
+        {1, sbpSecondArrow, true, true, 191, "Scrollbar 14"},
+        {1, sbpNone, false, true, 40, "VertScroll 1"},
+        {1, sbpThumb, false, true, 84, "VertScrollThumb 3"},
+        {1, sbpNone, false, true, 99, "Scrollbar 20"},
+        {1, sbpThumb, true, true, 99, "Scrollbar 21"},
+    };
+    for (const Case& c : cases) {
+        TScrollBarLook look;
+        look.Orientation = c.orientation;
+        look.Bar = c.orientation == 0 ? TPoint(200, 17) : TPoint(17, 200);
+        look.Window = look.Bar;
+        look.Arrow = 17;
+        look.ThumbStart = 80;
+        look.ThumbEnd = 120;
+        look.Enabled = c.enabled;
+        look.HotPart = c.hotPart;
+        look.Pressed = c.pressed;
+        const auto picture = PaintScrollBarPicture(ProbeData(), look);
+        ASSERT_TRUE(picture);
+        const int x = c.orientation == 0 ? c.along : 8;
+        const int y = c.orientation == 0 ? 8 : c.along;
+        EXPECT_EQ(PictureAt(*picture, x, y), c.expected)
+            << "orientation " << c.orientation << " hot " << c.hotPart << " pressed " << c.pressed << " at " << c.along;
+    }
+}
+
+TEST(ScrollBarPicture, ShortBarDrawsHalfArrowsAndNothingThatDoesNotFit)
+{
+    TScrollBarLook look;
+    look.Orientation = 1;
+    look.Bar = TPoint(17, 20);
+    look.Window = look.Bar;
+    look.Arrow = 17;
+    look.ThumbStart = 17;
+    look.ThumbEnd = 17;
+    auto picture = PaintScrollBarPicture(ProbeData(), look);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Height(), 20);
+    EXPECT_EQ(PictureAt(*picture, 8, 5), "Scrollbar 9");
+    EXPECT_EQ(PictureAt(*picture, 8, 14), "Scrollbar 13");
+
+    // A bar larger than the window it goes into is not drawn.
+    look.Window = TPoint(17, 19);
+    EXPECT_FALSE(PaintScrollBarPicture(ProbeData(), look));
+    // Nor without the Scrollbar picture.
+    TSkinData bare(nullptr);
+    look.Window = look.Bar;
+    EXPECT_FALSE(PaintScrollBarPicture(bare, look));
+}
+
 // ---- the drawn bar over the native one ----------------------------------------------------------
 
 // The same input on a control's vertical bar gives the same native
@@ -348,6 +440,433 @@ TEST_F(ScrollSkinTest, ClicksAndDragsOnTheDrawnBarScrollAsOnTheNativeOne)
             delete skinned;
         }
     }
+}
+
+TEST_F(ScrollSkinTest, DrawnBarsLieOverTheNativeOnesThroughResizesAndHideWithThem)
+{
+    for (Kind kind : {Kind::Memo, Kind::RichEdit, Kind::ListView, Kind::ScrollBar}) {
+        SCOPED_TRACE(KindName(kind));
+        TWinControl* control = Make(kind);
+        TSkinControl* skin = Skin(kind, control);
+        std::vector<std::pair<TWScrollbar*, LONG>> bars;
+        if (kind == Kind::ScrollBar) {
+            bars.push_back({static_cast<TSkinScControl*>(skin)->Bar(), OBJID_CLIENT});
+        } else {
+            bars.push_back({static_cast<TSkinScrollbar*>(skin)->VerticalBar(), OBJID_VSCROLL});
+            bars.push_back({static_cast<TSkinScrollbar*>(skin)->HorizontalBar(), OBJID_HSCROLL});
+        }
+        auto expectOver = [&](const char* when) {
+            for (const auto& [bar, object] : bars) {
+                const SCROLLBARINFO native = NativeBar(control, object);
+                if (native.rgstate[0] & STATE_SYSTEM_INVISIBLE) {
+                    EXPECT_FALSE(bar->Shown()) << when << ": the native bar is hidden";
+                    continue;
+                }
+                RECT drawn{};
+                GetWindowRect(bar->Handle(), &drawn);
+                EXPECT_TRUE(EqualRect(&drawn, &native.rcScrollBar))
+                    << when << ": drawn " << drawn.left << "," << drawn.top << "-" << drawn.right << ","
+                    << drawn.bottom << " native " << native.rcScrollBar.left << "," << native.rcScrollBar.top << "-"
+                    << native.rcScrollBar.right << "," << native.rcScrollBar.bottom;
+                EXPECT_TRUE(bar->Shown()) << when;
+                EXPECT_TRUE(IsWindowVisible(bar->Handle())) << when;
+            }
+        };
+        expectOver("attached");
+        control->SetBounds(60, 50, kind == Kind::ScrollBar ? control->Width() : 300, 150);
+        PumpFor(30);
+        expectOver("moved and resized");
+        control->SetBounds(60, 50, kind == Kind::ScrollBar ? control->Width() : 180, 260);
+        PumpFor(30);
+        expectOver("resized again");
+
+        control->Hide();
+        PumpFor(20);
+        for (const auto& [bar, object] : bars) {
+            EXPECT_FALSE(bar->Shown());
+            EXPECT_FALSE(IsWindowVisible(bar->Handle()));
+        }
+        control->Show();
+        PumpFor(30);
+        expectOver("shown again");
+        delete control;
+    }
+}
+
+// Hiding and placing the window keep its Visible and the window's own
+// state the same, whoever hid it.
+TEST_F(ScrollSkinTest, ShownIsTheWindowsVisibility)
+{
+    TWinControl* memo = Make(Kind::Memo);
+    auto* skin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
+    TWScrollbar* bar = skin->VerticalBar();
+    auto expectShown = [&](bool shown, const char* when) {
+        EXPECT_EQ(bar->Shown(), shown) << when;
+        EXPECT_EQ(bar->Visible(), shown) << when;
+        EXPECT_EQ(IsWindowVisible(bar->Handle()) != FALSE, shown) << when;
+    };
+    expectShown(true, "attached");
+    bar->HideScrollbar();
+    expectShown(false, "hidden");
+    bar->SetPosition(memo->Handle());
+    expectShown(true, "placed again");
+    ShowWindow(memo->Handle(), SW_HIDE);
+    bar->SetPosition(memo->Handle());
+    expectShown(false, "target hidden behind the control's back");
+    ShowWindow(memo->Handle(), SW_SHOWNA);
+    bar->SetPosition(memo->Handle());
+    expectShown(true, "target shown");
+}
+
+// A drawn bar without the geometry of its native bar stays hidden.
+TEST_F(ScrollSkinTest, BarWithoutGeometryStaysHidden)
+{
+    TWinControl* memo = Make(Kind::Memo);
+    TSkinScrollbar skin(nullptr);
+    TWScrollbar bar(nullptr);
+    bar.AttachHwnd(&skin, memo->Handle(), ssFrameVertical);
+    EXPECT_FALSE(bar.Shown()) << "the skin has no skin data";
+    TWScrollbar control(nullptr);
+    control.AttachHwnd(&skin, memo->Handle(), ssControl);
+    EXPECT_FALSE(control.Shown()) << "a stand-alone bar without its control";
+}
+
+// A stand-alone bar lies across when its Kind says so, and its arrows
+// scroll it along.
+TEST_F(ScrollSkinTest, HorizontalStandAloneBar)
+{
+    auto* bar = new TScrollBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(20, 250, 300, GetSystemMetrics(SM_CYHSCROLL));
+    bar->SetParams(10, 0, 100);
+    auto* skin = new TSkinScControl(bar);
+    skin->InitScrollbar(bar, &ProbeData(), nullptr, nullptr);
+    PumpFor(30);
+    EXPECT_EQ(skin->Bar()->Orientation(), 0);
+    EXPECT_EQ(HitAt(skin->Bar()->Handle(), 8, 8).Frame, 1) << "left arrow";
+    RECT r;
+    GetWindowRect(bar->Handle(), &r);
+    UserDrag({r.right - 8, r.top + 8}, {r.right - 8, r.top + 8});
+    PumpFor(200);
+    EXPECT_EQ(bar->Position(), 11);
+    UserDrag({r.left + 8, r.top + 8}, {r.left + 8, r.top + 8});
+    PumpFor(200);
+    EXPECT_EQ(bar->Position(), 10);
+}
+
+// A scroll-bar control shorter than its two arrows: the lower half is the
+// down arrow, drawn and hit as such.
+TEST_F(ScrollSkinTest, ShortBarIsHitAsDrawn)
+{
+    auto* bar = new TScrollBar(form);
+    bar->SetParent(form);
+    bar->SetKind(sbVertical);
+    bar->SetBounds(20, 20, GetSystemMetrics(SM_CXVSCROLL), 24);
+    bar->SetParams(50, 0, 100);
+    auto* skin = new TSkinScControl(bar);
+    skin->InitScrollbar(bar, &ProbeData(), nullptr, nullptr);
+    PumpFor(30);
+    HWND drawn = skin->Bar()->Handle();
+    EXPECT_EQ(HitAt(drawn, 8, 4).Frame, 9) << "up arrow";
+    EXPECT_EQ(HitAt(drawn, 8, 16).Frame, 13) << "down arrow";
+    for (int y : {13, 16, 22})
+        EXPECT_EQ(skin->Bar()->GetScrollPos(TPoint(8, y)), sbpSecondArrow) << y;
+    for (int y : {0, 11})
+        EXPECT_EQ(skin->Bar()->GetScrollPos(TPoint(8, y)), sbpFirstArrow) << y;
+}
+
+// The pieces under the mouse show hot, the one held down pressed; the
+// pressed thumb follows the cursor.
+TEST_F(ScrollSkinTest, HotAndPressedPieces)
+{
+    TWinControl* memo = Make(Kind::Memo, 20, 20, 240, 200, 40);
+    auto* skin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
+    TWScrollbar* bar = skin->VerticalBar();
+    HWND drawn = bar->Handle();
+    const SCROLLBARINFO native = NativeBar(memo, OBJID_VSCROLL);
+    const RECT& r = native.rcScrollBar;
+    const int x = (r.left + r.right) / 2;
+    const int thumbMiddle = (native.xyThumbTop + native.xyThumbBottom) / 2;
+    ASSERT_GT(native.xyThumbBottom - native.xyThumbTop, 24) << "a thumb long enough for its grip";
+
+    struct Case {
+        int at;          // along the bar
+        int probe;       // where the picture is read
+        int element;     // its element and frame there
+        int frame;
+    };
+    const Case hot[] = {
+        {8, 8, kScrollbarId, 12},
+        {r.bottom - r.top - 8, r.bottom - r.top - 8, kScrollbarId, 16},
+        {thumbMiddle, native.xyThumbTop + 3, kVertThumbId, 3},
+        {thumbMiddle, thumbMiddle, kScrollbarId, 22},
+        {native.xyThumbTop - 6, native.xyThumbTop - 6, kVertScrollId, 1},
+    };
+    for (const Case& c : hot) {
+        UserMoveTo(x, r.top + c.at);
+        PumpFor(60);
+        const ProbeSkin::TProbeHit hit = HitAt(drawn, 8, c.probe);
+        EXPECT_EQ(hit.Id, c.element) << "hot at " << c.at;
+        EXPECT_EQ(hit.Frame, c.frame) << "hot at " << c.at;
+    }
+    UserMoveTo(r.left - 60, r.top + 8);
+    PumpFor(60);
+    EXPECT_EQ(bar->HotPart(), sbpNone);
+    EXPECT_EQ(HitAt(drawn, 8, 8).Frame, 9) << "the mouse left";
+
+    // Held down: probed from a timer while the system's scroll loop runs,
+    // which then lets the button go.
+    static HWND probed;
+    static int probeAt;
+    static POINT release;
+    static ProbeSkin::TProbeHit seen;
+    static bool pressedSeen;
+    static TWScrollbar* probedBar;
+    probed = drawn;
+    probedBar = bar;
+    const Case pressed[] = {
+        {8, 8, kScrollbarId, 10},
+        {r.bottom - r.top - 8, r.bottom - r.top - 8, kScrollbarId, 14},
+        // The thumb is taken 20 pixels down; it is drawn there, pressed.
+        {thumbMiddle, native.xyThumbTop + 20 + 3, kVertThumbId, 2},
+    };
+    for (const Case& c : pressed) {
+        SendMessageW(memo->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
+        PumpFor(30);
+        const int travel = c.frame == 2 ? 20 : 0;
+        probeAt = c.probe;
+        release = {x, r.top + c.at + travel};
+        seen = {};
+        pressedSeen = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            pressedSeen = probedBar->Pressed();
+            seen = HitAt(probed, 8, probeAt);
+            INPUT up = MouseAt(release.x, release.y, MOUSEEVENTF_LEFTUP);
+            SendInput(1, &up, sizeof(INPUT));
+        });
+        std::vector<INPUT> inputs{MouseAt(x, r.top + c.at, 0), MouseAt(x, r.top + c.at, MOUSEEVENTF_LEFTDOWN)};
+        if (travel)
+            for (int step = 1; step <= 4; ++step)
+                inputs.push_back(MouseAt(x, r.top + c.at + travel * step / 4, 0));
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        PumpFor(600);
+        KillTimer(nullptr, timer);
+        EXPECT_TRUE(pressedSeen) << "pressed at " << c.at;
+        EXPECT_EQ(seen.Id, c.element) << "pressed at " << c.at;
+        EXPECT_EQ(seen.Frame, c.frame) << "pressed at " << c.at;
+        EXPECT_FALSE(bar->Pressed());
+    }
+}
+
+// Keys and the wheel scroll the control without touching its bar; the
+// drawn thumb goes where the native one went.
+TEST_F(ScrollSkinTest, KeyboardAndWheelKeepTheDrawnThumbInStep)
+{
+    for (Kind kind : {Kind::Memo, Kind::RichEdit, Kind::ListView}) {
+        for (bool wheel : {false, true}) {
+            SCOPED_TRACE(std::string(KindName(kind)) + (wheel ? ", wheel" : ", keys"));
+            TWinControl* control = Make(kind);
+            SendMessageW(control->Handle(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+            TSkinControl* skin = Skin(kind, control);
+            HWND drawn = VerticalDrawn(kind, skin)->Handle();
+            PumpFor(30);
+            const int before = NativeBar(control, OBJID_VSCROLL).xyThumbTop;
+            RECT r;
+            GetWindowRect(control->Handle(), &r);
+            if (wheel) {
+                UserMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                for (int i = 0; i < 3; ++i) {
+                    INPUT input = MouseAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, MOUSEEVENTF_WHEEL);
+                    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+                    SendInput(1, &input, sizeof(INPUT));
+                }
+            } else {
+                control->SetFocus();
+                PumpFor(20);
+                for (int i = 0; i < 3; ++i)
+                    UserKey(VK_NEXT);
+            }
+            PumpFor(250);
+            const SCROLLBARINFO native = NativeBar(control, OBJID_VSCROLL);
+            ASSERT_GT(native.xyThumbTop, before + 4) << "the control scrolled";
+            const int middle = (native.xyThumbTop + native.xyThumbBottom) / 2;
+            const ProbeSkin::TProbeHit thumb = HitAt(drawn, 8, middle);
+            EXPECT_TRUE(thumb.Id == kVertThumbId || (thumb.Id == kScrollbarId && thumb.Frame == 20))
+                << "thumb or its grip at " << middle << ": " << Probe(ClientPixel(drawn, 8, middle));
+            EXPECT_EQ(HitAt(drawn, 8, before + 1).Id, kVertScrollId) << "the old place is track";
+            delete control;
+        }
+    }
+}
+
+// ---- the control skins -------------------------------------------------------------------------
+
+// The scroll code is the low word of the scroll message; the high word is
+// the thumb's position.
+TEST_F(ScrollSkinTest, ScrollMessagesMakeTheirPartHot)
+{
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT |
+                                    LBS_DISABLENOSCROLL,
+                                20, 20, 200, 160, form->Handle(), nullptr, nullptr, nullptr);
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, 600, 0);
+    for (int i = 0; i < 60; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"一行"));
+    auto* bare = new TSkinScrollbarH(nullptr);
+    bare->Inithwnd(list, &ProbeData(), nullptr, nullptr);
+    TWinControl* memo = Make(Kind::Memo, 240, 20, 200, 160);
+    auto* skin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
+    PumpFor(30);
+
+    struct Case {
+        UINT msg;
+        WORD code;
+        WORD position;
+        int part;
+    };
+    const Case cases[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 0, sbpSecondArrow},
+        {WM_VSCROLL, SB_THUMBTRACK, 40, sbpThumb},
+        {WM_HSCROLL, SB_PAGEUP, 0, sbpPageBefore},
+        {WM_HSCROLL, SB_THUMBTRACK, 3, sbpThumb},
+    };
+    for (const Case& c : cases) {
+        for (HWND window : {list, memo->Handle()}) {
+            const bool isList = window == list;
+            TWScrollbar* vertical = isList ? bare->VerticalBar() : skin->VerticalBar();
+            TWScrollbar* horizontal = isList ? bare->HorizontalBar() : skin->HorizontalBar();
+            SendMessageW(window, c.msg, MAKEWPARAM(c.code, c.position), 0);
+            EXPECT_EQ((c.msg == WM_VSCROLL ? vertical : horizontal)->HotPart(), c.part)
+                << (isList ? "list " : "memo ") << c.code << " at " << c.position;
+        }
+    }
+    // The bare window's bars lie over its own and go with it.
+    const SCROLLBARINFO native = [&] {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetScrollBarInfo(list, OBJID_VSCROLL, &info);
+        return info;
+    }();
+    RECT drawn;
+    GetWindowRect(bare->VerticalBar()->Handle(), &drawn);
+    EXPECT_TRUE(EqualRect(&drawn, &native.rcScrollBar));
+    ShowWindow(list, SW_HIDE);
+    SendMessageW(list, WM_SIZE, 0, 0);
+    EXPECT_FALSE(bare->VerticalBar()->Shown());
+    EXPECT_FALSE(bare->HorizontalBar()->Shown());
+    delete bare;
+    DestroyWindow(list);
+}
+
+// The square between the bars is filled where it lies, whatever the
+// width of the control's frame.
+TEST_F(ScrollSkinTest, CornerSquareFollowsTheFrameWidth)
+{
+    const COLORREF face = ColorToRGB(ProbeData().Colors[csButtonFace]);
+    for (Kind kind : {Kind::Memo, Kind::ListView}) {
+        SCOPED_TRACE(KindName(kind));
+        TWinControl* control = Make(kind);
+        if (kind == Kind::ListView)
+            static_cast<TListView*>(control)->SetBorderStyle(bsNone);
+        Skin(kind, control);
+        HWND window = control->Handle();
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        PumpFor(30);
+        RECT frame;
+        GetWindowRect(window, &frame);
+        const RECT vertical = NativeBar(control, OBJID_VSCROLL).rcScrollBar;
+        const RECT horizontal = NativeBar(control, OBJID_HSCROLL).rcScrollBar;
+        const int left = vertical.left - frame.left;
+        const int top = horizontal.top - frame.top;
+        const int right = vertical.right - frame.left - 1;
+        const int bottom = horizontal.bottom - frame.top - 1;
+        for (POINT p : {POINT{left, top}, POINT{right, bottom}, POINT{left, bottom}, POINT{right, top}})
+            EXPECT_EQ(WindowPixel(window, p.x, p.y), face) << p.x << "," << p.y;
+        delete control;
+    }
+}
+
+TEST_F(ScrollSkinTest, BorderIsDrawnUnlessTheControlHasNone)
+{
+    const COLORREF shadow = ColorToRGB(ProbeData().Colors[csButtonShadow]);
+    const COLORREF face = ColorToRGB(ProbeData().Colors[csButtonFace]);
+    TWinControl* memo = Make(Kind::Memo);
+    auto* memoSkin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
+    TWinControl* list = Make(Kind::ListView, 280, 20, 150, 200);
+    static_cast<TListView*>(list)->SetBorderStyle(bsNone);
+    auto* listSkin = static_cast<TSkinScrollbar*>(Skin(Kind::ListView, list));
+    EXPECT_TRUE(memoSkin->Border()) << "a memo without BorderStyle counts as bordered";
+    EXPECT_FALSE(listSkin->Border());
+
+    RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    PumpFor(30);
+    EXPECT_EQ(WindowPixel(memo->Handle(), 0, 40), shadow);
+    EXPECT_EQ(WindowPixel(memo->Handle(), 1, 40), face);
+    EXPECT_EQ(WindowPixel(memo->Handle(), 100, 0), shadow);
+
+    // The frame painted on request into another DC, answered with the cookie.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 300);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(SendMessageW(memo->Handle(), CN_SkinPaintFrame, reinterpret_cast<WPARAM>(dc), SkinCookie),
+              SkinCookie);
+    EXPECT_EQ(GetPixel(dc, 0, 40), shadow);
+    EXPECT_EQ(GetPixel(dc, 1, 40), face);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(ScrollSkinTest, BarsFollowEnabledAndGoWithTheSkin)
+{
+    TWinControl* memo = Make(Kind::Memo);
+    auto* skin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
+    memo->SetEnabled(false);
+    EXPECT_FALSE(skin->VerticalBar()->Enabled());
+    EXPECT_FALSE(skin->HorizontalBar()->Enabled());
+    memo->SetEnabled(true);
+    EXPECT_TRUE(skin->VerticalBar()->Enabled());
+
+    const HWND vertical = skin->VerticalBar()->Handle();
+    skin->Unsubclass();
+    EXPECT_EQ(skin->VerticalBar(), nullptr);
+    EXPECT_FALSE(IsWindow(vertical));
+    delete skin;
+}
+
+TEST_F(ScrollSkinTest, SkinnedControlsComeAndGoWithoutLeaks)
+{
+    auto childCount = [this] {
+        int count = 0;
+        EnumChildWindows(
+            form->Handle(), [](HWND, LPARAM counter) { return ++*reinterpret_cast<int*>(counter), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    // The first round makes what the process keeps for good (classes,
+    // the skin's pictures).
+    for (Kind kind : {Kind::Memo, Kind::ScrollBar}) {
+        TWinControl* control = Make(kind);
+        Skin(kind, control);
+        delete control;
+    }
+    PumpFor(20);
+    const int windows = childCount();
+    const int slots = FreeGdiSlots();
+    for (int i = 0; i < 50; ++i) {
+        for (Kind kind : {Kind::Memo, Kind::ScrollBar}) {
+            TWinControl* control = Make(kind, 20, 20, 200, 150, 30);
+            Skin(kind, control);
+            RedrawWindow(control->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+            delete control;
+        }
+    }
+    PumpFor(20);
+    EXPECT_EQ(childCount(), windows);
+    EXPECT_EQ(FreeGdiSlots(), slots);
 }
 
 }  // namespace
