@@ -26,22 +26,6 @@ constexpr int kHorzScrollId = 21;
 constexpr int kVertScrollId = 22;
 constexpr int kVertThumbId = 24;
 
-COLORREF ClientPixel(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
-COLORREF WindowPixel(HWND window, int x, int y)
-{
-    HDC dc = GetWindowDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
 ProbeSkin::TProbeHit HitAt(HWND window, int x, int y) { return ProbeSkin::Decode(ClientPixel(window, x, y)); }
 
 // Mouse input as the user gives it, at screen points.
@@ -782,7 +766,7 @@ TEST_F(ScrollSkinTest, CornerSquareFollowsTheFrameWidth)
         const int right = vertical.right - frame.left - 1;
         const int bottom = horizontal.bottom - frame.top - 1;
         for (POINT p : {POINT{left, top}, POINT{right, bottom}, POINT{left, bottom}, POINT{right, top}})
-            EXPECT_EQ(WindowPixel(window, p.x, p.y), face) << p.x << "," << p.y;
+            EXPECT_EQ(ScreenPixel(window, p.x, p.y), face) << p.x << "," << p.y;
         delete control;
     }
 }
@@ -801,9 +785,9 @@ TEST_F(ScrollSkinTest, BorderIsDrawnUnlessTheControlHasNone)
 
     RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     PumpFor(30);
-    EXPECT_EQ(WindowPixel(memo->Handle(), 0, 40), shadow);
-    EXPECT_EQ(WindowPixel(memo->Handle(), 1, 40), face);
-    EXPECT_EQ(WindowPixel(memo->Handle(), 100, 0), shadow);
+    EXPECT_EQ(ScreenPixel(memo->Handle(), 0, 40), shadow);
+    EXPECT_EQ(ScreenPixel(memo->Handle(), 1, 40), face);
+    EXPECT_EQ(ScreenPixel(memo->Handle(), 100, 0), shadow);
 
     // The frame painted on request into another DC, answered with the cookie.
     HDC screen = GetDC(nullptr);
