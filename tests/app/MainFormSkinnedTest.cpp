@@ -147,6 +147,49 @@ TEST_F(MainFormSkinnedTest, GroupBoxesGetTheSkinsFrameLineOnTheSkinsFace)
     }
 }
 
+TEST_F(MainFormSkinnedTest, TabStripIsDrawnFromTheSkinAndFollowsAClick)
+{
+    auto* pages = Get<TPageControl>("pgc1");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(SkinOf(pages), nullptr);
+    HWND h = pages->Handle();
+    const int tabsId = ProbeElementId("Tabs", "Image");
+    const int count = static_cast<int>(SendMessageW(h, TCM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(count, 3);
+    auto tabRect = [&](int index) {
+        RECT r{};
+        SendMessageW(h, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    // Element and frame beside each tab's caption: the current tab in the
+    // second frame, the others in the first.
+    auto faces = [&] {
+        std::vector<std::pair<int, int>> seen;
+        for (int i = 0; i < count; ++i) {
+            const RECT r = tabRect(i);
+            const ProbeSkin::TProbeHit hit = Decode(ClientPixel(h, r.left + 4, (r.top + r.bottom) / 2));
+            seen.emplace_back(hit.Id, hit.Frame);
+        }
+        return seen;
+    };
+    auto expected = [&](int current) {
+        std::vector<std::pair<int, int>> want;
+        for (int i = 0; i < count; ++i)
+            want.emplace_back(tabsId, i == current ? 2 : 1);
+        return want;
+    };
+    const int start = pages->ActivePageIndex();
+    EXPECT_EQ(faces(), expected(start));
+
+    const int next = (start + 1) % count;
+    const RECT r = tabRect(next);
+    const TPoint p = pages->ClientToScreen(TPoint(r.left + 6, (r.top + r.bottom) / 2));
+    UserClickAt(p.X, p.Y);
+    ASSERT_TRUE(PumpUntil([&] { return pages->ActivePageIndex() == next; })) << "a click turns the page";
+    PumpFor(50);
+    EXPECT_EQ(faces(), expected(next));
+}
+
 TEST_F(MainFormSkinnedTest, NoNativeComboArrowRemainsVisible)
 {
     int checked = 0;
