@@ -16,6 +16,9 @@ class EditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The hover tests expect no pointer over the edit: the test before
+        // may have left it anywhere on the display.
+        SetCursorPos(0, 0);
         form = new TForm(Application);
         form->SetBounds(30, 30, 320, 200);
         other = new TEdit(form);
