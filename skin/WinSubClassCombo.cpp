@@ -2,9 +2,13 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
 #include "WinSubClassEdit.h"
+#include "WinSubClassScroll.h"
+#include "WinSubClassScrollCtl.h"
 
 int ComboFrame(bool focused, bool pressed, bool hot, bool enabled)
 {
@@ -49,6 +53,153 @@ int MirroredFrame(int frame, int frames) { return frames - frame + 1; }
 
 }  // namespace
 
+// ---- the drop-down list's bar -----------------------------------------------------------------
+
+int DraggedListPosition(int offset, int track, int thumb, const SCROLLINFO& info)
+{
+    offset = std::max(offset, 0);
+    const int room = track - thumb;
+    const int page = static_cast<int>(info.nPage);
+    int position = info.nMin;
+    if (page) {
+        offset = std::min(offset, room + 1);
+        if (room > 0)
+            position = MulDiv(offset, info.nMax - info.nMin - page, room) + info.nMin;
+        if (position >= info.nMax - page)
+            position = info.nMax - page + 1;
+    } else {
+        offset = std::min(offset, room);
+        if (track > 0)
+            position = std::min(MulDiv(offset, info.nMax - info.nMin, track) + info.nMin, info.nMax);
+    }
+    return std::max(position, info.nMin);
+}
+
+PLATFORM_CLASS_INFO(TComboxScrollBar, TSkinControl)
+
+TComboxScrollBar::TComboxScrollBar(TComponent* owner)
+    : TSkinControl(owner), arrowSize_(GetSystemMetrics(SM_CXHSCROLL))
+{
+}
+
+bool TComboxScrollBar::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_NCPAINT:
+        // The list paints its frame; the bar goes over it afterwards.
+        return true;
+    case WM_NCMOUSEMOVE:
+        return message.WParam != HTHSCROLL && message.WParam != HTVSCROLL;
+    case WM_NCLBUTTONDOWN:
+        return !NCLButtonDown(message);
+    default:
+        return inherited::BeforeProc(message);
+    }
+}
+
+void TComboxScrollBar::AfterProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_NCPAINT:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case 0x01AE:
+        PaintControl(nullptr);
+        break;
+    default:
+        inherited::AfterProc(message);
+        break;
+    }
+}
+
+void TComboxScrollBar::DrawControl(HDC dc, const TRect&) { PaintScrollbar(dc); }
+
+void TComboxScrollBar::PaintScrollbar(HDC dc)
+{
+    SCROLLBARINFO bar{};
+    if (!skinData_->GetScrollBarInfo(handle_, OBJID_VSCROLL, bar) || (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+        return;
+    const TRect r = bar.rcScrollBar;
+    TScrollBarLook look;
+    look.Orientation = 1;
+    look.Bar = TPoint{r.Width(), r.Height()};
+    look.Window = TPoint{windowRect_.Width(), windowRect_.Height()};
+    look.Arrow = arrowSize_;
+    look.ThumbStart = bar.xyThumbTop;
+    look.ThumbEnd = bar.xyThumbBottom;
+    look.Enabled = (bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+    const std::unique_ptr<TBitmap> picture = PaintScrollBarPicture(*skinData_, look);
+    if (picture)
+        BitBlt(dc, r.Left - windowRect_.Left, r.Top - windowRect_.Top, picture->Width(), picture->Height(),
+               picture->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+namespace {
+
+// How long the drag loop waits for a message before it looks again whether
+// it still has the capture and the list.
+constexpr DWORD kDragWait = 50;
+
+}  // namespace
+
+bool TComboxScrollBar::NCLButtonDown(const TMessage& message)
+{
+    SCROLLBARINFO bar{};
+    if (message.WParam != HTVSCROLL || !skinData_->GetScrollBarInfo(handle_, OBJID_VSCROLL, bar))
+        return false;
+    const int at = GET_Y_LPARAM(message.LParam) - bar.rcScrollBar.top;
+    if (at < bar.xyThumbTop || at > bar.xyThumbBottom)
+        return false;
+
+    // Only locals from here on: what the loop dispatches may free the skin.
+    const HWND list = handle_;
+    SetCapture(list);
+    POINT start{};
+    GetCursorPos(&start);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(list, SB_VERT, &info);
+    const int offset0 = bar.xyThumbTop - arrowSize_;
+    const int track = bar.rcScrollBar.bottom - bar.rcScrollBar.top - 2 * arrowSize_;
+    const int thumb = bar.xyThumbBottom - bar.xyThumbTop;
+    int last = info.nPos;
+
+    while (IsWindow(list) && GetCapture() == list) {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kDragWait, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            // The program's own loop must still see it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_NCLBUTTONUP || msg.message == WM_LBUTTONUP) {
+            SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, last), 0);
+            PostMessageW(list, WM_VSCROLL, SB_ENDSCROLL, 0);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE)
+            continue;
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const int position = DraggedListPosition(offset0 + cursor.y - start.y, track, thumb, info);
+        if (position != last && IsWindow(list)) {
+            SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), 0);
+            last = position;
+        }
+    }
+    if (GetCapture() == list)
+        ReleaseCapture();
+    return true;
+}
+
+// ---- the combo box ------------------------------------------------------------------------------
+
 PLATFORM_CLASS_INFO(TSkinComBox, TSkinControl)
 
 TSkinComBox::TSkinComBox(TComponent* owner) : TSkinControl(owner) {}
@@ -61,7 +212,7 @@ void TSkinComBox::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* can
         return;
     inherited::Init(skinForm, data, canvas, useSkinColor);
     if (control_)
-        Attached();
+        Attached(true);
 }
 
 void TSkinComBox::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm)
@@ -70,26 +221,67 @@ void TSkinComBox::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSk
         return;
     inherited::Inithwnd(window, data, canvas, skinForm);
     if (Initialized())
-        Attached();
+        Attached(false);
 }
 
-void TSkinComBox::Attached()
+void TSkinComBox::Attached(bool listSkins)
 {
     style_ = GetWindowLongEx(GWL_STYLE);
     if ((style_ & 3) == CBS_SIMPLE) {
         COMBOBOXINFO info{};
-        if (skinData_->GetComboBoxInfo(handle_, info))
-            listWindow_ = info.hwndList;
+        if (!skinData_->GetComboBoxInfo(handle_, info))
+            return;
+        listWindow_ = info.hwndList;
+        if (!listSkins || IsPopupWindow(listWindow_) || !(GetWindowLongPtrW(listWindow_, GWL_STYLE) & WS_CHILD))
+            return;
+        listSkin_ = new TSkinScrollbarH(this);
+        listSkin_->Inithwnd(listWindow_, skinData_, nullptr, skinForm_);
         return;
     }
+    if (listSkins)
+        SkinDropList();
     if (!IsWindowUnicode(handle_))
         FindBtn();
+    listWindow_ = nullptr;
+}
+
+void TSkinComBox::SkinDropList()
+{
+    COMBOBOXINFO info{};
+    if (!(style_ & CBS_DROPDOWN) || !skinData_->GetComboBoxInfo(handle_, info))
+        return;
+    dropList_ = new TComboxScrollBar(this);
+    dropList_->Inithwnd(info.hwndList, skinData_, nullptr, skinForm_);
+}
+
+void TSkinComBox::FreeListSkins()
+{
+    for (TSkinControl* skin : {listSkin_, static_cast<TSkinControl*>(dropList_)}) {
+        if (!skin)
+            continue;
+        skin->Unsubclass();
+        delete skin;
+    }
+    listSkin_ = nullptr;
+    dropList_ = nullptr;
+}
+
+void TSkinComBox::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == listSkin_)
+        listSkin_ = nullptr;
+    if (component == dropList_)
+        dropList_ = nullptr;
 }
 
 void TSkinComBox::Unsubclass()
 {
     inherited::Unsubclass();
     ReleaseButton();
+    FreeListSkins();
 }
 
 void TSkinComBox::FindBtn()

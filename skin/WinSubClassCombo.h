@@ -1,6 +1,7 @@
 // The combo-box skin: the frame and the drop-down button drawn from the
-// skin over the native ones, with the button's hot and pressed looks.
-// The native combo box keeps its text, its list and all of its behaviour.
+// skin over the native ones, with the button's hot and pressed looks, and
+// the scroll bars of the combo's list drawn from the skin. The native combo
+// box keeps its text, its list and all of its behaviour.
 //
 // Threads: the thread that owns the window.
 #pragma once
@@ -13,6 +14,35 @@ int ComboFrame(bool focused, bool pressed, bool hot, bool enabled);
 // The same for the flat manner (the picture's Style 1): 1, 3 disabled, 4
 // focused, 2 pressed or else 4 hot; the mouse wins over the state.
 int FlatComboFrame(bool focused, bool pressed, bool hot, bool enabled);
+
+// The list position a thumb dragged offset pixels below the upper arrow
+// stands for: track is the room between the arrows, thumb the thumb's
+// length, info the list's range, page and position.
+int DraggedListPosition(int offset, int track, int thumb, const SCROLLINFO& info);
+
+// The vertical bar of a combo box's drop-down list, painted from the skin
+// straight into the list's frame. It shows no hot or pressed parts; a
+// press on its thumb runs a drag loop of its own, other presses go to the
+// list's own bar.
+class TComboxScrollBar : public TSkinControl {
+    PLATFORM_CLASS(TComboxScrollBar, TSkinControl)
+public:
+    explicit TComboxScrollBar(TComponent* owner);
+
+protected:
+    bool BeforeProc(TMessage& message) override;
+    void AfterProc(TMessage& message) override;
+    void DrawControl(HDC dc, const TRect& r) override;
+
+private:
+    // A press on the thumb (screen point): drags it until the button goes
+    // up, the capture is lost, the list goes or the program is told to
+    // quit. False when the press is not on the thumb.
+    bool NCLButtonDown(const TMessage& message);
+    void PaintScrollbar(HDC dc);
+
+    int arrowSize_;
+};
 
 class TSkinComBox : public TSkinControl {
     PLATFORM_CLASS(TSkinComBox, TSkinControl)
@@ -30,15 +60,25 @@ public:
     // Where the button was last drawn, in window coordinates.
     TRect ButtonRect() const { return buttonRect_; }
     HWND ButtonWindow() const { return buttonWindow_; }
+    // The skin of a drop-down list's bar, and of a simple combo box's list
+    // when it is a child window; nullptr without.
+    TSkinControl* DropListSkin() const { return dropList_; }
+    TSkinControl* ListSkin() const { return listSkin_; }
 
 protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    // After attaching: a simple combo box's list is noted; other kinds get
-    // their first child hooked.
-    void Attached();
+    // A drop-down list gets its bar skinned.
+    void SkinDropList();
+    void FreeListSkins();
+    // After attaching: a simple combo box's list is noted (with listSkins
+    // and a child-window list, its bars skinned); the drop-down kinds get
+    // their list's bar skinned (with listSkins) and their first child
+    // hooked.
+    void Attached(bool listSkins);
     // Hooks the combo's first child window so that its paints and clicks
     // reach the skin.
     void FindBtn();
@@ -58,5 +98,7 @@ private:
     HWND listWindow_ = nullptr;
     HWND buttonWindow_ = nullptr;
     TSubclassLink* buttonLink_ = nullptr;
+    TSkinControl* listSkin_ = nullptr;
+    TComboxScrollBar* dropList_ = nullptr;
     TRect buttonRect_;
 };

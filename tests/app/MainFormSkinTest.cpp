@@ -3,6 +3,10 @@
 // exists yet, so the window itself stays as the class library draws it.
 #include "MainFormFixture.h"
 
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
+#include "WinSubClassCombo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,6 +67,50 @@ TEST_F(MainFormSkinTest, NothingIsSkinnedWithoutTheSkinManager)
 {
     EXPECT_NE(GetMenu(form->Handle()), nullptr) << "the menu bar stays the window's own";
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC)), ControlWindowProc);
+}
+
+}  // namespace
+
+namespace {
+
+// The window skinned as the manager does it: a form skin attached and
+// activated by its private message.
+TEST_F(MainFormSkinTest, PortComboAndEditsGetTheirSkins)
+{
+    auto* formSkin = new TWinSkinForm(form.get(), form->Handle(), "TMainForm");
+    formSkin->InitTform(form->skndt1, form.get());
+    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
+    PumpFor(100);
+    auto skinOf = [&](const TControl* control) -> TSkinControl* {
+        for (TSkinControl* skin : formSkin->ControlSkins())
+            if (skin->Control() == control)
+                return skin;
+        return nullptr;
+    };
+    TSkinControl* port = skinOf(form->ComboBoxPort);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->ClassName(), "TSkinComBox");
+    EXPECT_NE(static_cast<TSkinComBox*>(port)->DropListSkin(), nullptr);
+
+    const COLORREF shadow = static_cast<COLORREF>(ColorToRGB(form->skndt1->Colors[csButtonShadow]));
+    int edits = 0;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* edit = dynamic_cast<TEdit*>(form->Components(i));
+        if (!edit)
+            continue;
+        ++edits;
+        TSkinControl* skin = skinOf(edit);
+        ASSERT_NE(skin, nullptr) << edit->Name().c_str();
+        EXPECT_EQ(skin->ClassName(), "TSkinEdit") << edit->Name().c_str();
+        if (!edit->Showing())
+            continue;
+        HDC dc = GetWindowDC(edit->Handle());
+        EXPECT_EQ(GetPixel(dc, 0, edit->Height() / 2), shadow) << edit->Name().c_str();
+        ReleaseDC(edit->Handle(), dc);
+    }
+    EXPECT_GT(edits, 0);
+    delete formSkin;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "ProbePixels.h"
@@ -417,6 +418,236 @@ TEST_F(ComboSkinTest, FormSkinGivesComboBoxesTheirSkin)
         EXPECT_EQ(button.Frame, 1);
     }
     delete formSkin;
+}
+
+}  // namespace
+
+// ---- the drop-down list's bar ------------------------------------------------------
+
+namespace {
+
+TEST(DraggedListPosition, FollowsTheThumbWithinTheRange)
+{
+    auto info = [](int min, int max, UINT page, int position) {
+        SCROLLINFO i{};
+        i.cbSize = sizeof i;
+        i.nMin = min;
+        i.nMax = max;
+        i.nPage = page;
+        i.nPos = position;
+        return i;
+    };
+    struct Case {
+        const char* what;
+        int offset, track, thumb;
+        SCROLLINFO info;
+        int position;
+    } const cases[] = {
+        {"top", 0, 100, 20, info(0, 29, 8, 0), 0},
+        {"above the top", -15, 100, 20, info(0, 29, 8, 0), 0},
+        {"half way", 40, 100, 20, info(0, 29, 8, 0), 11},
+        {"the last page", 80, 100, 20, info(0, 29, 8, 0), 22},
+        {"below the end", 300, 100, 20, info(0, 29, 8, 0), 22},
+        {"from a minimum", 40, 100, 20, info(5, 34, 8, 5), 16},
+        {"no page", 50, 100, 16, info(0, 100, 0, 0), 50},
+        {"no page, below the end", 500, 100, 16, info(0, 100, 0, 0), 84},
+        {"no room", 10, 20, 20, info(0, 29, 8, 0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DraggedListPosition(c.offset, c.track, c.thumb, c.info), c.position) << c.what;
+}
+
+// Steps run by a thread timer while the drag loop runs: the loop
+// dispatches the timer's messages like any other.
+struct DragScript {
+    static DragScript* current;
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (current && current->next < current->steps.size())
+            current->steps[current->next++]();
+    }
+};
+DragScript* DragScript::current = nullptr;
+
+class DropListTest : public ComboSkinTest {
+protected:
+    // A drop-down list combo of 30 items, skinned, with its list open.
+    HWND OpenList()
+    {
+        combo = Combo(csDropDownList, 20, 30);
+        skin = Skin(combo);
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+        PumpUntil([&] { return combo->DroppedDown(); });
+        PumpFor(50);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(combo->Handle(), &info);
+        return info.hwndList;
+    }
+    SCROLLBARINFO Bar(HWND list)
+    {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        GetScrollBarInfo(list, OBJID_VSCROLL, &bar);
+        return bar;
+    }
+    // Presses the thumb as the list does for a press on its frame, with
+    // the script's steps running every 20 ms; the time the drag took.
+    DWORD DragThumb(HWND list, DragScript& script)
+    {
+        const SCROLLBARINFO bar = Bar(list);
+        const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+        const int y = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+        SetCursorPos(x, y);
+        DragScript::current = &script;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, &DragScript::Tick);
+        const DWORD started = GetTickCount();
+        SendMessageW(list, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(x, y));
+        const DWORD took = GetTickCount() - started;
+        KillTimer(nullptr, timer);
+        DragScript::current = nullptr;
+        return took;
+    }
+    void TearDown() override
+    {
+        if (combo)
+            SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+        ComboSkinTest::TearDown();
+    }
+
+public:
+    TComboBox* combo = nullptr;
+    TSkinComBox* skin = nullptr;
+};
+
+TEST_F(DropListTest, ListBarIsDrawnFromTheSkin)
+{
+    ShowAndSettle();
+    HWND list = OpenList();
+    ASSERT_NE(skin->DropListSkin(), nullptr);
+    EXPECT_EQ(skin->DropListSkin()->Handle(), list);
+    const SCROLLBARINFO bar = Bar(list);
+    ASSERT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+    RECT window;
+    GetWindowRect(list, &window);
+    const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2 - window.left;
+    struct Case {
+        const char* piece;
+        int y;
+    } const cases[] = {
+        {"up arrow", bar.rcScrollBar.top - window.top + 4},
+        {"thumb", bar.rcScrollBar.top - window.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2},
+        {"down arrow", bar.rcScrollBar.bottom - window.top - 4},
+    };
+    for (const Case& c : cases) {
+        HDC dc = GetWindowDC(list);
+        const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(GetPixel(dc, x, c.y));
+        ReleaseDC(list, dc);
+        EXPECT_NE(hit.Id, 0) << c.piece;
+    }
+}
+
+TEST_F(DropListTest, ThumbDragScrollsTheList)
+{
+    ShowAndSettle();
+    HWND list = OpenList();
+    ASSERT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+    DragScript script;
+    script.steps = {
+        [] {
+            POINT p;
+            GetCursorPos(&p);
+            SetCursorPos(p.x, p.y + 30);
+        },
+        [&] { PostMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, 0); },
+        [&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); },
+    };
+    DragThumb(list, script);
+    PumpFor(30);
+    const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), top);
+    EXPECT_NE(GetCapture(), list);
+}
+
+TEST_F(DropListTest, QuitDuringADragEndsTheLoopAndIsPostedAgain)
+{
+    ShowAndSettle();
+    HWND list = OpenList();
+    DragScript script;
+    // The button is let go late, in case the loop kept running.
+    script.steps = {[] { PostQuitMessage(7); }};
+    for (int i = 0; i < 50; ++i)
+        script.steps.push_back([] {});
+    script.steps.push_back([&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); });
+    EXPECT_LT(DragThumb(list, script), 700u);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was swallowed";
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(DropListTest, LostCaptureEndsTheLoop)
+{
+    ShowAndSettle();
+    HWND list = OpenList();
+    DragScript script;
+    script.steps = {[] { ReleaseCapture(); }};
+    for (int i = 0; i < 50; ++i)
+        script.steps.push_back([] {});
+    script.steps.push_back([&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); });
+    EXPECT_LT(DragThumb(list, script), 700u);
+}
+
+TEST_F(DropListTest, UnsubclassAndDestructionFreeTheListSkinOnce)
+{
+    ShowAndSettle();
+    HWND list = OpenList();
+    SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    const LONG_PTR ours = GetWindowLongPtrW(list, GWLP_WNDPROC);
+    skin->Unsubclass();
+    EXPECT_EQ(skin->DropListSkin(), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(list, GWLP_WNDPROC), ours) << "the list has its own procedure back";
+    foreignPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+    delete skin;
+    EXPECT_EQ(GetWindowLongPtrW(list, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ForeignProc));
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(foreignPrevious));
+}
+
+TEST_F(ComboSkinTest, SimpleComboListGetsItsBarsSkinned)
+{
+    ShowAndSettle();
+    TComboBox* combo = Combo(csSimple, 20, 30);
+    combo->SetHeight(120);
+    TSkinComBox* skin = Skin(combo);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo->Handle(), &info));
+    ASSERT_NE(skin->ListSkin(), nullptr);
+    EXPECT_EQ(skin->ListSkin()->Handle(), info.hwndList);
+    EXPECT_EQ(skin->DropListSkin(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboSkinTest, ManySkinnedComboBoxesLeaveNoHandles)
+{
+    ShowAndSettle();
+    auto cycle = [&] {
+        TComboBox* combo = Combo(csDropDownList, 20, 30);
+        auto* skin = new TSkinComBox(combo);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+        UpdateWindow(skin->DropListSkin()->Handle());
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+        skin->PaintControl(nullptr);
+        delete combo;
+    };
+    ExpectNoHandlesLeft(cycle);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ComCtrls.h"
-#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
@@ -422,13 +421,7 @@ TEST_F(DateTimeSkinTest, ManySkinnedEditsAndPickersLeaveNoHandles)
         skin->ArrowButton()->Repaint();
         delete picker;
     };
-    cycle();
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 500; ++i)
-        cycle();
-    PumpFor(20);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle);
 }
 
 }  // namespace

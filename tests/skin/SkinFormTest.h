@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Forms.h"
+#include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
@@ -48,6 +51,19 @@ protected:
             if (skin->Control() == control)
                 return skin;
         return nullptr;
+    }
+
+    // Runs cycle once to warm up, then 500 times: no GDI or USER object
+    // may be left behind.
+    static void ExpectNoHandlesLeft(const std::function<void()>& cycle)
+    {
+        cycle();
+        const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+        for (int i = 0; i < 500; ++i)
+            cycle();
+        PumpFor(20);
+        EXPECT_GE(FreeGdiSlots(), gdi - 5);
+        EXPECT_GE(FreeUserSlots(), user - 5);
     }
 
 public:
