@@ -448,6 +448,8 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinBoxH>(choice, control, window, context);
     case TSkinKind::Tab:
         return Attached<TSkinTab>(choice, control, window, context);
+    case TSkinKind::Tab31:
+        return Attached<TSkinTab31>(choice, control, window, context);
     case TSkinKind::UpDown:
         return Attached<TSkinUpDown>(choice, control, window, context);
     case TSkinKind::Progress:

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ComCtrls.h"
+#include "StdCtrls.h"
 #include "ImgUtil.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
@@ -339,4 +340,108 @@ void TSkinTab::drawCloseBtn(HDC dc, const TRect& r)
     LineTo(dc, r.Left - 1, r.Bottom);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+// ---- TSkinTab31 -----------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinTab31, TSkinControl)
+
+TSkinTab31::TSkinTab31(TComponent* owner) : TSkinControl(owner), tabBitmap_(std::make_unique<TBitmap>()) {}
+
+TSkinTab31::~TSkinTab31() = default;
+
+void TSkinTab31::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool)
+{
+    auto* tabSet = dynamic_cast<TWinControl*>(Owner());
+    if (!tabSet || Initialized())
+        return;
+    control_ = tabSet;
+    inherited::Inithwnd(tabSet->Handle(), data, canvas, skinForm);
+    inittab();
+    auto* first = tabSet->ComponentCount() > 0 ? dynamic_cast<TWinControl*>(tabSet->Components(0)) : nullptr;
+    if (first && first->InheritsFrom("TScroller")) {
+        scroller_ = first;
+        scrollerSkin_ = new TSkinUpDown(this);
+        scrollerSkin_->HorizontalMode = 1;
+        scrollerSkin_->Inithwnd(first->Handle(), data, canvas, skinForm);
+    }
+}
+
+void TSkinTab31::SkinChange()
+{
+    inittab();
+    inherited::SkinChange();
+}
+
+void TSkinTab31::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == scrollerSkin_)
+        scrollerSkin_ = nullptr;
+}
+
+void TSkinTab31::inittab()
+{
+    tabBitmap_->Assign(nullptr);
+    const TDataSkinBorder* tabs = skinData_->Tabs.get();
+    if (!tabs || tabs->Map->Empty())
+        return;
+    tabBitmap_->Assign(tabs->Map.get());
+    tabBitmap_->SetPixelFormat(pf24bit);
+    SpiegelnVertikal(tabBitmap_.get());
+}
+
+bool TSkinTab31::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_PAINT:
+        // Painted here; the control's own painting then finds nothing left
+        // to paint.
+        WMPaint(message);
+        return true;
+    case WM_ERASEBKGND:
+        message.Result = 1;
+        return false;
+    default:
+        return inherited::BeforeProc(message);
+    }
+}
+
+void TSkinTab31::DrawControl(HDC dc, const TRect& r)
+{
+    const TDataSkinBorder* element = skinData_->Tabs.get();
+    if (tabBitmap_->Empty() || !element || r.Width() <= 0 || r.Height() <= 0)
+        return;
+    TBitmap work;
+    work.SetSize(r.Width(), r.Height());
+    HDC buffer = work.Canvas()->Handle();
+    FillBG(buffer, TRect(0, 0, r.Width(), r.Height()));
+    auto* font = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()));
+    SelectedFont selected(buffer, font ? font->Handle() : nullptr);
+    SetBkMode(buffer, TRANSPARENT);
+
+    auto* tabs = dynamic_cast<TStrings*>(GetObjProp(control_, "Tabs", &TStrings::StaticClassInfo()));
+    const int count = tabs ? tabs->Count() : 0;
+    const int current = GetIntProperty(control_, "TabIndex");
+    const bool arrows = scroller_ && scroller_->Visible();
+    const int end = r.Width() - std::max(0, GetIntProperty(control_, "EndMargin")) - (arrows ? 12 : 0);
+    const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
+    int left = std::max(0, GetIntProperty(control_, "StartMargin"));
+    for (int i = std::max(0, GetIntProperty(control_, "FirstIndex")); i < count; ++i) {
+        const std::wstring text = GbkToWide(tabs->Strings(i));
+        SIZE extent{};
+        GetTextExtentPoint32W(buffer, text.c_str(), static_cast<int>(text.size()), &extent);
+        const TRect tab(left, 0, left + extent.cx + 9, r.Height());
+        if (tab.Right > end)
+            break;
+        const int frame = i == current ? 2 : 1;
+        DrawRect2(buffer, tab, tabBitmap_.get(), margins, frame, element->Frame, element->Trans == 1,
+                  element->Tile != 0);
+        SetTextColor(buffer, ColorToRGB(frame == 1 ? element->NormalColour2 : element->MouseOverColour2));
+        RECT box{tab.Left, tab.Top, tab.Right, tab.Bottom};
+        DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS);
+        left = tab.Right;
+    }
+    BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), buffer, 0, 0, SRCCOPY);
 }

@@ -82,3 +82,33 @@ private:
     TSkinUpDown* upDownSkin_ = nullptr;
     bool closeButtons_ = false;
 };
+
+// The older tab set: text-wide tabs from the set's FirstIndex on, hanging
+// below a line, each drawn from the Tabs picture turned upside down (frame
+// 2 for the TabIndex tab, 1 for the others) with its text centred in the
+// picture's second set of colours; a tab that does not fit before the end
+// margin is left out. The set's scroller gets the up-down skin, laid out
+// side by side.
+class TSkinTab31 : public TSkinControl {
+    PLATFORM_CLASS(TSkinTab31, TSkinControl)
+public:
+    explicit TSkinTab31(TComponent* owner);
+    ~TSkinTab31() override;
+
+    // Subclasses the tab set's window (its owner).
+    void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+    void SkinChange() override;
+    TSkinUpDown* ScrollerSkin() const { return scrollerSkin_; }
+
+protected:
+    bool BeforeProc(TMessage& message) override;
+    void DrawControl(HDC dc, const TRect& r) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void inittab();
+
+    std::unique_ptr<TBitmap> tabBitmap_;
+    TSkinUpDown* scrollerSkin_ = nullptr;
+    TWinControl* scroller_ = nullptr;
+};

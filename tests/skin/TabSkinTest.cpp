@@ -8,12 +8,14 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ComCtrls.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
+#include "Tabs.h"
 #include "SkinFormTest.h"
 #include "WinSubClassRange.h"
 #include "WindowsTestSupport.h"
@@ -346,6 +348,128 @@ TEST_F(TabSkinTest, ActivatingTheFormSkinGivesPageControlAndBareTabsTheTabSkin)
     TSkinControl* bareSkin = formSkin->Lookupcontrol(bare);
     ASSERT_NE(bareSkin, nullptr);
     EXPECT_EQ(bareSkin->ClassName(), "TSkinTab");
+}
+
+// ---- the tab set -------------------------------------------------------------------------
+
+// Whether a pixel of the area comes close to the colour (text edges are
+// smoothed: few of its pixels carry the exact colour).
+bool ShowsNear(HWND window, const TRect& area, COLORREF colour)
+{
+    HDC dc = GetDC(window);
+    bool found = false;
+    for (int y = area.Top; y < area.Bottom && !found; ++y)
+        for (int x = area.Left; x < area.Right && !found; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            found = std::abs(GetRValue(c) - GetRValue(colour)) < 0x18 &&
+                    std::abs(GetGValue(c) - GetGValue(colour)) < 0x18 &&
+                    std::abs(GetBValue(c) - GetBValue(colour)) < 0x18;
+        }
+    ReleaseDC(window, dc);
+    return found;
+}
+
+class TabSetSkinTest : public SkinFormTest {
+protected:
+    void SetUp() override
+    {
+        SkinFormTest::SetUp();
+        form->SetBounds(60, 60, 460, 200);
+        tabSet = new TTabSet(form);
+        tabSet->SetParent(form);
+        tabSet->SetBounds(20, 20, 300, 24);
+        for (const char* text : {"串口设置", "网络", "无线网络"})
+            tabSet->Tabs()->Add(text);
+        tabSet->SetTabIndex(1);
+    }
+    TSkinTab31* Skin()
+    {
+        auto* skin = new TSkinTab31(tabSet);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        tabSet->Invalidate();
+        PumpFor(30);
+        return skin;
+    }
+    // Tab i's place from the start margin, as wide as its text and 9.
+    TRect TabRect(int i)
+    {
+        int left = tabSet->StartMargin();
+        for (int k = tabSet->FirstIndex(); k < i; ++k)
+            left += tabSet->TabWidth(k);
+        return TRect(left, 0, left + tabSet->TabWidth(i), tabSet->Height());
+    }
+    TTabSet* tabSet = nullptr;
+    const int tabsId = ProbeElementId("Tabs", "Image");
+};
+
+TEST_F(TabSetSkinTest, TabsHangFromTheTurnedPictureWithTheirTextInItsColours)
+{
+    ShowAndSettle();
+    Skin();
+    HWND h = tabSet->Handle();
+    for (int i = 0; i < 3; ++i) {
+        const TRect t = TabRect(i);
+        const ProbeSkin::TProbeHit face = HitAt(h, t.Left + 2, t.Top + 8);
+        EXPECT_EQ(face.Id, tabsId) << i;
+        EXPECT_EQ(face.Frame, i == 1 ? 2 : 1) << i;
+        // The picture's top edge is the tab's lower, outer side.
+        EXPECT_EQ(HitAt(h, t.Left + t.Width() / 2, t.Bottom - 2).Slice, ProbeSkin::pslTop) << i;
+    }
+    const TDataSkinBorder& tabs = *ProbeData().Tabs;
+    EXPECT_TRUE(ShowsNear(h, TabRect(0), ColorToRGB(tabs.NormalColour2))) << "a tab's text";
+    EXPECT_TRUE(ShowsNear(h, TabRect(1), ColorToRGB(tabs.MouseOverColour2))) << "the current tab's text";
+    EXPECT_FALSE(ShowsNear(h, TabRect(1), ColorToRGB(tabs.NormalColour2)));
+
+    UserClickAt(tabSet->ClientToScreen(TPoint(TabRect(2).Left + 4, 8)).X,
+                tabSet->ClientToScreen(TPoint(TabRect(2).Left + 4, 8)).Y);
+    PumpFor(150);
+    EXPECT_EQ(tabSet->TabIndex(), 2) << "a click still chooses the tab";
+    EXPECT_EQ(HitAt(h, TabRect(2).Left + 2, 8).Frame, 2);
+}
+
+TEST_F(TabSetSkinTest, ATabThatDoesNotFitIsLeftOutWhole)
+{
+    const int fits = tabSet->StartMargin() + tabSet->TabWidth(0) + tabSet->TabWidth(1);
+    tabSet->SetWidth(fits + tabSet->EndMargin() + tabSet->TabWidth(2) / 2);
+    ShowAndSettle();
+    ASSERT_GT(TabRect(2).Right, tabSet->TabsEnd());
+    Skin();
+    HWND h = tabSet->Handle();
+    EXPECT_EQ(HitAt(h, TabRect(1).Left + 2, 8).Id, tabsId);
+    for (int x = TabRect(2).Left + 1; x < tabSet->Width(); x += 3)
+        EXPECT_NE(HitAt(h, x, 8).Id, tabsId) << x;
+}
+
+TEST_F(TabSetSkinTest, TheScrollerIsSkinnedSideBySideAndMovesTheFirstTab)
+{
+    for (const char* text : {"第四", "第五", "第六", "第七"})
+        tabSet->Tabs()->Add(text);
+    tabSet->SetWidth(200);
+    ShowAndSettle();
+    ASSERT_TRUE(tabSet->Scroller()->Visible());
+    auto* skin = Skin();
+    ASSERT_NE(skin->ScrollerSkin(), nullptr);
+    HWND arrows = tabSet->Scroller()->Handle();
+    EXPECT_EQ(skin->ScrollerSkin()->Handle(), arrows);
+    RECT a;
+    GetWindowRect(arrows, &a);
+    HDC dc = GetWindowDC(arrows);
+    EXPECT_EQ(ProbeSkin::Decode(GetPixel(dc, 0, (a.bottom - a.top) / 2)).Id, ProbeElementId("UpDown.Horz", "Image"));
+    ReleaseDC(arrows, dc);
+
+    UserClickAt(a.right - 3, (a.top + a.bottom) / 2);
+    PumpFor(150);
+    EXPECT_EQ(tabSet->FirstIndex(), 1);
+    EXPECT_EQ(HitAt(tabSet->Handle(), TabRect(1).Left + 2, 8).Frame, 2) << "the current tab drawn first now";
+}
+
+TEST_F(TabSetSkinTest, ActivatingTheFormSkinGivesTheTabSetItsSkin)
+{
+    TWinSkinForm* formSkin = ActivateFormSkin();
+    TSkinControl* skin = formSkin->Lookupcontrol(tabSet->Handle());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->ClassName(), "TSkinTab31");
+    EXPECT_EQ(HitAt(tabSet->Handle(), TabRect(1).Left + 2, 8).Frame, 2);
 }
 
 }  // namespace
