@@ -14,6 +14,7 @@
 
 #include "ProbePixels.h"
 #include "StdCtrls.h"
+#include "WinSkinAttach.h"
 #include "SkinFormTest.h"
 
 namespace {
@@ -373,6 +374,24 @@ TEST_F(BareComboSkinTest, FirstChildIsHookedForClicksAndGivenBackOnce)
     delete skin;
     EXPECT_EQ(GetWindowLongPtrA(child, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ForeignProc));
     SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(foreignPrevious));
+    DestroyWindow(combo);
+}
+
+TEST_F(BareComboSkinTest, ExtendedChoiceMakesAnExtendedComboSkin)
+{
+    ShowAndSettle();
+    HWND combo = BareCombo();
+    TSkinChoice choice;
+    choice.Kind = TSkinKind::ComBox;
+    choice.Init = TSkinInit::Inithwnd;
+    choice.ExtendedCombo = true;
+    TAttachContext context;
+    context.Data = &ProbeData();
+    auto* skin = dynamic_cast<TSkinComBox*>(CreateControlSkin(choice, nullptr, combo, context));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(skin->ExtendedCombo);
+    EXPECT_EQ(skin->Handle(), combo);
+    delete skin;
     DestroyWindow(combo);
 }
 
