@@ -59,6 +59,11 @@ void TSkinEdit::AfterProc(TMessage& message)
     case WM_PAINT:
         PaintControl(reinterpret_cast<HDC>(message.WParam));
         break;
+    case WM_NCPAINT:
+        // A frame repainted alone (the frame changed) comes without a
+        // WM_PAINT after it.
+        PaintControl(nullptr);
+        break;
     case WM_PRINT:
         if (printState_) {
             RestoreDC(reinterpret_cast<HDC>(message.WParam), printState_);
@@ -163,6 +168,8 @@ void TSkinDateTime::AfterProc(TMessage& message)
 {
     if (message.Msg == WM_SIZE && arrow_)
         arrow_->Repaint();
+    else if (message.Msg == WM_NCPAINT)
+        PaintControl(nullptr);
     else
         inherited::AfterProc(message);
 }

@@ -280,6 +280,32 @@ TEST_F(DateTimeSkinTest, FrameIsOneShadowAndOneWhiteLine)
     EXPECT_EQ(LeftRings(picker->Handle(), 2), (std::vector<COLORREF>{Shadow(), kWhite}));
 }
 
+// The frame changed, the whole window redrawn, the frame painted alone:
+// each time the native edge goes and the flat frame comes back.
+TEST_F(DateTimeSkinTest, FrameStaysWhenTheFrameIsRepainted)
+{
+    ShowAndSettle();
+    auto* skin = new TSkinEdit(edit);
+    skin->Init(nullptr, &ProbeData(), nullptr, false);
+    TDateTimePicker* picker = Picker();
+    Skin(picker);
+    struct Case {
+        const char* what;
+        void (*repaint)(HWND);
+    } const cases[] = {
+        {"frame changed", [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+        {"redrawn", [](HWND w) { RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW); }},
+        {"frame painted alone", [](HWND w) { SendMessageW(w, WM_NCPAINT, 1, 0); }},
+    };
+    for (const Case& c : cases) {
+        c.repaint(edit->Handle());
+        c.repaint(picker->Handle());
+        PumpFor(50);
+        EXPECT_EQ(LeftRings(edit->Handle()), (std::vector<COLORREF>{Shadow(), kWhite, kWhite})) << c.what;
+        EXPECT_EQ(LeftRings(picker->Handle(), 2), (std::vector<COLORREF>{Shadow(), kWhite})) << c.what;
+    }
+}
+
 TEST_F(DateTimeSkinTest, ArrowButtonSitsOverThePickersButton)
 {
     ShowAndSettle();
