@@ -945,13 +945,96 @@ void TCustomListView::InsertItem(int index)
     SendMessageW(handle_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
+// ---- TTabControl ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TTabControl, TCustomTabControl)
+
+void TTabControl::Publish(TClassBuilder<TTabControl>& c)
+{
+    c.Property("Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
+    c.Property("TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex);
+    c.Event("OnChange", &TTabControl::OnChange);
+}
+
+TTabControl::TTabControl(TComponent* owner) : TCustomTabControl(owner), tabs_(std::make_unique<TStringList>())
+{
+    width_ = 289;
+    height_ = 193;
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+    tabs_->OnChange = TNotifyEvent(this, &TTabControl::TabsChanged);
+}
+
+TTabControl::~TTabControl() { tabs_->OnChange = nullptr; }
+
+void TTabControl::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TCustomTabControl::CreateParams(params);
+    CreateSubClass(params, WC_TABCONTROLW);
+    params.Style |= WS_CLIPCHILDREN | TabPositionStyle();
+}
+
+void TTabControl::CreateWnd()
+{
+    TCustomTabControl::CreateWnd();
+    TabsChanged(nullptr);
+}
+
+void TTabControl::TabsChanged(TObject*)
+{
+    if (tabIndex_ >= tabs_->Count())
+        tabIndex_ = tabs_->Count() - 1;
+    if (tabIndex_ < 0 && tabs_->Count() > 0)
+        tabIndex_ = 0;
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, TCM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < tabs_->Count(); ++i) {
+        std::wstring text = GbkToWide(tabs_->Strings(i));
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        SendMessageW(handle_, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(handle_, TCM_SETCURSEL, static_cast<WPARAM>(tabIndex_), 0);
+}
+
+int TTabControl::TabIndex() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, TCM_GETCURSEL, 0, 0)) : tabIndex_;
+}
+
+void TTabControl::SetTabIndex(int value)
+{
+    if (value < -1 || value >= tabs_->Count())
+        return;
+    tabIndex_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, TCM_SETCURSEL, static_cast<WPARAM>(value), 0);
+}
+
+void TTabControl::Dispatch(TMessage& m)
+{
+    if (m.Msg == CN_NOTIFY && static_cast<ULONG_PTR>(m.LParam) >= 0x10000) {
+        if (reinterpret_cast<NMHDR*>(m.LParam)->code == TCN_SELCHANGE) {
+            tabIndex_ = TabIndex();
+            if (OnChange)
+                OnChange(this);
+        }
+        m.Result = 0;
+        return;
+    }
+    TCustomTabControl::Dispatch(m);
+}
+
 void RegisterComCtrlsClasses()
 {
     RegisterFormEventType<TTabChangingEvent>();
     for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
                                    &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo(),
                                    &TStatusBar::StaticClassInfo(),
-                                   &TListView::StaticClassInfo()})
+                                   &TListView::StaticClassInfo(), &TTabControl::StaticClassInfo()})
         RegisterClass(*info);
 }
 

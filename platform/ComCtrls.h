@@ -541,6 +541,40 @@ public:
     static void Publish(TClassBuilder<TListView>& c);
 };
 
+// ---- tab control ---------------------------------------------------------------------
+
+// A row of tabs over one area of its own: no pages, the controls on it stay
+// whichever tab is chosen.
+class TTabControl : public TCustomTabControl {
+    PLATFORM_CLASS(TTabControl, TCustomTabControl)
+public:
+    explicit TTabControl(TComponent* owner);
+    ~TTabControl() override;
+
+    TStrings* Tabs() const { return tabs_.get(); }
+    void SetTabs(TStrings* value) { tabs_->Assign(value); }
+    // -1: none.
+    int TabIndex() const;
+    void SetTabIndex(int value);
+
+    void Dispatch(TMessage& message) override;
+
+    // After the user chose another tab.
+    TNotifyEvent OnChange;
+
+    static void Publish(TClassBuilder<TTabControl>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    void TabsChanged(TObject*);
+
+    std::unique_ptr<TStringList> tabs_;
+    int tabIndex_ = -1;
+};
+
 void RegisterComCtrlsClasses();
 
 // ---- date-time picker ---------------------------------------------------------------

@@ -350,6 +350,45 @@ TEST_F(TabSkinTest, ActivatingTheFormSkinGivesPageControlAndBareTabsTheTabSkin)
     EXPECT_EQ(bareSkin->ClassName(), "TSkinTab");
 }
 
+struct TabChanges {
+    int count = 0;
+    void Changed(TObject*) { ++count; }
+};
+
+TEST_F(TabSkinTest, ATabControlsWindowlessChildrenArePaintedOverTheFrame)
+{
+    auto* tabs = new TTabControl(form);
+    tabs->SetParent(form);
+    tabs->SetBounds(20, 20, 360, 220);
+    tabs->Tabs()->Add("甲");
+    tabs->Tabs()->Add("乙");
+    auto* label = new TLabel(form);
+    label->SetParent(tabs);
+    label->SetTransparent(false);
+    label->SetColor(clRed);
+    label->SetBounds(40, 60, 60, 20);
+    pages->SetVisible(false);
+    TabChanges changes;
+    tabs->OnChange = TNotifyEvent(&changes, &TabChanges::Changed);
+    TWinSkinForm* formSkin = ActivateFormSkin();
+    TSkinControl* skin = SkinOf(formSkin, tabs);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->ClassName(), "TSkinTab");
+    EXPECT_EQ(skin->Kind, 2);
+    HWND h = tabs->Handle();
+    skin->Invalidate();
+    EXPECT_EQ(ClientPixel(h, 50, 70), ColorToRGB(clRed)) << "the label over the frame";
+    EXPECT_EQ(HitAt(h, ItemRect(h, 0).left + 6, 10).Frame, 2);
+
+    const RECT second = ItemRect(h, 1);
+    const TPoint p = tabs->ClientToScreen(TPoint(second.left + 6, (second.top + second.bottom) / 2));
+    UserClickAt(p.X, p.Y);
+    PumpFor(150);
+    EXPECT_EQ(tabs->TabIndex(), 1);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(HitAt(h, second.left + 6, (second.top + second.bottom) / 2).Frame, 2);
+}
+
 // ---- the tab set -------------------------------------------------------------------------
 
 // Whether a pixel of the area comes close to the colour (text edges are
