@@ -17,6 +17,7 @@
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
+#include "WinSubClassScrollCtl.h"
 #include "WinSubClassTab.h"
 
 namespace {
@@ -468,6 +469,25 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         return Attached<TSkinStatusBar>(choice, control, window, context);
     case TSkinKind::ObjImage:
         return Attached<TSkinObjImage>(choice, control, window, context);
+    case TSkinKind::Scrollbar:
+    case TSkinKind::ListView: {
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        if (!windowed)
+            return nullptr;
+        TSkinScrollbar* skin = choice.Kind == TSkinKind::ListView ? new TSkinListView(windowed)
+                                                                   : new TSkinScrollbar(windowed);
+        skin->Kind = choice.SubKind;
+        skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
+        return skin;
+    }
+    case TSkinKind::ScControl: {
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        if (!windowed)
+            return nullptr;
+        auto* skin = new TSkinScControl(windowed);
+        skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
+        return skin;
+    }
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->PicProp = choice.PicProp;

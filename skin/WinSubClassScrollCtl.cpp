@@ -3,6 +3,9 @@
 #include "TypInfo.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
+#include "WinSubClassHeader.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -200,6 +203,20 @@ void TSkinScrollbar::DrawControl(HDC dc, const TRect&)
     RefreshBar(horizontal_, handle_, style, WS_HSCROLL);
     if (vertical_ && horizontal_ && vertical_->Shown() && horizontal_->Shown())
         FillBG(dc, ScrollCorner(handle_, *vertical_, *horizontal_));
+}
+
+// ---- TSkinListView ----------------------------------------------------------------------------
+
+void TSkinListView::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm)
+{
+    TSkinScrollbar::InitScrollbar(control, data, canvas, skinForm);
+    if (header_ || !Initialized())
+        return;
+    HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(handle_, LVM_GETHEADER, 0, 0));
+    if (!headerWindow)
+        return;
+    header_ = new TSkinHeader(control);
+    header_->Inithwnd(headerWindow, data, canvas, skinForm);
 }
 
 // ---- TSkinScrollbarH -------------------------------------------------------------------------

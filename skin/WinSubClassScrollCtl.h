@@ -62,11 +62,22 @@ private:
     TColor savedFixedColor_ = clBtnFace;
 };
 
-// A list view: its bars as any scrolled control.
+class TSkinHeader;
+
+// A list view: its bars as any scrolled control, and its column headers
+// under a header skin (owned by the list view).
 class TSkinListView : public TSkinScrollbar {
     PLATFORM_CLASS(TSkinListView, TSkinScrollbar)
 public:
     using TSkinScrollbar::TSkinScrollbar;
+
+    void InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
+
+    // nullptr when the list view has no header window.
+    TSkinHeader* Header() const { return header_; }
+
+private:
+    TSkinHeader* header_ = nullptr;
 };
 
 class TSkinScrollbarH : public TSkinControl {

@@ -16,15 +16,17 @@
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
+#include "WinSkinForm.h"
+#include "WinSubClassHeader.h"
 #include "WindowsTestSupport.h"
 
 namespace {
 
 // The probe skin's pictures (ids from its table).
-constexpr int kScrollbarId = 20;
-constexpr int kHorzScrollId = 21;
-constexpr int kVertScrollId = 22;
-constexpr int kVertThumbId = 24;
+const int kScrollbarId = ProbeElementId("Scrollbar", "Image");
+const int kVertScrollId = ProbeElementId("VertScroll", "Image");
+const int kVertThumbId = ProbeElementId("VertScrollThumb", "Image");
+const int kHeaderbarId = ProbeElementId("Headerbar", "Image");
 
 ProbeSkin::TProbeHit HitAt(HWND window, int x, int y) { return ProbeSkin::Decode(ClientPixel(window, x, y)); }
 
@@ -851,6 +853,69 @@ TEST_F(ScrollSkinTest, SkinnedControlsComeAndGoWithoutLeaks)
     PumpFor(20);
     EXPECT_EQ(childCount(), windows);
     EXPECT_EQ(FreeGdiSlots(), slots);
+}
+
+TEST_F(ScrollSkinTest, ListViewHeaderGetsTheHeaderSkin)
+{
+    for (TViewStyle style : {vsReport, vsIcon}) {
+        SCOPED_TRACE(style == vsReport ? "report" : "icons");
+        auto* list = static_cast<TListView*>(Make(Kind::ListView));
+        list->SetViewStyle(style);
+        auto* skin = static_cast<TSkinListView*>(Skin(Kind::ListView, list));
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list->Handle(), LVM_GETHEADER, 0, 0));
+        if (!header) {
+            EXPECT_EQ(skin->Header(), nullptr) << "no header window, no header skin";
+        } else {
+            ASSERT_NE(skin->Header(), nullptr);
+            EXPECT_EQ(skin->Header()->Handle(), header);
+            EXPECT_EQ(skin->Header()->Owner(), list) << "the list view owns it";
+        }
+        if (style == vsReport) {
+            ASSERT_NE(header, nullptr);
+            RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ(HitAt(header, 40, 4).Id, kHeaderbarId);
+        }
+        delete list;
+    }
+}
+
+// Activating a form skin gives each scrolled control its scroll-bar skin,
+// whose drawn bars then lie over the native ones.
+TEST_F(ScrollSkinTest, FormSkinGivesScrolledControlsTheirSkins)
+{
+    struct Case {
+        Kind kind;
+        const char* skin;
+    } const cases[] = {
+        {Kind::Memo, "TSkinScrollbar"},
+        {Kind::RichEdit, "TSkinScrollbar"},
+        {Kind::ListView, "TSkinListView"},
+        {Kind::ScrollBar, "TSkinScControl"},
+    };
+    std::vector<TWinControl*> controls;
+    int left = 10;
+    for (const Case& c : cases) {
+        controls.push_back(Make(c.kind, left, 20, c.kind == Kind::ScrollBar ? 0 : 100, 150));
+        left += controls.back()->Width() + 8;
+    }
+    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+    formSkin->InitTform(&ProbeData(), form);
+    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
+    PumpFor(50);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(KindName(cases[i].kind));
+        TSkinControl* skin = nullptr;
+        for (TSkinControl* candidate : formSkin->ControlSkins())
+            if (candidate->Control() == controls[i])
+                skin = candidate;
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(std::string(skin->ClassName().c_str()), cases[i].skin);
+        const SCROLLBARINFO native = NativeBar(controls[i], VerticalObject(cases[i].kind));
+        const POINT middle{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
+                           (native.rcScrollBar.top + native.rcScrollBar.bottom) / 2};
+        EXPECT_EQ(WindowFromPoint(middle), VerticalDrawn(cases[i].kind, skin)->Handle());
+    }
 }
 
 }  // namespace
