@@ -13,6 +13,7 @@
 
 #include "ComCtrls.h"
 #include "GdiSlots.h"
+#include "Grids.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
@@ -915,6 +916,32 @@ TEST_F(ScrollSkinTest, FormSkinGivesScrolledControlsTheirSkins)
         const POINT middle{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
                            (native.rcScrollBar.top + native.rcScrollBar.bottom) / 2};
         EXPECT_EQ(WindowFromPoint(middle), VerticalDrawn(cases[i].kind, skin)->Handle());
+    }
+}
+
+// A grid's fixed cells take the skin's colour while skinned and get their
+// own back when the skin goes, also after the skin changed in between.
+TEST_F(ScrollSkinTest, GridFixedColourFollowsTheSkinAndComesBack)
+{
+    const TColor face = ProbeData().Colors[csButtonFace];
+    for (int skinChanges : {0, 1, 2}) {
+        SCOPED_TRACE(skinChanges);
+        auto* grid = new TCustomGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(20, 20, 250, 150);
+        grid->SetRowCount(30);
+        grid->SetColCount(12);
+        grid->SetFixedColor(clRed);
+        auto* skin = new TSkinScrollbar(grid);
+        skin->InitScrollbar(grid, &ProbeData(), nullptr, nullptr);
+        EXPECT_EQ(grid->FixedColor(), face);
+        for (int i = 0; i < skinChanges; ++i)
+            skin->SkinChange();
+        EXPECT_EQ(grid->FixedColor(), face);
+        EXPECT_TRUE(skin->VerticalBar()->Shown());
+        skin->Unsubclass();
+        EXPECT_EQ(grid->FixedColor(), clRed);
+        delete grid;
     }
 }
 
