@@ -9,9 +9,12 @@
 
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
+#include "GdiSlots.h"
 #include "ProbePixels.h"
+#include "WinSkinAttach.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 
@@ -52,6 +55,45 @@ TAreaCount CountArea(const RECT& screen, int id)
         }
     ReleaseDC(nullptr, dc);
     return count;
+}
+
+// Mouse input at a screen point, as the user gives it.
+INPUT MouseAt(int x, int y, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+// The button pressed at one point, moved there in steps and let go.
+void UserDrag(POINT from, POINT to)
+{
+    std::vector<INPUT> inputs{MouseAt(from.x, from.y, 0), MouseAt(from.x, from.y, MOUSEEVENTF_LEFTDOWN)};
+    for (int step = 1; step <= 4; ++step)
+        inputs.push_back(MouseAt(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4, 0));
+    inputs.push_back(MouseAt(to.x, to.y, MOUSEEVENTF_LEFTUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The native vertical bar of a control, in screen coordinates.
+SCROLLBARINFO VerticalBar(HWND control)
+{
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetScrollBarInfo(control, OBJID_VSCROLL, &info));
+    return info;
+}
+
+int VerticalPosition(HWND control)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    GetScrollInfo(control, SB_VERT, &info);
+    return info.nPos;
 }
 
 class MainFormSkinnedTest : public MainFormFixture {
@@ -208,6 +250,89 @@ TEST_F(MainFormSkinnedTest, NoNativeComboArrowRemainsVisible)
     EXPECT_GE(checked, 7) << "the port row and the open page's combo boxes";
 }
 
+TEST_F(MainFormSkinnedTest, NoNativeScrollBarRemainsVisibleOnTheLogOrTheSendBox)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "AT+WSSSID=Q740\r\n";
+    for (TWinControl* box : {static_cast<TWinControl*>(form->redt1), static_cast<TWinControl*>(form->redt2)}) {
+        const AnsiString name = box->Name();
+        ASSERT_NE(SkinOf(box), nullptr) << name;
+        // Long enough that the log shows its bar too.
+        box->SetText(text.c_str());
+        PumpFor(100);
+        const SCROLLBARINFO bar = VerticalBar(box->Handle());
+        ASSERT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << name;
+        const TAreaCount area = CountArea(bar.rcScrollBar, ProbeElementId("Scrollbar", "Image"));
+        ASSERT_GT(area.total, 0) << name;
+        EXPECT_EQ(area.native, 0) << name << ": pixels of the system's own bar";
+        EXPECT_GT(area.fromPicture, 0) << name << ": the arrows come from the skin";
+        EXPECT_GE(area.fromSkin * 20, area.total * 19) << name << ": the skin draws the bar, all but the arrows' glyphs";
+    }
+}
+
+// The log and the send box, each filled with 20,000 lines, scrolled by the
+// drawn bar: each arrow and page click moves the native position exactly as
+// the same scroll code does, and the thumb dragged leaves the native thumb
+// where the pointer let it go, with the drawn thumb over it.
+TEST_F(MainFormSkinnedTest, LongLogAndSendBoxScrollByTheDrawnBar)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "第" + std::to_string(i + 1) + "行 AT+WANN=DHCP\r\n";
+    const int thumbId = ProbeElementId("VertScrollThumb", "Image");
+    for (TWinControl* box : {static_cast<TWinControl*>(form->redt1), static_cast<TWinControl*>(form->redt2)}) {
+        const AnsiString name = box->Name();
+        HWND h = box->Handle();
+        box->SetText(text.c_str());
+        SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+        PumpFor(100);
+        ASSERT_EQ(VerticalPosition(h), 0) << name;
+
+        struct Step {
+            const char* what;
+            int forward, back;  // the scroll codes the click stands for
+        } const steps[] = {{"down arrow", SB_LINEDOWN, SB_LINEUP}, {"page below the thumb", SB_PAGEDOWN, SB_PAGEUP}};
+        for (const Step& step : steps) {
+            const SCROLLBARINFO bar = VerticalBar(h);
+            const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+            const int length = bar.rcScrollBar.bottom - bar.rcScrollBar.top;
+            const int y = step.forward == SB_LINEDOWN ? length - bar.dxyLineButton / 2 - 1
+                                                      : (bar.xyThumbBottom + length - bar.dxyLineButton) / 2;
+            const int before = VerticalPosition(h);
+            UserClickAt(x, bar.rcScrollBar.top + y);
+            ASSERT_TRUE(PumpUntil([&] { return VerticalPosition(h) != before; })) << name << " " << step.what;
+            PumpFor(50);
+            const int after = VerticalPosition(h);
+            SendMessageW(h, WM_VSCROLL, static_cast<WPARAM>(step.back), 0);
+            ASSERT_EQ(VerticalPosition(h), before) << name << " " << step.what;
+            SendMessageW(h, WM_VSCROLL, static_cast<WPARAM>(step.forward), 0);
+            EXPECT_EQ(VerticalPosition(h), after) << name << " " << step.what << ": as the system's own bar";
+        }
+
+        // The thumb dragged to the middle of the bar.
+        SCROLLBARINFO bar = VerticalBar(h);
+        const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+        const int grip = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+        const int middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+        const int before = VerticalPosition(h);
+        UserDrag({x, grip}, {x, middle});
+        ASSERT_TRUE(PumpUntil([&] { return VerticalPosition(h) != before; })) << name << " thumb";
+        PumpFor(100);
+        bar = VerticalBar(h);
+        EXPECT_NEAR(bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2, middle, 3) << name;
+        SCROLLINFO range{};
+        range.cbSize = sizeof range;
+        range.fMask = SIF_ALL;
+        GetScrollInfo(h, SB_VERT, &range);
+        EXPECT_NEAR(VerticalPosition(h), (range.nMax - static_cast<int>(range.nPage)) / 2, range.nMax / 20) << name;
+        HDC screen = GetDC(nullptr);
+        const COLORREF thumb = GetPixel(screen, x, bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(Decode(thumb).Id, thumbId) << name << ": the drawn thumb lies over the native one";
+    }
+}
+
 TEST_F(MainFormSkinnedTest, PortComboOpensByTheDrawnButtonAndF4AndChoosesAsBefore)
 {
     TComboBox* port = form->ComboBoxPort;
@@ -254,6 +379,61 @@ TEST_F(MainFormSkinnedTest, PortComboOpensByTheDrawnButtonAndF4AndChoosesAsBefor
     PumpFor(30);
     EXPECT_EQ(port->ItemIndex(), 1) << "the arrow keys choose as before";
     EXPECT_EQ(changes.count, 2);
+}
+
+// Memos with a long text and combo boxes, made in the skinned window and
+// skinned the way the form skin attaches its own controls, painted, opened
+// and freed 500 times: no window, GDI or USER object and no control skin of
+// a freed control stays behind.
+TEST_F(MainFormSkinnedTest, ManySkinnedMemosAndComboBoxesLeaveNothingBehind)
+{
+    auto* group = Get<TGroupBox>("grp2");
+    ASSERT_NE(group, nullptr);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "AT+UART=115200,8,1,NONE,NFC\r\n";
+    auto cycle = [&] {
+        auto* memo = new TMemo(form.get());
+        memo->SetParent(group);
+        memo->SetBounds(8, 184, 433, 89);
+        memo->SetScrollBars(ssVertical);
+        memo->SetText(text.c_str());
+        auto* combo = new TComboBox(form.get());
+        combo->SetParent(group);
+        combo->SetBounds(8, 40, 160, 21);
+        combo->SetStyle(csDropDownList);
+        for (const char* item : {"COM1", "COM2", "COM3"})
+            combo->Items()->Add(item);
+        TSkinAttach attach(*formSkin);
+        attach.AddComp(memo, group);
+        attach.AddComp(combo, group);
+        RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+        RedrawWindow(combo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const bool skinned = SkinOf(memo) != nullptr && SkinOf(combo) != nullptr;
+        delete memo;
+        delete combo;
+        return skinned;
+    };
+    auto windows = [&] {
+        int count = 0;
+        EnumChildWindows(
+            form->Handle(), [](HWND, LPARAM counter) { return ++*reinterpret_cast<int*>(counter), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    ASSERT_TRUE(cycle()) << "both get their skins";
+    PumpFor(20);
+    const std::size_t skins = formSkin->ControlSkins().size();
+    const int children = windows(), gdi = FreeGdiSlots(), user = FreeUserSlots();
+    for (int i = 0; i < 500; ++i)
+        cycle();
+    PumpFor(50);
+    EXPECT_EQ(windows(), children);
+    EXPECT_EQ(formSkin->ControlSkins().size(), skins) << "no skin of a freed control stays listed";
+    EXPECT_GE(FreeGdiSlots(), gdi - 5);
+    EXPECT_GE(FreeUserSlots(), user - 5);
 }
 
 }  // namespace
