@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchClock.h"
 #include "Unit1.h"
@@ -110,15 +111,19 @@ std::unique_ptr<TMainForm> ShowWindow(TLook look)
     return form;
 }
 
-BenchFigures Repaints(TLook look, int rounds)
+// A piece of work on a shown window, run once to warm up and then timed
+// once: its milliseconds.
+using TWork = double (*)(TMainForm& form, int steps);
+
+double Repaints(TMainForm& form, int)
 {
-    auto form = ShowWindow(look);
-    HWND window = form->Handle();
-    return TimeRuns(rounds, [&] {
+    HWND window = form.Handle();
+    auto repaint = [&] {
         for (int i = 0; i < 100; ++i)
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         GdiFlush();
-    });
+    };
+    return TimeRuns(1, repaint).median;
 }
 
 int LogPosition(HWND log)
@@ -130,12 +135,11 @@ int LogPosition(HWND log)
     return info.nPos;
 }
 
-// Clicks the down arrow of the log's bar until it is at the bottom (or the
-// step count is reached); the figure is per whole run.
-BenchFigures LogScroll(TLook look, int rounds, int steps)
+// Clicks the down arrow of the log's bar `steps` times from the top, or
+// until it is at the bottom.
+double LogScroll(TMainForm& form, int steps)
 {
-    auto form = ShowWindow(look);
-    TRichEdit* log = form->redt1;
+    TRichEdit* log = form.redt1;
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += "Line " + std::to_string(i + 1) + " of the log\r\n";
@@ -147,39 +151,36 @@ BenchFigures LogScroll(TLook look, int rounds, int steps)
     GetScrollBarInfo(h, OBJID_VSCROLL, &bar);
     const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
     const int y = bar.rcScrollBar.bottom - bar.dxyLineButton / 2;
-    int taken = 0;
-    const BenchFigures figures = TimeRuns(rounds, [&] {
+    auto scroll = [&] {
         SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
-        PumpFor(20);
-        taken = 0;
-        for (; taken < steps; ++taken) {
+        UpdateWindow(h);
+        for (int taken = 0; taken < steps; ++taken) {
             const int before = LogPosition(h);
             Click(x, y);
             if (!PumpUntil([&] { return LogPosition(h) != before; }, 500))
                 break;
             UpdateWindow(h);
         }
-    });
-    std::printf("  (%d line steps per run, the log at line %d)\n", taken, LogPosition(h));
+    };
+    const double ms = TimeRuns(1, scroll).median;
     SetCursorPos(0, 0);
-    return figures;
+    return ms;
 }
 
-BenchFigures PortListOpens(TLook look, int rounds)
+double PortListOpens(TMainForm& form, int)
 {
-    auto form = ShowWindow(look);
-    TComboBox* port = form->ComboBoxPort;
+    TComboBox* port = form.ComboBoxPort;
     // The form refills the list from the system's ports at each drop-down;
     // a fixed list keeps that out of the figure.
     port->OnDropDown = nullptr;
     TamrikComm::TTamrikSerialPortList ports;
     ports._Build({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}, {});
-    form->FillPortList(ports);
+    form.FillPortList(ports);
     HWND h = port->Handle();
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(h, &info);
-    return TimeRuns(rounds, [&] {
+    auto open = [&] {
         for (int i = 0; i < 100; ++i) {
             SendMessageW(h, CB_SHOWDROPDOWN, TRUE, 0);
             Pump();
@@ -189,7 +190,37 @@ BenchFigures PortListOpens(TLook look, int rounds)
             UpdateWindow(h);
         }
         GdiFlush();
-    });
+    };
+    return TimeRuns(1, open).median;
+}
+
+BenchFigures Figures(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
+// The work in the three looks in turn, round by round, each on a window of
+// its own, so that a change in the machine's load falls on all three; the
+// ratios are taken round by round.
+void Measure(const char* what, TWork work, int rounds, int steps)
+{
+    const TLook looks[] = {TLook::Plain, TLook::FormOnly, TLook::Full};
+    std::vector<double> ms[3], controls, whole;
+    for (int r = 0; r < rounds; ++r) {
+        double round[3];
+        for (int i = 0; i < 3; ++i) {
+            auto form = ShowWindow(looks[i]);
+            round[i] = work(*form, steps);
+            ms[i].push_back(round[i]);
+        }
+        controls.push_back(round[2] / round[1]);
+        whole.push_back(round[2] / round[0]);
+    }
+    for (int i = 0; i < 3; ++i)
+        Report(what, looks[i], Figures(ms[i]));
+    std::printf("%-28s control skins on / off %.2fx, fully skinned / no skin %.2fx (medians of the rounds' ratios)\n\n",
+                "", Figures(controls).median, Figures(whole).median);
 }
 
 }  // namespace
@@ -200,26 +231,9 @@ int main(int argc, char** argv)
     const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
     Application->Initialize();
     SetCursorPos(0, 0);
-    const TLook looks[] = {TLook::Plain, TLook::FormOnly, TLook::Full};
-    double paint[3], scroll[3], open[3];
-    for (int i = 0; i < 3; ++i) {
-        const BenchFigures f = Repaints(looks[i], rounds);
-        Report("100 client repaints", looks[i], f);
-        paint[i] = f.median;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const BenchFigures f = LogScroll(looks[i], 1, steps);
-        Report("log scrolled by line steps", looks[i], f);
-        scroll[i] = f.median;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const BenchFigures f = PortListOpens(looks[i], rounds);
-        Report("port list opened 100 times", looks[i], f);
-        open[i] = f.median;
-    }
-    std::printf("\ncontrol skins on / off (both with the form skin): paint %.2fx, scroll %.2fx, port list %.2fx\n",
-                paint[2] / paint[1], scroll[2] / scroll[1], open[2] / open[1]);
-    std::printf("fully skinned / no skin:                          paint %.2fx, scroll %.2fx, port list %.2fx\n",
-                paint[2] / paint[0], scroll[2] / scroll[0], open[2] / open[0]);
+    Measure("100 client repaints", Repaints, rounds, steps);
+    Measure("log scrolled by line steps", LogScroll, rounds, steps);
+    std::printf("(%d line steps of the down arrow a run at most)\n\n", steps);
+    Measure("port list opened 100 times", PortListOpens, rounds, steps);
     return 0;
 }
