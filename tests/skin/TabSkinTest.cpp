@@ -299,9 +299,7 @@ TEST_F(TabSkinTest, ScrollArrowsAreSkinnedAndScrollTheTabs)
     EXPECT_EQ(skin->UpDownSkin()->Handle(), arrows);
     RECT a;
     GetWindowRect(arrows, &a);
-    HDC dc = GetWindowDC(arrows);
-    EXPECT_EQ(ProbeSkin::Decode(GetPixel(dc, 3, (a.bottom - a.top) / 2)).Id, ProbeElementId("UpDown.Horz", "Image"));
-    ReleaseDC(arrows, dc);
+    EXPECT_EQ(ProbeSkin::Decode(ScreenPixel(arrows, 3, (a.bottom - a.top) / 2)).Id, ProbeElementId("UpDown.Horz", "Image"));
 
     const RECT before = ItemRect(Tabs(), 1);
     UserClickAt(a.right - 4, (a.top + a.bottom) / 2);
@@ -492,9 +490,7 @@ TEST_F(TabSetSkinTest, TheScrollerIsSkinnedSideBySideAndMovesTheFirstTab)
     EXPECT_EQ(skin->ScrollerSkin()->Handle(), arrows);
     RECT a;
     GetWindowRect(arrows, &a);
-    HDC dc = GetWindowDC(arrows);
-    EXPECT_EQ(ProbeSkin::Decode(GetPixel(dc, 0, (a.bottom - a.top) / 2)).Id, ProbeElementId("UpDown.Horz", "Image"));
-    ReleaseDC(arrows, dc);
+    EXPECT_EQ(ProbeSkin::Decode(ScreenPixel(arrows, 0, (a.bottom - a.top) / 2)).Id, ProbeElementId("UpDown.Horz", "Image"));
 
     UserClickAt(a.right - 3, (a.top + a.bottom) / 2);
     PumpFor(150);
