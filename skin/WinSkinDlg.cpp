@@ -13,7 +13,7 @@
 
 PLATFORM_CLASS_INFO(TWinSkinFormBase, TComponent)
 
-TCreateFormSkin CreateFormSkin = nullptr;
+TCreateFormSkin CreateFormSkin = &NewWinSkinForm;
 TSkinManage* SkinManager = nullptr;
 HINSTANCE myinstance = GetModuleHandleW(nullptr);
 AnsiString PropName = ControlAtomName();

@@ -186,9 +186,10 @@ private:
 };
 
 // Makes the form skin of a window, owned by the window's class-library form
-// when it has one; the manager then attaches it (InitTform or InitDlg). The
-// form skin's unit sets it; while it is unset no window gets a form skin,
-// though every filter still runs.
+// when it has one; the manager then attaches it (InitTform or InitDlg). It
+// makes a TWinSkinForm (NewWinSkinForm); a test may put a stand-in in its
+// place, and while it is unset no window gets a form skin, though every
+// filter still runs.
 using TCreateFormSkin = TWinSkinFormBase* (*)(TWinControl* form, HWND window, const AnsiString& className);
 extern TCreateFormSkin CreateFormSkin;
 

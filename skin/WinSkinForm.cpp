@@ -2062,7 +2062,7 @@ void TWinSkinForm::CreateSysmenu2()
     sysPopup_.reset();
     if (!systemMenu_)
         return;
-    sysMenuItems_ = std::make_unique<TSkinMenuItems>(SkinData, SkinManager ? &SkinManager->Menus() : nullptr);
+    TSkinMenuItems& painter = MenuItems();
     sysPopup_ = std::make_unique<TPopupMenu>(nullptr);
     sysPopup_->SetTag(33333);
     sysPopup_->SetOwnerDraw(true);
@@ -2084,8 +2084,8 @@ void TWinSkinForm::CreateSysmenu2()
         item->SetEnabled(SysMenuItemEnabled(info.wID, info.fState, windowState_, icons_, sizeable_));
         item->SetChecked((info.fState & MFS_CHECKED) != 0);
         item->OnClick = TNotifyEvent(this, &TWinSkinForm::DoSysMenu2);
-        item->OnDrawItem = TMenuDrawItemEvent(sysMenuItems_.get(), &TSkinMenuItems::DrawMenuItem);
-        item->OnMeasureItem = TMenuMeasureItemEvent(sysMenuItems_.get(), &TSkinMenuItems::MeasureItemPop);
+        item->OnDrawItem = TMenuDrawItemEvent(&painter, &TSkinMenuItems::DrawMenuItem);
+        item->OnMeasureItem = TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItemPop);
         sysPopup_->Items()->Add(item);
     }
 }
@@ -2224,11 +2224,9 @@ AnsiString GetSysBtnHint(int action)
     }
 }
 
-// ---- the manager's seam --------------------------------------------------------------------
+// ---- made by the skin manager --------------------------------------------------------------
 
-void UseWinSkinForm()
+TWinSkinFormBase* NewWinSkinForm(TWinControl* form, HWND window, const AnsiString& className)
 {
-    CreateFormSkin = [](TWinControl* form, HWND window, const AnsiString& className) -> TWinSkinFormBase* {
-        return new TWinSkinForm(form, window, className);
-    };
+    return new TWinSkinForm(form, window, className);
 }

@@ -436,7 +436,6 @@ private:
     TSubclassLink* mdiLink_ = nullptr;
     DWORD lastPopup_ = 0;
     std::unique_ptr<TPopupMenu> sysPopup_;
-    std::unique_ptr<TSkinMenuItems> sysMenuItems_;
     UINT doubleClickTime_ = 0;
     // The skin's MenuUpdate as it was when an MDI frame was attached.
     bool menuUpdate_ = true;
@@ -467,5 +466,5 @@ private:
 // one.
 AnsiString GetSysBtnHint(int action);
 
-// Sets the manager's CreateFormSkin to make TWinSkinForm objects.
-void UseWinSkinForm();
+// The manager's way of making a form skin (CreateFormSkin).
+TWinSkinFormBase* NewWinSkinForm(TWinControl* form, HWND window, const AnsiString& className);

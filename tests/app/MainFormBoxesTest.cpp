@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "ModuleSimulator.h"
 #include "SerialPair.h"
+#include "WinSkinFormMenu.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -153,6 +154,34 @@ TEST_F(MainFormBoxesTest, EveryBoxAndFileDialogOfTheWindowIsOwnedByIt)
         Command(button);
         EXPECT_EQ(dialogs.FileDialogOwner, form->Handle()) << button;
     }
+}
+
+// The menu bar is drawn inside the skinned frame: a click on its "关于"
+// opens the About box once, and Alt alone opens nothing.
+TEST_F(MainFormBoxesTest, TheAboutButtonInTheSkinnedFrameOpensTheAboutBox)
+{
+    TWinSkinForm* skin = FormSkin();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
+    const TMenuBtn& about = *skin->MenuBar()->Buttons()[0];
+    EXPECT_EQ(about.Caption, L"关于");
+
+    SetForegroundWindow(form->Handle());
+    UserKey(VK_MENU);
+    PumpFor(300);
+    EXPECT_TRUE(dialogs.Boxes.empty()) << "Alt alone";
+
+    RECT window{};
+    GetWindowRect(form->Handle(), &window);
+    UserClickAt(window.left + (about.Rect.Left + about.Rect.Right) / 2,
+                window.top + (about.Rect.Top + about.Rect.Bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, 2000));
+    PumpFor(200);
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+    EXPECT_GT(dialogs.Boxes[0].Text.Pos("Norvath"), 0);
 }
 
 // The user clicks "写入配置" again while the success box is up: with the

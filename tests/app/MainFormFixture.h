@@ -5,6 +5,8 @@
 
 #include "Unit1.h"
 
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 #include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,12 @@ protected:
         auto* component = dynamic_cast<T*>(form->FindComponent(name));
         EXPECT_NE(component, nullptr) << name;
         return component;
+    }
+
+    // The form skin the skin manager gave the window when it was shown.
+    TWinSkinForm* FormSkin() const
+    {
+        return SkinManager ? dynamic_cast<TWinSkinForm*>(SkinManager->FindSkinForm(form->Handle())) : nullptr;
     }
 
     // Opens the port as the user does: the port chosen in the port row,

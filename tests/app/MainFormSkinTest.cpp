@@ -1,6 +1,6 @@
 // The main window's skin component: the form description the build makes
-// holds our packed skin, and reading it loads the skin. No skin manager
-// exists yet, so the window itself stays as the class library draws it.
+// holds our packed skin, and reading it loads the skin; the skin manager it
+// starts then skins the window when it is shown.
 #include "MainFormFixture.h"
 
 #include "WinSkinDlg.h"
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -63,23 +65,55 @@ TEST_F(MainFormSkinTest, TheStoredStreamIsOurPackageAndRoundTrips)
     EXPECT_EQ(Bytes(*again.SkinStream()), package);
 }
 
-TEST_F(MainFormSkinTest, NothingIsSkinnedWithoutTheSkinManager)
+// The colours of one row of the top border's picture in its active and its
+// inactive frame, which lie one above the other: other windows may take the
+// activation while the test runs.
+std::set<COLORREF> TopBorderRow(const TDataSkinObject& border, int y)
 {
-    EXPECT_NE(GetMenu(form->Handle()), nullptr) << "the menu bar stays the window's own";
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC)), ControlWindowProc);
+    std::set<COLORREF> colours;
+    TBitmap* map = border.Map.get();
+    const int frames = std::max<int>(border.Frame, 1);
+    const int frameHeight = map->Height() / frames;
+    for (int frame = 0; frame < frames; ++frame)
+        for (int x = 0; x < map->Width(); ++x)
+            colours.insert(GetPixel(map->Canvas()->Handle(), x, frame * frameHeight + y));
+    return colours;
+}
+
+TEST_F(MainFormSkinTest, TheShownWindowIsSkinnedByTheSkinManager)
+{
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_TRUE(SkinHookInstalled());
+    TWinSkinForm* skin = FormSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->Owner(), form.get()) << "the form skin belongs to the window";
+    EXPECT_EQ(skin->SkinData, form->skndt1);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    EXPECT_TRUE(skin->FrameFlag());
+    EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC)), ControlWindowProc)
+        << "the window procedure is the form skin's";
+    EXPECT_EQ(GetMenu(form->Handle()), nullptr) << "the menu bar is drawn in the frame";
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    EXPECT_GT(skin->MenuBarHeight(), 0);
+
+    // The caption shows our skin's top border, not the system's caption.
+    const std::set<COLORREF> caption = TopBorderRow(*form->skndt1->BorderTop, 15);
+    HDC dc = GetWindowDC(form->Handle());
+    const COLORREF seen = GetPixel(dc, form->Width() * 3 / 4, 15);
+    ReleaseDC(form->Handle(), dc);
+    EXPECT_EQ(caption.count(seen), 1u) << std::hex << seen;
+    EXPECT_EQ(caption.count(GetSysColor(COLOR_ACTIVECAPTION)), 0u);
 }
 
 }  // namespace
 
 namespace {
 
-// The window skinned as the manager does it: a form skin attached and
-// activated by its private message.
+// The window as the skin manager skinned it when it was shown.
 TEST_F(MainFormSkinTest, PortComboAndEditsGetTheirSkins)
 {
-    auto* formSkin = new TWinSkinForm(form.get(), form->Handle(), "TMainForm");
-    formSkin->InitTform(form->skndt1, form.get());
-    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    TWinSkinForm* formSkin = FormSkin();
+    ASSERT_NE(formSkin, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
     PumpFor(100);
     auto skinOf = [&](const TControl* control) -> TSkinControl* {
@@ -110,7 +144,6 @@ TEST_F(MainFormSkinTest, PortComboAndEditsGetTheirSkins)
         ReleaseDC(edit->Handle(), dc);
     }
     EXPECT_GT(edits, 0);
-    delete formSkin;
 }
 
 }  // namespace

@@ -110,13 +110,8 @@ protected:
         form->Show();
         SetForegroundWindow(form->Handle());
         PumpFor(50);
-        formSkin = SkinManager ? SkinManager->FindSkinForm(form->Handle()) : nullptr;
-        if (!formSkin) {
-            auto* skin = new TWinSkinForm(form.get(), form->Handle(), "TForm");
-            skin->InitTform(form->skndt1, form.get());
-            PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
-            formSkin = skin;
-        }
+        formSkin = FormSkin();
+        ASSERT_NE(formSkin, nullptr) << "the skin manager skins the shown window";
         ASSERT_TRUE(PumpUntil([&] { return formSkin->FormState == 1 && !formSkin->ControlSkins().empty(); }));
         PumpFor(150);
     }

@@ -54,10 +54,7 @@ struct Start {
 
 Start StartOnce(bool skinned)
 {
-    if (skinned)
-        UseWinSkinForm();
-    else
-        CreateFormSkin = nullptr;
+    CreateFormSkin = skinned ? &NewWinSkinForm : nullptr;
     const double t0 = Now();
     auto form = std::make_unique<TMainForm>(Application);
     const double t1 = Now();

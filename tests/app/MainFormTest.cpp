@@ -67,9 +67,21 @@ TEST_F(MainFormTest, WindowHasTheCaptionSizePlaceMenuAndStartsClosed)
     EXPECT_EQ(form->Caption(), "Norvath Q740-WNX参数设置软件V1.2");
     EXPECT_EQ(form->Left(), 216);
     EXPECT_EQ(form->Top(), 175);
-    EXPECT_EQ(form->Width(), 1050);
-    EXPECT_EQ(form->Height(), 506);
-    EXPECT_EQ(form->Color(), clBtnFace);
+    // The stored 1050 x 506 is the window in the system's frame with its
+    // menu bar. The skinned frame, with the menu bar drawn inside it, keeps
+    // the client area that gave.
+    RECT systemFrame{0, 0, 0, 0};
+    AdjustWindowRectEx(&systemFrame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    const int clientWidth = 1050 - (systemFrame.right - systemFrame.left);
+    const int clientHeight = 506 - (systemFrame.bottom - systemFrame.top);
+    EXPECT_EQ(form->ClientWidth(), clientWidth);
+    EXPECT_EQ(form->ClientHeight(), clientHeight);
+    TWinSkinForm* skin = FormSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(form->Width(), clientWidth + skin->SkinBorder(0) + skin->SkinBorder(2));
+    EXPECT_EQ(form->Height(), clientHeight + skin->SkinBorder(1) + skin->SkinBorder(3) + skin->MenuBarHeight());
+    // clBtnFace in the description; the skin gives its own button face.
+    EXPECT_EQ(form->Color(), form->skndt1->Colors[csButtonFace]);
     EXPECT_EQ(form->Font()->Name(), "MS Sans Serif");
     EXPECT_EQ(form->Font()->Height(), -11);
     EXPECT_EQ(form->Menu(), Get<TMainMenu>("mm1"));
@@ -138,8 +150,11 @@ TEST_F(MainFormTest, ComponentsComeInTheFormsOrderWithTheirClassesAndParents)
             EXPECT_EQ(c->GetParentComponent()->Name(), row.Parent) << row.Name;
         }
     }
-    // The shut-down order (newest first) ends with the main menu.
-    EXPECT_EQ(form->Components(form->ComponentCount() - 1)->Name(), "Timer1");
+    // The shut-down order (newest first) begins with the form skin the skin
+    // manager gave the window when it was shown, then the write time-out
+    // timer, and ends with the main menu.
+    EXPECT_EQ(form->Components(form->ComponentCount() - 1), FormSkin());
+    EXPECT_EQ(form->Components(form->ComponentCount() - 2)->Name(), "Timer1");
 }
 
 TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem)

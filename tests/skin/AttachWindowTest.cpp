@@ -630,12 +630,10 @@ protected:
         manager->AddSkinData(&ProbeData());
         manager->On = true;
         manager->State = 1;
-        UseWinSkinForm();
         manager->InstallHook();
     }
     void TearDown() override
     {
-        CreateFormSkin = nullptr;
         manager->RemoveSkinData(&ProbeData());
         FreeSkinManager();
         PumpFor(20);

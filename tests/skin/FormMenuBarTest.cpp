@@ -164,7 +164,9 @@ protected:
     void SetUp() override
     {
         commands.clear();
-        // The manager's hook skins the drop-downs.
+        // The manager's hook skins the drop-downs; the test attaches its own
+        // form skins.
+        CreateFormSkin = nullptr;
         TSkinManage* manager = NeedSkinManager();
         manager->AddSkinData(&FrameSkin());
         manager->InstallHook();
@@ -180,6 +182,7 @@ protected:
             delete s;
         PumpFor(20);
         FreeSkinManager();
+        CreateFormSkin = &NewWinSkinForm;
     }
 
     HWND Make(HMENU menu, const char* caption = "Menu bar", DWORD style = WS_OVERLAPPEDWINDOW)

@@ -808,7 +808,6 @@ TEST_F(FormSkinTest, UnskinningEveryWindowBringsTheNativeFrameBack)
     manager->AddSkinData(&FrameSkin());
     manager->On = true;
     manager->State = 1;
-    UseWinSkinForm();
     HWND w = Make();
     const TRect client = ClientOf(w), outer = WindowOf(w);
     const int W = outer.Width(), H = outer.Height();
@@ -842,7 +841,6 @@ TEST_F(FormSkinTest, UnskinningEveryWindowBringsTheNativeFrameBack)
     const std::vector<COLORREF> after = pixels();
     for (std::size_t i = 0; i < native.size(); ++i)
         EXPECT_EQ(after[i], native[i]) << "at " << points[i].x << "," << points[i].y;
-    CreateFormSkin = nullptr;
     manager->RemoveSkinData(&FrameSkin());
     FreeSkinManager();
 }
@@ -896,11 +894,13 @@ TEST(SysMenuItems, EnabledAsWindowsOffersThemAndNeverWhenGreyed)
 }
 
 // A skin manager with the probe skin and its hook, so that popup-menu
-// windows get their skin; the test's own form skins stay outside its list.
-class SystemMenuTest : public FormSkinTest {
+// windows get their skin. The test attaches its own form skins, which stay
+// outside the manager's list, unless it lets the manager make them.
+class ManagedFormSkinTest : public FormSkinTest {
 protected:
     void SetUp() override
     {
+        CreateFormSkin = nullptr;
         manager = NeedSkinManager();
         manager->AddSkinData(&FrameSkin());
         manager->On = true;
@@ -911,6 +911,7 @@ protected:
         FormSkinTest::TearDown();
         manager->RemoveSkinData(&FrameSkin());
         FreeSkinManager();
+        CreateFormSkin = &NewWinSkinForm;
     }
 
     // Opens the system menu with Alt+Space; `look` runs once it is shown and
@@ -957,11 +958,11 @@ private:
         }
         EndMenu();
     }
-    static inline SystemMenuTest* current = nullptr;
+    static inline ManagedFormSkinTest* current = nullptr;
     std::function<void(HWND)> pending;
 };
 
-TEST_F(SystemMenuTest, IsAPopupDrawnByTheSkinWithTheWindowsItemStates)
+TEST_F(ManagedFormSkinTest, TheSystemMenuIsAPopupDrawnByTheSkinWithTheWindowsItemStates)
 {
     HWND w = Make();
     TWinSkinForm* skin = Skin(w);
@@ -1005,7 +1006,7 @@ TEST_F(SystemMenuTest, IsAPopupDrawnByTheSkinWithTheWindowsItemStates)
     }
 }
 
-TEST_F(SystemMenuTest, AnEnabledItemActsAndAGreyedOneDoesNothing)
+TEST_F(ManagedFormSkinTest, ASystemMenuItemActsWhenEnabledAndNotWhenGreyed)
 {
     HWND w = Make();
     TWinSkinForm* skin = Skin(w);
@@ -1024,6 +1025,53 @@ TEST_F(SystemMenuTest, AnEnabledItemActsAndAGreyedOneDoesNothing)
         ClickItem(popup->Handle(), Position(popup, SC_MAXIMIZE));
     });
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+}
+
+// A message box is a dialog of user32: the manager's hook gives it a form
+// skin of its own, attached as a bare window, which draws the skinned
+// frame, keeps the buttons in their order and goes with the box.
+struct MessageBoxLook {
+    bool skinned = false;
+    unsigned state = 0;
+    bool dialogBorder = false;
+    int captionId = 0;
+    std::vector<int> buttonOrder;
+};
+MessageBoxLook messageBoxLook;
+
+void CALLBACK LookAtTheMessageBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = FindWindowA("#32770", "Skinned box");
+    if (!box)
+        return;
+    KillTimer(nullptr, id);
+    auto* skin = dynamic_cast<TWinSkinForm*>(SkinManager->FindSkinForm(box));
+    messageBoxLook.skinned = skin != nullptr;
+    if (skin) {
+        messageBoxLook.state = skin->FormState;
+        messageBoxLook.dialogBorder = skin->Border() == sbsDialog;
+        messageBoxLook.captionId = HitAt(box, WindowOf(box).Width() / 2, 2).Id;
+    }
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (const int id = GetDlgCtrlID(child); id == IDYES || id == IDNO)
+            messageBoxLook.buttonOrder.push_back(id);
+    PostMessageA(box, WM_COMMAND, IDNO, 0);
+}
+
+TEST_F(ManagedFormSkinTest, AMessageBoxGetsTheSkinnedFrameThroughTheHook)
+{
+    CreateFormSkin = &NewWinSkinForm;
+    messageBoxLook = {};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, LookAtTheMessageBox);
+    EXPECT_EQ(MessageBoxA(nullptr, "Text of the box", "Skinned box", MB_YESNO), IDNO);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(messageBoxLook.skinned);
+    EXPECT_EQ(messageBoxLook.state, 1u);
+    EXPECT_TRUE(messageBoxLook.dialogBorder);
+    EXPECT_EQ(messageBoxLook.captionId, idTop);
+    EXPECT_EQ(messageBoxLook.buttonOrder, (std::vector<int>{IDYES, IDNO})) << "the tab order stays";
+    manager->DeleteDeleted();
+    EXPECT_TRUE(manager->Forms().empty()) << "its form skin went with it";
 }
 
 TEST_F(FormSkinTest, ADisabledCloseIsNotReachedThroughTheIcon)
@@ -1062,7 +1110,6 @@ TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
     manager->AddSkinData(&FrameSkin());
     manager->On = true;
     manager->InstallHook();
-    UseWinSkinForm();
     auto cycle = [&] {
         HWND w = CreateWindowExA(0, kClass, "Many", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -1093,7 +1140,6 @@ TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
     EXPECT_TRUE(manager->Forms().empty());
     EXPECT_EQ(FreeGdiSlots(), gdi);
     EXPECT_EQ(threadWindows(), windows);
-    CreateFormSkin = nullptr;
     manager->RemoveSkinData(&FrameSkin());
     FreeSkinManager();
 }

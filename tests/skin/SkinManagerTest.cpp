@@ -128,7 +128,7 @@ protected:
             DestroyWindow(*it);
         forms.clear();
         FreeSkinManager();
-        CreateFormSkin = nullptr;
+        CreateFormSkin = &NewWinSkinForm;
     }
 
     TSkinManage& Manager() { return *SkinManager; }
@@ -879,6 +879,7 @@ TEST(SkinManagerHandles, ManyWindowsAndMenusLeaveNothingBehind)
     EXPECT_EQ(skinnedMenus, shownMenus);
     EXPECT_EQ(SkinManager->Menus().Count(), 0);
     FreeSkinManager();
+    CreateFormSkin = &NewWinSkinForm;
 }
 
 }  // namespace
