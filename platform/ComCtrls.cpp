@@ -1075,31 +1075,9 @@ void THeaderSection::SetImageIndex(int value)
     Changed();
 }
 
-THeaderSections::THeaderSections(TCustomHeaderControl* header)
-    : TOwnedCollection(header, &TCollection::CreateItem<THeaderSection>)
-{
-}
+THeaderSections::THeaderSections(TCustomHeaderControl* header) : TShownCollection(header) {}
 
 void THeaderSections::Changed() { static_cast<TCustomHeaderControl*>(GetOwner())->UpdateSections(); }
-
-THeaderSection* THeaderSections::Add()
-{
-    auto* section = static_cast<THeaderSection*>(TCollection::Add());
-    Changed();
-    return section;
-}
-
-void THeaderSections::Delete(int index)
-{
-    TCollection::Delete(index);
-    Changed();
-}
-
-void THeaderSections::Clear()
-{
-    TCollection::Clear();
-    Changed();
-}
 
 TCustomHeaderControl::TCustomHeaderControl(TComponent* owner)
     : TWinControl(owner), sections_(std::make_unique<THeaderSections>(this))
@@ -1304,28 +1282,9 @@ void TStatusPanel::SetStyle(TStatusPanelStyle value)
     Changed();
 }
 
-TStatusPanels::TStatusPanels(TCustomStatusBar* bar) : TOwnedCollection(bar, &TCollection::CreateItem<TStatusPanel>) {}
+TStatusPanels::TStatusPanels(TCustomStatusBar* bar) : TShownCollection(bar) {}
 
 void TStatusPanels::Changed() { static_cast<TCustomStatusBar*>(GetOwner())->UpdatePanels(); }
-
-TStatusPanel* TStatusPanels::Add()
-{
-    auto* panel = static_cast<TStatusPanel*>(TCollection::Add());
-    Changed();
-    return panel;
-}
-
-void TStatusPanels::Delete(int index)
-{
-    TCollection::Delete(index);
-    Changed();
-}
-
-void TStatusPanels::Clear()
-{
-    TCollection::Clear();
-    Changed();
-}
 
 void TCustomStatusBar::Publish(TClassBuilder<TCustomStatusBar>& c)
 {

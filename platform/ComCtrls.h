@@ -185,6 +185,36 @@ private:
 class TCustomHeaderControl;
 class TImageList;
 
+// The items a control shows in its window: adding, deleting and clearing
+// them, like a change to one item, show there at once.
+template <class Item>
+class TShownCollection : public TOwnedCollection {
+public:
+    explicit TShownCollection(TPersistent* owner) : TOwnedCollection(owner, &TCollection::CreateItem<Item>) {}
+
+    Item* Add()
+    {
+        auto* item = static_cast<Item*>(TCollection::Add());
+        Changed();
+        return item;
+    }
+    void Delete(int index)
+    {
+        TCollection::Delete(index);
+        Changed();
+    }
+    void Clear()
+    {
+        TCollection::Clear();
+        Changed();
+    }
+    Item* Items(int index) const { return static_cast<Item*>(TCollection::Items(index)); }
+
+protected:
+    // Shows the items in the owner's window.
+    virtual void Changed() = 0;
+};
+
 // One column of a header control: its text, width, alignment and image.
 class THeaderSection : public TCollectionItem {
     PLATFORM_CLASS(THeaderSection, TCollectionItem)
@@ -211,19 +241,14 @@ private:
     int imageIndex_ = -1;
 };
 
-class THeaderSections : public TOwnedCollection {
+class THeaderSections : public TShownCollection<THeaderSection> {
     PLATFORM_CLASS(THeaderSections, TOwnedCollection)
 public:
     explicit THeaderSections(TCustomHeaderControl* header);
-    // Adding, deleting and clearing show in the header's window at once.
-    THeaderSection* Add();
-    void Delete(int index);
-    void Clear();
-    THeaderSection* Items(int index) const { return static_cast<THeaderSection*>(TCollection::Items(index)); }
 
 private:
     friend class THeaderSection;
-    void Changed();
+    void Changed() override;
 };
 
 using TSectionNotifyEvent = TClosure<void(TCustomHeaderControl* HeaderControl, THeaderSection* Section)>;
@@ -431,19 +456,14 @@ private:
     TStatusPanelStyle style_ = psText;
 };
 
-class TStatusPanels : public TOwnedCollection {
+class TStatusPanels : public TShownCollection<TStatusPanel> {
     PLATFORM_CLASS(TStatusPanels, TOwnedCollection)
 public:
     explicit TStatusPanels(TCustomStatusBar* bar);
-    // Adding, deleting and clearing show in the bar's window at once.
-    TStatusPanel* Add();
-    void Delete(int index);
-    void Clear();
-    TStatusPanel* Items(int index) const { return static_cast<TStatusPanel*>(TCollection::Items(index)); }
 
 private:
     friend class TStatusPanel;
-    void Changed();
+    void Changed() override;
 };
 
 using TDrawPanelEvent = TClosure<void(TCustomStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
