@@ -17,6 +17,28 @@ void InvalidateIfShown(TWScrollbar* bar)
         bar->Invalidate();
 }
 
+void DeleteBar(TWScrollbar*& bar)
+{
+    delete bar;
+    bar = nullptr;
+}
+
+// The bar a scroll message concerns shows the part being pressed: the
+// scroll code is the low word; the high word carries the thumb's position.
+void ShowScrolledPart(const TMessage& message, TWScrollbar* horizontal, TWScrollbar* vertical)
+{
+    if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal : vertical) {
+        bar->SetHotPart(LOWORD(message.WParam));
+        bar->Invalidate();
+    }
+}
+
+// Only with both bars shown is there a corner square between them to fill.
+bool BothShown(const TWScrollbar* vertical, const TWScrollbar* horizontal)
+{
+    return vertical && horizontal && vertical->Shown() && horizontal->Shown();
+}
+
 // A shown bar is repainted; a hidden one is placed again when its window
 // has the bar's style now (the bar may just have appeared).
 void RefreshBar(TWScrollbar* bar, HWND window, LONG_PTR style, LONG_PTR barStyle)
@@ -102,10 +124,8 @@ void TSkinScrollbar::Unsubclass()
 
 void TSkinScrollbar::FreeBars()
 {
-    delete horizontal_;
-    horizontal_ = nullptr;
-    delete vertical_;
-    vertical_ = nullptr;
+    DeleteBar(horizontal_);
+    DeleteBar(vertical_);
 }
 
 void TSkinScrollbar::HideBars()
@@ -147,10 +167,7 @@ void TSkinScrollbar::AfterProc(TMessage& message)
         break;
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal_ : vertical_) {
-            bar->SetHotPart(LOWORD(message.WParam));
-            bar->Invalidate();
-        }
+        ShowScrolledPart(message, horizontal_, vertical_);
         break;
     case CM_VISIBLECHANGED:
         if (message.WParam)
@@ -201,7 +218,7 @@ void TSkinScrollbar::DrawControl(HDC dc, const TRect&)
     const LONG_PTR style = GetWindowLongEx(GWL_STYLE);
     RefreshBar(vertical_, handle_, style, WS_VSCROLL);
     RefreshBar(horizontal_, handle_, style, WS_HSCROLL);
-    if (vertical_ && horizontal_ && vertical_->Shown() && horizontal_->Shown())
+    if (BothShown(vertical_, horizontal_))
         FillBG(dc, ScrollCorner(handle_, *vertical_, *horizontal_));
 }
 
@@ -247,10 +264,8 @@ void TSkinScrollbarH::Unsubclass()
 
 void TSkinScrollbarH::FreeBars()
 {
-    delete horizontal_;
-    horizontal_ = nullptr;
-    delete vertical_;
-    vertical_ = nullptr;
+    DeleteBar(horizontal_);
+    DeleteBar(vertical_);
 }
 
 void TSkinScrollbarH::AfterProc(TMessage& message)
@@ -269,12 +284,7 @@ void TSkinScrollbarH::AfterProc(TMessage& message)
         break;
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal_ : vertical_) {
-            // The scroll code is the low word; the high word carries the
-            // thumb's position.
-            bar->SetHotPart(LOWORD(message.WParam));
-            bar->Invalidate();
-        }
+        ShowScrolledPart(message, horizontal_, vertical_);
         break;
     default:
         TSkinControl::AfterProc(message);
@@ -286,7 +296,7 @@ void TSkinScrollbarH::DrawControl(HDC dc, const TRect&)
 {
     InvalidateIfShown(vertical_);
     InvalidateIfShown(horizontal_);
-    if (vertical_ && horizontal_ && vertical_->Shown() && horizontal_->Shown())
+    if (BothShown(vertical_, horizontal_))
         FillBG(dc, ScrollCorner(handle_, *vertical_, *horizontal_));
 }
 
@@ -317,11 +327,7 @@ void TSkinScControl::Unsubclass()
         FreeBar();
 }
 
-void TSkinScControl::FreeBar()
-{
-    delete bar_;
-    bar_ = nullptr;
-}
+void TSkinScControl::FreeBar() { DeleteBar(bar_); }
 
 void TSkinScControl::AfterProc(TMessage& message)
 {
