@@ -17,10 +17,12 @@
 
 #include "DialogTemplate.h"
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "ExtCtrls.h"
 #include "ImgList.h"
 #include "Menus.h"
 #include "ProbePixels.h"
+#include "SkinFormTest.h"
 #include "StdCtrls.h"
 #include "TypInfo.h"
 #include "UnitKvCommDeviceSettings.h"
@@ -104,14 +106,6 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return !skin->ControlSkins().empty(); }));
         PumpFor(50);
         return skin;
-    }
-
-    static TSkinControl* SkinOf(TWinSkinFormBase* formSkin, const TControl* control)
-    {
-        for (TSkinControl* skin : formSkin->ControlSkins())
-            if (skin->Control() == control)
-                return skin;
-        return nullptr;
     }
 
     static std::string ClassOf(const TSkinControl* skin) { return skin ? skin->ClassName().c_str() : "none"; }
@@ -341,14 +335,7 @@ TEST(AttachCycles, SkinningChangingAndFreeingFormsLeavesNoHandlesBehind)
         UpdateWindow(form->Handle());
         delete form;
     };
-    cycle();
-    PumpFor(20);
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 500; ++i)
-        cycle();
-    PumpFor(50);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle);
 }
 
 // ---- bare dialogs ------------------------------------------------------------------------------

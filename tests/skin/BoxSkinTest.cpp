@@ -14,6 +14,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "ProbePixels.h"
 #include "SkinFormTest.h"
 #include "WinSubClassCheck.h"
@@ -186,13 +187,7 @@ TEST_F(BoxSkinTest, ManyAttachDetachCyclesAndSkinChangesLeaveNoHandles)
             delete skin;
         }
     };
-    cycle();
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 500; ++i)
-        cycle();
-    PumpFor(20);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle);
     EXPECT_EQ(SendMessageA(check->Handle(), CN_SkinQuery, 0, 0), 0) << "no skin left on the control";
 }
 

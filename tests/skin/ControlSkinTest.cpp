@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
@@ -501,13 +502,7 @@ TEST_F(ButtonSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
         delete bareSkin;
         DestroyWindow(bare);
     };
-    cycle();
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 500; ++i)
-        cycle();
-    PumpFor(20);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "MPlayer.h"
 #include "ProbePixels.h"
 #include "WinSkinData.h"
@@ -343,13 +344,7 @@ TEST_F(MediaSkinTest, ManyPanelsMadePaintedAndFreedLeaveNoHandles)
         skin->Unsubclass();
         delete skin;
     };
-    cycle();
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 200; ++i)
-        cycle();
-    PumpFor(20);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle, 200);
 }
 
 }  // namespace

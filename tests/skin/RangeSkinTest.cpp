@@ -9,6 +9,7 @@
 
 #include "ComCtrls.h"
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "SkinFormTest.h"
@@ -586,13 +587,7 @@ TEST_F(TrackBarSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
         SendMessageW(spin->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
         delete skin;
     };
-    cycle();
-    const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-    for (int i = 0; i < 500; ++i)
-        cycle();
-    PumpFor(20);
-    EXPECT_GE(FreeGdiSlots(), gdi - 5);
-    EXPECT_GE(FreeUserSlots(), user - 5);
+    ExpectNoHandlesLeft(cycle);
 }
 
 // ---- attachment ---------------------------------------------------------------------------

@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Forms.h"
 #include "GdiSlots.h"
+#include "NoHandlesLeft.h"
 #include "ProbePixels.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WindowsTestSupport.h"
+
+// The control skin the form skin gave the control; nullptr for none.
+inline TSkinControl* SkinOf(TWinSkinFormBase* formSkin, const TControl* control)
+{
+    for (TSkinControl* skin : formSkin->ControlSkins())
+        if (skin->Control() == control)
+            return skin;
+    return nullptr;
+}
 
 class SkinFormTest : public ::testing::Test {
 protected:
@@ -44,26 +52,6 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return !skin->ControlSkins().empty(); }));
         PumpFor(50);
         return skin;
-    }
-    static TSkinControl* SkinOf(TWinSkinFormBase* formSkin, const TControl* control)
-    {
-        for (TSkinControl* skin : formSkin->ControlSkins())
-            if (skin->Control() == control)
-                return skin;
-        return nullptr;
-    }
-
-    // Runs cycle once to warm up, then 500 times: no GDI or USER object
-    // may be left behind.
-    static void ExpectNoHandlesLeft(const std::function<void()>& cycle)
-    {
-        cycle();
-        const int gdi = FreeGdiSlots(), user = FreeUserSlots();
-        for (int i = 0; i < 500; ++i)
-            cycle();
-        PumpFor(20);
-        EXPECT_GE(FreeGdiSlots(), gdi - 5);
-        EXPECT_GE(FreeUserSlots(), user - 5);
     }
 
 public:
