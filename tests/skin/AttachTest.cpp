@@ -18,6 +18,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Tabs.h"
 #include "TypInfo.h"
 
 namespace attach_test {
@@ -32,12 +33,9 @@ namespace attach_test {
 
 STAND_IN(TToolButton, TGraphicControl)
 STAND_IN(TCoolBar, TWinControl)
-STAND_IN(TTabSet, TCustomControl)
 STAND_IN(TTabbedNotebook, TWinControl)
 STAND_IN(TMVCPanel, TWinControl)
 STAND_IN(THeaderControl, TWinControl)
-STAND_IN(TTrackBar, TWinControl)
-STAND_IN(TUpDown, TWinControl)
 STAND_IN(TSpinButton, TWinControl)
 STAND_IN(TMediaPlayer, TWinControl)
 STAND_IN(TCustomRadioGroup, TCustomGroupBox)
@@ -53,7 +51,6 @@ STAND_IN(TRadioButton, TWinControl)
 STAND_IN(TToolBar, TWinControl)
 STAND_IN(TCustomStatusBar, TWinControl)
 STAND_IN(TStatusBar, TCustomStatusBar)
-STAND_IN(TProgressBar, TWinControl)
 STAND_IN(TScrollBar, TWinControl)
 STAND_IN(TTntComboBox, TWinControl)
 STAND_IN(TwwDBRichEdit, TWinControl)
