@@ -141,13 +141,6 @@ void UserAltKey(WORD letter)
     SendInput(4, input, sizeof(INPUT));
 }
 
-TRect ClientOf(HWND window)
-{
-    RECT r{};
-    GetClientRect(window, &r);
-    return Rect(r.left, r.top, r.right, r.bottom);
-}
-
 class FormMenuBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

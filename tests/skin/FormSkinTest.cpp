@@ -46,20 +46,6 @@ Hit HitAt(HWND window, int x, int y)
     return {hit.Id, hit.Frame};
 }
 
-TRect ClientOf(HWND window)
-{
-    RECT r{};
-    GetClientRect(window, &r);
-    return Rect(r.left, r.top, r.right, r.bottom);
-}
-
-TRect WindowOf(HWND window)
-{
-    RECT r{};
-    GetWindowRect(window, &r);
-    return Rect(r.left, r.top, r.right, r.bottom);
-}
-
 class FormSkinTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

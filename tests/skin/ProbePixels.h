@@ -42,6 +42,22 @@ inline int ProbeElementId(const std::string& section, const std::string& key)
     return 0;
 }
 
+// The window's client rectangle (client coordinates).
+inline TRect ClientOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
+// The window's rectangle on the screen.
+inline TRect WindowOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+}
+
 // A pixel of the window's client area as it is on the screen.
 inline COLORREF ClientPixel(HWND window, int x, int y)
 {
