@@ -18,7 +18,7 @@ void InitCommonControlClasses()
 {
     static const bool done = [] {
         INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
-                                                                    ICC_LISTVIEW_CLASSES};
+                                                                    ICC_LISTVIEW_CLASSES | ICC_USEREX_CLASSES};
         InitCommonControlsEx(&init);
         return LoadLibraryW(L"riched20.dll") != nullptr;
     }();
@@ -1028,13 +1028,83 @@ void TTabControl::Dispatch(TMessage& m)
     TCustomTabControl::Dispatch(m);
 }
 
+// ---- TComboBoxEx -------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TComboBoxEx, TCustomComboBox)
+
+void TComboBoxEx::Publish(TClassBuilder<TComboBoxEx>& c)
+{
+    c.Property("Items", &TComboBoxEx::Items, &TComboBoxEx::SetItems);
+    c.Property("ItemIndex", &TComboBoxEx::ItemIndex, &TComboBoxEx::SetItemIndex);
+}
+
+TComboBoxEx::TComboBoxEx(TComponent* owner) : TCustomComboBox(owner), items_(std::make_unique<TStringList>())
+{
+    width_ = 145;
+    height_ = 22;
+    color_ = clWindow;
+    Brush()->SetColor(color_);
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+    items_->OnChange = TNotifyEvent(this, &TComboBoxEx::ItemsChanged);
+}
+
+TComboBoxEx::~TComboBoxEx() { items_->OnChange = nullptr; }
+
+void TComboBoxEx::CreateParams(TCreateParams& params)
+{
+    InitCommonControlClasses();
+    TCustomComboBox::CreateParams(params);
+    CreateSubClass(params, WC_COMBOBOXEXW);
+    params.Style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+}
+
+void TComboBoxEx::CreateWnd()
+{
+    TCustomComboBox::CreateWnd();
+    ItemsChanged(nullptr);
+}
+
+void TComboBoxEx::ItemsChanged(TObject*)
+{
+    if (itemIndex_ >= items_->Count())
+        itemIndex_ = -1;
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < items_->Count(); ++i) {
+        std::wstring text = GbkToWide(items_->Strings(i));
+        COMBOBOXEXITEMW item{};
+        item.mask = CBEIF_TEXT;
+        item.iItem = i;
+        item.pszText = text.data();
+        SendMessageW(handle_, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+int TComboBoxEx::ItemIndex() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, CB_GETCURSEL, 0, 0)) : itemIndex_;
+}
+
+void TComboBoxEx::SetItemIndex(int value)
+{
+    if (value < -1 || value >= items_->Count())
+        return;
+    itemIndex_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+}
+
 void RegisterComCtrlsClasses()
 {
     RegisterFormEventType<TTabChangingEvent>();
     for (const TClassInfo* info : {&TTabSheet::StaticClassInfo(), &TPageControl::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
                                    &TUpDown::StaticClassInfo(), &TProgressBar::StaticClassInfo(), &TTrackBar::StaticClassInfo(),
                                    &TStatusBar::StaticClassInfo(),
-                                   &TListView::StaticClassInfo(), &TTabControl::StaticClassInfo()})
+                                   &TListView::StaticClassInfo(), &TTabControl::StaticClassInfo(),
+                                   &TDateTimePicker::StaticClassInfo(), &TComboBoxEx::StaticClassInfo()})
         RegisterClass(*info);
 }
 

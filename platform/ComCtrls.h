@@ -595,6 +595,36 @@ private:
     int tabIndex_ = -1;
 };
 
+// ---- extended combo box ---------------------------------------------------------------
+
+// The system's extended combo box (a drop-down list in a window of its own
+// that holds the combo box as its child) with text items.
+class TComboBoxEx : public TCustomComboBox {
+    PLATFORM_CLASS(TComboBoxEx, TCustomComboBox)
+public:
+    explicit TComboBoxEx(TComponent* owner);
+    ~TComboBoxEx() override;
+
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(TStrings* value) { items_->Assign(value); }
+    // -1: none chosen.
+    int ItemIndex() const;
+    void SetItemIndex(int value);
+
+    static void Publish(TClassBuilder<TComboBoxEx>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    int WindowHeight() const override { return height_ + 160; }
+
+private:
+    void ItemsChanged(TObject*);
+
+    std::unique_ptr<TStringList> items_;
+    int itemIndex_ = -1;
+};
+
 void RegisterComCtrlsClasses();
 
 // ---- date-time picker ---------------------------------------------------------------

@@ -6,6 +6,10 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "FormReader.h"
+#include "Grids.h"
+#include "ImgList.h"
+#include "MPlayer.h"
+#include "Tabs.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 
@@ -855,4 +859,7 @@ void RegisterStandardClasses()
     RegisterFormEventType<TCloseEvent>();
     RegisterFormEventType<TCloseQueryEvent>();
     RegisterClass(TForm::StaticClassInfo());
+    for (const TClassInfo* info : {&TImageList::StaticClassInfo(), &TTabSet::StaticClassInfo(), &TMediaPlayer::StaticClassInfo(),
+                                   &TStringGrid::StaticClassInfo()})
+        RegisterClass(*info);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 PLATFORM_CLASS_INFO(TCustomGrid, TCustomControl)
+PLATFORM_CLASS_INFO(TStringGrid, TCustomGrid)
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner)
 {

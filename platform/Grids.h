@@ -41,3 +41,10 @@ private:
     int topRow_ = 1;
     int leftCol_ = 1;
 };
+
+// The grid as forms place it.
+class TStringGrid : public TCustomGrid {
+    PLATFORM_CLASS(TStringGrid, TCustomGrid)
+public:
+    using TCustomGrid::TCustomGrid;
+};

@@ -107,6 +107,7 @@ void TMenuItem::Publish(TClassBuilder<TMenuItem>& c)
 {
     c.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
     c.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked);
+    c.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem);
     c.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled);
     c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible);
     c.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, "TShortCut");
@@ -219,6 +220,18 @@ void TMenuItem::SetChecked(bool value)
     if (checked_ == value)
         return;
     checked_ = value;
+    if (checked_ && radioItem_ && parent_)
+        for (TMenuItem* sibling : parent_->items_)
+            if (sibling != this && sibling->radioItem_)
+                sibling->SetChecked(false);
+    Changed();
+}
+
+void TMenuItem::SetRadioItem(bool value)
+{
+    if (radioItem_ == value)
+        return;
+    radioItem_ = value;
     Changed();
 }
 
@@ -281,6 +294,8 @@ void TMenuItem::AppendTo(HMENU menu, bool ownerDraw)
     mii.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING | MIIM_DATA;
     mii.wID = command_;
     mii.fType = caption_ == "-" ? MFT_SEPARATOR : MFT_STRING;
+    if (radioItem_)
+        mii.fType |= MFT_RADIOCHECK;
     if (ownerDraw)
         mii.fType |= MFT_OWNERDRAW;
     mii.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0) | (default_ ? MFS_DEFAULT : 0);
@@ -337,6 +352,7 @@ PLATFORM_CLASS_INFO(TMenu, TComponent)
 void TMenu::Publish(TClassBuilder<TMenu>& c)
 {
     c.Property("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw);
+    c.Property("Images", &TMenu::Images, &TMenu::SetImages);
     c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
            &TMenu::BiDiMode, &TMenu::SetBiDiMode);
 }

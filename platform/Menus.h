@@ -41,7 +41,12 @@ public:
     AnsiString Caption() const { return caption_; }
     void SetCaption(const AnsiString& value);
     bool Checked() const { return checked_; }
+    // Checking a radio item clears the other radio items of its parent.
     void SetChecked(bool value);
+    // Checked, shown with a round mark; one of the radio items of a parent
+    // is checked at a time.
+    bool RadioItem() const { return radioItem_; }
+    void SetRadioItem(bool value);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool Visible() const { return visible_; }
@@ -99,6 +104,7 @@ private:
     AnsiString caption_;
     AnsiString hint_;
     bool checked_ = false;
+    bool radioItem_ = false;
     bool enabled_ = true;
     bool visible_ = true;
     bool default_ = false;

@@ -1130,12 +1130,75 @@ void TScrollBar::Dispatch(TMessage& m)
     TWinControl::Dispatch(m);
 }
 
+// ---- TListBox --------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TListBox, TWinControl)
+
+void TListBox::Publish(TClassBuilder<TListBox>& c)
+{
+    c.Property("Items", &TListBox::Items, &TListBox::SetItems);
+    c.Property("ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex);
+}
+
+TListBox::TListBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStringList>())
+{
+    width_ = 121;
+    height_ = 97;
+    color_ = clWindow;
+    Brush()->SetColor(color_);
+    SetTabStop(true);
+    clickOnMouseUp_ = false;
+    items_->OnChange = TNotifyEvent(this, &TListBox::ItemsChanged);
+}
+
+TListBox::~TListBox() { items_->OnChange = nullptr; }
+
+void TListBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"LISTBOX");
+    params.Style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TListBox::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    ItemsChanged(nullptr);
+}
+
+void TListBox::ItemsChanged(TObject*)
+{
+    if (itemIndex_ >= items_->Count())
+        itemIndex_ = -1;
+    if (!HandleAllocated())
+        return;
+    SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < items_->Count(); ++i)
+        SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GbkToWide(items_->Strings(i)).c_str()));
+    SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+int TListBox::ItemIndex() const
+{
+    return HandleAllocated() ? static_cast<int>(SendMessageW(handle_, LB_GETCURSEL, 0, 0)) : itemIndex_;
+}
+
+void TListBox::SetItemIndex(int value)
+{
+    if (value < -1 || value >= items_->Count())
+        return;
+    itemIndex_ = value;
+    if (HandleAllocated())
+        SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(value), 0);
+}
+
 void RegisterStdCtrlsClasses()
 {
     RegisterFormEventType<TDrawItemEvent>();
     for (const TClassInfo* info : {&TLabel::StaticClassInfo(), &TButton::StaticClassInfo(), &TBitBtn::StaticClassInfo(), &TSpeedButton::StaticClassInfo(),
                                    &TCheckBox::StaticClassInfo(), &TEdit::StaticClassInfo(), &TMemo::StaticClassInfo(),
                                    &TComboBox::StaticClassInfo(), &TGroupBox::StaticClassInfo(), &TRadioButton::StaticClassInfo(),
-                                   &TScrollBar::StaticClassInfo()})
+                                   &TScrollBar::StaticClassInfo(), &TListBox::StaticClassInfo()})
         RegisterClass(*info);
 }

@@ -463,4 +463,33 @@ private:
     int largeChange_ = 1;
 };
 
+// ---- list box ----------------------------------------------------------------------------
+
+// The system's list box with text items, kept by the control so that a new
+// window gets them again; a vertical bar shows when they do not fit.
+class TListBox : public TWinControl {
+    PLATFORM_CLASS(TListBox, TWinControl)
+public:
+    explicit TListBox(TComponent* owner);
+    ~TListBox() override;
+
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(TStrings* value) { items_->Assign(value); }
+    // -1: none chosen.
+    int ItemIndex() const;
+    void SetItemIndex(int value);
+
+    static void Publish(TClassBuilder<TListBox>& c);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+
+private:
+    void ItemsChanged(TObject*);
+
+    std::unique_ptr<TStringList> items_;
+    int itemIndex_ = -1;
+};
+
 void RegisterStdCtrlsClasses();

@@ -1,0 +1,244 @@
+#include "GalleryForm.h"
+
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Grids.h"
+#include "ImButton.h"
+#include "ImImage.h"
+#include "ImPanel.h"
+#include "ImgList.h"
+#include "KvBackImage.h"
+#include "KvRichEdit.h"
+#include "KvUrlLabel.h"
+#include "MPlayer.h"
+#include "MenuButton.h"
+#include "Tabs.h"
+#include "TamrikPanel.h"
+#include "UnitKVCommDeviceAbout.h"
+#include "ValidateEdit.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+using namespace TamrikComm;
+
+TGalleryForm* GalleryForm = nullptr;
+const char* const GalleryCaption = "Tamrik 组件与皮肤示例";
+const char* const NoSkinChoice = "无";
+
+namespace {
+
+// A component of the form description, of the class the code relies on.
+template <class T>
+T* Part(const TComponent& form, const char* name)
+{
+    auto* component = dynamic_cast<T*>(form.FindComponent(name));
+    if (!component)
+        throw EReadError(Format("The form description of %s has no %s of class %s", form.ClassName().c_str(), name,
+                                T::StaticClassInfo().Name().c_str()));
+    return component;
+}
+
+void RegisterGalleryClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterStandardClasses();
+    RegisterKvCommDeviceClasses();
+    RegisterSkinDataClasses();
+    RegisterSkinStoreClasses();
+    RegisterImButton();
+    RegisterImImage();
+    RegisterImPanel();
+    RegisterTamrikPanel();
+    RegisterKvBackImage();
+    RegisterKvUrlLabel();
+    RegisterKvRichEdit();
+    RegisterValidateEdit();
+    RegisterClass(TMenuButton::StaticClassInfo());
+    RegisterClass(TGalleryForm::StaticClassInfo());
+}
+
+// A bitmap resource of the program, drawn by the build (art.py).
+void LoadBitmap(TBitmap* bitmap, const char* resource) { bitmap->LoadFromResourceName(GetModuleHandleW(nullptr), resource); }
+
+void LoadPicture(TPicture* picture, const char* resource)
+{
+    TBitmap bitmap;
+    LoadBitmap(&bitmap, resource);
+    picture->SetBitmap(&bitmap);
+}
+
+// One fixed moment, so that the pickers look the same on every start.
+void ShowFixedMoment(TDateTimePicker* picker)
+{
+    SYSTEMTIME moment{};
+    moment.wYear = 2024;
+    moment.wMonth = 6;
+    moment.wDay = 18;
+    moment.wHour = 9;
+    moment.wMinute = 30;
+    SendMessageW(picker->Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&moment));
+}
+
+// Lines long and many enough to scroll a box both ways.
+void FillLongLines(TStrings* lines, const char* what, int count)
+{
+    lines->Clear();
+    for (int i = 1; i <= count; ++i)
+        lines->Add(Format("%s第 %d 行：青山一道同云雨，明月何曾是两乡。The quick brown fox jumps over the lazy dog %d.", what,
+                          i, i));
+}
+
+}  // namespace
+
+PLATFORM_CLASS_INFO(TGalleryForm, TForm)
+
+void TGalleryForm::Publish(TClassBuilder<TGalleryForm>& c)
+{
+    c.Method("ComboSkinChange", &TGalleryForm::ComboSkinChange);
+    c.Method("ButtonPortSettingsClick", &TGalleryForm::ButtonPortSettingsClick);
+    c.Method("ButtonPortAboutClick", &TGalleryForm::ButtonPortAboutClick);
+    c.Method("ButtonMessageClick", &TGalleryForm::ButtonMessageClick);
+    c.Method("MenuExitClick", &TGalleryForm::MenuExitClick);
+    c.Method("MenuCheckClick", &TGalleryForm::MenuCheckClick);
+    c.Method("MenuRadioClick", &TGalleryForm::MenuRadioClick);
+}
+
+TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner)
+{
+    RegisterGalleryClasses();
+    if (!ReadDescription())
+        throw EReadError("The program holds no form description of TGalleryForm");
+    Pages = Part<TPageControl>(*this, "Pages");
+    ComboSkin = Part<TComboBox>(*this, "ComboSkin");
+    PopupMenu1 = Part<TPopupMenu>(*this, "PopupMenu1");
+    KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
+    SkinStore1 = Part<TSkinStore>(*this, "SkinStore1");
+    SkinData1 = Part<TSkinData>(*this, "SkinData1");
+    // Before the skin manager's first pass, 250 ms after the description
+    // was read.
+    SkinData1->Skin3rd()->Add("TMenuButton=menubtn");
+    LoadPictures();
+    FillContent();
+    for (int i = 0; i < SkinStore1->Store()->Count(); ++i)
+        ComboSkin->Items()->Add(SkinStore1->Store()->Items(i)->Name());
+    ComboSkin->Items()->Add(NoSkinChoice);
+    // The skin component starts with the first stored skin.
+    ComboSkin->SetItemIndex(0);
+}
+
+TGalleryForm::~TGalleryForm() = default;
+
+void TGalleryForm::LoadPictures()
+{
+    auto* images = Part<TImageList>(*this, "ImageList1");
+    TBitmap glyphs;
+    LoadBitmap(&glyphs, "GLYPHS");
+    images->AddMasked(&glyphs, clWhite);
+
+    LoadBitmap(Part<TBitBtn>(*this, "BitBtnGlyph")->Glyph(), "BITBTN");
+    LoadBitmap(Part<TBitBtn>(*this, "BitBtnDisabled")->Glyph(), "BITBTN");
+    LoadBitmap(Part<TSpeedButton>(*this, "SpeedLeft")->Glyph(), "SPEED1");
+    LoadBitmap(Part<TSpeedButton>(*this, "SpeedCentre")->Glyph(), "SPEED2");
+    LoadBitmap(Part<TSpeedButton>(*this, "SpeedRight")->Glyph(), "SPEED3");
+
+    for (const char* name : {"ImButtonNormal", "ImButtonFlat", "ImButtonBevelFlat", "ImButtonUltraFlat", "ImButtonWindowsXP",
+                             "ImButtonDisabled"})
+        LoadPicture(Part<TImButton>(*this, name)->Picture(), "IMBTN");
+    LoadPicture(Part<TImButton>(*this, "ImButtonFullPicture")->Picture(), "IMBTNFULL");
+
+    const struct {
+        const char* Image;
+        const char* Picture;
+    } images3[] = {{"ImImageFirst", "IMAGE1"}, {"ImImageSecond", "IMAGE2"}, {"ImImageThird", "IMAGE3"}};
+    for (const auto& image : images3)
+        LoadPicture(Part<TImImage>(*this, image.Image)->NomPicture(), image.Picture);
+    LoadPicture(Part<TKvBackImage>(*this, "BackImage1")->Picture(), "BACKDROP");
+}
+
+void TGalleryForm::FillContent()
+{
+    FillLongLines(Part<TMemo>(*this, "MemoScroll")->Lines(), "多行编辑框", 30);
+    FillLongLines(Part<TRichEdit>(*this, "RichEdit1")->Lines(), "富文本", 20);
+    FillLongLines(Part<TKvRichEdit>(*this, "KvRichEdit1")->Lines(), "带框富文本", 20);
+    FillLongLines(Part<TKvRichEdit>(*this, "KvRichEditFlat")->Lines(), "平面滚动条", 12);
+    for (const char* name : {"DatePicker", "TimePicker", "DatePickerDisabled"})
+        ShowFixedMoment(Part<TDateTimePicker>(*this, name));
+
+    auto* list = Part<TListView>(*this, "ListView1");
+    list->AddColumn("名称", 110);
+    list->AddColumn("大小", 60);
+    list->AddColumn("类型", 60);
+    for (int i = 1; i <= 8; ++i)
+        list->AddItem(Format("项目 %d", i));
+
+    auto* box = Part<TListBox>(*this, "ListBox1");
+    for (int i = 1; i <= 15; ++i)
+        box->Items()->Add(Format("列表项 %d", i));
+    box->SetItemIndex(2);
+}
+
+void TGalleryForm::ComboSkinChange(TObject*) { ApplySkinChoice(ComboSkin->ItemIndex()); }
+
+void TGalleryForm::ChooseSkin(int index)
+{
+    ComboSkin->SetItemIndex(index);
+    ApplySkinChoice(index);
+}
+
+void TGalleryForm::ApplySkinChoice(int index)
+{
+    if (index < 0 || index >= SkinChoiceCount())
+        return;
+    if (index == SkinChoiceCount() - 1) {
+        SkinData1->SetActive(false);
+        return;
+    }
+    SkinData1->LoadFromCollection(SkinStore1, index);
+    SkinData1->SetActive(true);
+}
+
+void TGalleryForm::ButtonPortSettingsClick(TObject*) { KvCommDevice1->SettingsDialog(this, false); }
+
+void TGalleryForm::ButtonPortAboutClick(TObject*)
+{
+    TForm_DOVore64_About about(nullptr, KvCommDevice1->ClassName());
+    about.ShowModal();
+}
+
+void TGalleryForm::ButtonMessageClick(TObject*)
+{
+    Application->MessageBox("这是一个消息框。", GalleryCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TGalleryForm::MenuExitClick(TObject*) { Close(); }
+
+void TGalleryForm::MenuCheckClick(TObject* Sender)
+{
+    if (auto* item = dynamic_cast<TMenuItem*>(Sender))
+        item->SetChecked(!item->Checked());
+}
+
+void TGalleryForm::MenuRadioClick(TObject* Sender)
+{
+    if (auto* item = dynamic_cast<TMenuItem*>(Sender))
+        item->SetChecked(true);
+}
+
+void TGalleryForm::Dispatch(TMessage& message)
+{
+    if (message.Msg == WM_CONTEXTMENU) {
+        POINT at{static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
+        // From the keyboard: at the pointer.
+        if (message.LParam == -1)
+            GetCursorPos(&at);
+        PopupMenu1->PopupComponent = this;
+        PopupMenu1->Popup(at.x, at.y);
+        message.Result = 0;
+        return;
+    }
+    TForm::Dispatch(message);
+}

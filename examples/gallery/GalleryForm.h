@@ -1,0 +1,68 @@
+// The gallery's window: every control of the component set on a page
+// control, in each state that matters, enabled and disabled, under a skin
+// chosen while it runs. The window holds one skin component and one skin
+// store; the chooser loads a stored skin package into the skin component
+// (every open window follows) or switches skinning off. Layout and texts
+// come from the form description (resource "TGalleryForm",
+// examples/gallery/Gallery.dfm); pictures from the bitmaps the build draws
+// (examples/gallery/art.py).
+//
+// A program uses the component set the same way: place a TSkinData on the
+// main window's form description and give it a skin package (its
+// SkinStream; the build stores it there), and its windows are skinned.
+//
+// Threads: the user-interface thread only.
+#pragma once
+
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "KvCommDevice.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "WinSkinData.h"
+#include "WinSkinStore.h"
+
+class TGalleryForm : public TForm {
+    PLATFORM_CLASS(TGalleryForm, TForm)
+public:
+    explicit TGalleryForm(TComponent* owner);
+    ~TGalleryForm() override;
+
+    TPageControl* Pages;
+    TComboBox* ComboSkin;
+    TPopupMenu* PopupMenu1;
+    TamrikComm::TKvCommDevice* KvCommDevice1;
+    TSkinStore* SkinStore1;
+    TSkinData* SkinData1;
+
+    // The chooser's entries: the stored skins in the store's order, then
+    // "无" (no skin).
+    int SkinChoiceCount() const { return ComboSkin->Items()->Count(); }
+    // Loads the stored skin of that entry, or switches skinning off for the
+    // last one; the chooser shows the entry.
+    void ChooseSkin(int index);
+
+    // Event handlers bound by the form description.
+    void ComboSkinChange(TObject* Sender);
+    void ButtonPortSettingsClick(TObject* Sender);
+    void ButtonPortAboutClick(TObject* Sender);
+    void ButtonMessageClick(TObject* Sender);
+    void MenuExitClick(TObject* Sender);
+    void MenuCheckClick(TObject* Sender);
+    void MenuRadioClick(TObject* Sender);
+
+    void Dispatch(TMessage& message) override;
+
+    static void Publish(TClassBuilder<TGalleryForm>& c);
+
+private:
+    void LoadPictures();
+    void FillContent();
+    void ApplySkinChoice(int index);
+};
+
+extern TGalleryForm* GalleryForm;
+
+// The texts the gallery shows, for programs and tests that look for it.
+extern const char* const GalleryCaption;
+extern const char* const NoSkinChoice;
