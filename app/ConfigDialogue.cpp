@@ -48,16 +48,21 @@ void TConfigDialogue::StartWriteSequence()
         window_.ShowBox(PortClosedText, ErrorCaption, dbError);
         return;
     }
+    if (!window_.CheckFieldsToSend())
+        return;
+    for (std::uint8_t step = StepUart; step <= StepDsc; ++step)
+        commands_[step] = window_.BuildConfigText(step);
     writeStep_ = StepUart;
     window_.StartTimeout();
-    SendConfigStep(StepUart);
+    Send(commands_[StepUart]);
 }
 
-void TConfigDialogue::SendConfigStep(std::uint8_t step)
+void TConfigDialogue::SendConfigStep(std::uint8_t step) { Send(window_.BuildConfigText(step)); }
+
+void TConfigDialogue::Send(const AnsiString& command)
 {
-    AnsiString text = window_.BuildConfigText(step);
-    window_.WritePort(text);
-    window_.Log(ldTx, text.c_str(), static_cast<std::size_t>(text.Length()));
+    window_.WritePort(command);
+    window_.Log(ldTx, command.c_str(), static_cast<std::size_t>(command.Length()));
 }
 
 void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
@@ -120,7 +125,7 @@ void TConfigDialogue::Advance(const AnsiString& text)
     if (!text.Pos(AcknowledgeMark) && writeStep_ != StepDsc)
         return;
     if (++writeStep_ <= StepDsc) {
-        SendConfigStep(static_cast<std::uint8_t>(writeStep_));
+        Send(commands_[writeStep_]);
         return;
     }
     writeStep_ = StepReboot;

@@ -12,6 +12,11 @@
 // should the rest not come within AnswerWaitMs, the pieces are parsed as
 // they are, and fields they hold only in part keep their values.
 //
+// A click on "写入配置" first has the window check every field the write
+// sends; a field that breaks its rule stops it before anything is sent. The
+// three commands are built at the click, so what was checked is what goes,
+// whatever the fields hold when the acknowledgements come.
+//
 // The write sequence runs exactly while the time-out timer is on. Answers
 // that arrive while it is off (before a click, after a success or a
 // time-out) move nothing. Completion stops the timer before the success box
@@ -51,6 +56,9 @@ public:
     // AnswerWaitMs, after which the window calls TConfigDialogue::AnswerWaitOver.
     virtual void StartAnswerWait() = 0;
     virtual void StopAnswerWait() = 0;
+    // Checks every field that a write sends; false, after telling the user
+    // which field breaks its rule, when one does.
+    virtual bool CheckFieldsToSend() = 0;
     // The module's texts built from, and parsed into, the parameter controls.
     virtual AnsiString BuildConfigText(std::uint8_t step) = 0;
     virtual void ParseConfigText(const char* text) = 0;
@@ -74,7 +82,8 @@ public:
     // "AT+CQ\n", "+++\n" or "---\n": sent and logged, or the box that asks
     // to open the port first.
     void SendCommand(const char* command);
-    // The click on "写入配置": step 0 is sent and the time-out (re)started.
+    // The click on "写入配置": once the fields pass their check, step 0 is
+    // sent and the time-out (re)started.
     void StartWriteSequence();
     // Sends and logs the command of one step.
     void SendConfigStep(std::uint8_t step);
@@ -91,6 +100,7 @@ public:
 
 private:
     void Advance(const AnsiString& text);
+    void Send(const AnsiString& command);
     // Takes a piece of an answer to "AT+CQ\n"; parses the answer once whole.
     void CollectAnswer(const AnsiString& piece);
     void ParseAnswer();
@@ -98,6 +108,7 @@ private:
     TDialogueWindow& window_;
     std::uint32_t& writeStep_;
     std::uint32_t& rxCount_;
+    AnsiString commands_[3];  // the sequence's UART, WIFI and DSC commands, built at the click
     bool continued_ = false;  // the last package was cut at the package size
     AnsiString answer_;       // the pieces of an answer so far; empty when none is awaited
     AnsiString tail_;         // the end of the last package, where a cut mark may begin

@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
+#include "ConfigRules.h"
 #include "Dialogs.h"
 #include "FormReader.h"
 #include "HexText.h"
 #include "ParamFile.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace TamrikComm;
 
@@ -28,53 +30,13 @@ const char* const AboutText = "本软件版权归Norvath公司所有。";
 // The package notification's bit for received packages waiting.
 constexpr int PackageWaiting = 1;
 
-// The controls that hold the text and choice fields of TModuleParams.
-struct FieldControl {
-    AnsiString TModuleParams::*Field;
-    const char* Control;
-};
-
-const FieldControl TextFields[] = {
-    {&TModuleParams::ComStep, "EditComStep"},
-    {&TModuleParams::ComHartStep, "EditComHartStep"},
-    {&TModuleParams::ComHart, "EditComHart"},
-    {&TModuleParams::WIFIName, "EditWIFIName"},
-    {&TModuleParams::WIFIPsw, "EditWIFIPsw"},
-    {&TModuleParams::TCPAddr, "EditTCPAddr"},
-    {&TModuleParams::TCPPort, "EditTCPPort"},
-    {&TModuleParams::TCPRegister, "EditTCP"},
-    {&TModuleParams::TCPHart, "EditTCPHart"},
-    {&TModuleParams::TCPHartStep, "EditTCPHartStep"},
-    {&TModuleParams::TCPServerIP, "EditTCPServerIP"},
-    {&TModuleParams::TCPServerPort, "EditTCPServerPort"},
-    {&TModuleParams::TCPServerGate, "EditTCPServerGate"},
-    {&TModuleParams::TCPServerMas, "EditTCPServerMas"},
-    {&TModuleParams::MQTTAddr, "EditMQTTAddr"},
-    {&TModuleParams::MQTTPort, "EditMQTTPort"},
-    {&TModuleParams::MQTTUser, "EditMQTTUser"},
-    {&TModuleParams::MQTTPsw, "EditMQTTPsw"},
-    {&TModuleParams::MQTTHartStep, "EditMQTTHartStep"},
-    {&TModuleParams::MQTTUserID, "EditMQTTUserID"},
-    {&TModuleParams::MQTTInTheme, "EditMQTTInTheme"},
-    {&TModuleParams::MQTTOutTheme, "EditMQTTOutTheme"},
-    {&TModuleParams::HTTPAddr, "EditHTTPAddr"},
-    {&TModuleParams::HTTPPort, "EditHTTPPort"},
-    {&TModuleParams::HTTPHead, "EditHTTPHead"},
-    {&TModuleParams::HTTPHartStep, "EditHTTPHartStep"},
-    {&TModuleParams::HTTPUrl, "EditHTTPUrl"},
-};
-
-const FieldControl ChoiceFields[] = {
-    {&TModuleParams::ComBaud, "ComboBoxSetComBaud"},
-    {&TModuleParams::ComData, "ComboBoxSetComData"},
-    {&TModuleParams::ComStop, "ComboBoxSetComStop"},
-    {&TModuleParams::TCPModbus, "ComboBoxTCPModbus"},
-    {&TModuleParams::TCPServerModbus, "ComboBoxTCPServerModbus"},
-    {&TModuleParams::MQTTModbus, "ComboBoxMQTTModbus"},
-    {&TModuleParams::HTTPMethod, "ComboBoxHTTPMethod"},
-};
-
 const char* const ParityControl = "ComboBoxSetComCheck";
+
+// The control of an index field (the parity or the protocol): a combo box
+// whose item index is the field.
+bool IsIndexField(const TFieldRule& rule) { return !rule.Field; }
+// The control of a choice field: a combo box whose text is the field.
+bool IsChoiceField(const TFieldRule& rule) { return rule.Rule == vrItem; }
 
 // A component of the form description, of the class the code relies on.
 template <class T>
@@ -128,6 +90,7 @@ public:
     {
         form_.AddLogEntry(direction, data, n);
     }
+    bool CheckFieldsToSend() override { return form_.CheckFieldsToSend(); }
     bool TimeoutRunning() override { return form_.Timer1->Enabled(); }
     // Enabling a running timer would leave its interval running on.
     void StartTimeout() override
@@ -240,11 +203,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     // Fail at start, not at the first mapping, when a field's control is missing.
-    for (const auto& f : TextFields)
-        Part<TCustomEdit>(*this, f.Control);
-    for (const auto& f : ChoiceFields)
-        Part<TComboBox>(*this, f.Control);
-    Part<TComboBox>(*this, ParityControl);
+    for (const TFieldRule& rule : FieldRules()) {
+        if (IsIndexField(rule) || IsChoiceField(rule))
+            Part<TComboBox>(*this, rule.Control);
+        else
+            Part<TCustomEdit>(*this, rule.Control);
+    }
 }
 
 // ---- the PC port --------------------------------------------------------------------
@@ -313,22 +277,56 @@ void TMainForm::tmr1Timer(TObject*)
 
 void TMainForm::ComboBoxProtocolChange(TObject*) { ShowProtocolPanel(ComboBoxProtocol->ItemIndex()); }
 
+std::array<TPanel*, 4> TMainForm::ProtocolPanels() const
+{
+    return {pnlNetChTCP, pnlNetChTCPServer, pnlNetChMQTT, pnlNetChHTTP};
+}
+
 void TMainForm::ShowProtocolPanel(int protocol)
 {
-    TPanel* panels[] = {pnlNetChTCP, pnlNetChTCPServer, pnlNetChMQTT, pnlNetChHTTP};
+    const std::array<TPanel*, 4> panels = ProtocolPanels();
     for (TPanel* panel : panels)
         panel->SetVisible(false);
-    if (protocol >= 0 && protocol < static_cast<int>(std::size(panels)))
-        panels[protocol]->SetVisible(true);
+    if (protocol >= 0 && protocol < static_cast<int>(panels.size()))
+        panels[static_cast<std::size_t>(protocol)]->SetVisible(true);
+}
+
+bool TMainForm::CheckFieldsToSend()
+{
+    std::optional<TRuleFailure> failure = CheckParams(Params());
+    if (!failure)
+        return true;
+    auto* field = Part<TWinControl>(*this, failure->Field->Control);
+    // The field is shown while the user reads what is wrong with it, and
+    // has the focus once the box is closed.
+    BringIntoView(field);
+    ShowBox(FieldMessage(*failure), ErrorCaption, MB_OK | MB_ICONERROR);
+    if (field->CanFocus()) {
+        field->SetFocus();
+        if (auto* edit = dynamic_cast<TCustomEdit*>(field))
+            edit->SelectAll();
+    }
+    return false;
+}
+
+void TMainForm::BringIntoView(TControl* control)
+{
+    const std::array<TPanel*, 4> panels = ProtocolPanels();
+    for (TWinControl* container = control->Parent(); container; container = container->Parent()) {
+        auto panel = std::find(panels.begin(), panels.end(), container);
+        if (panel != panels.end() && !container->Visible())
+            ShowProtocolPanel(static_cast<int>(panel - panels.begin()));
+        if (auto* sheet = dynamic_cast<TTabSheet*>(container); sheet && sheet->PageControl())
+            sheet->PageControl()->SetActivePage(sheet);
+    }
 }
 
 TModuleParams TMainForm::Params()
 {
     TModuleParams params;
-    for (const auto& f : TextFields)
-        params.*f.Field = Part<TCustomEdit>(*this, f.Control)->Text();
-    for (const auto& f : ChoiceFields)
-        params.*f.Field = Part<TComboBox>(*this, f.Control)->Text();
+    for (const TFieldRule& rule : FieldRules())
+        if (rule.Field)
+            params.*rule.Field = Part<TWinControl>(*this, rule.Control)->Text();
     params.ComParity = Part<TComboBox>(*this, ParityControl)->ItemIndex();
     params.Protocol = ComboBoxProtocol->ItemIndex();
     params.ProtocolText = ComboBoxProtocol->Text();
@@ -337,11 +335,15 @@ TModuleParams TMainForm::Params()
 
 void TMainForm::SetParams(const TModuleParams& params)
 {
-    for (const auto& f : TextFields)
-        Part<TCustomEdit>(*this, f.Control)->SetText(params.*f.Field);
-    for (const auto& f : ChoiceFields) {
-        auto* combo = Part<TComboBox>(*this, f.Control);
-        const AnsiString& value = params.*f.Field;
+    for (const TFieldRule& rule : FieldRules()) {
+        if (!rule.Field)
+            continue;
+        const AnsiString& value = params.*rule.Field;
+        if (!IsChoiceField(rule)) {
+            Part<TCustomEdit>(*this, rule.Control)->SetText(value);
+            continue;
+        }
+        auto* combo = Part<TComboBox>(*this, rule.Control);
         if (combo->Text() == value)
             continue;
         int item = ItemOf(combo, value);
@@ -516,7 +518,14 @@ void TMainForm::ButtonImportClick(TObject*)
         return;
     AnsiString file = ReadParamFile(OpenDialog1->FileName());
     redt2->Lines()->SetText(file);
-    // The file's own line ends, not the box's CR LF: the parser would keep
-    // the CR in the values it ends at a line end.
-    ParseConfigText(ParamFileText(file).c_str());
+    // The file's own line ends, not the box's CR LF: the values ended at a
+    // line end would keep the CR. A file that breaks a rule fills nothing;
+    // the send box shows it, so the user sees the line the box names.
+    TModuleParams params = Params();
+    if (std::optional<TRuleFailure> failure = ReadParamFileText(ParamFileText(file), params)) {
+        ShowBox(FileMessage(*failure), ErrorCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    SetParams(params);
+    ShowProtocolPanel(params.Protocol);
 }

@@ -20,6 +20,7 @@
 #include "TamrikEnumSerial.h"
 #include "WinSkinData.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -118,6 +119,10 @@ public:
     // Shows the panel of a protocol index and hides the other three; with
     // -1 all four are hidden.
     void ShowProtocolPanel(int protocol);
+    // Checks every field that a write sends. On the first that breaks its
+    // rule: its tab page and protocol panel are turned up, a box names it
+    // by its label and says what is wrong, and it gets the focus; false.
+    bool CheckFieldsToSend();
 
     // The parameter set as the tab pages hold it, and back: a choice field
     // is shown by choosing its item (or as typed text when it is none), an
@@ -135,6 +140,9 @@ public:
 
 private:
     class DialogueWindow;
+    std::array<TPanel*, 4> ProtocolPanels() const;
+    // Turns up the tab page and the protocol panel that hold control.
+    void BringIntoView(TControl* control);
     void ClosePort();
     // A modal box owned by this window, which is disabled while the box is
     // up, whatever window is active (none, when the program is not in the

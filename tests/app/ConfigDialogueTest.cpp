@@ -39,6 +39,8 @@ public:
     std::vector<Box> Boxes;
     std::vector<std::string> Parsed;
     TModuleParams Params;
+    bool FieldsPass = true;
+    int Checks = 0;
     bool AnswerWait = false;
     int AnswerWaitStarts = 0;
     // Runs while a box is open, as the modal loop runs the window's events.
@@ -68,6 +70,11 @@ public:
         Boxes.push_back({text, caption, kind, Timer});
         if (auto run = std::exchange(WhileBoxOpen, nullptr))
             run();
+    }
+    bool CheckFieldsToSend() override
+    {
+        ++Checks;
+        return FieldsPass;
     }
     AnsiString BuildConfigText(std::uint8_t step) override { return Params.BuildConfigText(step); }
     void ParseConfigText(const char* text) override
@@ -152,6 +159,37 @@ TEST_F(ConfigDialogueTest, CompleteSequenceSendsTheThreeStepsThenRebootsAfterThe
     // Each command and each answer left its entry.
     ASSERT_EQ(window.Logged.size(), 7u);
     EXPECT_EQ(window.Logged.back(), std::make_pair(ldTx, std::string("AT+REBOOT\n")));
+}
+
+TEST_F(ConfigDialogueTest, AFieldThatBreaksItsRuleStopsTheWriteBeforeAnythingIsSent)
+{
+    window.FieldsPass = false;
+    writeStep = 9;
+    dialogue.StartWriteSequence();
+    EXPECT_EQ(window.Checks, 1);
+    EXPECT_TRUE(window.Written.empty());
+    EXPECT_TRUE(window.Logged.empty());
+    EXPECT_FALSE(window.Timer);
+    EXPECT_EQ(writeStep, 9u);
+
+    // The port is asked first: with it closed there is nothing to check for.
+    window.Active = false;
+    dialogue.StartWriteSequence();
+    EXPECT_EQ(window.Checks, 1);
+}
+
+TEST_F(ConfigDialogueTest, TheSequenceSendsTheFieldsAsTheyWereCheckedAtTheClick)
+{
+    window.Params.WIFIName = "checked";
+    dialogue.StartWriteSequence();
+    const std::vector<std::string> commands = {Step(0), Step(1), Step(2)};
+    // Changed while the acknowledgements are awaited: by hand, or by a read
+    // answer that fills the window.
+    window.Params.WIFIName = "a,b";
+    window.Params.SetProtocol(ProtocolMqtt);
+    Receive(Ack);
+    Receive(Ack);
+    EXPECT_EQ(window.Written, commands);
 }
 
 TEST_F(ConfigDialogueTest, AtTheDscStepAnyLongAnswerCompletes)

@@ -6,6 +6,7 @@
 #include "SerialPair.h"
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <richedit.h>
 #include <string>
@@ -115,6 +116,69 @@ TEST_F(MainFormDialogueTest, ButtonsAskForAnOpenPortAndSendNothing)
         ExpectBox(i, PortClosedText, "错误", MB_ICONERROR);
     EXPECT_EQ(LogText(), "");
     EXPECT_FALSE(form->Timer1->Enabled());
+}
+
+// A field that breaks its rule: the write stops before its first byte, the
+// box names the field by its label, and the field, turned up on its page and
+// panel, has the focus.
+TEST_F(MainFormDialogueTest, ABadFieldSendsNothingAndGetsTheFocusWhereverItIs)
+{
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        const char* Field;
+        const char* Page;
+        TPanel* TMainForm::*Panel;  // nullptr: the field is on no protocol panel
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a comma in the password on the WIFI page",
+         [&] { SetText("EditWIFIPsw", "pass,word"); },
+         "EditWIFIPsw", "ts4", nullptr, "“WIFI密码”不能含有逗号。"},
+        {"a frame gap out of range on the serial page",
+         [&] { SetText("EditComStep", "5"); }, "EditComStep",
+         "ts1", nullptr, "“串口分帧”必须是10到10000之间的整数。"},
+        {"an empty MQTT account while the tcp panel is shown",
+         [&] {
+             TModuleParams p;
+             p.SetProtocol(ProtocolMqtt);
+             p.MQTTUser = "";
+             form->SetParams(p);
+             form->ShowProtocolPanel(ProtocolTcp);
+         },
+         "EditMQTTUser", "ts3", &TMainForm::pnlNetChMQTT, "“MQTT账号”不能为空。"},
+    };
+    SerialPair pair;
+    Open(pair);
+    SerialPeer module(pair.NameB());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form->SetParams(TModuleParams());
+        form->ShowProtocolPanel(ProtocolTcp);
+        Get<TPageControl>("pgc1")->SetActivePage(Get<TTabSheet>(c.Page == std::string("ts4") ? "ts1" : "ts4"));
+        c.Change();
+        dialogs.Boxes.clear();
+
+        Click("ButtonWriteConfig");
+        ASSERT_EQ(dialogs.Boxes.size(), 1u);
+        ExpectBox(0, c.Message, "错误", MB_ICONERROR);
+        EXPECT_EQ(module.Read(1, 300), "");
+        EXPECT_EQ(LogText(), "");
+        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_EQ(Get<TPageControl>("pgc1")->ActivePage(), Get<TTabSheet>(c.Page));
+        if (c.Panel)
+            EXPECT_TRUE((form.get()->*c.Panel)->Visible());
+        auto* field = Get<TCustomEdit>(c.Field);
+        EXPECT_EQ(GetFocus(), field->Handle());
+        EXPECT_EQ(field->SelLength(), field->Text().Length());
+    }
+
+    // Mended, the same click writes.
+    SetText("EditMQTTUser", "user");
+    Click("ButtonWriteConfig");
+    EXPECT_TRUE(form->Timer1->Enabled());
+    std::string sent = module.Read(11, 1000);
+    EXPECT_EQ(sent, "AT+UARTCFG@");
 }
 
 TEST_F(MainFormDialogueTest, ReadChangeWriteAndBackToTransparentMode)

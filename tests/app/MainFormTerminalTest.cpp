@@ -543,25 +543,31 @@ TEST_F(MainFormParamFileTest, ImportReadsCrLfFilesWithoutKeepingTheCr)
     EXPECT_EQ(read.WIFIPsw, "secret");
 }
 
-TEST_F(MainFormParamFileTest, AFileThatIsNoParameterFileShowsTheParsersErrorAndChangesOnlyTheSendBox)
+TEST_F(MainFormParamFileTest, AFileThatBreaksARuleNamesItsLineAndFieldAndChangesOnlyTheSendBox)
 {
-    const std::pair<const char*, std::string> rows[] = {
-        {"empty.txt", ""},
-        {"text.txt", "hello\nworld"},
+    struct Row {
+        const char* Name;
+        std::string Content;
+        const char* Message;
+    };
+    const Row rows[] = {
+        {"empty.txt", "", "参数文件第1行应以“IND:DATA UART=”开头。"},
+        {"text.txt", "hello\nworld", "参数文件第1行应以“IND:DATA UART=”开头。"},
+        // Whole in form, one value out of its range: not even the fields
+        // before it are taken.
+        {"gap.txt", "IND:DATA UART=115200,7,2,1.5,20,0,x\nIND:DATA WIFI=net,pw\nIND:DATA DSC=mqtt,h,1883,u,p,0,id,i,o,modbus,",
+         "参数文件第3行“心跳间隔”必须是1到65535之间的整数。"},
     };
     const std::string before = AllFields(form->Params());
-    for (const auto& [name, content] : rows) {
-        SCOPED_TRACE(name);
-        Store(name, content);
-        Import(name);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Store(row.Name, row.Content);
+        Import(row.Name);
 
-        ASSERT_EQ(dialogs.Boxes.size(), 1u);
-        EXPECT_EQ(dialogs.Boxes[0].Text, "'' is not a valid integer value");
-        EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
-        dialogs.Boxes.clear();
+        ExpectOneErrorBox(row.Message);
         EXPECT_EQ(AllFields(form->Params()), before);
         EXPECT_TRUE(PanelShown(ProtocolTcp));
-        EXPECT_EQ(form->redt2->Text(), AdjustLineBreaks(AnsiString(content)));
+        EXPECT_EQ(form->redt2->Text(), AdjustLineBreaks(AnsiString(row.Content)));
     }
 }
 
