@@ -674,7 +674,12 @@ TComboBox::TComboBox(TComponent* owner)
 
 TComboBox::~TComboBox() = default;
 
-int TComboBox::WindowHeight() const { return height_ + std::max(dropDownCount_, 1) * (itemHeight_ + 2) + 4; }
+// A simple combo box shows its list within its own height; the others keep
+// room below for the list they drop down.
+int TComboBox::WindowHeight() const
+{
+    return style_ == csSimple ? height_ : height_ + std::max(dropDownCount_, 1) * (itemHeight_ + 2) + 4;
+}
 
 void TComboBox::CreateParams(TCreateParams& params)
 {

@@ -658,6 +658,7 @@ object GalleryForm: TGalleryForm
     object PageExtras: TTabSheet
       Caption = '扩展控件'
       object ImButtonNormal: TImButton
+        Tag = 99
         Left = 12
         Top = 12
         Width = 110
@@ -665,6 +666,7 @@ object GalleryForm: TGalleryForm
         Caption = '普通'
       end
       object ImButtonFlat: TImButton
+        Tag = 99
         Left = 130
         Top = 12
         Width = 110
@@ -673,6 +675,7 @@ object GalleryForm: TGalleryForm
         Looks = ibkFlat
       end
       object ImButtonBevelFlat: TImButton
+        Tag = 99
         Left = 248
         Top = 12
         Width = 110
@@ -681,6 +684,7 @@ object GalleryForm: TGalleryForm
         Looks = ibkBevelFlat
       end
       object ImButtonUltraFlat: TImButton
+        Tag = 99
         Left = 12
         Top = 54
         Width = 110
@@ -689,6 +693,7 @@ object GalleryForm: TGalleryForm
         Looks = ibkUltraFlat
       end
       object ImButtonFullPicture: TImButton
+        Tag = 99
         Left = 130
         Top = 54
         Width = 110
@@ -698,6 +703,7 @@ object GalleryForm: TGalleryForm
         ShowFullPicCaption = True
       end
       object ImButtonWindowsXP: TImButton
+        Tag = 99
         Left = 248
         Top = 54
         Width = 110
@@ -706,6 +712,7 @@ object GalleryForm: TGalleryForm
         Looks = ibkWindowsXP
       end
       object ImButtonDisabled: TImButton
+        Tag = 99
         Left = 366
         Top = 12
         Width = 110
@@ -713,11 +720,19 @@ object GalleryForm: TGalleryForm
         Caption = '不可用'
         Enabled = False
       end
+      object ImButtonSkinned: TImButton
+        Left = 366
+        Top = 54
+        Width = 110
+        Height = 34
+        Caption = '随皮肤'
+      end
       object ImPanel1: TImPanel
         Left = 12
         Top = 100
         Width = 346
         Height = 90
+        KeepSelStatus = True
         object ImImageFirst: TImImage
           Left = 10
           Top = 10

@@ -146,7 +146,7 @@ void TGalleryForm::LoadPictures()
     LoadBitmap(Part<TSpeedButton>(*this, "SpeedRight")->Glyph(), "SPEED3");
 
     for (const char* name : {"ImButtonNormal", "ImButtonFlat", "ImButtonBevelFlat", "ImButtonUltraFlat", "ImButtonWindowsXP",
-                             "ImButtonDisabled"})
+                             "ImButtonDisabled", "ImButtonSkinned"})
         LoadPicture(Part<TImButton>(*this, name)->Picture(), "IMBTN");
     LoadPicture(Part<TImButton>(*this, "ImButtonFullPicture")->Picture(), "IMBTNFULL");
 
@@ -154,8 +154,13 @@ void TGalleryForm::LoadPictures()
         const char* Image;
         const char* Picture;
     } images3[] = {{"ImImageFirst", "IMAGE1"}, {"ImImageSecond", "IMAGE2"}, {"ImImageThird", "IMAGE3"}};
-    for (const auto& image : images3)
-        LoadPicture(Part<TImImage>(*this, image.Image)->NomPicture(), image.Picture);
+    for (const auto& image : images3) {
+        auto* shown = Part<TImImage>(*this, image.Image);
+        for (TPicture* picture : {shown->Picture(), shown->NomPicture(), shown->HotPicture(), shown->SelPicture()})
+            LoadPicture(picture, image.Picture);
+    }
+    // One image of the panel selected, in its sunken bevel.
+    Part<TImImage>(*this, "ImImageSecond")->fSetImStatus(imsSelected);
     LoadPicture(Part<TKvBackImage>(*this, "BackImage1")->Picture(), "BACKDROP");
 }
 

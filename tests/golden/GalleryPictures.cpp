@@ -1,0 +1,74 @@
+// Takes the golden check's pictures of the gallery: every page under every
+// choice of its skin chooser (each stored skin, then none), as
+// gallery-<skin>-<page>.bmp in the output folder.
+//
+// usage: GalleryPictures OUTPUT_FOLDER
+#include "GalleryForm.h"
+#include "WindowPicture.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// File-name words for the chooser's entries; a skin not listed here is
+// named by its place in the chooser.
+std::string SkinKey(const AnsiString& choice, int index)
+{
+    const struct {
+        const char* Choice;
+        const char* Key;
+    } keys[] = {{"青山", "qingshan"}, {"夜墨", "yemo"}, {"检测", "probe"}, {NoSkinChoice, "none"}};
+    for (const auto& k : keys)
+        if (choice == k.Choice)
+            return k.Key;
+    return "skin" + std::to_string(index + 1);
+}
+
+// "PageButtons" gives "buttons".
+std::string PageKey(const TTabSheet* page)
+{
+    AnsiString name = page->Name();
+    if (name.Pos("Page") == 1)
+        name = name.SubString(5, name.Length());
+    return name.LowerCase().c_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: GalleryPictures OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    Application->Initialize();
+    Application->SetTitle(GalleryCaption);
+    Application->CreateForm(GalleryForm);
+    ParkPointer();
+    GalleryForm->Show();
+    SetForegroundWindow(GalleryForm->Handle());
+    Pump(1000);
+    bool ok = true;
+    TPageControl* pages = GalleryForm->Pages;
+    for (int skin = 0; skin < GalleryForm->SkinChoiceCount(); ++skin) {
+        GalleryForm->ChooseSkin(skin);
+        Pump(800);
+        // Taking the skin off leaves bits of its pictures (the status
+        // bar's edge, the chooser's frame) until the window is painted
+        // afresh; the pictures show the window as a new one would look.
+        RedrawWindow(GalleryForm->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(300);
+        const std::string skinKey = SkinKey(GalleryForm->ComboSkin->Items()->Strings(skin), skin);
+        for (int page = 0; page < pages->PageCount(); ++page) {
+            pages->SetActivePageIndex(page);
+            // The page control holds the focus: no caret blinks in an edit.
+            pages->SetFocus();
+            Pump(400);
+            ok = TakeWindowPicture(GalleryForm->Handle(), folder, "gallery-" + skinKey + "-" + PageKey(pages->Pages(page))) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,129 @@
+#include "WindowPicture.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Pixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Bgr;  // bottom-up rows, padded to 4 bytes, as a BMP holds them
+};
+
+bool Grab(HWND window, Pixels& out)
+{
+    RECT r{};
+    if (!GetWindowRect(window, &r) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    out.Width = r.right - r.left;
+    out.Height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = out.Width;
+    info.bmiHeader.biHeight = out.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = bitmap != nullptr;
+    if (ok) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        ok = BitBlt(memory, 0, 0, out.Width, out.Height, screen, r.left, r.top, SRCCOPY) != FALSE;
+        GdiFlush();
+        const std::size_t stride = (static_cast<std::size_t>(out.Width) * 3 + 3) & ~std::size_t{3};
+        const auto* begin = static_cast<const std::uint8_t*>(bits);
+        out.Bgr.assign(begin, begin + stride * static_cast<std::size_t>(out.Height));
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+bool WriteBmp(const std::string& path, const Pixels& p)
+{
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = p.Width;
+    info.biHeight = p.Height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(p.Bgr.size());
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(&file, sizeof(file), 1, f) == 1 && std::fwrite(&info, sizeof(info), 1, f) == 1 &&
+              std::fwrite(p.Bgr.data(), 1, p.Bgr.size(), f) == p.Bgr.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+BOOL CALLBACK FindDialogProc(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void Pump(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+void ParkPointer() { SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1); }
+
+bool TakeWindowPicture(HWND window, const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + "/" + name + ".bmp";
+    Pixels first;
+    Pixels again;
+    if (!Grab(window, first)) {
+        std::fprintf(stderr, "%s: the window cannot be read\n", name.c_str());
+        return false;
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(300);
+    const bool read = Grab(window, again);
+    if (!WriteBmp(path, first)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", name.c_str(), path.c_str());
+        return false;
+    }
+    if (!read || again.Width != first.Width || again.Height != first.Height || again.Bgr != first.Bgr) {
+        WriteBmp(folder + "/" + name + ".again.bmp", again);
+        std::fprintf(stderr, "%s: two takes in a row differ (%s.bmp, %s.again.bmp)\n", name.c_str(), name.c_str(),
+                     name.c_str());
+        return false;
+    }
+    return true;
+}
+
+HWND FindThreadDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialogProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}

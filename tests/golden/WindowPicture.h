@@ -1,0 +1,28 @@
+// Whole-window pictures for the golden check: a top-level window, frame
+// and all, read from the screen and written as a 24-bit BMP file. Each
+// picture is taken twice, with a full repaint between, and the two must be
+// equal: anything that changes by itself (a caret, a hover, a clock) would
+// make the comparison with the reference flaky.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Runs the thread's messages for the given time.
+void Pump(DWORD milliseconds);
+
+// Moves the pointer to the screen's far corner, away from every window, so
+// that nothing is hot.
+void ParkPointer();
+
+// Writes folder/name.bmp. False, with a line on standard error, when the two
+// takes differ (both are written then: name.bmp and name.again.bmp) or the
+// window cannot be read.
+bool TakeWindowPicture(HWND window, const std::string& folder, const std::string& name);
+
+// The thread's visible dialog box (class "#32770"), such as a message box;
+// nullptr when there is none.
+HWND FindThreadDialog();
