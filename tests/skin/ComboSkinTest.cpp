@@ -238,7 +238,15 @@ TEST_F(ComboSkinTest, SimpleComboGetsNoButtonDrawn)
     PumpFor(30);
     RECT r;
     GetWindowRect(combo->Handle(), &r);
-    for (int y = 0; y < r.bottom - r.top; y += 4) {
+    // Where a button would be: beside the edit part, above the list (whose
+    // own bar may be drawn at the same edge).
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo->Handle(), &info));
+    RECT list;
+    GetWindowRect(info.hwndList, &list);
+    ASSERT_GT(list.top - r.top, 8);
+    for (int y = 0; y < list.top - r.top; y += 4) {
         const ProbeSkin::TProbeHit hit = WindowHit(combo->Handle(), r.right - r.left - 3, y);
         EXPECT_EQ(hit.Id, 0) << y;
     }
