@@ -12,6 +12,7 @@
 #include "Tabs.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "ToolWin.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -854,6 +855,7 @@ void RegisterStandardClasses()
     RegisterStdCtrlsClasses();
     RegisterExtCtrlsClasses();
     RegisterComCtrlsClasses();
+    RegisterToolWinClasses();
     RegisterMenusClasses();
     RegisterDialogsClasses();
     RegisterFormEventType<TCloseEvent>();

@@ -160,6 +160,8 @@ void TMenuItem::Remove(TMenuItem* item)
         return;
     items_.erase(it);
     item->parent_ = nullptr;
+    // Its drop-downs belonged to this menu's system menu.
+    item->ReleaseHandle();
     if (!ComponentState().Contains(csDestroying))
         Changed();
 }

@@ -125,3 +125,39 @@ inline void UserKey(WORD key)
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
 }
+
+// Runs `look` once a menu opened after this is shown and painted, then
+// closes the menu unless look chose an item itself (the menu loop runs the
+// timer).
+class WhileMenuOpen {
+public:
+    explicit WhileMenuOpen(std::function<void()> look, bool close = true, UINT delay = 300)
+        : look_(std::move(look)), close_(close)
+    {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, delay, Tick);
+    }
+    ~WhileMenuOpen()
+    {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    WhileMenuOpen(const WhileMenuOpen&) = delete;
+    WhileMenuOpen& operator=(const WhileMenuOpen&) = delete;
+    bool Ran = false;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!current_ || current_->Ran)
+            return;
+        current_->Ran = true;
+        current_->look_();
+        if (current_->close_)
+            EndMenu();
+    }
+    static inline WhileMenuOpen* current_ = nullptr;
+    std::function<void()> look_;
+    bool close_;
+    UINT_PTR timer_;
+};

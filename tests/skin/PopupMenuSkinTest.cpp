@@ -59,35 +59,6 @@ private:
     HHOOK hook_ = nullptr;
 };
 
-// Runs `look` once the popup menu is open and painted, then closes it.
-class WhileOpen {
-public:
-    explicit WhileOpen(std::function<void()> look, UINT delay = 300) : look_(std::move(look))
-    {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, delay, Tick);
-    }
-    ~WhileOpen()
-    {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    bool Ran = false;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (!current_ || current_->Ran)
-            return;
-        current_->Ran = true;
-        current_->look_();
-        EndMenu();
-    }
-    static inline WhileOpen* current_ = nullptr;
-    std::function<void()> look_;
-    UINT_PTR timer_;
-};
-
 // Records where each item was drawn and draws it with the skin.
 struct DrawRecorder {
     TSkinMenuItems* items;
@@ -134,7 +105,7 @@ TEST_F(PopupMenuSkin, AContextMenuGetsTheSkinsFrameAndBackgroundAndIsCleanedUpAf
         int skins = 0;
         HMENU known = nullptr;
     } seen;
-    WhileOpen open([&] {
+    WhileMenuOpen open([&] {
         seen.window = catcher.Last;
         seen.skins = menus.Count();
         TWinSkinPopMenu* skin = menus.Find(seen.window);
@@ -187,7 +158,7 @@ TEST_F(PopupMenuSkin, WithTheManagerOffTheWindowPaintsItselfButStillSaysItIsSkin
     MenuWindowCatcher catcher(menus, &ProbeData());
     std::string left;
     LRESULT query = 0;
-    WhileOpen open([&] {
+    WhileMenuOpen open([&] {
         query = SendMessageW(catcher.Last, CN_SkinQuery, 0, 0);
         RECT r{};
         GetWindowRect(catcher.Last, &r);
@@ -206,7 +177,7 @@ TEST_F(PopupMenuSkin, FiveHundredMenusLeaveNoSkinsAndNoObjectsBehind)
 {
     MenuWindowCatcher catcher(menus, &ProbeData());
     auto openAndClose = [&] {
-        WhileOpen open([] {}, 1);
+        WhileMenuOpen open([] {}, true, 1);
         popup->Popup(100, 100);
         return open.Ran;
     };
