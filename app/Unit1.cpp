@@ -38,17 +38,6 @@ bool IsIndexField(const TFieldRule& rule) { return !rule.Field; }
 // The control of a choice field: a combo box whose text is the field.
 bool IsChoiceField(const TFieldRule& rule) { return rule.Rule == vrItem; }
 
-// A component of the form description, of the class the code relies on.
-template <class T>
-T* Part(const TComponent& form, const char* name)
-{
-    auto* component = dynamic_cast<T*>(form.FindComponent(name));
-    if (!component)
-        throw EReadError(Format("The form description of %s has no %s of class %s", form.ClassName().c_str(), name,
-                                T::StaticClassInfo().Name().c_str()));
-    return component;
-}
-
 // The item equal to value, case-sensitive as the parser compares (the
 // lists' own IndexOf ignores case), or -1.
 int ItemOf(const TComboBox* combo, const AnsiString& value)
@@ -171,29 +160,29 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     RegisterMainFormClasses();
     if (!ReadDescription())
         throw EReadError("The program holds no form description of TMainForm");
-    ComboBoxPort = Part<TComboBox>(*this, "ComboBoxPort");
-    ComboBoxBaud = Part<TComboBox>(*this, "ComboBoxBaud");
-    ComboBoxData = Part<TComboBox>(*this, "ComboBoxData");
-    ComboBoxCheck = Part<TComboBox>(*this, "ComboBoxCheck");
-    ComboBoxStop = Part<TComboBox>(*this, "ComboBoxStop");
-    ButtonOpen = Part<TButton>(*this, "ButtonOpen");
-    ComboBoxProtocol = Part<TComboBox>(*this, "ComboBoxProtocol");
-    pnlNetChTCP = Part<TPanel>(*this, "pnlNetChTCP");
-    pnlNetChTCPServer = Part<TPanel>(*this, "pnlNetChTCPServer");
-    pnlNetChMQTT = Part<TPanel>(*this, "pnlNetChMQTT");
-    pnlNetChHTTP = Part<TPanel>(*this, "pnlNetChHTTP");
-    lblTxcount = Part<TLabel>(*this, "lblTxcount");
-    lblRxcount = Part<TLabel>(*this, "lblRxcount");
-    redt1 = Part<TRichEdit>(*this, "redt1");
-    CheckBoxRxHex = Part<TCheckBox>(*this, "CheckBoxRxHex");
-    CheckBoxTimeStep = Part<TCheckBox>(*this, "CheckBoxTimeStep");
-    KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
-    Timer1 = Part<TTimer>(*this, "Timer1");
-    redt2 = Part<TMemo>(*this, "redt2");
-    CheckBoxTxHex = Part<TCheckBox>(*this, "CheckBoxTxHex");
-    OpenDialog1 = Part<TOpenDialog>(*this, "OpenDialog1");
-    SaveDialog1 = Part<TSaveDialog>(*this, "SaveDialog1");
-    skndt1 = Part<TSkinData>(*this, "skndt1");
+    ComboBoxPort = DescribedComponent<TComboBox>(*this, "ComboBoxPort");
+    ComboBoxBaud = DescribedComponent<TComboBox>(*this, "ComboBoxBaud");
+    ComboBoxData = DescribedComponent<TComboBox>(*this, "ComboBoxData");
+    ComboBoxCheck = DescribedComponent<TComboBox>(*this, "ComboBoxCheck");
+    ComboBoxStop = DescribedComponent<TComboBox>(*this, "ComboBoxStop");
+    ButtonOpen = DescribedComponent<TButton>(*this, "ButtonOpen");
+    ComboBoxProtocol = DescribedComponent<TComboBox>(*this, "ComboBoxProtocol");
+    pnlNetChTCP = DescribedComponent<TPanel>(*this, "pnlNetChTCP");
+    pnlNetChTCPServer = DescribedComponent<TPanel>(*this, "pnlNetChTCPServer");
+    pnlNetChMQTT = DescribedComponent<TPanel>(*this, "pnlNetChMQTT");
+    pnlNetChHTTP = DescribedComponent<TPanel>(*this, "pnlNetChHTTP");
+    lblTxcount = DescribedComponent<TLabel>(*this, "lblTxcount");
+    lblRxcount = DescribedComponent<TLabel>(*this, "lblRxcount");
+    redt1 = DescribedComponent<TRichEdit>(*this, "redt1");
+    CheckBoxRxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxRxHex");
+    CheckBoxTimeStep = DescribedComponent<TCheckBox>(*this, "CheckBoxTimeStep");
+    KvCommDevice1 = DescribedComponent<TKvCommDevice>(*this, "KvCommDevice1");
+    Timer1 = DescribedComponent<TTimer>(*this, "Timer1");
+    redt2 = DescribedComponent<TMemo>(*this, "redt2");
+    CheckBoxTxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxTxHex");
+    OpenDialog1 = DescribedComponent<TOpenDialog>(*this, "OpenDialog1");
+    SaveDialog1 = DescribedComponent<TSaveDialog>(*this, "SaveDialog1");
+    skndt1 = DescribedComponent<TSkinData>(*this, "skndt1");
     // Not a component of the form: the form's own components keep their
     // order, which is also their shut-down order.
     answerWait_ = std::make_unique<TTimer>(nullptr);
@@ -205,9 +194,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     // Fail at start, not at the first mapping, when a field's control is missing.
     for (const TFieldRule& rule : FieldRules()) {
         if (IsIndexField(rule) || IsChoiceField(rule))
-            Part<TComboBox>(*this, rule.Control);
+            DescribedComponent<TComboBox>(*this, rule.Control);
         else
-            Part<TCustomEdit>(*this, rule.Control);
+            DescribedComponent<TCustomEdit>(*this, rule.Control);
     }
 }
 
@@ -296,7 +285,7 @@ bool TMainForm::CheckFieldsToSend()
     std::optional<TRuleFailure> failure = CheckParams(Params());
     if (!failure)
         return true;
-    auto* field = Part<TWinControl>(*this, failure->Field->Control);
+    auto* field = DescribedComponent<TWinControl>(*this, failure->Field->Control);
     // The field is shown while the user reads what is wrong with it, and
     // has the focus once the box is closed.
     BringIntoView(field);
@@ -326,8 +315,8 @@ TModuleParams TMainForm::Params()
     TModuleParams params;
     for (const TFieldRule& rule : FieldRules())
         if (rule.Field)
-            params.*rule.Field = Part<TWinControl>(*this, rule.Control)->Text();
-    params.ComParity = Part<TComboBox>(*this, ParityControl)->ItemIndex();
+            params.*rule.Field = DescribedComponent<TWinControl>(*this, rule.Control)->Text();
+    params.ComParity = DescribedComponent<TComboBox>(*this, ParityControl)->ItemIndex();
     params.Protocol = ComboBoxProtocol->ItemIndex();
     params.ProtocolText = ComboBoxProtocol->Text();
     return params;
@@ -340,10 +329,10 @@ void TMainForm::SetParams(const TModuleParams& params)
             continue;
         const AnsiString& value = params.*rule.Field;
         if (!IsChoiceField(rule)) {
-            Part<TCustomEdit>(*this, rule.Control)->SetText(value);
+            DescribedComponent<TCustomEdit>(*this, rule.Control)->SetText(value);
             continue;
         }
-        auto* combo = Part<TComboBox>(*this, rule.Control);
+        auto* combo = DescribedComponent<TComboBox>(*this, rule.Control);
         if (combo->Text() == value)
             continue;
         int item = ItemOf(combo, value);
@@ -352,7 +341,7 @@ void TMainForm::SetParams(const TModuleParams& params)
         else
             combo->SetText(value);
     }
-    ChooseIndex(Part<TComboBox>(*this, ParityControl), params.ComParity);
+    ChooseIndex(DescribedComponent<TComboBox>(*this, ParityControl), params.ComParity);
     ChooseIndex(ComboBoxProtocol, params.Protocol);
 }
 

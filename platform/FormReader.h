@@ -44,6 +44,7 @@
 #include <typeinfo>
 
 #include "Classes.h"
+#include "SysUtils.h"
 
 // Reads the description onto root: the outermost object must be of root's
 // class and its properties are set on root; every nested object is created
@@ -60,6 +61,19 @@ void ReadForm(TComponent* root, const AnsiString& text);
 // Reads the form description stored as the RCDATA resource resourceName
 // (the form's class name) of the program; false when there is none.
 bool ReadFormResource(TComponent* root, const AnsiString& resourceName);
+
+// The component `name` that the description placed on form, of class T
+// (which the code relies on); raises EReadError naming the form, the name
+// and the class when there is none.
+template <class T>
+T* DescribedComponent(const TComponent& form, const char* name)
+{
+    auto* component = dynamic_cast<T*>(form.FindComponent(name));
+    if (!component)
+        throw EReadError(Format("The form description of %s has no %s of class %s", form.ClassName().c_str(), name,
+                                T::StaticClassInfo().Name().c_str()));
+    return component;
+}
 
 // Events are bound to the form's published methods by rebinding the
 // method's closure to the form, which needs the closure type. TNotifyEvent

@@ -792,6 +792,80 @@ object GalleryForm: TGalleryForm
         ScrollBarStyle = sbsFlatScrollBar
       end
     end
+    object PageToolbars: TTabSheet
+      Caption = '工具栏'
+      object ToolBar1: TToolBar
+        Left = 12
+        Top = 12
+        Width = 740
+        Height = 46
+        ButtonWidth = 64
+        ButtonHeight = 40
+        Flat = True
+        ShowCaptions = True
+        Images = ImageList1
+        object ToolOpen: TToolButton
+          Caption = '打开'
+          ImageIndex = 0
+        end
+        object ToolSave: TToolButton
+          Caption = '保存'
+          ImageIndex = 1
+        end
+        object ToolSep: TToolButton
+          Style = tbsSeparator
+        end
+        object ToolCheck: TToolButton
+          Caption = '按下'
+          ImageIndex = 2
+          Style = tbsCheck
+          Down = True
+        end
+        object ToolDropDown: TToolButton
+          Caption = '下拉'
+          ImageIndex = 3
+          Style = tbsDropDown
+          DropdownMenu = PopupMenu1
+        end
+        object ToolDisabled: TToolButton
+          Caption = '不可用'
+          Enabled = False
+        end
+      end
+      object CoolBar1: TCoolBar
+        Left = 12
+        Top = 76
+        Width = 740
+        Height = 64
+        Bands = <
+          item
+            Control = ToolBarMenu
+            Text = '菜单'
+            Width = 360
+          end
+          item
+            Control = ComboInBand
+            Text = '组合框'
+            Width = 360
+          end>
+        object ToolBarMenu: TToolBar
+          Width = 300
+          Height = 26
+          Flat = True
+          ShowCaptions = True
+          Menu = MainMenu1
+        end
+        object ComboInBand: TComboBox
+          Width = 160
+          Height = 21
+          Style = csDropDownList
+          ItemHeight = 13
+          Items.Strings = (
+            '冷栏中的组合框')
+          ItemIndex = 0
+        end
+      end
+    end
     object PageDialogs: TTabSheet
       Caption = '对话框'
       object ButtonPortSettings: TButton

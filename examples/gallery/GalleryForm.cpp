@@ -14,6 +14,7 @@
 #include "MenuButton.h"
 #include "Tabs.h"
 #include "TamrikPanel.h"
+#include "ToolWin.h"
 #include "UnitKVCommDeviceAbout.h"
 #include "ValidateEdit.h"
 
@@ -27,17 +28,6 @@ const char* const GalleryCaption = "Tamrik 组件与皮肤示例";
 const char* const NoSkinChoice = "无";
 
 namespace {
-
-// A component of the form description, of the class the code relies on.
-template <class T>
-T* Part(const TComponent& form, const char* name)
-{
-    auto* component = dynamic_cast<T*>(form.FindComponent(name));
-    if (!component)
-        throw EReadError(Format("The form description of %s has no %s of class %s", form.ClassName().c_str(), name,
-                                T::StaticClassInfo().Name().c_str()));
-    return component;
-}
 
 void RegisterGalleryClasses()
 {
@@ -112,12 +102,12 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner)
     RegisterGalleryClasses();
     if (!ReadDescription())
         throw EReadError("The program holds no form description of TGalleryForm");
-    Pages = Part<TPageControl>(*this, "Pages");
-    ComboSkin = Part<TComboBox>(*this, "ComboSkin");
-    PopupMenu1 = Part<TPopupMenu>(*this, "PopupMenu1");
-    KvCommDevice1 = Part<TKvCommDevice>(*this, "KvCommDevice1");
-    SkinStore1 = Part<TSkinStore>(*this, "SkinStore1");
-    SkinData1 = Part<TSkinData>(*this, "SkinData1");
+    Pages = DescribedComponent<TPageControl>(*this, "Pages");
+    ComboSkin = DescribedComponent<TComboBox>(*this, "ComboSkin");
+    PopupMenu1 = DescribedComponent<TPopupMenu>(*this, "PopupMenu1");
+    KvCommDevice1 = DescribedComponent<TKvCommDevice>(*this, "KvCommDevice1");
+    SkinStore1 = DescribedComponent<TSkinStore>(*this, "SkinStore1");
+    SkinData1 = DescribedComponent<TSkinData>(*this, "SkinData1");
     // Before the skin manager's first pass, 250 ms after the description
     // was read.
     SkinData1->Skin3rd()->Add("TMenuButton=menubtn");
@@ -134,53 +124,53 @@ TGalleryForm::~TGalleryForm() = default;
 
 void TGalleryForm::LoadPictures()
 {
-    auto* images = Part<TImageList>(*this, "ImageList1");
+    auto* images = DescribedComponent<TImageList>(*this, "ImageList1");
     TBitmap glyphs;
     LoadBitmap(&glyphs, "GLYPHS");
     images->AddMasked(&glyphs, clWhite);
 
-    LoadBitmap(Part<TBitBtn>(*this, "BitBtnGlyph")->Glyph(), "BITBTN");
-    LoadBitmap(Part<TBitBtn>(*this, "BitBtnDisabled")->Glyph(), "BITBTN");
-    LoadBitmap(Part<TSpeedButton>(*this, "SpeedLeft")->Glyph(), "SPEED1");
-    LoadBitmap(Part<TSpeedButton>(*this, "SpeedCentre")->Glyph(), "SPEED2");
-    LoadBitmap(Part<TSpeedButton>(*this, "SpeedRight")->Glyph(), "SPEED3");
+    LoadBitmap(DescribedComponent<TBitBtn>(*this, "BitBtnGlyph")->Glyph(), "BITBTN");
+    LoadBitmap(DescribedComponent<TBitBtn>(*this, "BitBtnDisabled")->Glyph(), "BITBTN");
+    LoadBitmap(DescribedComponent<TSpeedButton>(*this, "SpeedLeft")->Glyph(), "SPEED1");
+    LoadBitmap(DescribedComponent<TSpeedButton>(*this, "SpeedCentre")->Glyph(), "SPEED2");
+    LoadBitmap(DescribedComponent<TSpeedButton>(*this, "SpeedRight")->Glyph(), "SPEED3");
 
     for (const char* name : {"ImButtonNormal", "ImButtonFlat", "ImButtonBevelFlat", "ImButtonUltraFlat", "ImButtonWindowsXP",
                              "ImButtonDisabled", "ImButtonSkinned"})
-        LoadPicture(Part<TImButton>(*this, name)->Picture(), "IMBTN");
-    LoadPicture(Part<TImButton>(*this, "ImButtonFullPicture")->Picture(), "IMBTNFULL");
+        LoadPicture(DescribedComponent<TImButton>(*this, name)->Picture(), "IMBTN");
+    LoadPicture(DescribedComponent<TImButton>(*this, "ImButtonFullPicture")->Picture(), "IMBTNFULL");
 
     const struct {
         const char* Image;
         const char* Picture;
     } images3[] = {{"ImImageFirst", "IMAGE1"}, {"ImImageSecond", "IMAGE2"}, {"ImImageThird", "IMAGE3"}};
     for (const auto& image : images3) {
-        auto* shown = Part<TImImage>(*this, image.Image);
+        auto* shown = DescribedComponent<TImImage>(*this, image.Image);
         for (TPicture* picture : {shown->Picture(), shown->NomPicture(), shown->HotPicture(), shown->SelPicture()})
             LoadPicture(picture, image.Picture);
     }
     // One image of the panel selected, in its sunken bevel.
-    Part<TImImage>(*this, "ImImageSecond")->fSetImStatus(imsSelected);
-    LoadPicture(Part<TKvBackImage>(*this, "BackImage1")->Picture(), "BACKDROP");
+    DescribedComponent<TImImage>(*this, "ImImageSecond")->fSetImStatus(imsSelected);
+    LoadPicture(DescribedComponent<TKvBackImage>(*this, "BackImage1")->Picture(), "BACKDROP");
 }
 
 void TGalleryForm::FillContent()
 {
-    FillLongLines(Part<TMemo>(*this, "MemoScroll")->Lines(), "多行编辑框", 30);
-    FillLongLines(Part<TRichEdit>(*this, "RichEdit1")->Lines(), "富文本", 20);
-    FillLongLines(Part<TKvRichEdit>(*this, "KvRichEdit1")->Lines(), "带框富文本", 20);
-    FillLongLines(Part<TKvRichEdit>(*this, "KvRichEditFlat")->Lines(), "平面滚动条", 12);
+    FillLongLines(DescribedComponent<TMemo>(*this, "MemoScroll")->Lines(), "多行编辑框", 30);
+    FillLongLines(DescribedComponent<TRichEdit>(*this, "RichEdit1")->Lines(), "富文本", 20);
+    FillLongLines(DescribedComponent<TKvRichEdit>(*this, "KvRichEdit1")->Lines(), "带框富文本", 20);
+    FillLongLines(DescribedComponent<TKvRichEdit>(*this, "KvRichEditFlat")->Lines(), "平面滚动条", 12);
     for (const char* name : {"DatePicker", "TimePicker", "DatePickerDisabled"})
-        ShowFixedMoment(Part<TDateTimePicker>(*this, name));
+        ShowFixedMoment(DescribedComponent<TDateTimePicker>(*this, name));
 
-    auto* list = Part<TListView>(*this, "ListView1");
+    auto* list = DescribedComponent<TListView>(*this, "ListView1");
     list->AddColumn("名称", 110);
     list->AddColumn("大小", 60);
     list->AddColumn("类型", 60);
     for (int i = 1; i <= 8; ++i)
         list->AddItem(Format("项目 %d", i));
 
-    auto* box = Part<TListBox>(*this, "ListBox1");
+    auto* box = DescribedComponent<TListBox>(*this, "ListBox1");
     for (int i = 1; i <= 15; ++i)
         box->Items()->Add(Format("列表项 %d", i));
     box->SetItemIndex(2);

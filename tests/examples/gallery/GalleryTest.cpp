@@ -1,0 +1,184 @@
+// The gallery: every control kind that the skin engine skins and every
+// extra control is placed, in the states that matter; its skin chooser lists
+// the stored skins and none, and switches every open window while it runs.
+#include "ExtCtrls.h"
+#include "GalleryForm.h"
+#include "Grids.h"
+#include "ImButton.h"
+#include "MPlayer.h"
+#include "ProbeSkinColours.h"
+#include "Tabs.h"
+#include "TamrikPanel.h"
+#include "ToolWin.h"
+#include "ValidateEdit.h"
+#include "WinSkinDlg.h"
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+class Gallery : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetCursorPos(0, 0);
+        form = new TGalleryForm(Application);
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        PumpFor(800);
+    }
+    static void TearDownTestSuite()
+    {
+        delete form;
+        PumpFor(50);
+    }
+
+    // Every component of the window of that class for which the condition
+    // holds.
+    static int Count(const char* className, const std::function<bool(TComponent*)>& holds = nullptr)
+    {
+        int n = 0;
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            TComponent* c = form->Components(i);
+            if (c->ClassName() == className && (!holds || holds(c)))
+                ++n;
+        }
+        return n;
+    }
+    template <class T>
+    static std::set<int> Values(const char* className, int (*value)(T*))
+    {
+        std::set<int> values;
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (form->Components(i)->ClassName() == className)
+                values.insert(value(static_cast<T*>(form->Components(i))));
+        return values;
+    }
+    static bool Skinned(HWND window) { return SendMessageW(window, CN_SkinQuery, 0, 0) == 1; }
+
+    static TGalleryForm* form;
+};
+
+TGalleryForm* Gallery::form = nullptr;
+
+bool Disabled(TComponent* c) { return !static_cast<TControl*>(c)->Enabled(); }
+
+TEST_F(Gallery, EveryControlKindIsPlacedEnabledAndDisabled)
+{
+    // Each kind at least once, and disabled at least once where it can be.
+    const struct {
+        const char* Class;
+        bool AlsoDisabled;
+    } kinds[] = {
+        {"TButton", true},       {"TBitBtn", true},         {"TSpeedButton", true},  {"TMenuButton", false},
+        {"TCheckBox", true},     {"TRadioButton", true},    {"TGroupBox", true},     {"TRadioGroup", true},
+        {"TPanel", true},        {"TStatusBar", false},     {"TEdit", true},         {"TMemo", true},
+        {"TRichEdit", false},    {"TDateTimePicker", true}, {"TComboBox", true},     {"TComboBoxEx", false},
+        {"TValidateEdit", true}, {"TListView", false},      {"TStringGrid", false},  {"TListBox", false},
+        {"TTabSet", false},      {"TTabControl", false},    {"TPageControl", false}, {"TUpDown", false},
+        {"TProgressBar", false}, {"TTrackBar", true},       {"TScrollBar", true},    {"TMediaPlayer", false},
+        {"TImButton", true},     {"TImPanel", false},       {"TImImage", false},     {"TKvBackImage", false},
+        {"TTamrikPanel", false}, {"TKvUrlLabel", false},    {"TKvRichEdit", false},  {"TToolBar", false},
+        {"TToolButton", true},   {"TCoolBar", false},       {"TMainMenu", false},    {"TPopupMenu", false},
+        {"TSkinStore", false},   {"TKvCommDevice", false},
+    };
+    for (const auto& kind : kinds) {
+        EXPECT_GT(Count(kind.Class), 0) << kind.Class;
+        if (kind.AlsoDisabled)
+            EXPECT_GT(Count(kind.Class, Disabled), 0) << kind.Class << " disabled";
+    }
+}
+
+TEST_F(Gallery, EveryStyleLookTypeAndOrientationIsPlaced)
+{
+    using Styles = std::set<int>;
+    EXPECT_EQ(Values<TComboBox>("TComboBox", [](TComboBox* c) { return int(c->Style()); }),
+              (Styles{csDropDown, csSimple, csDropDownList}));
+    EXPECT_EQ(Values<TImButton>("TImButton", [](TImButton* b) { return int(b->Looks()); }),
+              (Styles{ibkNormal, ibkFlat, ibkBevelFlat, ibkUltraFlat, ibkFullPicture, ibkWindowsXP}));
+    EXPECT_EQ(Values<TValidateEdit>("TValidateEdit", [](TValidateEdit* e) { return int(e->ValidateType()); }),
+              (Styles{vtNone, vtCustom, vtInteger, vtIntegerPs, vtFloat, vtFloatPs, vtHex, vtHexUp, vtHexLo}));
+    EXPECT_EQ(Values<TTrackBar>("TTrackBar", [](TTrackBar* t) { return int(t->Orientation()); }),
+              (Styles{trHorizontal, trVertical}));
+    EXPECT_EQ(Values<TProgressBar>("TProgressBar", [](TProgressBar* p) { return int(p->Orientation()); }),
+              (Styles{pbHorizontal, pbVertical}));
+    EXPECT_EQ(Values<TScrollBar>("TScrollBar", [](TScrollBar* s) { return int(s->Kind()); }),
+              (Styles{sbHorizontal, sbVertical}));
+    EXPECT_EQ(Values<TCheckBox>("TCheckBox", [](TCheckBox* c) { return int(c->State()); }),
+              (Styles{cbUnchecked, cbChecked, cbGrayed}));
+    EXPECT_EQ(Count("TPageControl", [](TComponent* c) { return c->Tag() == 7777; }), 1) << "tabs that close";
+    EXPECT_EQ(Count("TTamrikPanel", [](TComponent* c) { return static_cast<TTamrikPanel*>(c)->Transparent(); }), 1);
+}
+
+TEST_F(Gallery, ChooserListsTheStoredSkinsThenNone)
+{
+    TStrings* choices = form->ComboSkin->Items();
+    TSkinCollection* store = form->SkinStore1->Store();
+    ASSERT_EQ(choices->Count(), store->Count() + 1);
+    for (int i = 0; i < store->Count(); ++i) {
+        EXPECT_EQ(choices->Strings(i), store->Items(i)->Name()) << i;
+        EXPECT_GT(store->Items(i)->DataSize(), 0) << i;
+    }
+    EXPECT_EQ(choices->Strings(store->Count()), NoSkinChoice);
+    EXPECT_EQ(store->Items(0)->Name(), "青山");
+}
+
+// The probe skin's element under a point of a window, read off the screen.
+int ProbeIdAt(HWND window, int x, int y)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, r.left + x, r.top + y);
+    ReleaseDC(nullptr, screen);
+    return ProbeSkin::Decode(pixel).Id;
+}
+
+TEST_F(Gallery, ChoosingASkinSwitchesEveryOpenWindowWhileItRuns)
+{
+    TForm second(Application);
+    second.SetBounds(860, 60, 240, 160);
+    second.SetCaption("第二个窗口");
+    auto* button = new TButton(&second);
+    button->SetParent(&second);
+    button->SetBounds(20, 20, 100, 30);
+    second.Show();
+    PumpFor(600);
+    auto* placed = dynamic_cast<TWinControl*>(form->FindComponent("ButtonDefault"));
+    ASSERT_TRUE(placed);
+    HWND windows[] = {form->Handle(), placed->Handle(), second.Handle(), button->Handle()};
+    const auto all = [&](bool skinned) {
+        for (HWND w : windows)
+            if (Skinned(w) != skinned)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return all(true); })) << "our skin at start";
+
+    const int none = form->SkinChoiceCount() - 1;
+    form->ChooseSkin(none);
+    EXPECT_TRUE(PumpUntil([&] { return all(false); })) << "no skin";
+    EXPECT_FALSE(form->SkinData1->Active());
+
+    int probe = -1;
+    for (int i = 0; i < none; ++i)
+        if (form->ComboSkin->Items()->Strings(i) == "检测")
+            probe = i;
+    ASSERT_GE(probe, 0);
+    form->ChooseSkin(probe);
+    EXPECT_TRUE(PumpUntil([&] { return all(true); })) << "the probe skin";
+    SetForegroundWindow(form->Handle());
+    PumpFor(300);
+    // Element 1 is the frame's top (Personality, Top).
+    EXPECT_EQ(ProbeIdAt(form->Handle(), 200, 5), 1) << "the caption shows the probe skin's top";
+
+    form->ChooseSkin(0);
+    EXPECT_TRUE(PumpUntil([&] { return all(true) && ProbeIdAt(form->Handle(), 200, 5) == 0; })) << "our skin again";
+}
+
+}  // namespace
