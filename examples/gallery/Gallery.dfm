@@ -1010,15 +1010,7 @@ object GalleryForm: TGalleryForm
   object KvCommDevice1: TKvCommDevice
   end
   object SkinStore1: TSkinStore
-    Store = <
-      item
-        Name = '青山'
-        DataStream = {}
-      end
-      item
-        Name = '检测'
-        DataStream = {}
-      end>
+    Store = <>
   end
   object SkinData1: TSkinData
     Active = True
