@@ -1,6 +1,7 @@
 // Takes the golden check's pictures of the gallery: every page under every
 // choice of its skin chooser (each stored skin, then none), as
-// gallery-<skin>-<page>.bmp in the output folder.
+// gallery-<skin>-<page>.bmp in the output folder, and the serial library's
+// about box under our skin (gallery-qingshan-portabout.bmp).
 //
 // usage: GalleryPictures OUTPUT_FOLDER
 #include "GalleryForm.h"
@@ -70,5 +71,11 @@ int main(int argc, char** argv)
             ok = TakeWindowPicture(GalleryForm->Handle(), folder, "gallery-" + skinKey + "-" + PageKey(pages->Pages(page))) && ok;
         }
     }
+    // The serial library's about box under our skin.
+    GalleryForm->ChooseSkin(0);
+    Pump(800);
+    ok = TakeModalPicture([] { GalleryForm->ButtonPortAboutClick(nullptr); }, GalleryForm->Handle(), folder,
+                          "gallery-" + SkinKey(GalleryForm->ComboSkin->Items()->Strings(0), 0) + "-portabout") &&
+         ok;
     return ok ? 0 : 1;
 }

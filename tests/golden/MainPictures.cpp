@@ -13,37 +13,9 @@ namespace {
 
 std::string Folder;
 
-// The box that a handler is about to show: taken by a timer inside the
-// box's own modal loop, then closed.
-struct PendingBox {
-    std::string Name;
-    bool Taken = false;
-};
-PendingBox* Pending = nullptr;
-
-void CALLBACK TakeBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND box = FindThreadDialog();
-    if (!box || !Pending)
-        return;
-    KillTimer(nullptr, timer);
-    // Let the skin finish the box it caught when the box was activated.
-    Pump(800);
-    Pending->Taken = TakeWindowPicture(box, Folder, Pending->Name);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-}
-
 bool TakeBoxOf(void (TMainForm::*handler)(TObject*), const std::string& name)
 {
-    PendingBox box{name};
-    Pending = &box;
-    SetTimer(nullptr, 0, 300, TakeBox);
-    (MainForm->*handler)(nullptr);
-    Pending = nullptr;
-    if (!box.Taken)
-        std::fprintf(stderr, "%s: no box was taken\n", name.c_str());
-    Pump(300);
-    return box.Taken;
+    return TakeModalPicture([handler] { (MainForm->*handler)(nullptr); }, MainForm->Handle(), Folder, name);
 }
 
 TPageControl* PagesOf(TForm* form)

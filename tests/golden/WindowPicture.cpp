@@ -68,15 +68,26 @@ bool WriteBmp(const std::string& path, const Pixels& p)
     return std::fclose(f) == 0 && ok;
 }
 
-BOOL CALLBACK FindDialogProc(HWND window, LPARAM found)
+// The modal window being waited for: taken by a timer inside the window's
+// own modal loop, then closed.
+struct PendingModal {
+    HWND Owner;
+    std::string Folder;
+    std::string Name;
+    bool Taken = false;
+};
+PendingModal* Pending = nullptr;
+
+void CALLBACK TakeModal(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
+    HWND shown = GetActiveWindow();
+    if (!Pending || !shown || shown == Pending->Owner || !IsWindowVisible(shown))
+        return;
+    KillTimer(nullptr, timer);
+    // Let the skin finish the window it caught when the window was activated.
+    Pump(800);
+    Pending->Taken = TakeWindowPicture(shown, Pending->Folder, Pending->Name);
+    PostMessageW(shown, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -121,9 +132,16 @@ bool TakeWindowPicture(HWND window, const std::string& folder, const std::string
     return true;
 }
 
-HWND FindThreadDialog()
+bool TakeModalPicture(const std::function<void()>& open, HWND owner, const std::string& folder, const std::string& name)
 {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialogProc, reinterpret_cast<LPARAM>(&found));
-    return found;
+    PendingModal pending{owner, folder, name};
+    Pending = &pending;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, TakeModal);
+    open();
+    KillTimer(nullptr, timer);
+    Pending = nullptr;
+    if (!pending.Taken)
+        std::fprintf(stderr, "%s: no window was taken\n", name.c_str());
+    Pump(300);
+    return pending.Taken;
 }

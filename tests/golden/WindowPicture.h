@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Runs the thread's messages for the given time.
@@ -23,6 +24,8 @@ void ParkPointer();
 // window cannot be read.
 bool TakeWindowPicture(HWND window, const std::string& folder, const std::string& name);
 
-// The thread's visible dialog box (class "#32770"), such as a message box;
-// nullptr when there is none.
-HWND FindThreadDialog();
+// Calls open, which shows a modal window (a dialog or a message box), takes
+// that window's picture from inside its modal loop once it is active and
+// skinned, then closes it. False when no window came up or the picture
+// failed.
+bool TakeModalPicture(const std::function<void()>& open, HWND owner, const std::string& folder, const std::string& name);
