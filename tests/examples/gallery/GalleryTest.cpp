@@ -115,6 +115,12 @@ TEST_F(Gallery, EveryStyleLookTypeAndOrientationIsPlaced)
     EXPECT_EQ(Count("TTamrikPanel", [](TComponent* c) { return static_cast<TTamrikPanel*>(c)->Transparent(); }), 1);
 }
 
+TEST_F(Gallery, PortSettingsButtonHasTheSerialLibrarysDialogToShow)
+{
+    // Without the dialog's unit in the program, SettingsDialog shows nothing.
+    EXPECT_NE(TamrikComm::TKvCustomCommDevice::SettingsDialogHook, nullptr);
+}
+
 TEST_F(Gallery, ChooserListsTheStoredSkinsThenNone)
 {
     TStrings* choices = form->ComboSkin->Items();
