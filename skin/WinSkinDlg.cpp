@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -155,6 +156,8 @@ bool TWinSkinFormBase::AddControlList(TSkinControl* skin)
 
 void TWinSkinFormBase::DeleteControl(TSkinControl* skin)
 {
+    if (skin == hotControl_)
+        hotControl_ = nullptr;
     const auto it = std::find(controlSkins_.rbegin(), controlSkins_.rend(), skin);
     if (it != controlSkins_.rend())
         controlSkins_.erase(std::next(it).base());
@@ -180,6 +183,21 @@ void TWinSkinFormBase::DeleteControls()
             skin->Unsubclass();
         delete skin;
     }
+}
+
+void TWinSkinFormBase::SetHotControl(TSkinControl* skin)
+{
+    if (skin == hotControl_)
+        return;
+    LeaveHotControl();
+    hotControl_ = skin;
+}
+
+void TWinSkinFormBase::LeaveHotControl()
+{
+    TSkinControl* skin = std::exchange(hotControl_, nullptr);
+    if (skin)
+        skin->MouseLeave();
 }
 
 TSkinControl* TWinSkinFormBase::Lookupcontrol(HWND window) const

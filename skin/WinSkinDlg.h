@@ -173,6 +173,15 @@ public:
     // The canvas the control skins are given.
     TCanvas* ControlCanvas() const { return controlCanvas_.get(); }
 
+    // The skin of a bare child window that last had the mouse. Nothing
+    // tells such a window that the mouse left it, so the form skin does:
+    // when the window deactivates, when its timer finds the pointer
+    // outside the control, and when another control takes the mouse.
+    TSkinControl* HotControl() const { return hotControl_; }
+    void SetHotControl(TSkinControl* skin);
+    // The hot control is told MouseLeave and forgotten.
+    void LeaveHotControl();
+
     // Windows recomputes the frame.
     void Refresh();
     // The whole window is erased and painted now.
@@ -183,6 +192,7 @@ private:
     AnsiString className_;
     std::vector<TSkinControl*> controlSkins_;
     std::unique_ptr<TCanvas> controlCanvas_;
+    TSkinControl* hotControl_ = nullptr;
 };
 
 // Makes the form skin of a window, owned by the window's class-library form

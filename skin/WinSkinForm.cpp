@@ -1185,7 +1185,10 @@ void TWinSkinForm::NewWndProc(TMessage& message)
         SkinChange();
         return;
     case CN_SkinPaintFrame:
-        AnswerSkinCookie(message, [&](HDC dc) { UpdateNc(dc); });
+        // Without the cookie the number is someone else's: the form's own
+        // procedure gets it like any other message.
+        if (!AnswerSkinCookie(message, [&](HDC dc) { UpdateNc(dc); }))
+            savedWindowProc_(message);
         return;
     case CN_SkinPing:
         message.Result = SkinPingAnswer(message.LParam);
@@ -1283,6 +1286,8 @@ void TWinSkinForm::WMNCActive(TMessage& message)
 {
     active_ = message.WParam != 0;
     timer_->SetEnabled(active_);
+    if (!active_)
+        LeaveHotControl();
     if (formStyle_ == sfsMDIform && mdiClient_)
         SendMessageA(mdiClient_, WM_NCACTIVATE, message.WParam, 0);
     if (formStyle_ == sfsMDIChild)
@@ -1932,23 +1937,28 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
 void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
 {
     const TPoint s = MessagePoint(message);
+    const TPoint p = GetWinXY(s.X, s.Y);
     message.Result = 0;
-    if (TWinSysButton* button = FindBtn(GetWinXY(s.X, s.Y))) {
+    if (TWinSysButton* button = FindBtn(p)) {
         if (button->Data->Action == 3 || button->Data->Action == 11)
             PostClose(WM_SYSCOMMAND);
         return;
     }
-    // Only the caption maximises and restores; elsewhere the frame keeps
-    // the system's meaning of a double click.
-    if (message.WParam == HTCAPTION) {
-        if (windowState_ != swsNormal) {
-            Restore();
-            return;
-        }
-        if (icons_.Contains(sbiMax)) {
-            Maximize();
-            return;
-        }
+    if (menuBar_ && menuBar_->FindBtn(p))
+        return;
+    // The window's scroll bars are not the frame: a double click there
+    // scrolls.
+    if (message.WParam == HTHSCROLL || message.WParam == HTVSCROLL) {
+        Default(message);
+        return;
+    }
+    if (windowState_ != swsNormal) {
+        Restore();
+        return;
+    }
+    if (icons_.Contains(sbiMax)) {
+        Maximize();
+        return;
     }
     if (SystemButtonCode(message.WParam))
         return;
@@ -2169,7 +2179,11 @@ void TWinSkinForm::HintReset()
 
 void TWinSkinForm::OnTimer(TObject*)
 {
-    if (!hotObject_ || menuTracking_)
+    if (menuTracking_)
+        return;
+    if (!form_)
+        LeaveHotControlOutside();
+    if (!hotObject_)
         return;
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -2199,6 +2213,18 @@ void TWinSkinForm::OnTimer(TObject*)
         const TRect w = WindowRectOf(Hwnd());
         SkinData->ActivateHint(Rect(r.Left + w.Left, static_cast<short>(cursor.y) + 24, 0, 0), text);
     }
+}
+
+void TWinSkinForm::LeaveHotControlOutside()
+{
+    TSkinControl* skin = HotControl();
+    if (!skin)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const TRect r = WindowRectOf(skin->Handle());
+    if (cursor.x < r.Left || cursor.x >= r.Right || cursor.y < r.Top || cursor.y >= r.Bottom)
+        LeaveHotControl();
 }
 
 AnsiString GetSysBtnHint(int action)

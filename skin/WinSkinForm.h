@@ -352,6 +352,9 @@ private:
     void CreateSysmenu2();
     void DoSysMenu2(TObject* sender);
     void OnTimer(TObject* sender);
+    // The hot control skin of a bare window leaves once the pointer is
+    // outside its window.
+    void LeaveHotControlOutside();
     void SubclassMDI();
     void UnSubclassMDI();
     void WinMDIProc(TMessage& message);

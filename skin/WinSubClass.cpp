@@ -304,6 +304,9 @@ void TSkinControl::NewWndProc(TMessage& message)
         Default(message);
         return;
     }
+    // A bare window hears of no mouse leaving it: its form skin tells it.
+    if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_)
+        skinForm_->SetHotControl(this);
     if (BeforeProc(message)) {
         Default(message);
         AfterProc(message);

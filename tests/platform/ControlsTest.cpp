@@ -68,16 +68,6 @@ public:
     int handled = 0;
 };
 
-struct Hook {
-    TWndMethod saved;
-    std::vector<UINT> seen;
-    void Proc(TMessage& m)
-    {
-        seen.push_back(m.Msg);
-        saved(m);
-    }
-};
-
 struct Events {
     std::vector<AnsiString> log;
     TComboBox* combo = nullptr;
@@ -99,9 +89,9 @@ TEST_F(ShownForm, ReplacedWindowProcSeesEachMessageOnceAndCanBeRestored)
     button->SetParent(form);
     ShowAndSettle();
 
-    Hook hook;
+    WindowProcRecorder hook;
     hook.saved = button->WindowProc;
-    button->WindowProc = TWndMethod(&hook, &Hook::Proc);
+    button->WindowProc = TWndMethod(&hook, &WindowProcRecorder::Proc);
 
     SendMessageW(button->Handle(), WM_USER + 7, 0, 0);
     button->Perform(WM_USER + 7);
@@ -230,9 +220,9 @@ TEST_F(ShownForm, CaptionSetterWithTheSameTextDoesNothing)
     button->SetParent(form);
     button->SetCaption("打开串口");
     ShowAndSettle();
-    Hook hook;
+    WindowProcRecorder hook;
     hook.saved = button->WindowProc;
-    button->WindowProc = TWndMethod(&hook, &Hook::Proc);
+    button->WindowProc = TWndMethod(&hook, &WindowProcRecorder::Proc);
     button->SetCaption("打开串口");
     EXPECT_TRUE(std::find(hook.seen.begin(), hook.seen.end(), WM_SETTEXT) == hook.seen.end());
     button->SetCaption("关闭串口");

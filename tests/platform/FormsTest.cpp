@@ -435,16 +435,6 @@ struct MenuEvents {
     void Click(TObject* sender) { log.push_back("click " + static_cast<TMenuItem*>(sender)->Caption()); }
 };
 
-struct MessageLog {
-    TWndMethod saved;
-    std::vector<UINT> seen;
-    void Proc(TMessage& m)
-    {
-        seen.push_back(m.Msg);
-        saved(m);
-    }
-};
-
 // A window procedure of a skin-like subclass, reached through a thunk.
 struct Subclass {
     WNDPROC previous = nullptr;
@@ -499,9 +489,9 @@ TEST(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEventsAndChangesReachTheFor
     std::vector<AnsiString> expected{"measure 关于", "draw 关于 1", "click 关于"};
     EXPECT_EQ(events.log, expected);
 
-    MessageLog messages;
+    WindowProcRecorder messages;
     messages.saved = form->WindowProc;
-    form->WindowProc = TWndMethod(&messages, &MessageLog::Proc);
+    form->WindowProc = TWndMethod(&messages, &WindowProcRecorder::Proc);
     HMENU before = GetMenu(form->Handle());
     item->SetCaption("帮助");
     form->WindowProc = messages.saved;

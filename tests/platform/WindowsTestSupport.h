@@ -8,6 +8,18 @@
 #include <functional>
 #include <vector>
 
+// Put in front of a control's WindowProc: records each message and passes
+// it on to the procedure it replaced.
+struct WindowProcRecorder {
+    TWndMethod saved;
+    std::vector<UINT> seen;
+    void Proc(TMessage& message)
+    {
+        seen.push_back(message.Msg);
+        saved(message);
+    }
+};
+
 // Records every message box and file dialog and answers them at once.
 class RecordingDialogs : public TDialogService {
 public:

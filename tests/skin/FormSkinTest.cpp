@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +18,24 @@
 #include "ProbePixels.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
+#include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
 
 namespace {
 
 const char* const kClass = "FormSkinTestWindow";
+
+// A window class of the test module with the arrow cursor.
+void RegisterTestClass(const char* name, WNDPROC proc)
+{
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+}
 
 TSkinData& FrameSkin()
 {
@@ -50,13 +65,7 @@ class FormSkinTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClass;
-        RegisterClassExA(&wc);
+        RegisterTestClass(kClass, DefWindowProcA);
     }
 
     void TearDown() override
@@ -441,18 +450,112 @@ TEST_F(FormSkinTest, AFormIsSkinnedThroughItsWindowProcAndGetsItBack)
     data.OnAfterSkinForm = TOnSkinForm();
 }
 
+// The frame-painting number without the cookie is not the skin's: the
+// form's own procedure gets it and nothing is painted.
+TEST_F(FormSkinTest, APaintFrameWithoutTheCookieGoesOnToTheFormsOwnProcedure)
+{
+    WindowProcRecorder recorder;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    recorder.saved = form->WindowProc;
+    form->WindowProc = TWndMethod(&recorder, &WindowProcRecorder::Proc);
+    const HWND w = form->Handle();
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&FrameSkin(), form.get());
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, 40, 40};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    auto seen = [&] { return std::count(recorder.seen.begin(), recorder.seen.end(), CN_SkinPaintFrame); };
+
+    SendMessageA(w, CN_SkinPaintFrame, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(seen(), 1) << "without the cookie";
+    EXPECT_EQ(GetPixel(memory, 1, 20), RGB(0, 0, 0)) << "and nothing painted";
+    EXPECT_EQ(SendMessageA(w, CN_SkinPaintFrame, 0, SkinCookie), SkinCookie);
+    EXPECT_EQ(seen(), 1) << "the cookie without a DC is answered, not passed on";
+
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    form.reset();
+}
+
+// ---- the hot control skin of a bare window ----
+
+std::map<HWND, int> mouseLeaves;
+
+LRESULT CALLBACK CountingMouseLeaves(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CM_MOUSELEAVE)
+        ++mouseLeaves[window];
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Nothing tells a bare child window that the mouse left it: the form skin
+// tells the control skin that last had the mouse, when the window
+// deactivates, when its timer finds the pointer outside, and when another
+// control takes the mouse; a skin freed meanwhile is forgotten.
+TEST_F(FormSkinTest, TheHotControlOfABareWindowLeavesOnDeactivationAndOnTheTimer)
+{
+    const char* const childClass = "FormSkinTestHotChild";
+    RegisterTestClass(childClass, CountingMouseLeaves);
+    HWND w = Make();
+    TWinSkinForm* formSkin = Skin(w);
+    auto child = [&](int x) {
+        HWND c = CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE, x, 20, 60, 40, w, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        auto* skin = new TSkinControl(nullptr);
+        skin->Inithwnd(c, &FrameSkin(), formSkin->ControlCanvas(), formSkin);
+        return std::make_pair(c, skin);
+    };
+    const auto [first, firstSkin] = child(20);
+    const auto [second, secondSkin] = child(120);
+    mouseLeaves.clear();
+    auto moveOnto = [](HWND c) {
+        const TRect r = WindowOf(c);
+        SetCursorPos((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        SendMessageA(c, WM_MOUSEMOVE, 0, MAKELPARAM(30, 20));
+    };
+
+    moveOnto(first);
+    EXPECT_EQ(formSkin->HotControl(), firstSkin);
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(mouseLeaves[first], 1) << "deactivated";
+    EXPECT_EQ(formSkin->HotControl(), nullptr);
+
+    SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
+    moveOnto(first);
+    PumpFor(400);
+    EXPECT_EQ(mouseLeaves[first], 1) << "the pointer is still on it";
+    moveOnto(second);
+    EXPECT_EQ(mouseLeaves[first], 2) << "another control took the mouse";
+    EXPECT_EQ(formSkin->HotControl(), secondSkin);
+    SetCursorPos(5, 5);
+    EXPECT_TRUE(PumpUntil([&] { return mouseLeaves[second] == 1; }, 1000)) << "the timer";
+    EXPECT_EQ(formSkin->HotControl(), nullptr);
+
+    moveOnto(second);
+    delete secondSkin;
+    EXPECT_EQ(formSkin->HotControl(), nullptr) << "a freed skin is forgotten";
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(mouseLeaves[second], 1);
+}
+
 // ---- MDI ----
 
 class MDIFormSkinTest : public FormSkinTest {
 protected:
     void SetUp() override
     {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefMDIChildProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "FormSkinTestMDIChild";
-        RegisterClassExA(&wc);
+        RegisterTestClass("FormSkinTestMDIChild", DefMDIChildProcA);
         frame = Make("MDI frame");
         CLIENTCREATESTRUCT ccs{nullptr, 1000};
         client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 150, frame,
@@ -666,19 +769,72 @@ TEST_F(FormSkinTest, MaximiseThenRestoreFromTheSamePlace)
     EXPECT_EQ(skin->WindowState(), swsNormal);
 }
 
-TEST_F(FormSkinTest, OnlyADoubleClickOnTheCaptionMaximises)
+// Off the title buttons a double click anywhere on the frame maximises a
+// window with a maximise box and restores it again; on a button it does
+// not, and a window without the box stays as it is.
+TEST_F(FormSkinTest, ADoubleClickOnTheFrameOffTheButtonsMaximisesAndRestores)
 {
+    struct Case {
+        const char* where;
+        WPARAM code;
+        TPoint (*at)(int W, int H);
+    };
+    const Case cases[] = {
+        {"caption", HTCAPTION, [](int W, int) { return TPoint{W / 2, 15}; }},
+        {"left border", HTLEFT, [](int, int H) { return TPoint{1, H / 2}; }},
+        {"bottom border", HTBOTTOM, [](int W, int H) { return TPoint{W / 2, H - 2}; }},
+        {"top edge", HTTOP, [](int W, int) { return TPoint{W / 2, 1}; }},
+    };
+    for (const Case& c : cases) {
+        HWND w = Make();
+        Skin(w);
+        auto doubleClick = [&] {
+            const TRect r = WindowOf(w);
+            const TPoint p = c.at(r.Width(), r.Height());
+            SendMessageA(w, WM_NCLBUTTONDBLCLK, c.code, ScreenAt(w, p.X, p.Y));
+        };
+        doubleClick();
+        EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; })) << c.where;
+        doubleClick();
+        EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w); })) << c.where;
+        DestroyWindow(w);
+    }
+
     HWND w = Make();
     Skin(w);
-    const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
-    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTLEFT, ScreenAt(w, 1, H / 2));
-    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTBOTTOM, ScreenAt(w, W / 2, H - 2));
-    PumpFor(100);
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, MinimiseX(WindowOf(w).Width()), ButtonY));
+    HWND fixed = Make("Fixed", kNoMaximise);
+    Skin(fixed);
+    SendMessageA(fixed, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(fixed, WindowOf(fixed).Width() / 2, 15));
+    PumpFor(150);
+    EXPECT_FALSE(IsZoomed(w)) << "on a title button";
+    EXPECT_FALSE(IsIconic(w)) << "on a title button";
+    EXPECT_FALSE(IsZoomed(fixed)) << "without a maximise box";
+}
+
+// The window's scroll bars and the menu bar's buttons are not the frame a
+// double click maximises from.
+TEST_F(FormSkinTest, ADoubleClickOnAScrollBarOrAMenuBarButtonDoesNotMaximise)
+{
+    HWND w = Make("Scrolling", WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 100, "&Help");
+    SetMenu(w, bar);
+    TWinSkinForm* skin = Skin(w);
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    const TRect window = WindowOf(w);
+    POINT onBar{ClientOf(w).Right + GetSystemMetrics(SM_CXVSCROLL) / 2, ClientOf(w).Bottom / 2};
+    ClientToScreen(w, &onBar);
+    // The system's answer is a modal scroll that ends with the button's
+    // release.
+    PostMessageA(w, WM_LBUTTONUP, 0, 0);
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTVSCROLL, MAKELPARAM(onBar.x, onBar.y));
+    const TRect& button = skin->MenuBar()->Buttons().front()->Rect;
+    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTMENU,
+                 ScreenAt(w, (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2));
+    PumpFor(150);
     EXPECT_FALSE(IsZoomed(w));
-    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, W / 2, 15));
-    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
-    SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, WindowOf(w).Width() / 2, 15));
-    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w); }));
+    EXPECT_EQ(WindowOf(w).Width(), window.Width());
 }
 
 TEST_F(FormSkinTest, APressWithASystemButtonCodeLeavesTheSkinnedFrame)
