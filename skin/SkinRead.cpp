@@ -1,5 +1,6 @@
 #include "SkinRead.h"
 
+#include "SkinLimits.h"
 #include "WinConvert.h"
 
 PLATFORM_CLASS_INFO(TSkinReader, TObject)
@@ -87,6 +88,15 @@ TSkinReadResult TSkinReader::Loadfromstream(TMemoryStream& packed)
     }
     if (total > size - dataAt)
         return srMalformed;
+    // A picture larger than any skin needs is damage too: drawing it would
+    // cost seconds at every resize.
+    long long at = dataAt;
+    for (std::uint32_t entrySize : sizes) {
+        long long width, height;
+        if (BmpPictureSize(bytes + at, entrySize, width, height) && !SkinPictureFits(width, height))
+            return srMalformed;
+        at += entrySize;
+    }
 
     names_.Assign(&names);
     sizes_ = std::move(sizes);

@@ -8,6 +8,7 @@
 #include "FormReader.h"
 #include "Forms.h"
 #include "ImgUtil.h"
+#include "SkinLimits.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WinSkinIni.h"
@@ -602,6 +603,7 @@ void TSkinData::LoadFromIni()
         ReadTrack(TrackVert, "TRACKVERT");
 
     SetFrame();
+    KeepWithinPictures();
     ReBuildCombobox();
     ReBuildComboxArrow();
     RebuildToolbar();
@@ -971,6 +973,82 @@ void TSkinData::SetFrame()
         Buttons->CheckFrame = guess(Buttons->CheckMap.get());
     else
         Buttons->CheckFrame = ini_->ReadInteger("Buttons", "CheckButtonFrame", 0);
+}
+
+namespace {
+
+// The margins of an element kept within one frame of its picture; frames
+// lie side by side, or one above the other when stacked. Without a picture
+// nothing is drawn, and the margins are kept within the largest picture.
+void KeepMarginsWithin(TDataSkinObject* element, bool stacked)
+{
+    if (!element)
+        return;
+    const bool empty = element->Map->Empty();
+    const int width = empty ? MaxSkinPictureSide : element->Map->Width();
+    const int height = empty ? MaxSkinPictureSide : element->Map->Height();
+    const int frameWidth = stacked ? width : width / element->Frame;
+    const int frameHeight = stacked ? height / element->Frame : height;
+    element->LeftWidth = ClampMargin(element->LeftWidth, frameWidth);
+    element->RightWidth = ClampMargin(element->RightWidth, frameWidth);
+    element->TopHeight = ClampMargin(element->TopHeight, frameHeight);
+    element->BottomHeight = ClampMargin(element->BottomHeight, frameHeight);
+}
+
+// A frame count the skin gave, kept within its picture's pixels along the
+// frames; a missing picture keeps the count.
+void KeepFramesWithin(TFrameCount& frames, const TBitmap& picture, bool stacked)
+{
+    if (!picture.Empty())
+        frames = ClampFrameCount(frames, stacked ? picture.Height() : picture.Width());
+}
+
+}  // namespace
+
+void TSkinData::KeepWithinPictures()
+{
+    // Counts the skin gives; the element table fixes the others.
+    for (TDataSkinBorder* border : {BorderLeft.get(), BorderRight.get(), BorderTop.get(), BorderBottom.get()})
+        KeepFramesWithin(border->Frame, *border->Map, border == BorderTop.get() || border == BorderBottom.get());
+    for (TDataSkinObject* element :
+         {ProgressChunk.get(), Headerbar.get(), HorzScrollThumb.get(), VertScrollThumb.get(), Track.get(), TrackVert.get()})
+        if (element)
+            KeepFramesWithin(element->Frame, *element->Map, false);
+    KeepFramesWithin(Buttons->CheckFrame, *Buttons->CheckMap, false);
+    KeepFramesWithin(Buttons->RadioFrame, *Buttons->RadioMap, false);
+
+    using TElements = std::initializer_list<TDataSkinObject*>;
+    for (TDataSkinObject* element : TElements{
+             BorderLeft.get(), BorderRight.get(), Buttons.get(), Tabs.get(), UpDownHorz.get(), UpDownVert.get(),
+             SunkEdge.get(), ExtraImages.get(), ComboButton.get(), GroupBoxEdge.get(), ToolBars.get(), Progress.get(),
+             ProgressChunk.get(), GroupBox.get(), StatusBarEdges.get(), TabPane.get(), Headerbar.get(), MenuItem.get(),
+             MenuBackground.get(), Scrollbar.get(), HorzScroll.get(), VertScroll.get(), HorzScrollThumb.get(),
+             VertScrollThumb.get(), TrackThumbHorz.get(), TrackThumbVert.get(), Track.get(), TrackVert.get(),
+             TrackThumbLeft.get(), TrackThumbRight.get(), TrackThumbUp.get(), TrackThumbDown.get()})
+        KeepMarginsWithin(element, false);
+    for (TDataSkinObject* element : TElements{BorderTop.get(), BorderBottom.get(), MenuBar.get()})
+        KeepMarginsWithin(element, true);
+    if (GroupBox) {
+        GroupBox->BackgroundLeftShift = ClampOffset(GroupBox->BackgroundLeftShift);
+        GroupBox->BackgroundRightShift = ClampOffset(GroupBox->BackgroundRightShift);
+    }
+
+    // The caption's margins are shifts of its text; its text background
+    // keeps its fixed edges within one of its two frames.
+    TDataSkinTitle& t = *Title;
+    t.LeftWidth = ClampOffset(t.LeftWidth);
+    t.TopHeight = ClampOffset(t.TopHeight);
+    t.RightWidth = ClampOffset(t.RightWidth);
+    const int backWidth = t.Map->Empty() ? MaxSkinOffset : t.Map->Width() / t.Frame;
+    t.TXTBackleft = ClampMargin(t.TXTBackleft, backWidth);
+    t.TXTBackRight = ClampMargin(t.TXTBackRight, backWidth);
+
+    for (const auto& button : SysButtons) {
+        KeepFramesWithin(button->Frame, *button->Map, false);
+        KeepMarginsWithin(button.get(), false);
+        button->XCoord = ClampOffset(button->XCoord);
+        button->YCoord = ClampOffset(button->YCoord);
+    }
 }
 
 void TSkinData::ReBuildCombobox()

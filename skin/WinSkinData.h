@@ -463,6 +463,9 @@ private:
     void ReadTrack(std::unique_ptr<TDataSkinObject>& element, const AnsiString& resourceName);
     void ReadCommon(TDataSkinObject& element, const AnsiString& section, bool readFrame);
     void SetFrame();
+    // Keeps every margin, frame count, shift and position the skin gave
+    // within its picture or a window's reach, whatever the skin says.
+    void KeepWithinPictures();
     void ReBuildCombobox();
     void ReBuildComboxArrow();
     void RebuildToolbar();

@@ -10,6 +10,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgUtil.h"
+#include "SkinLimits.h"
 #include "Menus.h"
 #include "WinSkinAttach.h"
 #include "WinSkinData.h"
@@ -43,6 +44,14 @@ TRect FrameRect(TBitmap* source, int frame, int frameCount, bool stacked)
 }
 
 bool NegativeSize(const TRect& r) { return r.Width() < 0 || r.Height() < 0; }
+
+// Margins as a painter may use them: each within the frame, so that no
+// coordinate made from them leaves the frame or the target.
+TRect MarginsWithin(const TRect& margins, const TRect& frame)
+{
+    return TRect(ClampMargin(margins.Left, frame.Width()), ClampMargin(margins.Top, frame.Height()),
+                 ClampMargin(margins.Right, frame.Width()), ClampMargin(margins.Bottom, frame.Height()));
+}
 
 bool NothingToDraw(TBitmap* source) { return !source || source->Empty(); }
 
@@ -102,10 +111,11 @@ std::unique_ptr<TBitmap> GetHMap(const TRect& target, TBitmap* source, const TRe
         return picture;
 
     const TRect f = FrameRect(source, frame, frameCount, stacked);
-    int left = margins.Left, right = margins.Right, top = margins.Top, bottom = margins.Bottom;
-    if (left + right > w)
+    const TRect m = MarginsWithin(margins, f);
+    int left = m.Left, right = m.Right, top = m.Top, bottom = m.Bottom;
+    if (!EdgesFit(margins.Left, margins.Right, w))
         left = right = 0;
-    if (top + bottom > h)
+    if (!EdgesFit(margins.Top, margins.Bottom, h))
         top = bottom = 0;
 
     TCanvas* to = picture->Canvas();
@@ -158,7 +168,8 @@ void DrawRectTile(TCanvas* canvas, const TRect& target, TBitmap* source, const T
     const int w = target.Width();
     const int h = target.Height();
     const TRect f = FrameRect(source, frame, frameCount, stacked);
-    const int left = margins.Left, right = margins.Right;
+    const TRect m = MarginsWithin(margins, f);
+    const int left = m.Left, right = m.Right;
     const int centre = f.Width() - left - right;
 
     auto picture = NewPicture(w, h);
@@ -202,7 +213,8 @@ void DrawRectH(HDC dc, const TRect& target, TBitmap* source, const TRect& margin
         StretchBlt(dc, target.Left, target.Top, w, h, from, f.Left, f.Top, f.Width(), f.Height(), SRCCOPY);
         return;
     }
-    const int left = margins.Left, right = margins.Right;
+    const TRect m = MarginsWithin(margins, f);
+    const int left = m.Left, right = m.Right;
     StretchBlt(dc, target.Left, target.Top, left, h, from, f.Left, f.Top, left, f.Height(), SRCCOPY);
     StretchBlt(dc, target.Left + left, target.Top, w - left - right, h, from, f.Left + left, f.Top,
                f.Width() - left - right, f.Height(), SRCCOPY);

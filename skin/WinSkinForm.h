@@ -11,7 +11,8 @@
 // Left, Top, Right and Bottom are the fixed edges of the frame.
 //
 // Every painter does nothing when the target rectangle has a negative
-// width or height.
+// width or height, and first keeps each margin within the frame (0 to the
+// frame's width or height), whatever it is given.
 //
 // Threads: the user-interface thread only.
 #pragma once

@@ -1,6 +1,7 @@
 // What the skinned frame costs: 100 frame repaints and 100 resize steps of
-// a 640 x 480 window, unskinned and skinned with our skin. Run by hand
-// under the Wine runner and a display:
+// a 640 x 480 window, unskinned, skinned with our skin, and skinned with our
+// skin whose top border is the largest picture a skin may hold (2048 x 512,
+// two frames of 256 rows). Run by hand under the Wine runner and a display:
 //   tools/with-display build/wine-run build/tests/skin/bench_form_skin.exe [rounds]
 #include <windows.h>
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "SkinLimits.h"
+#include "SkinPackageBuilder.h"
+#include "SkinTestPackages.h"
 #include "WinSkinData.h"
 #include "WinSkinForm.h"
 
@@ -39,17 +43,47 @@ void ResizeSteps(HWND window)
     Pump();
 }
 
+// Repaints and resize steps of the window skinned with the skin.
+std::pair<double, double> Skinned(HWND window, TSkinData& data, int rounds)
+{
+    auto* skin = new TWinSkinForm(nullptr, window, "FormSkinBench");
+    skin->InitDlg(&data);
+    SendMessageA(window, CN_SkinActive, 0, SkinActiveLParam);
+    Pump();
+    const double paint = TimeRuns(rounds, [&] { Repaints(window); }).median;
+    const double resize = TimeRuns(rounds, [&] { ResizeSteps(window); }).median;
+    skin->UnSubclass();
+    delete skin;
+    Pump();
+    return {paint, resize};
+}
+
+bool Load(TSkinData& data, const std::string& packed)
+{
+    TMemoryStream stream;
+    SetBytes(stream, packed);
+    if (!data.LoadFromStream(stream))
+        return false;
+    data.SetSkinControls(data.SkinControls() << xcMainMenu);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    TSkinData data(nullptr);
-    if (!data.LoadFromFile(QINGSHAN_PACKAGE)) {
-        std::fprintf(stderr, "bench_form_skin: our skin did not load\n");
+    const std::string ours = FileBytes(QINGSHAN_PACKAGE);
+    SkinEntries entries = EntriesOf(ours);
+    for (auto& [name, bytes] : entries)
+        if (name == "top.bmp")
+            bytes = FlatBmp(MaxSkinPictureSide, static_cast<int>(MaxSkinPicturePixels / MaxSkinPictureSide), 0x806040);
+    const std::string largest = PackBytes(Unpacked(PartsOf(entries)));
+    TSkinData oursData(nullptr), largestData(nullptr);
+    if (!Load(oursData, ours) || !Load(largestData, largest)) {
+        std::fprintf(stderr, "bench_form_skin: a skin did not load\n");
         return 1;
     }
-    data.SetSkinControls(data.SkinControls() << xcMainMenu);
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -63,20 +97,13 @@ int main(int argc, char** argv)
 
     const double plainPaint = TimeRuns(rounds, [&] { Repaints(window); }).median;
     const double plainResize = TimeRuns(rounds, [&] { ResizeSteps(window); }).median;
+    const auto [oursPaint, oursResize] = Skinned(window, oursData, rounds);
+    const auto [largestPaint, largestResize] = Skinned(window, largestData, rounds);
 
-    auto* skin = new TWinSkinForm(nullptr, window, "FormSkinBench");
-    skin->InitDlg(&data);
-    SendMessageA(window, CN_SkinActive, 0, SkinActiveLParam);
-    Pump();
-    const double skinnedPaint = TimeRuns(rounds, [&] { Repaints(window); }).median;
-    const double skinnedResize = TimeRuns(rounds, [&] { ResizeSteps(window); }).median;
-
-    std::printf("100 frame repaints: unskinned %.1f ms, skinned %.1f ms (%.2fx)\n", plainPaint, skinnedPaint,
-                skinnedPaint / plainPaint);
-    std::printf("100 resize steps:   unskinned %.1f ms, skinned %.1f ms (%.2fx)\n", plainResize, skinnedResize,
-                skinnedResize / plainResize);
-    skin->UnSubclass();
-    delete skin;
+    std::printf("100 frame repaints: unskinned %.1f ms, our skin %.1f ms (%.2fx), largest top border %.1f ms (%.2fx ours)\n",
+                plainPaint, oursPaint, oursPaint / plainPaint, largestPaint, largestPaint / oursPaint);
+    std::printf("100 resize steps:   unskinned %.1f ms, our skin %.1f ms (%.2fx), largest top border %.1f ms (%.2fx ours)\n",
+                plainResize, oursResize, oursResize / plainResize, largestResize, largestResize / oursResize);
     DestroyWindow(window);
     return 0;
 }

@@ -73,7 +73,7 @@ TEST_F(SkinLoad, GenericElementsTakeTheirKeysAndDefaults)
          "[MenuItem]\nImage=item.bmp\nStyle=7\nLeftWidth=0x0A\nTopHeight=2\nRightWidth=3\nBottomHeight=4\nTrans=1\n"
          "Tile=5\nNormalColour=255\nMouseOverColour2=10 20 30\n"
          "[Headerbar]\nImage=item.bmp\nFrame=3\nTile=1\n",
-         {{"item.bmp", FlatBmp(10, 2, clBlue)}});
+         {{"item.bmp", FlatBmp(100, 8, clBlue)}});
     TDataSkinObject& item = *data().MenuItem;
     EXPECT_EQ(item.Name, "MenuItem");
     EXPECT_EQ(item.Style, 7);

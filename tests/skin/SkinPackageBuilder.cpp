@@ -61,3 +61,14 @@ std::string PackBytes(const std::string& unpacked)
     LZHCompress(in, out);
     return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size()));
 }
+
+std::string BmpHeaders(std::int32_t width, std::int32_t height)
+{
+    std::string out = "BM";
+    for (std::uint32_t v : {54u, 0u, 54u, 40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+        PutLE32(out, v);
+    out += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
+    for (int i = 0; i < 6; ++i)
+        PutLE32(out, 0);
+    return out;
+}

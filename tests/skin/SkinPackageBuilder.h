@@ -20,3 +20,6 @@ SkinPackageParts PartsOf(const std::vector<std::pair<std::string, std::string>>&
 std::string Unpacked(const SkinPackageParts& parts);
 // 32-bit size and LZH bits.
 std::string PackBytes(const std::string& unpacked);
+// The file and info headers of a 24-bit BMP of that size, no pixels: what a
+// reader that looks at headers alone sees.
+std::string BmpHeaders(std::int32_t width, std::int32_t height);

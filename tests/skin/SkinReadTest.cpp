@@ -194,12 +194,27 @@ INSTANTIATE_TEST_SUITE_P(Packages, SkinReaderMalformed,
                           p.data.clear();
                       }))},
         MalformedCase{"SizesPastTheData", Packed(Changed([](SkinPackageParts& p) { p.sizes[4] += 1; }))},
+        MalformedCase{"PictureWiderThanAnySkinNeeds", Packed(PartsOf({{"wide.bmp", BmpHeaders(2049, 1)}}))},
+        MalformedCase{"TopDownPictureTallerThanAnySkinNeeds", Packed(PartsOf({{"tall.bmp", BmpHeaders(1, -2049)}}))},
+        MalformedCase{"PictureOfMorePixelsThanAnySkinNeeds",
+                      Packed(PartsOf({{"skin.ini", ""}, {"big.bmp", BmpHeaders(1025, 1024)}}))},
         MalformedCase{"SizeSumThatWrapsIn32Bits",
                       Packed(Changed([](SkinPackageParts& p) {
                           p.sizes[0] = 0xFFFFFFFF;
                           p.sizes[1] = static_cast<std::uint32_t>(p.data.size()) + 1;
                       }))}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+TEST(SkinReader, PicturesAtTheSizeLimitsAndEntriesThatAreNoPictureAreTakenIn)
+{
+    TSkinReader reader;
+    EXPECT_EQ(LoadParts(reader, PartsOf({{"wide.bmp", BmpHeaders(2048, 512)},
+                                         {"square.bmp", BmpHeaders(1024, -1024)},
+                                         {"cut.bmp", BmpHeaders(9999, 9999).substr(0, 20)},
+                                         {"text.bmp", "not a picture at all"}})),
+              srOk);
+    EXPECT_EQ(reader.Count(), 4);
+}
 
 TEST(SkinReader, LoadFromFileOfAMissingFileSaysSo)
 {

@@ -7,10 +7,13 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
 #include "GdiSlots.h"
+#include "SkinLimits.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
 
@@ -18,22 +21,10 @@ namespace {
 
 // Our skin's entries, unpacked once.
 struct OurSkin {
-    OurSkin()
+    OurSkin() : packed(FileBytes(QINGSHAN_PACKAGE)), entries(EntriesOf(packed))
     {
-        packed = FileBytes(QINGSHAN_PACKAGE);
-        TMemoryStream stream;
-        SetBytes(stream, packed);
-        TSkinReader reader;
-        if (reader.Loadfromstream(stream) != srOk)
-            throw std::runtime_error("our skin package does not load");
-        for (int i = 0; i < reader.Count(); ++i) {
-            TMemoryStream entry;
-            reader.readfile(reader.Names(i), entry);
-            entries.push_back({reader.Names(i).str(), std::string(static_cast<const char*>(entry.Memory()),
-                                                                  static_cast<std::size_t>(entry.Size()))});
-            if (entries.back().first.find(".ini") != std::string::npos)
-                ini = i;
-        }
+        while (entries[ini].first.find(".ini") == std::string::npos)
+            ++ini;
     }
     std::string packed;
     SkinEntries entries;
@@ -179,6 +170,77 @@ TEST(SkinRobustness, EveryDamagedCopyOfOurSkinLoadsOrFailsWithAStatus)
     EXPECT_EQ(FreeGdiSlots(), before) << "a load keeps no GDI object of the skin it replaced";
     for (const auto& [kind, counts] : outcomes)
         std::printf("%-24s loaded %4d  failed %4d\n", kind.c_str(), counts.first, counts.second);
+}
+
+// Our skin with one number of its INI text changed.
+std::string OursWith(const char* section, const char* key, const char* value)
+{
+    SkinEntries entries = Ours().entries;
+    IniOf(entries) = WithIniValue(IniOf(entries), section, key, value);
+    return PackBytes(Unpacked(PartsOf(entries)));
+}
+
+// Numbers no picture of our skin can hold load as the nearest ones it can:
+// margins within one frame (left.bmp is two frames of 4 x 46, top.bmp two
+// of 64 x 30 one above the other), frame counts within the picture, shifts
+// and title-button positions within a window's reach.
+TEST(SkinRobustness, NumbersBeyondTheirPictureAreKeptWithinIt)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::function<int(const TSkinData&)> field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Personality", "LeftBotHeight", "-2147483648", [](const TSkinData& d) { return d.BorderLeft->BottomHeight; }, 0},
+        {"Personality", "RightBotHeight", "2147483647", [](const TSkinData& d) { return d.BorderRight->BottomHeight; }, 46},
+        {"Personality", "TopTopHeight", "99999", [](const TSkinData& d) { return d.BorderTop->LeftWidth; }, 64},
+        {"Personality", "BottomFrame", "2147483647", [](const TSkinData& d) { return int(d.BorderBottom->Frame); }, 8},
+        {"Personality", "TileLeftMenu", "100000", [](const TSkinData& d) { return d.MenuBar->LeftWidth; }, 32},
+        {"Personality", "TextShift", "2147483647", [](const TSkinData& d) { return d.Title->LeftWidth; }, MaxSkinOffset},
+        {"Personality", "TextRightClip", "-2147483648", [](const TSkinData& d) { return d.Title->RightWidth; },
+         -MaxSkinOffset},
+        {"Personality", "TXTBackleft", "-7", [](const TSkinData& d) { return d.Title->TXTBackleft; }, 0},
+        {"Buttons", "LeftWidth", "-5", [](const TSkinData& d) { return d.Buttons->LeftWidth; }, 0},
+        {"Buttons", "CheckButtonFrame", "2147483647", [](const TSkinData& d) { return int(d.Buttons->CheckFrame); }, 65},
+        {"Tab.Pane", "LeftWidth", "-2147483648", [](const TSkinData& d) { return d.TabPane->LeftWidth; }, 0},
+        {"Headerbar", "Frame", "2147483647", [](const TSkinData& d) { return int(d.Headerbar->Frame); }, 40},
+        {"Button.Close", "Xcoord", "-2147483648", [](const TSkinData& d) { return d.SysButtons[0]->XCoord; },
+         -MaxSkinOffset},
+        {"Button.Close", "Ycoord", "0x7FFFFFFF", [](const TSkinData& d) { return d.SysButtons[0]->YCoord; },
+         MaxSkinOffset},
+        {"Button.Close", "frame", "2147483647", [](const TSkinData& d) { return int(d.SysButtons[0]->Frame); }, 112},
+    };
+    for (const Case& c : cases) {
+        SkinFixture skin;
+        ASSERT_TRUE(skin.LoadPacked(OursWith(c.section, c.key, c.value))) << c.key;
+        ASSERT_EQ(skin.Data.SysButtons[0]->Name, "BUTTON.CLOSE");
+        EXPECT_EQ(c.field(skin.Data), c.expected) << c.section << " " << c.key << "=" << c.value;
+    }
+}
+
+// A valid picture of absurd size would cost seconds at every resize: the
+// package is refused as damaged, with the message, and the skin loaded
+// before stays.
+TEST(SkinRobustness, PicturesBeyondTheSizeLimitsAreRefusedWithTheDamagedMessage)
+{
+    auto withTop = [](const std::string& bmp) {
+        SkinEntries entries = Ours().entries;
+        for (auto& [name, bytes] : entries)
+            if (name == "top.bmp")
+                bytes = bmp;
+        return PackBytes(Unpacked(PartsOf(entries)));
+    };
+    SkinFixture skin;
+    ASSERT_TRUE(skin.LoadPacked(withTop(FlatBmp(MaxSkinPictureSide, 60, clNavy))));
+    EXPECT_EQ(skin.Data.BorderTop->Map->Width(), MaxSkinPictureSide);
+    EXPECT_FALSE(skin.LoadPacked(withTop(FlatBmp(MaxSkinPictureSide + 1, 60, clNavy))));
+    EXPECT_EQ(skin.Data.LoadResult(), srMalformed);
+    ASSERT_EQ(skin.Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(skin.Dialogs.Boxes[0].Text, SkinReadMessage(srMalformed));
+    EXPECT_EQ(skin.Data.BorderTop->Map->Width(), MaxSkinPictureSide);
 }
 
 }  // namespace

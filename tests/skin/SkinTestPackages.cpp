@@ -2,6 +2,9 @@
 
 #include "SkinPackageBuilder.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 std::string StripedBmp(int width, int height, const std::vector<TColor>& colors)
 {
     TBitmap bitmap;
@@ -37,6 +40,49 @@ std::string FileBytes(const char* path)
     TMemoryStream file;
     file.LoadFromFile(path);
     return std::string(static_cast<const char*>(file.Memory()), static_cast<std::size_t>(file.Size()));
+}
+
+SkinEntries EntriesOf(const std::string& packed)
+{
+    TMemoryStream stream;
+    SetBytes(stream, packed);
+    TSkinReader reader;
+    if (reader.Loadfromstream(stream) != srOk)
+        throw std::runtime_error("the package does not load");
+    SkinEntries entries;
+    for (int i = 0; i < reader.Count(); ++i) {
+        TMemoryStream entry;
+        reader.readfile(reader.Names(i), entry);
+        entries.push_back({reader.Names(i).str(), std::string(static_cast<const char*>(entry.Memory()),
+                                                              static_cast<std::size_t>(entry.Size()))});
+    }
+    return entries;
+}
+
+std::string& IniOf(SkinEntries& entries)
+{
+    for (auto& [name, bytes] : entries)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0)
+            return bytes;
+    throw std::runtime_error("the package holds no INI text");
+}
+
+std::string WithIniValue(const std::string& ini, const std::string& section, const std::string& key,
+                         const char* value)
+{
+    const std::string header = "[" + section + "]";
+    std::size_t at = ini.find(header);
+    if (at == std::string::npos)
+        throw std::runtime_error("no section " + section);
+    at = ini.find('\n', at) + 1;
+    const std::string line = value ? key + "=" + value + "\n" : std::string();
+    for (std::size_t next = at; next < ini.size() && ini[next] != '[';) {
+        const std::size_t end = std::min(ini.find('\n', next), ini.size() - 1) + 1;
+        if (ini.compare(next, key.size() + 1, key + "=") == 0)
+            return ini.substr(0, next) + line + ini.substr(end);
+        next = end;
+    }
+    return ini.substr(0, at) + line + ini.substr(at);
 }
 
 bool SkinFixture::LoadPacked(const std::string& packed)

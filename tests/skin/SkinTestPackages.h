@@ -21,6 +21,15 @@ std::string PackedSkin(const std::string& ini, const SkinEntries& entries = {});
 void SetBytes(TMemoryStream& stream, const std::string& bytes);
 // The whole file (a package the build made).
 std::string FileBytes(const char* path);
+// The entries of a packed package, in package order, names lower-cased.
+SkinEntries EntriesOf(const std::string& packed);
+// The entry whose name ends in ".ini".
+std::string& IniOf(SkinEntries& entries);
+// The INI text with the key's line of the section replaced by key=value,
+// or added after the section's header when the section has no such line;
+// a null value removes the line.
+std::string WithIniValue(const std::string& ini, const std::string& section, const std::string& key,
+                         const char* value);
 
 // A skin component that is not owned by a form, its message boxes recorded.
 class SkinFixture {

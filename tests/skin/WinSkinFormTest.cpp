@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -203,6 +204,48 @@ TEST(DrawRectH, StretchesTheCentreOrTheWholeFrameWhenNarrower)
         auto target = Blank(8, 2);
         DrawRectH(target->Canvas()->Handle(), c.target, source.get(), c.margins, c.frame, c.frameCount);
         EXPECT_EQ(Letters(*target), c.expected) << c.name;
+    }
+}
+
+// Margins far outside the frame, as a damaged skin may give them, paint as
+// the margins kept within the frame do: no sum of them may overflow into a
+// rectangle some 2^31 pixels tall or wide.
+TEST(SkinPainters, MarginsBeyondTheFramePaintAsTheFrameAllows)
+{
+    auto source = Picture({"atb",
+                           "lcr",
+                           "lxr",
+                           "due"});
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    // The margins each painter is expected to use: the nine-slice drops a
+    // pair that does not fit the target, the strips use the frame's.
+    struct Case {
+        const char* name;
+        TRect given, nineSlice, strip;
+    };
+    const Case cases[] = {
+        {"bottom at the lowest int", Rect(1, 1, 1, lowest), Rect(1, 1, 1, 0), Rect(1, 1, 1, 0)},
+        {"top at the highest int", Rect(1, highest, 1, 1), Rect(1, 0, 1, 0), Rect(1, 0, 1, 0)},
+        {"both sides at the highest int", Rect(highest, 1, highest, 1), Rect(0, 1, 0, 1), Rect(3, 1, 3, 1)},
+        {"sides at the lowest int", Rect(lowest, 1, lowest, 1), Rect(0, 1, 0, 1), Rect(0, 1, 0, 1)},
+        {"negative left", Rect(-5, 1, 1, 1), Rect(0, 1, 1, 1), Rect(0, 1, 1, 1)},
+    };
+    const TRect target = Rect(0, 0, 7, 8);
+    for (const Case& c : cases) {
+        for (bool tile : {false, true}) {
+            EXPECT_EQ(Letters(*GetHMap(target, source.get(), c.given, 1, 1, tile)),
+                      Letters(*GetHMap(target, source.get(), c.nineSlice, 1, 1, tile)))
+                << c.name << (tile ? ", tiled" : "");
+        }
+        auto given = Blank(7, 8), within = Blank(7, 8);
+        DrawRectTile(given->Canvas(), target, source.get(), c.given, 1, 1, false);
+        DrawRectTile(within->Canvas(), target, source.get(), c.strip, 1, 1, false);
+        EXPECT_EQ(Letters(*given), Letters(*within)) << c.name << ", three-part tiled strip";
+        given = Blank(7, 8), within = Blank(7, 8);
+        DrawRectH(given->Canvas()->Handle(), target, source.get(), c.given, 1, 1);
+        DrawRectH(within->Canvas()->Handle(), target, source.get(), c.strip, 1, 1);
+        EXPECT_EQ(Letters(*given), Letters(*within)) << c.name << ", three-part stretched strip";
     }
 }
 
