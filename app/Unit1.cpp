@@ -191,6 +191,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     answerWait_->OnTimer = TNotifyEvent(this, &TMainForm::AnswerWaitTimer);
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
+    auto* terminal = DescribedComponent<TGroupBox>(*this, "grp2");
+    start_ = {ClientRect(), terminal->Height(), redt1->BoundsRect(), redt2->BoundsRect()};
+    terminal->OnResize = TNotifyEvent(this, &TMainForm::TerminalResize);
     // Fail at start, not at the first mapping, when a field's control is missing.
     for (const TFieldRule& rule : FieldRules()) {
         if (IsIndexField(rule) || IsChoiceField(rule))
@@ -241,6 +244,35 @@ void TMainForm::ButtonOpenClick(TObject*)
 }
 
 void TMainForm::ClosePort() { KvCommDevice1->fSetActive(false); }
+
+// ---- the window's size ----------------------------------------------------------------
+
+void TMainForm::Dispatch(TMessage& message)
+{
+    TForm::Dispatch(message);
+    if (message.Msg != WM_GETMINMAXINFO || !HandleAllocated())
+        return;
+    // In client terms, whatever frame the window has now: the skinned one
+    // differs from the system's.
+    RECT window;
+    RECT client;
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    if (IsRectEmpty(&window))
+        return;
+    auto* info = reinterpret_cast<MINMAXINFO*>(message.LParam);
+    info->ptMinTrackSize.x = start_.Client.Width() + (window.right - window.left) - client.right;
+    info->ptMinTrackSize.y = start_.Client.Height() + (window.bottom - window.top) - client.bottom;
+}
+
+void TMainForm::TerminalResize(TObject* Sender)
+{
+    const int grown = static_cast<TControl*>(Sender)->Height() - start_.TerminalHeight;
+    const int logGrown = grown * start_.Log.Height() / (start_.Log.Height() + start_.SendBox.Height());
+    redt1->SetBounds(redt1->Left(), start_.Log.Top, redt1->Width(), start_.Log.Height() + logGrown);
+    redt2->SetBounds(redt2->Left(), start_.SendBox.Top + logGrown, redt2->Width(),
+                     start_.SendBox.Height() + grown - logGrown);
+}
 
 int TMainForm::ShowBox(const AnsiString& text, const AnsiString& caption, UINT flags)
 {

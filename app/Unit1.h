@@ -138,6 +138,9 @@ public:
 
     static void Publish(TClassBuilder<TMainForm>& c);
 
+    // The window grows but never below the client size it starts with.
+    void Dispatch(TMessage& message) override;
+
 private:
     class DialogueWindow;
     std::array<TPanel*, 4> ProtocolPanels() const;
@@ -157,6 +160,18 @@ private:
     // bytes it took before it refused one.
     std::size_t WriteSendBlock(const AnsiString& data);
 
+    // The terminal grew or shrank: the log and the send box share its
+    // height in the proportion of their first heights.
+    void TerminalResize(TObject* Sender);
+
+    // The layout the window starts with: its client size, the terminal's
+    // height and the two boxes in it.
+    struct StartLayout {
+        TRect Client;
+        int TerminalHeight;
+        TRect Log;
+        TRect SendBox;
+    } start_{};
     // Bounds the wait for the rest of a read answer.
     std::unique_ptr<TTimer> answerWait_;
     std::unique_ptr<DialogueWindow> dialogueWindow_;

@@ -201,6 +201,10 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Property("Hint", &TControl::Hint, &TControl::SetHint);
     c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
     c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor, "TCursor");
+    c.SetProperty("Anchors", "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
+                  [](TControl* control) { return control->Anchors().Bits(); },
+                  [](TControl* control, std::uint64_t bits) { control->SetAnchors(TAnchors::FromBits(bits)); })
+        .Default(static_cast<long long>(TAnchors{akLeft, akTop}.Bits()));
     c.Event("OnClick", &TControl::OnClick);
     c.Event("OnDblClick", &TControl::OnDblClick);
     c.Event("OnMouseDown", &TControl::OnMouseDown, "TMouseEvent");
@@ -376,6 +380,19 @@ void TControl::Resize()
 {
     if (OnResize)
         OnResize(this);
+}
+
+void TControl::FollowParent(int dx, int dy)
+{
+    int left = left_;
+    int top = top_;
+    int width = width_;
+    int height = height_;
+    if (anchors_.Contains(akRight))
+        (anchors_.Contains(akLeft) ? width : left) += dx;
+    if (anchors_.Contains(akBottom))
+        (anchors_.Contains(akTop) ? height : top) += dy;
+    SetBounds(left, top, width, height);
 }
 
 TRect TControl::ClientRect() { return {0, 0, width_, height_}; }
@@ -843,6 +860,13 @@ void TWinControl::Dispatch(TMessage& m)
         DefaultHandler(m);
         UpdateBoundsFromWindow();
         return;
+    case WM_SIZE:
+        // The client area may change while the window keeps its size (a
+        // new frame).
+        DefaultHandler(m);
+        if (m.WParam != SIZE_MINIMIZED)
+            AlignAnchored();
+        return;
     case WM_SETFOCUS:
         DefaultHandler(m);
         FocusEntered();
@@ -1045,6 +1069,40 @@ void TWinControl::UpdateBoundsFromWindow()
     height_ = r.bottom - r.top;
     if (resized)
         Resize();
+}
+
+void TWinControl::Resize()
+{
+    AlignAnchored();
+    TControl::Resize();
+}
+
+void TWinControl::SetAnchoredSize(int width, int height)
+{
+    anchoredWidth_ = width;
+    anchoredHeight_ = height;
+}
+
+void TWinControl::AlignAnchored()
+{
+    if (anchorsHeld_)
+        return;
+    const TRect client = ClientRect();
+    const int dx = client.Width() - anchoredWidth_;
+    const int dy = client.Height() - anchoredHeight_;
+    const bool first = anchoredWidth_ < 0;
+    anchoredWidth_ = client.Width();
+    anchoredHeight_ = client.Height();
+    if (first || (dx == 0 && dy == 0))
+        return;
+    // A child may add or remove controls when it resizes.
+    const std::vector<TControl*> children = controls_;
+    for (TControl* child : children)
+        child->FollowParent(dx, dy);
+    // Windows such as group boxes keep the pixels of their old frame when
+    // they grow: drawn anew, whole, with the children that moved.
+    if (handle_)
+        RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 TRect TWinControl::ClientRect()

@@ -61,6 +61,10 @@ bool IdentToCursor(const AnsiString& identifier, long long& cursor);
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// The edges of its parent's client area that a control keeps its distance to.
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = Set<TAnchorKind>;
+
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = IDOK;
@@ -131,6 +135,12 @@ public:
     TPoint ClientToScreen(const TPoint& p) { TPoint o = ClientOrigin(); return {p.X + o.X, p.Y + o.Y}; }
     TPoint ScreenToClient(const TPoint& p) { TPoint o = ClientOrigin(); return {p.X - o.X, p.Y - o.Y}; }
 
+    // When the parent's client area changes size: with both edges of an
+    // axis anchored the control grows with it, with the far edge alone it
+    // moves with it; with the near edge alone, or neither, it stays.
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors value) { anchors_ = value; }
+
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool value);
     void Show() { SetVisible(true); }
@@ -197,6 +207,9 @@ protected:
     virtual void ColorChanged();
     // The size changed; fires OnResize.
     virtual void Resize();
+    // The parent's client area grew by dx and dy: moves or sizes the
+    // control as its anchors say.
+    void FollowParent(int dx, int dy);
     // Takes the parent's font or colour if asked to.
     void ApplyParentFont();
     void ApplyParentColor();
@@ -208,6 +221,7 @@ protected:
     int height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    TAnchors anchors_{akLeft, akTop};
     AnsiString text_;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
@@ -302,6 +316,16 @@ protected:
     virtual int WindowHeight() const { return height_; }
     void CreateHandle();
     void DestroyHandle();
+    // The size changed: the anchored children follow the client area, then
+    // OnResize fires.
+    void Resize() override;
+    // Moves and sizes the anchored children by how much the client area
+    // changed since they were last placed; nothing while anchorsHeld_.
+    void AlignAnchored();
+    // Takes the client size the anchored children stand for as width x
+    // height, without moving them.
+    void SetAnchoredSize(int width, int height);
+    bool anchorsHeld_ = false;
     // Paints the window itself into dc: the system class's own painting
     // unless a descendant draws.
     virtual void PaintWindow(HDC dc);
@@ -353,6 +377,10 @@ private:
     std::vector<TWinControl*> tabList_;
     std::unique_ptr<TBrush> brush_;
     bool tabStop_ = false;
+    // The client size the anchored children were last placed for; -1 until
+    // the first placing.
+    int anchoredWidth_ = -1;
+    int anchoredHeight_ = -1;
     bool mouseInside_ = false;
     TControl* hotChild_ = nullptr;
     TControl* captureChild_ = nullptr;

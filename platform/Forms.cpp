@@ -219,6 +219,12 @@ void TCustomForm::CreateParams(TCreateParams& params)
 
 void TCustomForm::CreateWnd()
 {
+    // The children stand where the layout put them, for the client area of
+    // the stored size in a frame with the menu. The window is made without
+    // its menu first: the anchored children wait until it has it, then
+    // follow whatever client area the system gave.
+    const TRect designed = ClientRect();
+    anchorsHeld_ = true;
     TCustomControl::CreateWnd();
     if (menu_) {
         menu_->SetWindowHandle(handle_);
@@ -231,6 +237,9 @@ void TCustomForm::CreateWnd()
         TRect client = ClientRect();
         SetClientSize(width >= 0 ? width : client.Width(), height >= 0 ? height : client.Height());
     }
+    anchorsHeld_ = false;
+    SetAnchoredSize(designed.Width(), designed.Height());
+    AlignAnchored();
     HICON icon = icon_->Empty() ? LoadIconW(GetModuleHandleW(nullptr), L"MAINICON") : icon_->Handle();
     if (icon) {
         SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -289,6 +298,12 @@ void TCustomForm::SetMenu(TMainMenu* menu)
     menu_ = menu;
     if (menu_)
         FreeNotification(menu_);
+    // A description sets the size before it names the menu: what the
+    // children were laid out for includes the menu bar.
+    if (!handle_) {
+        TRect client = ClientRect();
+        SetAnchoredSize(client.Width(), client.Height());
+    }
     if (handle_) {
         if (menu_)
             menu_->SetWindowHandle(handle_);

@@ -778,6 +778,7 @@ object MainForm: TMainForm
     Top = 48
     Width = 457
     Height = 81
+    Anchors = [akLeft, akTop, akRight]
     object ButtonWriteConfig: TButton
       Left = 168
       Top = 16
@@ -832,11 +833,13 @@ object MainForm: TMainForm
     Top = 136
     Width = 457
     Height = 313
+    Anchors = [akLeft, akTop, akRight, akBottom]
     object lblTxcount: TLabel
       Left = 120
       Top = 284
       Width = 24
       Height = 13
+      Anchors = [akLeft, akBottom]
       Caption = 'TX：'
     end
     object lblRxcount: TLabel
@@ -865,6 +868,7 @@ object MainForm: TMainForm
       Top = 12
       Width = 73
       Height = 23
+      Anchors = [akTop, akRight]
       Caption = '复位计数'
       OnClick = ButtonResetCounterClick
     end
@@ -873,6 +877,7 @@ object MainForm: TMainForm
       Top = 12
       Width = 73
       Height = 23
+      Anchors = [akTop, akRight]
       Caption = '清除接收'
       OnClick = ButtonClearClick
     end
@@ -881,6 +886,7 @@ object MainForm: TMainForm
       Top = 282
       Width = 57
       Height = 17
+      Anchors = [akLeft, akBottom]
       Caption = 'HEX'
       OnClick = CheckBoxTxHexClick
     end
@@ -889,6 +895,7 @@ object MainForm: TMainForm
       Top = 280
       Width = 73
       Height = 23
+      Anchors = [akRight, akBottom]
       Caption = '发送'
       OnClick = ButtonSendClick
     end
@@ -897,6 +904,7 @@ object MainForm: TMainForm
       Top = 280
       Width = 73
       Height = 23
+      Anchors = [akRight, akBottom]
       Caption = '清除发送'
       OnClick = Button2Click
     end
@@ -905,6 +913,7 @@ object MainForm: TMainForm
       Top = 184
       Width = 433
       Height = 89
+      Anchors = [akLeft, akTop, akRight]
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
@@ -917,6 +926,7 @@ object MainForm: TMainForm
       Top = 40
       Width = 433
       Height = 137
+      Anchors = [akLeft, akTop, akRight]
       Font.Charset = GB2312_CHARSET
       Font.Color = clWindowText
       Font.Height = -13

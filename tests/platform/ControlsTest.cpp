@@ -467,6 +467,60 @@ TEST_F(ShownForm, ResizeFiresOnlyWhenTheSizeChanges)
     EXPECT_EQ(log, expected);
 }
 
+// Children of a panel, windowed and windowless, each with other anchors:
+// the panel grows before it has a window and after, then shrinks back.
+TEST_F(ShownForm, AnchoredControlsKeepTheirDistanceToTheAnchoredEdges)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 200, 150);
+    panel->SetAnchors({akLeft, akTop, akRight, akBottom});
+    struct Child {
+        TControl* Control;
+        TAnchors Anchors;
+        TRect Grown;  // after the panel grew by 40 x 30
+    };
+    auto add = [&](TControl* control, TAnchors anchors, TRect grown) {
+        control->SetParent(panel);
+        control->SetBounds(20, 20, 50, 30);
+        control->SetAnchors(anchors);
+        return Child{control, anchors, grown};
+    };
+    const Child children[] = {
+        add(new TButton(form), {akLeft, akTop}, {20, 20, 70, 50}),
+        add(new TEdit(form), {akLeft, akTop, akRight, akBottom}, {20, 20, 110, 80}),
+        add(new TButton(form), {akRight, akBottom}, {60, 50, 110, 80}),
+        add(new TLabel(form), {akTop, akRight}, {60, 20, 110, 50}),
+        add(new TLabel(form), {akLeft, akBottom}, {20, 50, 70, 80}),
+        add(new TMemo(form), {}, {20, 20, 70, 50}),
+    };
+    const TRect placed(20, 20, 70, 50);
+    auto expectAll = [&](bool grown, const char* when) {
+        for (const Child& c : children)
+            EXPECT_EQ(c.Control->BoundsRect(), grown ? c.Grown : placed)
+                << when << " " << c.Control->ClassName() << " " << c.Anchors.Bits();
+    };
+
+    panel->SetBounds(10, 10, 240, 180);
+    expectAll(true, "without windows");
+    panel->SetBounds(10, 10, 200, 150);
+    expectAll(false, "shrunk without windows");
+
+    // With windows: the form's own size reaches the panel through its anchors.
+    ShowAndSettle();
+    form->SetBounds(form->Left(), form->Top(), form->Width() + 40, form->Height() + 30);
+    PumpFor(50);
+    EXPECT_EQ(panel->BoundsRect(), (TRect{10, 10, 250, 190}));
+    expectAll(true, "grown with windows");
+    RECT edit;
+    GetWindowRect(static_cast<TWinControl*>(children[1].Control)->Handle(), &edit);
+    EXPECT_EQ(edit.right - edit.left, 90);
+    EXPECT_EQ(edit.bottom - edit.top, 60);
+    MoveWindow(form->Handle(), form->Left(), form->Top(), form->Width() - 40, form->Height() - 30, TRUE);
+    PumpFor(50);
+    expectAll(false, "shrunk with windows");
+}
+
 TEST_F(ShownForm, TabMovesTheFocusInTabOrder)
 {
     auto* a = new TEdit(form);
