@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "ImgUtil.h"
 #include "SkinLimits.h"
+#include "TypInfo.h"
+#include "WinSkinAttach.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WinSkinIni.h"
@@ -295,6 +297,80 @@ void TSkinData::ChangeForm(TWinControl* form)
 }
 
 // ---- streaming and loading
+
+void TSkinData::EnableSkin(bool enable) { NeedSkinManager()->On = enable; }
+
+void TSkinData::SkinDll()
+{
+    TSkinManage* manager = NeedSkinManager();
+    manager->AddSkinData(this);
+    manager->InstallHook();
+}
+
+void TSkinData::InstallThread() { NeedSkinManager()->InstallHook(); }
+
+void TSkinData::UnInstallThread()
+{
+    if (SkinManager)
+        SkinManager->RemoveHook();
+}
+
+void TSkinData::AddNestForm(TWinControl* form)
+{
+    if (form)
+        SkinForm(form->Handle());
+}
+
+namespace {
+
+// The form skin of a form's window; nullptr when it has none.
+TWinSkinFormBase* FormSkinOf(TWinControl* form)
+{
+    return form && SkinManager && form->HandleAllocated() ? SkinManager->FindSkinForm(form->Handle()) : nullptr;
+}
+
+}  // namespace
+
+void TSkinData::UpdateSkinControl(TWinControl* form)
+{
+    if (TWinSkinFormBase* formSkin = FormSkinOf(form); formSkin && formSkin->FormState == 1)
+        TSkinAttach(*formSkin).InitControls(form);
+}
+
+void TSkinData::UpdateMenu(TWinControl* form)
+{
+    auto* formSkin = dynamic_cast<TWinSkinForm*>(FormSkinOf(form));
+    if (!formSkin || formSkin->FormState != 1)
+        return;
+    formSkin->SwitchPopupMenus(form, true);
+    formSkin->UpdateMenuBar();
+}
+
+void TSkinData::UpdateMainMenu(bool update)
+{
+    menuBarUpdate_ = update;
+    if (update && SkinManager)
+        SkinManager->UpdateMenuBars();
+}
+
+void TSkinData::DeleteGraphicControl(TControl* control)
+{
+    if (control && SkinManager)
+        SkinManager->DeleteGraphicControl(control);
+}
+
+void TSkinData::DoDebug(const AnsiString&) {}
+
+AnsiString TSkinData::GetFileName(const AnsiString& name)
+{
+    const int dot = name.Pos(".");
+    return dot > 0 ? name.SubString(1, dot - 1) : name;
+}
+
+bool TSkinData::ChangeProperty(TObject* object, const AnsiString& name, const AnsiString& value)
+{
+    return object && PropType(object, name) == tkEnumeration && SetEnumProp(object, name, value);
+}
 
 bool TSkinData::ReadBinaryProperty(const AnsiString& name, TStream& data)
 {

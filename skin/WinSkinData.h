@@ -401,6 +401,36 @@ public:
     // Asks the manager for action 7 for a form's window: no action is known
     // by that number, so only OnSkinChanged follows.
     void ChangeForm(TWinControl* form);
+    // New windows and menus get a skin, or are left alone, from now on;
+    // windows skinned already keep theirs.
+    void EnableSkin(bool enable);
+    // The skin of a library's windows: creates the manager when there is
+    // none, registers this component with it and puts the manager's hook
+    // on the calling thread.
+    void SkinDll();
+    // The manager's hook on the calling thread, or off it: while it is off
+    // no new window or menu is seen. The engine serves one user-interface
+    // thread; these are for that thread.
+    void InstallThread();
+    void UnInstallThread();
+    // Skins a form that lies inside another window (the hook leaves such
+    // forms alone): its controls get their skins; the frame is its host's.
+    void AddNestForm(TWinControl* form);
+    // The controls a skinned form got since it was skinned get their skins;
+    // the others keep theirs.
+    void UpdateSkinControl(TWinControl* form);
+    // A skinned form's menu bar is built again from its menu, and the popup
+    // menus it owns now are drawn by the skin.
+    void UpdateMenu(TWinControl* form);
+    // False: skinned frames are not painted while the application rebuilds
+    // its menus. True: painting goes on and every form skin's menu bar is
+    // built again from its window's menu.
+    void UpdateMainMenu(bool update);
+    bool MenuBarUpdate() const { return menuBarUpdate_; }
+    // Takes the skin off a window-less control, which paints itself again.
+    void DeleteGraphicControl(TControl* control);
+    // Kept for applications that call it; does nothing.
+    void DoDebug(const AnsiString& text);
 
     // ---- what the loaded skin gives the painters
     AnsiString SkinName;
@@ -415,6 +445,12 @@ public:
     TImageList* MenuImages() const { return menuImages_.get(); }
     // Section colour `index`; false when there is none.
     bool GetPrecolor(TColor& color, int index) const;
+    // The text before its first "."; all of it when it has none.
+    static AnsiString GetFileName(const AnsiString& name);
+    // Sets an enumeration property of the object, by name, to one of its
+    // identifiers; false (nothing changed) when the object has no such
+    // enumeration property or the identifier is none of its values.
+    static bool ChangeProperty(TObject* object, const AnsiString& name, const AnsiString& value);
     TWinContainers WinContainers;
     // The window of the last DoFormSkin question.
     HWND LastAskedWindow = nullptr;
@@ -488,6 +524,7 @@ private:
     TSkinFormType skinFormtype_ = sfMainform;
     bool menuUpdate_ = true;
     bool menuMerge_ = false;
+    bool menuBarUpdate_ = true;
 
     // Open while a load runs.
     TQuickIni* ini_ = nullptr;

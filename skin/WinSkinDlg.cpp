@@ -249,10 +249,7 @@ TSkinManage::~TSkinManage()
     skinData_.clear();
     mainSkinData_ = nullptr;
     RequestingData = nullptr;
-    if (cbtHook) {
-        UnhookWindowsHookEx(cbtHook);
-        cbtHook = nullptr;
-    }
+    RemoveHook();
     hookClosed = true;
 }
 
@@ -263,6 +260,14 @@ void TSkinManage::InstallHook()
     WinVersion = GetVersion();
     hookClosed = false;
     cbtHook = SetWindowsHookExA(WH_CBT, SkinHookCBT, nullptr, GetCurrentThreadId());
+}
+
+void TSkinManage::RemoveHook()
+{
+    if (!cbtHook)
+        return;
+    UnhookWindowsHookEx(cbtHook);
+    cbtHook = nullptr;
 }
 
 void TSkinManage::SetAction(int action, unsigned milliseconds)
@@ -594,6 +599,27 @@ void TSkinManage::DeleteSysbtn()
     for (TWinSkinFormBase* formSkin : forms_)
         if (formSkin->SkinData == RequestingData)
             formSkin->DeleteSysbtn();
+}
+
+void TSkinManage::UpdateMenuBars()
+{
+    DeleteDeleted();
+    for (TWinSkinFormBase* formSkin : forms_)
+        formSkin->UpdateMenuBar();
+}
+
+bool TSkinManage::DeleteGraphicControl(TControl* control)
+{
+    for (TWinSkinFormBase* formSkin : forms_)
+        for (TSkinControl* skin : formSkin->ControlSkins())
+            if (skin->Control() == control && !skin->Handle()) {
+                // Its destructor gives the control its own painting back
+                // and takes it out of the form skin's list.
+                delete skin;
+                control->Invalidate();
+                return true;
+            }
+    return false;
 }
 
 void TSkinManage::SetMDIMax(bool maximised)

@@ -107,6 +107,7 @@ class TCanvas;
 class TSkinMenuList;
 class TBitmap;
 class TTimer;
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TSkinManage;
@@ -154,6 +155,9 @@ public:
 
     // Whether the form skin draws the window's frame.
     virtual bool FrameFlag() const { return false; }
+    // Builds the menu bar in the frame again from the window's menu and
+    // repaints the frame.
+    virtual void UpdateMenuBar() {}
 
     // The control skins of the window's children. A skin lists itself
     // when it attaches (AddControlList answers true when it was listed
@@ -242,6 +246,8 @@ public:
 
     // The CBT hook of the calling thread; nothing when it is in already.
     void InstallHook();
+    // Takes the hook out; nothing when it is not in.
+    void RemoveHook();
     // Runs `action` after `milliseconds` (1 skin all, 2 unskin all, 3 skin
     // changed), once the manager runs; before that action 1 only switches
     // it on and action 2 off.
@@ -284,6 +290,11 @@ public:
     void RemoveSkinData(TSkinData* data);
     // Drops the title buttons of the form skins of the requesting component.
     void DeleteSysbtn();
+    // Every form skin builds its menu bar again and repaints its frame.
+    void UpdateMenuBars();
+    // Frees the control skin that a form skin keeps for a window-less
+    // control; false when none does.
+    bool DeleteGraphicControl(TControl* control);
 
     void SetMDIMax(bool maximised);
     // Gives the menu handle to the newest menu skin without one; the

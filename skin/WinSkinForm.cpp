@@ -1338,7 +1338,7 @@ void TWinSkinForm::WMNCCalcSize(TMessage& message)
 void TWinSkinForm::WMNCPaint(TMessage& message)
 {
     UpdateStyle(true);
-    if (menuChanging_) {
+    if (menuChanging_ || !SkinData->MenuBarUpdate()) {
         message.Result = 0;
         return;
     }

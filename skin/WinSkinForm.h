@@ -249,6 +249,7 @@ public:
     // The popup menus among the container's components drawn by the skin,
     // or by themselves again.
     void SwitchPopupMenus(TWinControl* container, bool on);
+    void UpdateMenuBar() override;
     bool HasRegion() const override { return regionSet_; }
     // The window region: the client part and the border strips without
     // their key-colour pixels; rebuilt only when the size changed (or the

@@ -813,6 +813,13 @@ void TWinSkinForm::FreeMenuBar(bool giveBack)
         ::SetMenu(Hwnd(), menu);
 }
 
+void TWinSkinForm::UpdateMenuBar()
+{
+    if (menuBar_)
+        menuBar_->UpdataBtn();
+    UpdateNc(nullptr);
+}
+
 void TWinSkinForm::MenuChanged(TMessage& message)
 {
     menuChanging_ = true;
