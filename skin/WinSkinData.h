@@ -2,9 +2,10 @@
 // user interface (a picture cut into frames and the margins that say how to
 // stretch it), the table of those records, the skin's 20 colour slots and
 // its custom and section colours; and the skin component TSkinData, which
-// carries a packed skin package in a form description and loads it into
-// that model. The skin loader fills the model; every drawing routine reads
-// it.
+// carries a packed skin package in a form description, loads it into
+// that model, asks the skin manager to skin the application's windows and
+// offers applications their skinning operations. The skin loader fills the
+// model; every drawing routine reads it.
 //
 // Threads: the user-interface thread only.
 #pragma once

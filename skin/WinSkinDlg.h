@@ -1,7 +1,11 @@
-// The skin manager's unit. For now it holds the private window messages
-// the pieces of the skin engine (the manager, form skins, popup-menu skins,
-// control skins) exchange with each other and with skin-aware windows
-// outside the engine, and the two sides of the cookie handshake.
+// The skin manager's unit: the one TSkinManage of the process with its
+// CBT hook, which decides which windows and menus get a skin and keeps
+// every skin alive; the form skin as the manager sees it
+// (TWinSkinFormBase, with the list of its control skins); and the private
+// window messages the pieces of the skin engine (the manager, form skins,
+// popup-menu skins, control skins) exchange with each other and with
+// skin-aware windows outside the engine, with the two sides of the cookie
+// handshake.
 //
 // The numbers lie in 0x3401 and 0x3502 to 0x3523, and in 0xBC4A to 0xBC4E
 // (the class library's reflected notifications: 0xBC4E is also CN_NOTIFY,

@@ -1,9 +1,14 @@
-// The form skin unit. For now it holds the painters every skinned part
-// shares: cutting a frame out of an element picture and stretching it by
-// its fixed margins (nine-slice), tiling, three-part strips, drawing with the
-// transparent key colour, window regions from pictures, the parent's
-// background under a control; and the unit's shared state (the off-screen
-// bitmap of the menu bar, the log list, the system version).
+// The form skin unit: TWinSkinForm, which skins one window (its frame,
+// title bar, title buttons, window region, system menu and the mouse on
+// the frame; the menu bar's part lives in WinSkinFormMenu.cpp), the plain
+// decisions of the title bar (caption layout, title-button rules and
+// places, system-menu item states) that tests drive without a window, and
+// the painters every skinned part shares: cutting a frame out of an
+// element picture and stretching it by its fixed margins (nine-slice),
+// tiling, three-part strips, drawing with the transparent key colour,
+// window regions from pictures, the parent's background under a control;
+// with the unit's shared state (the off-screen bitmap of the menu bar, the
+// log list, the system version).
 //
 // Element pictures hold frameCount equal frames side by side (frame n,
 // counted from 1, begins at x = (n - 1) * width div frameCount), or, when
