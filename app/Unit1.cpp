@@ -177,6 +177,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     CheckBoxRxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxRxHex");
     CheckBoxTimeStep = DescribedComponent<TCheckBox>(*this, "CheckBoxTimeStep");
     KvCommDevice1 = DescribedComponent<TKvCommDevice>(*this, "KvCommDevice1");
+    KvCommDevice1->AfterOpen = TNotifyEvent(this, &TMainForm::KvCommDevice1AfterOpen);
+    tmr1 = DescribedComponent<TTimer>(*this, "tmr1");
     Timer1 = DescribedComponent<TTimer>(*this, "Timer1");
     redt2 = DescribedComponent<TMemo>(*this, "redt2");
     CheckBoxTxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxTxHex");
@@ -288,11 +290,20 @@ void TMainForm::tmr1Timer(TObject*)
 {
     // The caption is the only sign of the port's state, so it follows the
     // device rather than the handlers that open and close it.
-    ButtonOpen->SetCaption(KvCommDevice1->fGetActive() ? CloseCaption : OpenCaption);
+    const bool open = KvCommDevice1->fGetActive();
+    ButtonOpen->SetCaption(open ? CloseCaption : OpenCaption);
     // Unsigned, so that a count past 2^31 does not show as negative.
     lblTxcount->SetCaption(Format("TX:%u", TxCount));
     lblRxcount->SetCaption(Format("RX:%u", RxCount));
+    // A closed port changes neither the caption nor the counters until a
+    // handler acts, so the refresh rests instead of waking the program ten
+    // times a second.
+    if (!open)
+        tmr1->SetEnabled(false);
 }
+
+void TMainForm::RefreshSoon() { tmr1->SetEnabled(true); }
+void TMainForm::KvCommDevice1AfterOpen(TObject*) { RefreshSoon(); }
 
 // ---- the parameter set ----------------------------------------------------------------
 
@@ -498,6 +509,7 @@ void TMainForm::ButtonResetCounterClick(TObject*)
 {
     RxCount = 0;
     TxCount = 0;
+    RefreshSoon();
 }
 
 void TMainForm::CheckBoxTxHexClick(TObject*)

@@ -67,6 +67,9 @@ public:
     TCheckBox* CheckBoxRxHex;
     TCheckBox* CheckBoxTimeStep;
     TamrikComm::TKvCommDevice* KvCommDevice1;
+    // The port button's caption and the counters follow the device through
+    // this 100 ms refresh while the port is open.
+    TTimer* tmr1;
     // The write sequence's time-out.
     TTimer* Timer1;
     // The terminal's send box and its form.
@@ -147,6 +150,10 @@ private:
     // Turns up the tab page and the protocol panel that hold control.
     void BringIntoView(TControl* control);
     void ClosePort();
+    // Wakes the refresh, which rests again once it finds the port closed;
+    // every opening of the port wakes it, whoever opens it.
+    void RefreshSoon();
+    void KvCommDevice1AfterOpen(TObject* Sender);
     // A modal box owned by this window, which is disabled while the box is
     // up, whatever window is active (none, when the program is not in the
     // foreground): no click reaches the window behind its box.

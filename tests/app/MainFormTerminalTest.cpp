@@ -89,6 +89,23 @@ protected:
     std::unique_ptr<SerialPeer> peer;
 };
 
+// The counters count while the port is open; the refresh shows them.
+TEST_F(MainFormSendTest, ResetCounterShowsBothCountersAsZeroWithinTheRefresh)
+{
+    TxCount = 12;
+    RxCount = 34;
+    ASSERT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:12"; }));
+    EXPECT_EQ(form->lblRxcount->Caption(), "RX:34");
+
+    Click(Button("ButtonResetCounter"));
+    EXPECT_EQ(TxCount, 0u);
+    EXPECT_EQ(RxCount, 0u);
+    // Through the refresh (tmr1's 100 ms period); a few periods of room, as
+    // Wine wakes a loaded machine's timers late.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return form->lblTxcount->Caption() == "TX:0" && form->lblRxcount->Caption() == "RX:0"; }, 1000));
+}
+
 TEST_F(MainFormSendTest, HexPairsArriveByteExactWithTheirZeroBytes)
 {
     form->CheckBoxTxHex->SetChecked(true);
@@ -324,22 +341,6 @@ TEST_F(MainFormTerminalTest, SendingWithThePortClosedAsksToOpenItFirst)
 }
 
 // ---- counters and clear buttons ----------------------------------------------------------------
-
-TEST_F(MainFormTerminalTest, ResetCounterShowsBothCountersAsZeroWithinTheRefresh)
-{
-    TxCount = 12;
-    RxCount = 34;
-    ASSERT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:12"; }));
-    EXPECT_EQ(form->lblRxcount->Caption(), "RX:34");
-
-    Click(Button("ButtonResetCounter"));
-    EXPECT_EQ(TxCount, 0u);
-    EXPECT_EQ(RxCount, 0u);
-    // Through the refresh (tmr1's 100 ms period); a few periods of room, as
-    // Wine wakes a loaded machine's timers late.
-    EXPECT_TRUE(PumpUntil(
-        [&] { return form->lblTxcount->Caption() == "TX:0" && form->lblRxcount->Caption() == "RX:0"; }, 1000));
-}
 
 TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)
 {

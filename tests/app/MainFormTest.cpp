@@ -97,9 +97,8 @@ TEST_F(MainFormTest, WindowHasTheCaptionSizePlaceMenuAndStartsClosed)
     EXPECT_EQ(form->KvCommDevice1->fGetPortName(), "COM2");
     EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM2,115200,N,8,1");
     EXPECT_TRUE(form->KvCommDevice1->fGetUsePackage());
-    auto* tmr1 = Get<TTimer>("tmr1");
-    EXPECT_TRUE(tmr1->Enabled());
-    EXPECT_EQ(tmr1->Interval(), 100u);
+    // The refresh's period; it rests while the port is closed (below).
+    EXPECT_EQ(Get<TTimer>("tmr1")->Interval(), 100u);
     auto* timer1 = Get<TTimer>("Timer1");
     EXPECT_FALSE(timer1->Enabled());
     EXPECT_EQ(timer1->Interval(), 2000u);
@@ -431,6 +430,27 @@ TEST_F(MainFormTest, AnyChangeInThePortRowClosesTheOpenPort)
     EXPECT_TRUE(CaptionWithinRefresh(OpenCaption));
 }
 
+// A closed port changes nothing the refresh shows, so the program rests
+// (no timer waking it ten times a second) until the port opens, by the
+// button or by anyone else.
+TEST_F(MainFormTest, RefreshRunsOnlyWhileThePortIsOpen)
+{
+    ASSERT_TRUE(PumpUntil([&] { return !form->tmr1->Enabled(); }, RefreshBound));
+    EXPECT_EQ(form->ButtonOpen->Caption(), OpenCaption);
+
+    SerialPair pair;
+    form->KvCommDevice1->fSetPortParams(AnsiString(pair.NameA().c_str()) + ",115200,N,8,1");
+    form->KvCommDevice1->fSetActive(true);
+    EXPECT_TRUE(form->tmr1->Enabled());
+    EXPECT_TRUE(CaptionWithinRefresh(CloseCaption));
+    PumpFor(300);
+    EXPECT_TRUE(form->tmr1->Enabled()) << "the refresh rests while the port is open";
+
+    form->KvCommDevice1->fSetActive(false);
+    EXPECT_TRUE(CaptionWithinRefresh(OpenCaption));
+    EXPECT_TRUE(PumpUntil([&] { return !form->tmr1->Enabled(); }, RefreshBound));
+}
+
 TEST_F(MainFormTest, FailingOpenShowsTheLibrarysErrorAndStaysClosed)
 {
     form->FillPortList(*Ports({"COM250"}));
@@ -536,6 +556,10 @@ TEST_F(MainFormTest, DroppingTheListDownListsTheSystemsPorts)
 
 TEST_F(MainFormTest, RefreshShowsTheCounters)
 {
+    // The counters count while the port is open.
+    SerialPair pair;
+    form->KvCommDevice1->fSetPortParams(AnsiString(pair.NameA().c_str()) + ",115200,N,8,1");
+    form->KvCommDevice1->fSetActive(true);
     TxCount = 5;
     RxCount = 1234;
     EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:5"; }, RefreshBound));
@@ -543,7 +567,7 @@ TEST_F(MainFormTest, RefreshShowsTheCounters)
     // The counters are unsigned 32-bit values.
     TxCount = 3000000000u;
     EXPECT_TRUE(PumpUntil([&] { return form->lblTxcount->Caption() == "TX:3000000000"; }, RefreshBound));
-    EXPECT_EQ(form->ButtonOpen->Caption(), OpenCaption);
+    EXPECT_EQ(form->ButtonOpen->Caption(), CloseCaption);
 }
 
 // ---- the About box ------------------------------------------------------------------------------
