@@ -186,7 +186,7 @@ public:
     // when the window deactivates, when its timer finds the pointer
     // outside the control, and when another control takes the mouse.
     TSkinControl* HotControl() const { return hotControl_; }
-    void SetHotControl(TSkinControl* skin);
+    virtual void SetHotControl(TSkinControl* skin);
     // The hot control is told MouseLeave and forgotten.
     void LeaveHotControl();
 

@@ -827,7 +827,6 @@ void TWinSkinForm::Activate()
     }
     AfterSkin();
     FormState = 1;
-    timer_->SetEnabled(true);
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
@@ -935,6 +934,26 @@ void TWinSkinForm::RestoreForm()
 }
 
 bool TWinSkinForm::TimerEnabled() const { return timer_ && timer_->Enabled(); }
+
+void TWinSkinForm::SetHotObject(TNCObject* object)
+{
+    hotObject_ = object;
+    if (object)
+        WakeTimer();
+}
+
+void TWinSkinForm::SetHotControl(TSkinControl* skin)
+{
+    TWinSkinFormBase::SetHotControl(skin);
+    if (skin)
+        WakeTimer();
+}
+
+void TWinSkinForm::WakeTimer()
+{
+    if (timer_ && active_)
+        timer_->SetEnabled(true);
+}
 
 void TWinSkinForm::UnSubclass()
 {
@@ -1297,7 +1316,7 @@ void TWinSkinForm::WMSysCommand(TMessage& message)
 void TWinSkinForm::WMNCActive(TMessage& message)
 {
     active_ = message.WParam != 0;
-    timer_->SetEnabled(active_);
+    timer_->SetEnabled(active_ && (hotObject_ || HotControl()));
     if (!active_)
         LeaveHotControl();
     if (formStyle_ == sfsMDIform && mdiClient_)
@@ -2195,8 +2214,14 @@ void TWinSkinForm::OnTimer(TObject*)
         return;
     if (!form_)
         LeaveHotControlOutside();
-    if (!hotObject_)
+    // Nothing hot, nothing to watch: the timer rests until something in
+    // the frame or a bare control becomes hot, so an untouched window costs
+    // no wake-ups.
+    if (!hotObject_) {
+        if (!HotControl())
+            timer_->SetEnabled(false);
         return;
+    }
     POINT cursor{};
     GetCursorPos(&cursor);
     const TPoint p = GetWinXY(static_cast<short>(cursor.x), static_cast<short>(cursor.y));

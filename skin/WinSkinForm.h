@@ -283,7 +283,10 @@ public:
     const std::vector<std::unique_ptr<TWinSysButton>>& SysButtons() const { return sysButtons_; }
     bool SysBtnVisible(int index);
     TNCObject* HotObject() const { return hotObject_; }
-    void SetHotObject(TNCObject* object) { hotObject_ = object; }
+    // A hot object or bare control wakes the hover timer, which rests
+    // again once nothing is hot.
+    void SetHotObject(TNCObject* object);
+    void SetHotControl(TSkinControl* skin) override;
     const TRect& CaptionRect() const { return captionRect_; }
     // The first visible title button with an action at a point in window
     // coordinates; nullptr when none.
@@ -362,6 +365,8 @@ private:
     // The hot control skin of a bare window leaves once the pointer is
     // outside its window.
     void LeaveHotControlOutside();
+    // Starts the hover timer of an active window.
+    void WakeTimer();
     void SubclassMDI();
     void UnSubclassMDI();
     void WinMDIProc(TMessage& message);

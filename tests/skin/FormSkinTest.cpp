@@ -700,6 +700,26 @@ TEST_F(FormSkinTest, TitleButtonsLightUpPressAndLeave)
     EXPECT_EQ(HitAt(w, MaximiseX(W), ButtonY).Frame, 1);
 }
 
+// An untouched window wakes the program for nothing: the hover timer runs
+// only while a title button is hot.
+TEST_F(FormSkinTest, TheHoverTimerRunsOnlyWhileSomethingIsHot)
+{
+    HWND w = Make();
+    TWinSkinForm* skin = Skin(w);
+    const int W = WindowOf(w).Width();
+    SetCursorPos(5, 5);
+    PumpFor(300);
+    EXPECT_FALSE(skin->TimerEnabled());
+
+    MoveTo(w, MaximiseX(W), ButtonY);
+    ASSERT_NE(skin->HotObject(), nullptr);
+    EXPECT_TRUE(skin->TimerEnabled());
+
+    SetCursorPos(5, 5);
+    EXPECT_TRUE(PumpUntil([&] { return skin->HotObject() == nullptr; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return !skin->TimerEnabled(); }, 1000));
+}
+
 TEST_F(FormSkinTest, AnInactiveWindowLightsNoButton)
 {
     HWND w = Make();
