@@ -163,6 +163,8 @@ TCustomImButton::TCustomImButton(TComponent* owner)
     timer_->SetEnabled(false);
     timer_->SetInterval(200);
     timer_->OnTimer = TNotifyEvent(this, &TCustomImButton::ImMousePosTimer);
+    // The hot look follows the pointer in and out.
+    ListenToMouseEnterLeave(true);
     maskPicture_->OnChange = TNotifyEvent(this, &TCustomImButton::fMaskPicChanged);
     SetParentColor(false);
     SetColor(clBtnFace);

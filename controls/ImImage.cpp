@@ -32,6 +32,8 @@ TImImage::TImImage(TComponent* owner)
     timer_->SetEnabled(false);
     timer_->SetInterval(200);
     timer_->OnTimer = TNotifyEvent(this, &TImImage::_EvMouseTimer);
+    // The hot picture follows the pointer in and out.
+    ListenToMouseEnterLeave(true);
     for (TPicture* picture : {nomPicture_.get(), hotPicture_.get(), selPicture_.get()})
         picture->OnChange = TNotifyEvent(this, &TImImage::_EvPicChanged);
 }

@@ -8,6 +8,8 @@ PLATFORM_CLASS_INFO(TKvCustomUrlLabel, TLabel)
 
 TKvCustomUrlLabel::TKvCustomUrlLabel(TComponent* owner) : TLabel(owner)
 {
+    // The link takes its hot colour under the pointer.
+    ListenToMouseEnterLeave(true);
     SetCursor(crHandPoint);
     SetTransparent(true);
     Font()->SetColor(TextColor);

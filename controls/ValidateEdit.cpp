@@ -268,6 +268,8 @@ TKvEditFrame::~TKvEditFrame() = default;
 void TKvEditFrame::AttachEdit(TCustomEdit* edit, TInplaceLink& link)
 {
     edit_ = edit;
+    // The frame lights up while the pointer is over the inner edit.
+    edit->ListenToMouseEnterLeave(true);
     edit->SetParent(this);
     edit->SetParentColor(true);
     edit->OnMouseDown = TMouseEvent(this, &TKvEditFrame::_EditMouseDown);

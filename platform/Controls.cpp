@@ -764,18 +764,49 @@ void TWinControl::ForgetMouse()
     }
 }
 
+namespace {
+
+void TrackMouseLeave(HWND window, DWORD flags)
+{
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = flags;
+    track.hwndTrack = window;
+    TrackMouseEvent(&track);
+}
+
+// The pointer came to a window that follows no enter or leave: the window
+// whose leave is followed has been left. Windows reports that leave as the
+// pointer moves; Wine finds it by polling every 400 ms, but reports it at
+// once when another window asks to be followed. So this window asks and at
+// once cancels, which leaves nothing polling while the pointer rests here.
+void EndOtherMouseTracking(HWND window)
+{
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof(query);
+    query.dwFlags = TME_QUERY;
+    if (!TrackMouseEvent(&query) || !(query.dwFlags & TME_LEAVE) || !query.hwndTrack || query.hwndTrack == window)
+        return;
+    TrackMouseLeave(window, TME_LEAVE);
+    TrackMouseLeave(window, TME_LEAVE | TME_CANCEL);
+}
+
+}  // namespace
+
 void TWinControl::TrackMouse(TMessage& m)
 {
-    if (!mouseInside_) {
-        mouseInside_ = true;
-        TRACKMOUSEEVENT track{};
-        track.cbSize = sizeof(track);
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = handle_;
-        TrackMouseEvent(&track);
-        Perform(CM_MOUSEENTER);
-    }
     TControl* hot = ControlAtPos({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+    if (hot && !hot->WantsMouseEnterLeave())
+        hot = nullptr;
+    if (!mouseInside_) {
+        if (WantsMouseEnterLeave() || hot) {
+            mouseInside_ = true;
+            TrackMouseLeave(handle_, TME_LEAVE);
+            Perform(CM_MOUSEENTER);
+        } else {
+            EndOtherMouseTracking(handle_);
+        }
+    }
     if (hot != hotChild_) {
         TControl* old = hotChild_;
         hotChild_ = hot;

@@ -173,6 +173,14 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor value);
 
+    // CM_MOUSEENTER and CM_MOUSELEAVE reach a control only while something
+    // listens: its own OnMouseEnter/OnMouseLeave, or a listener that asked
+    // (a hot look of its own or of its skin). Following the pointer out of
+    // a window is not free: Wine polls the pointer every 400 ms for as long
+    // as it rests on a tracked window.
+    void ListenToMouseEnterLeave(bool listen) { mouseListeners_ += listen ? 1 : -1; }
+    bool WantsMouseEnterLeave() const { return mouseListeners_ > 0 || OnMouseEnter || OnMouseLeave; }
+
     virtual void Invalidate();
     virtual void Update();
     void Repaint();
@@ -238,6 +246,7 @@ private:
     AnsiString hint_;
     bool showHint_ = false;
     TCursor cursor_ = crDefault;
+    int mouseListeners_ = 0;
 };
 
 // ---- TWinControl ---------------------------------------------------------------

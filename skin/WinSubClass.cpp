@@ -266,12 +266,20 @@ void TSkinControl::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinS
 void TSkinControl::HookWindowProc(TControl* control)
 {
     windowProcLink_ = new TWindowProcLink(control, TWndMethod(this, &TSkinControl::NewWndProc));
+    if (FollowsMouse()) {
+        control->ListenToMouseEnterLeave(true);
+        listensToMouse_ = true;
+    }
 }
 
 void TSkinControl::UnhookWindowProc()
 {
     if (!windowProcLink_)
         return;
+    if (listensToMouse_ && control_) {
+        control_->ListenToMouseEnterLeave(false);
+        listensToMouse_ = false;
+    }
     TWindowProcLink::Release(windowProcLink_);
     windowProcLink_ = nullptr;
 }

@@ -197,12 +197,17 @@ protected:
     TColor savedColor_ = clBtnFace;
     int state_ = 0;
 
+    // True for a skin whose hot look follows the class library's enter and
+    // leave reports; the control then reports them while the skin is hooked.
+    virtual bool FollowsMouse() const { return false; }
+
 private:
     void NewWndProc(TMessage& message);
     bool ControlAlive() const;
 
     bool active_ = true;
     bool unicodeWindow_ = false;
+    bool listensToMouse_ = false;
     TWindowProcLink* windowProcLink_ = nullptr;
     TSubclassLink* windowLink_ = nullptr;
 };
@@ -327,6 +332,7 @@ protected:
     int ReadState() override;
     bool ShowsFrame(int frame) const override;
     int GlyphPicture(int frame) const override;
+    bool FollowsMouse() const override { return true; }
 
 private:
     bool painting_ = false;

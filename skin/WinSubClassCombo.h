@@ -69,6 +69,7 @@ protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
+    bool FollowsMouse() const override { return true; }
 
 private:
     // A drop-down list gets its bar skinned.

@@ -189,6 +189,8 @@ TArrowButton::TArrowButton(TComponent* owner)
     : TCustomControl(owner), buttonWidth_(GetSystemMetrics(SM_CXHSCROLL))
 {
     SetTabStop(false);
+    // The arrow lights up under the pointer.
+    ListenToMouseEnterLeave(true);
 }
 
 bool TArrowButton::RightToLeft() const

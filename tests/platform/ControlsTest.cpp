@@ -440,6 +440,57 @@ TEST_F(ShownForm, RealPointerMovesReportEnterAndLeaveAlsoAfterReCreation)
     EXPECT_EQ(of("Panel1"), (std::vector<AnsiString>{"enter", "leave", "enter", "leave"}));
 }
 
+// The window whose leave the system follows for this thread, if any.
+static HWND FollowedWindow()
+{
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof(query);
+    query.dwFlags = TME_QUERY;
+    TrackMouseEvent(&query);
+    return (query.dwFlags & TME_LEAVE) ? query.hwndTrack : nullptr;
+}
+
+// Following the pointer out of a window costs a poll under Wine while the
+// pointer rests there, so only controls that somebody listens to are
+// followed; leaving a followed one for one that is not still reports the
+// leave at once.
+TEST_F(ShownForm, OnlyControlsSomebodyListensToAreFollowedByThePointer)
+{
+    Events events;
+    auto* quiet = new TPanel(form);
+    quiet->SetParent(form);
+    quiet->SetBounds(10, 10, 80, 80);
+    auto* listened = new TPanel(form);
+    listened->SetParent(form);
+    listened->SetBounds(100, 10, 80, 80);
+    listened->SetName("Listened");
+    listened->ListenToMouseEnterLeave(true);
+    listened->OnMouseLeave = TNotifyEvent(&events, &Events::Leave);
+    ShowAndSettle();
+
+    auto pointTo = [&](TControl* control) {
+        TPoint p = control->ClientToScreen({40, 40});
+        SetCursorPos(p.X, p.Y);
+        PumpFor(150);
+    };
+    pointTo(quiet);
+    EXPECT_EQ(FollowedWindow(), nullptr);
+    pointTo(listened);
+    EXPECT_EQ(FollowedWindow(), listened->Handle());
+    pointTo(quiet);
+    EXPECT_EQ(events.log, (std::vector<AnsiString>{"leave Listened"}));
+    EXPECT_EQ(FollowedWindow(), nullptr);
+
+    // Listening ends with the last listener; the control's own events
+    // listen as long as they are set.
+    listened->OnMouseLeave = TNotifyEvent();
+    EXPECT_TRUE(listened->WantsMouseEnterLeave());
+    listened->ListenToMouseEnterLeave(false);
+    EXPECT_FALSE(listened->WantsMouseEnterLeave());
+    pointTo(listened);
+    EXPECT_EQ(FollowedWindow(), nullptr);
+}
+
 TEST_F(ShownForm, ResizeFiresOnlyWhenTheSizeChanges)
 {
     std::vector<AnsiString> log;
