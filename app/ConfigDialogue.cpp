@@ -53,6 +53,7 @@ void TConfigDialogue::StartWriteSequence()
     for (std::uint8_t step = StepUart; step <= StepDsc; ++step)
         commands_[step] = window_.BuildConfigText(step);
     writeStep_ = StepUart;
+    sequenceBroken_ = false;
     window_.StartTimeout();
     Send(commands_[StepUart]);
 }
@@ -89,7 +90,7 @@ void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
     }
     if (n <= ShortAnswer)
         return;
-    if (window_.TimeoutRunning())
+    if (window_.TimeoutRunning() && !sequenceBroken_)
         Advance(text);
 }
 
@@ -137,6 +138,7 @@ void TConfigDialogue::Advance(const AnsiString& text)
 void TConfigDialogue::TimeOut()
 {
     writeStep_ = StepUart;
+    sequenceBroken_ = false;
     window_.StopTimeout();
     window_.ShowBox(FailureText, ErrorCaption, dbError);
 }

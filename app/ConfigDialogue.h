@@ -19,9 +19,10 @@
 //
 // The write sequence runs exactly while the time-out timer is on. Answers
 // that arrive while it is off (before a click, after a success or a
-// time-out) move nothing. Completion stops the timer before the success box
-// is shown, and "AT+REBOOT\n" follows when the box is closed, whatever
-// arrived meanwhile. Every click restarts the time-out.
+// time-out) move nothing, and neither do answers once the port was lost
+// while it ran: it then ends by its time-out. Completion stops the timer
+// before the success box is shown, and "AT+REBOOT\n" follows when the box
+// is closed, whatever arrived meanwhile. Every click restarts the time-out.
 //
 // Threads: the user-interface thread. Clicks, package events and timer ticks
 // come one at a time, but a modal box keeps the message loop running, so any
@@ -97,6 +98,9 @@ public:
     // The rest of an answer did not come in time: the pieces that did are
     // parsed; fields they hold only in part keep their values.
     void AnswerWaitOver();
+    // The port was lost: a running write sequence sends nothing more (even
+    // should the port come back and answers arrive) and ends by its time-out.
+    void PortLost() { sequenceBroken_ = true; }
 
 private:
     void Advance(const AnsiString& text);
@@ -110,6 +114,7 @@ private:
     std::uint32_t& rxCount_;
     AnsiString commands_[3];  // the sequence's UART, WIFI and DSC commands, built at the click
     bool continued_ = false;  // the last package was cut at the package size
+    bool sequenceBroken_ = false;  // the port was lost during the running sequence
     AnsiString answer_;       // the pieces of an answer so far; empty when none is awaited
     AnsiString tail_;         // the end of the last package, where a cut mark may begin
 };

@@ -105,6 +105,37 @@ private:
     TMainForm& form_;
 };
 
+// The window's port and log, as the port watch uses them.
+class TMainForm::PortWatchWindow : public TPortWatchHost {
+public:
+    explicit PortWatchWindow(TMainForm& form) : form_(form) {}
+
+    bool PortLost() override { return form_.KvCommDevice1->fGetActive() && form_.KvCommDevice1->fGetPortLost(); }
+    void CloseLostPort() override
+    {
+        form_.dialogue_->PortLost();
+        try {
+            form_.KvCommDevice1->fSetActive(false);
+        } catch (const Exception&) {
+            // A worker that did not stop in time is waited for by the next
+            // open; no box, the user may be away.
+        }
+    }
+    bool ReopenPort() override
+    {
+        try {
+            form_.KvCommDevice1->fSetActive(true);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+    void Notice(const AnsiString& text, TColor color) override { form_.AddLogLine({text, color}); }
+
+private:
+    TMainForm& form_;
+};
+
 AnsiString ParityLetter(int parityIndex)
 {
     switch (parityIndex) {
@@ -138,6 +169,7 @@ void TMainForm::Publish(TClassBuilder<TMainForm>& c)
     c.Method("ComboBoxCheckChange", &TMainForm::ComboBoxCheckChange);
     c.Method("ComboBoxStopChange", &TMainForm::ComboBoxStopChange);
     c.Method("tmr1Timer", &TMainForm::tmr1Timer);
+    c.Method("CheckBoxAutoReconnectClick", &TMainForm::CheckBoxAutoReconnectClick);
     c.Method("ComboBoxProtocolChange", &TMainForm::ComboBoxProtocolChange);
     c.Method("MenuAboutClick", &TMainForm::MenuAboutClick);
     c.Method("ButtonReadConfigClick", &TMainForm::ButtonReadConfigClick);
@@ -166,6 +198,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     ComboBoxCheck = DescribedComponent<TComboBox>(*this, "ComboBoxCheck");
     ComboBoxStop = DescribedComponent<TComboBox>(*this, "ComboBoxStop");
     ButtonOpen = DescribedComponent<TButton>(*this, "ButtonOpen");
+    CheckBoxAutoReconnect = DescribedComponent<TCheckBox>(*this, "CheckBoxAutoReconnect");
     ComboBoxProtocol = DescribedComponent<TComboBox>(*this, "ComboBoxProtocol");
     pnlNetChTCP = DescribedComponent<TPanel>(*this, "pnlNetChTCP");
     pnlNetChTCPServer = DescribedComponent<TPanel>(*this, "pnlNetChTCPServer");
@@ -196,6 +229,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     auto* terminal = DescribedComponent<TGroupBox>(*this, "grp2");
     start_ = {ClientRect(), terminal->Height(), redt1->BoundsRect(), redt2->BoundsRect()};
     terminal->OnResize = TNotifyEvent(this, &TMainForm::TerminalResize);
+    portWatchWindow_ = std::make_unique<PortWatchWindow>(*this);
+    portWatch_ = std::make_unique<TPortWatch>(*portWatchWindow_);
     // Fail at start, not at the first mapping, when a field's control is missing.
     for (const TFieldRule& rule : FieldRules()) {
         if (IsIndexField(rule) || IsChoiceField(rule))
@@ -229,6 +264,8 @@ void TMainForm::FillPortList(const TTamrikSerialPortList& ports)
 
 void TMainForm::ButtonOpenClick(TObject*)
 {
+    // By hand the port is the user's again: a lost one is waited for no more.
+    portWatch_->Closed();
     if (KvCommDevice1->fGetActive()) {
         KvCommDevice1->fSetActive(false);
         return;
@@ -243,9 +280,20 @@ void TMainForm::ButtonOpenClick(TObject*)
     KvCommDevice1->fSetPortParams(PortParamsText(PortNames[static_cast<std::size_t>(port)], ComboBoxBaud->Text(),
                                                  ComboBoxCheck->ItemIndex(), ComboBoxData->Text(), ComboBoxStop->Text()));
     KvCommDevice1->fSetActive(true);
+    portWatch_->Opened(PortNames[static_cast<std::size_t>(port)]);
 }
 
-void TMainForm::ClosePort() { KvCommDevice1->fSetActive(false); }
+void TMainForm::ClosePort()
+{
+    portWatch_->Closed();
+    KvCommDevice1->fSetActive(false);
+}
+
+void TMainForm::CheckBoxAutoReconnectClick(TObject*)
+{
+    portWatch_->SetAutoReconnect(CheckBoxAutoReconnect->Checked());
+    RefreshSoon();
+}
 
 // ---- the window's size ----------------------------------------------------------------
 
@@ -288,6 +336,7 @@ void TMainForm::ComboBoxStopChange(TObject*) { ClosePort(); }
 
 void TMainForm::tmr1Timer(TObject*)
 {
+    portWatch_->Tick(GetTickCount64());
     // The caption is the only sign of the port's state, so it follows the
     // device rather than the handlers that open and close it.
     const bool open = KvCommDevice1->fGetActive();
@@ -297,8 +346,8 @@ void TMainForm::tmr1Timer(TObject*)
     lblRxcount->SetCaption(Format("RX:%u", RxCount));
     // A closed port changes neither the caption nor the counters until a
     // handler acts, so the refresh rests instead of waking the program ten
-    // times a second.
-    if (!open)
+    // times a second; not while a lost port is waited for.
+    if (!open && !portWatch_->Waiting())
         tmr1->SetEnabled(false);
 }
 
@@ -445,11 +494,14 @@ void TMainForm::KvCommDevice1Package(TObject*, int NotifyType)
 
 void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size_t n)
 {
-    auto addLine = [this](const TLogLine& line) {
-        redt1->SelAttributes()->SetColor(line.Color);
-        redt1->Lines()->Add(line.Text);
-    };
-    ::AddLogEntry(addLine, direction, data, n, CheckBoxRxHex->Checked(), CheckBoxTimeStep->Checked());
+    ::AddLogEntry([this](const TLogLine& line) { AddLogLine(line); }, direction, data, n, CheckBoxRxHex->Checked(),
+                  CheckBoxTimeStep->Checked());
+}
+
+void TMainForm::AddLogLine(const TLogLine& line)
+{
+    redt1->SelAttributes()->SetColor(line.Color);
+    redt1->Lines()->Add(line.Text);
 }
 
 // ---- the serial terminal ----------------------------------------------------------------

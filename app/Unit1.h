@@ -16,6 +16,7 @@
 #include "Forms.h"
 #include "KvCommDevice.h"
 #include "Menus.h"
+#include "PortWatch.h"
 #include "StdCtrls.h"
 #include "TamrikEnumSerial.h"
 #include "WinSkinData.h"
@@ -53,6 +54,8 @@ public:
     TComboBox* ComboBoxCheck;
     TComboBox* ComboBoxStop;
     TButton* ButtonOpen;
+    // Opens a lost port again when it returns.
+    TCheckBox* CheckBoxAutoReconnect;
     // The protocol choice and its four panels, stacked on one spot.
     TComboBox* ComboBoxProtocol;
     TPanel* pnlNetChTCP;
@@ -90,6 +93,7 @@ public:
     void ComboBoxCheckChange(TObject* Sender);
     void ComboBoxStopChange(TObject* Sender);
     void tmr1Timer(TObject* Sender);
+    void CheckBoxAutoReconnectClick(TObject* Sender);
     void ComboBoxProtocolChange(TObject* Sender);
     void MenuAboutClick(TObject* Sender);
     // The configuration dialogue.
@@ -149,11 +153,15 @@ private:
     std::array<TPanel*, 4> ProtocolPanels() const;
     // Turns up the tab page and the protocol panel that hold control.
     void BringIntoView(TControl* control);
+    class PortWatchWindow;
+    // Closes the port by the user's hand (the port row changed).
     void ClosePort();
     // Wakes the refresh, which rests again once it finds the port closed;
     // every opening of the port wakes it, whoever opens it.
     void RefreshSoon();
     void KvCommDevice1AfterOpen(TObject* Sender);
+    // Adds one line to the end of the log in its colour.
+    void AddLogLine(const TLogLine& line);
     // A modal box owned by this window, which is disabled while the box is
     // up, whatever window is active (none, when the program is not in the
     // foreground): no click reaches the window behind its box.
@@ -183,6 +191,8 @@ private:
     std::unique_ptr<TTimer> answerWait_;
     std::unique_ptr<DialogueWindow> dialogueWindow_;
     std::unique_ptr<TConfigDialogue> dialogue_;
+    std::unique_ptr<PortWatchWindow> portWatchWindow_;
+    std::unique_ptr<TPortWatch> portWatch_;
 };
 
 // The one main window.

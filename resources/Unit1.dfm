@@ -114,6 +114,14 @@ object MainForm: TMainForm
     Caption = '打开串口'
     OnClick = ButtonOpenClick
   end
+  object CheckBoxAutoReconnect: TCheckBox
+    Left = 916
+    Top = 6
+    Width = 81
+    Height = 17
+    Caption = '自动重连'
+    OnClick = CheckBoxAutoReconnectClick
+  end
   object pgc1: TPageControl
     Left = 8
     Top = 32

@@ -179,6 +179,8 @@ public:
     bool fGetRLSD() const { return port_->fGetRLSD(); }
     // Bit 0 CTS, bit 1 DSR, bit 2 RING, bit 3 RLSD.
     unsigned char fGetModemStatus() const;
+    // The port's line failed for good while open (see TTamrikComm::fGetLost).
+    bool fGetPortLost() const { return port_->fGetLost(); }
     bool fGetDisableWrite() const { return port_->fGetDisableWrite(); }
     void fSetDisableWrite(bool disable) { port_->fSetDisableWrite(disable); }
 

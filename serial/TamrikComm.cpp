@@ -268,8 +268,10 @@ namespace {
 
 constexpr DWORD kLineErrors = CE_FRAME | CE_OVERRUN | CE_RXPARITY;
 constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
-// Failed calls in a row, 10 ms apart, after which the port counts as gone.
-constexpr int kFailuresBeforeGivingUp = 50;
+// Failed calls in a row, 10 ms apart, after which the port counts as gone:
+// about a fifth of a second, so that a pulled adapter is reported well
+// within a second even when wake-ups come late.
+constexpr int kFailuresBeforeGivingUp = 20;
 constexpr DWORD kFailurePauseMs = 10;
 // The pause between two drains while bytes keep coming: each drain costs
 // two calls into the driver (a server round trip each under Wine). A pty

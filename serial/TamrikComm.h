@@ -271,6 +271,11 @@ public:
     bool fGetDSR() const { return modemStatus_ & MS_DSR_ON; }
     bool fGetRING() const { return modemStatus_ & MS_RING_ON; }
     bool fGetRLSD() const { return modemStatus_ & MS_RLSD_ON; }
+    // The read thread gave the line up for good (the adapter was pulled,
+    // the device is gone): it has stopped reading and told the listeners
+    // (EV_ERR with the lines down). Active stays true until Close, which
+    // then frees everything; the next Open clears it. Any thread may ask.
+    bool fGetLost() const { return lost_; }
 
     TCommNotifyEvent OnCommNotify;
     TNotifyEvent OnAfterOpen;

@@ -361,6 +361,28 @@ TEST_F(ConfigDialogueTest, TimeOutResetsAndShowsTheFailureBox)
     EXPECT_FALSE(window.Boxes[0].TimeoutRunning);
 }
 
+// The port was lost in the middle of the sequence (and came back): later
+// answers send nothing more, the time-out still ends it with the failure
+// box, and the next click runs a whole sequence again.
+TEST_F(ConfigDialogueTest, AfterTheLossOfThePortTheSequenceEndsOnlyByItsTimeOut)
+{
+    dialogue.StartWriteSequence();
+    Receive(Ack);
+    ASSERT_EQ(window.Written.size(), 2u);
+    dialogue.PortLost();
+    Receive(Ack);
+    Receive(Ack);
+    EXPECT_EQ(window.Written.size(), 2u) << "nothing sent after the loss";
+    EXPECT_TRUE(window.Boxes.empty());
+    dialogue.TimeOut();
+    ASSERT_EQ(window.Boxes.size(), 1u);
+    EXPECT_EQ(window.Boxes[0].Text, FailureText);
+
+    window.Written.clear();
+    CompleteSequence();
+    EXPECT_EQ(window.Written, (std::vector<std::string>{Step(0), Step(1), Step(2), Step(9)}));
+}
+
 // Without a running sequence an acknowledgement moves nothing: not before
 // the first click, not after a time-out (also while its box is open), not
 // after a success.

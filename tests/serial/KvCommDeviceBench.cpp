@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "SerialBench.h"
 #include "SerialPair.h"
 
 using namespace TamrikComm;
@@ -34,34 +35,9 @@ constexpr double kLineRate = 92160.0;  // bytes per second
 constexpr int kInterval = 50;          // PackageInterval, ms
 constexpr std::uint64_t kPiece = 64;   // bytes per write of the far end
 
-double Seconds(const FILETIME& f)
-{
-    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
-}
-
-double ThreadCpu(HANDLE thread)
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(thread, &created, &exited, &kernel, &user);
-    return Seconds(kernel) + Seconds(user);
-}
-
-double ProcessCpu()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    return Seconds(kernel) + Seconds(user);
-}
-
 unsigned char PatternByte(std::uint64_t k)
 {
     return static_cast<unsigned char>(k % 251);
-}
-
-// Value at quantile q of sorted samples.
-double At(const std::vector<double>& sorted, double q)
-{
-    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
 }
 
 // Whoever receives (the device or the floor reader) checks the stream here.
@@ -122,50 +98,6 @@ struct Receiver : TObject {
             ++stream->packages;
         }
     }
-};
-
-// The cheapest way to receive under Wine: one overlapped ReadFile after
-// the other, each completing with what has come.
-class FloorReader {
-public:
-    FloorReader(const std::string& port, Stream& stream) : stream_(stream)
-    {
-        handle_ = CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
-        COMMTIMEOUTS timeouts{};
-        timeouts.ReadIntervalTimeout = MAXDWORD;
-        SetCommTimeouts(handle_, &timeouts);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~FloorReader()
-    {
-        stop_ = true;
-        CancelIoEx(handle_, nullptr);
-        thread_.join();
-        CloseHandle(handle_);
-    }
-
-private:
-    void Run()
-    {
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::vector<unsigned char> buffer(4096);
-        while (!stop_) {
-            DWORD got = 0;
-            if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, &overlapped)) {
-                if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(handle_, &overlapped, &got, TRUE))
-                    got = 0;
-            }
-            stream_.Take(buffer.data(), got);
-        }
-        CloseHandle(overlapped.hEvent);
-    }
-
-    Stream& stream_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 struct PhaseResult {
@@ -296,26 +228,6 @@ void PrintPhase(const PhaseResult& r)
     std::fflush(stdout);
 }
 
-// Runs work on a thread of its own while this thread delivers the device's
-// messages; returns when work has ended.
-void PumpWhile(const std::function<void()>& work)
-{
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread worker([&] {
-        work();
-        SetEvent(done);
-    });
-    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    worker.join();
-    CloseHandle(done);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -329,7 +241,7 @@ int main(int argc, char** argv)
     // The floor first, while the device has not opened the port.
     PhaseResult floor;
     {
-        FloorReader reader(pair.NameA(), stream);
+        FloorReader reader(pair.NameA(), [&stream](const unsigned char* bytes, unsigned long n) { stream.Take(bytes, n); });
         std::thread([&] { floor = sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream); }).join();
     }
     PrintPhase(floor);

@@ -5,7 +5,6 @@
 
 #include "KvCommDevice.h"
 
-#include <tlhelp32.h>
 
 #include <atomic>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "FormReader.h"
+#include "GdiSlots.h"
 #include "SerialPair.h"
 #include "TypInfo.h"
 
@@ -44,18 +44,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 void Pump(DWORD ms)
 {
     PumpUntil([] { return false; }, ms);
-}
-
-int ThreadCount()
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    int n = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return n;
 }
 
 // What the user's handlers saw, and on which thread.

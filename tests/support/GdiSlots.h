@@ -1,5 +1,5 @@
-// Counting what a test's GDI objects leave behind. The system's own
-// per-process count is not available under Wine (GetGuiResources answers
+// Counting what a test leaves behind: GDI and USER objects, threads.
+// The system's own per-process GDI count is not available under Wine (GetGuiResources answers
 // 0), so a test counts how many more GDI objects the process can still
 // make, before and after many cycles of the code under test (after one
 // warm-up cycle: the first memory DC of a process leaves objects that Wine
@@ -12,3 +12,6 @@ int FreeGdiSlots();
 // How many USER objects (menus here; windows and hooks take slots from the
 // same table) the process can still create (all freed again).
 int FreeUserSlots();
+
+// How many threads this process has now (a worker left running shows here).
+int ThreadCount();

@@ -167,6 +167,12 @@ void SerialPair::Unplug()
     Stop();
 }
 
+void SerialPair::PlugBack()
+{
+    if (socatPid_ <= 0)
+        Start();
+}
+
 void SerialPair::SetLinesSeenByA(int lines)
 {
     std::string dir = prefix_ + "/serial-lines";

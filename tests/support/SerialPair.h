@@ -31,6 +31,9 @@ public:
     // Ends the cable as a pulled adapter would: both ptys go away while the
     // ports may still be open. The numbers stay locked until destruction.
     void Unplug();
+    // Makes the cable again under the same port numbers, as an adapter
+    // plugged back in (new ptys behind the same names).
+    void PlugBack();
 
     // Linux's TIOCM_* bits of the modem lines.
     static constexpr int kLineCts = 0x020;

@@ -1,0 +1,225 @@
+// The main window's port when its cable goes: the adapter pulled (the far
+// end of a virtual cable closed) while idle, while a package comes in and
+// during the write sequence; plugged back with and without automatic
+// reconnection; pulled twice. Nothing may be left running afterwards.
+#include "MainFormFixture.h"
+#include "GdiSlots.h"
+#include "SerialPair.h"
+
+#include <gtest/gtest.h>
+
+#include <commdlg.h>
+#include <richedit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const OpenCaption = "打开串口";
+const char* const CloseCaption = "关闭串口";
+const std::string LostMark = "串口已断开";
+const std::string ReconnectedMark = "串口已重新连接";
+const std::string FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+const std::string Ack = "IND:DATA=UART PARAMETERS SAVED\n";
+
+DWORD HandleCount()
+{
+    DWORD n = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &n);
+    return n;
+}
+
+// The window's port on end A of a cable; the test holds end B.
+class MainFormPortTest : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        pair = std::make_unique<SerialPair>();
+        PumpFor(100);
+        threadsBefore = ThreadCount();
+        handlesBefore = HandleCount();
+        OpenPort(pair->NameA());
+        peer = std::make_unique<SerialPeer>(pair->NameB());
+        ASSERT_TRUE(CaptionWithin(CloseCaption, 1000));
+    }
+    void TearDown() override
+    {
+        peer.reset();
+        MainFormFixture::TearDown();
+        pair.reset();
+    }
+
+    void Pull()
+    {
+        peer.reset();
+        pair->Unplug();
+    }
+    void PlugBack()
+    {
+        pair->PlugBack();
+        peer = std::make_unique<SerialPeer>(pair->NameB());
+    }
+    void SetAutoReconnect(bool on)
+    {
+        form->CheckBoxAutoReconnect->SetChecked(on);
+        form->CheckBoxAutoReconnectClick(form->CheckBoxAutoReconnect);
+    }
+    // Pumps until the button reads caption, at most milliseconds.
+    bool CaptionWithin(const char* caption, DWORD milliseconds)
+    {
+        return PumpUntil([&] { return form->ButtonOpen->Caption() == caption; }, milliseconds);
+    }
+    std::vector<std::string> LogLinesWith(const std::string& mark)
+    {
+        AnsiString text = form->redt1->Text();
+        std::vector<std::string> found;
+        for (int i = 0; i < form->redt1->Lines()->Count(); ++i) {
+            std::string line = form->redt1->Lines()->Strings(i).str();
+            if (line.find(mark) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+    // The colour of the log's text where mark first stands.
+    COLORREF ColourOfLineWith(const std::string& mark)
+    {
+        form->redt1->Text();
+        HWND log = form->redt1->Handle();
+        std::wstring wide = GbkToWide(mark.c_str());
+        FINDTEXTEXW find{};
+        find.chrg = {0, -1};
+        find.lpstrText = wide.c_str();
+        if (SendMessageW(log, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find)) < 0)
+            return CLR_INVALID;
+        CHARRANGE range{find.chrgText.cpMin, find.chrgText.cpMin + 1};
+        SendMessageW(log, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    }
+    // The loss was noticed within a second, the port closed and said once.
+    void ExpectLostAndClosed()
+    {
+        DWORD start = GetTickCount();
+        EXPECT_TRUE(CaptionWithin(OpenCaption, 1000)) << "the loss is noticed within a second";
+        RecordProperty("noticed_after_ms", static_cast<int>(GetTickCount() - start));
+        EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+        auto lost = LogLinesWith(LostMark);
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_NE(lost[0].find(pair->NameA()), std::string::npos);
+        EXPECT_EQ(ColourOfLineWith(LostMark), static_cast<COLORREF>(clRed));
+        EXPECT_TRUE(dialogs.Boxes.empty()) << "no box: the user may be away";
+    }
+    // No worker thread and no handle of the port is left.
+    void ExpectNothingLeftRunning()
+    {
+        EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 2000))
+            << ThreadCount() << " threads, " << threadsBefore << " before opening";
+        EXPECT_LE(HandleCount(), handlesBefore);
+    }
+
+    std::unique_ptr<SerialPair> pair;
+    std::unique_ptr<SerialPeer> peer;
+    int threadsBefore = 0;
+    DWORD handlesBefore = 0;
+};
+
+TEST_F(MainFormPortTest, PulledWhileIdle)
+{
+    PumpFor(200);
+    Pull();
+    ExpectLostAndClosed();
+    ExpectNothingLeftRunning();
+    PumpFor(1000);
+    EXPECT_EQ(LogLinesWith(LostMark).size(), 1u) << "said once";
+}
+
+TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
+{
+    ASSERT_TRUE(peer->Write(std::string(3000, 'x')));
+    PumpFor(20);
+    Pull();
+    ExpectLostAndClosed();
+    ExpectNothingLeftRunning();
+    EXPECT_LE(RxCount, 3000u);
+}
+
+// The module had been sent step 0; the cable goes and comes back (the port
+// taken back), and the module's answers that follow move nothing: the
+// time-out ends the sequence with its box and nothing more is sent.
+TEST_F(MainFormPortTest, PulledDuringTheWriteSequence)
+{
+    SetAutoReconnect(true);
+    form->ButtonWriteConfigClick(nullptr);
+    EXPECT_NE(peer->Read(11, 1000).find("AT+UARTCFG@"), std::string::npos);
+    Pull();
+    ExpectLostAndClosed();
+    PlugBack();
+    ASSERT_TRUE(CaptionWithin(CloseCaption, 1500));
+    ASSERT_TRUE(peer->Write(Ack));
+    EXPECT_EQ(peer->Read(1, 1000), "") << "nothing sent after the loss";
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, 2500));
+    EXPECT_EQ(dialogs.Boxes[0].Text.str(), FailureText);
+    EXPECT_EQ(peer->Read(1, 300), "");
+}
+
+TEST_F(MainFormPortTest, PluggedBackWithAutoReconnectTheSamePortOpensAgain)
+{
+    SetAutoReconnect(true);
+    Pull();
+    ExpectLostAndClosed();
+    PlugBack();
+    EXPECT_TRUE(CaptionWithin(CloseCaption, 1000)) << "taken back within a second of its return";
+    EXPECT_TRUE(form->KvCommDevice1->fGetActive());
+    EXPECT_EQ(LogLinesWith(ReconnectedMark).size(), 1u);
+    EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), AnsiString(pair->NameA().c_str()) + ",9600,N,8,1");
+
+    ASSERT_TRUE(peer->Write("hello again"));
+    EXPECT_TRUE(PumpUntil([&] { return RxCount == 11; }, 2000));
+    form->ButtonReadConfigClick(nullptr);
+    EXPECT_EQ(peer->Read(6, 1000), "AT+CQ\n");
+}
+
+TEST_F(MainFormPortTest, PluggedBackWithoutAutoReconnectThePortStaysClosed)
+{
+    Pull();
+    ExpectLostAndClosed();
+    PlugBack();
+    PumpFor(1500);
+    EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+    EXPECT_EQ(form->ButtonOpen->Caption(), OpenCaption);
+    EXPECT_TRUE(LogLinesWith(ReconnectedMark).empty());
+}
+
+TEST_F(MainFormPortTest, ChangingThePortRowEndsTheWaiting)
+{
+    SetAutoReconnect(true);
+    Pull();
+    ExpectLostAndClosed();
+    form->ComboBoxBaudChange(form->ComboBoxBaud);
+    PlugBack();
+    PumpFor(1500);
+    EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+}
+
+TEST_F(MainFormPortTest, PulledTwiceInARow)
+{
+    SetAutoReconnect(true);
+    for (int i = 0; i < 2; ++i) {
+        Pull();
+        EXPECT_TRUE(CaptionWithin(OpenCaption, 1000)) << i;
+        PlugBack();
+        EXPECT_TRUE(CaptionWithin(CloseCaption, 1000)) << i;
+    }
+    EXPECT_EQ(LogLinesWith(LostMark).size(), 2u);
+    EXPECT_EQ(LogLinesWith(ReconnectedMark).size(), 2u);
+    form->ButtonOpenClick(nullptr);
+    EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+    ExpectNothingLeftRunning();
+}
+
+}  // namespace

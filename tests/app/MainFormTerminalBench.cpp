@@ -1,0 +1,216 @@
+// What the serial terminal costs while the module streams: the real main
+// window (skinned, as the program starts) receives a text stream over a
+// virtual null-modem cable at 1x and 8x of 115,200 baud (11,520 and 92,160
+// bytes/s), with the log in text form and in hex form. Measured in one run,
+// round by round:
+// - the process's CPU (the sender's and the probe's threads left out)
+//   beside the serial library's floor reader, a plain loop of overlapped
+//   reads on the same port at the same rate;
+// - the user-interface thread's worst answer time: a probe thread sends it
+//   a message every 10 ms and times the answer;
+// - bytes counted (RX) against bytes sent.
+// The far end writes 64-byte pieces (what a USB serial adapter hands over
+// at a time). Run by hand under the Wine runner and a display:
+//   tools/with-display build/wine-run build/tests/app/bench_main_form_terminal.exe [seconds] [rounds]
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchClock.h"
+#include "SerialBench.h"
+#include "SerialPair.h"
+#include "Unit1.h"
+
+namespace {
+
+constexpr double kBaseRate = 11520.0;  // 115,200 baud 8N1, bytes per second
+constexpr std::size_t kPiece = 64;
+
+// The module's text stream: numbered measurement lines.
+class TextStream {
+public:
+    std::string Next(std::size_t n)
+    {
+        while (pending_.size() < n) {
+            char line[80];
+            std::snprintf(line, sizeof(line), "[%08u] T=%2u.%uC H=%2u%% V=3.%03u OK\r\n", count_, 20 + count_ % 7,
+                          count_ % 10, 40 + count_ % 13, count_ % 1000);
+            ++count_;
+            pending_ += line;
+        }
+        std::string piece = pending_.substr(0, n);
+        pending_.erase(0, n);
+        return piece;
+    }
+
+private:
+    std::string pending_;
+    unsigned count_ = 0;
+};
+
+struct Phase {
+    double cpuPercent = 0;
+    double worstAnswerMs = 0;
+    unsigned long long sent = 0, counted = 0;
+};
+
+// Times how long the user-interface thread takes to answer a message.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(HWND window) : window_(window), thread_([this] { Run(); }) {}
+    ~AnswerProbe() { Stop(); }
+    // Ends the probe; its figures are final then.
+    void Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    double WorstMs() const { return worst_ * 1000.0; }
+    double Cpu() const { return cpu_; }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            double start = Now();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+            worst_ = std::max(worst_.load(), Now() - start);
+            Sleep(10);
+        }
+        cpu_ = ThreadCpu(GetCurrentThread());
+    }
+
+    HWND window_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> worst_{0};
+    std::atomic<double> cpu_{0};
+    std::thread thread_;
+};
+
+// The far end of the cable.
+class Sender {
+public:
+    explicit Sender(const std::string& port) : peer_(port) {}
+
+    // Writes for seconds at ratio times 115,200 baud; the thread's CPU is
+    // returned in senderCpu.
+    unsigned long long Run(double ratio, double seconds, double& senderCpu)
+    {
+        double cpu0 = ThreadCpu(GetCurrentThread());
+        unsigned long long sent = 0;
+        double start = Now();
+        for (double elapsed = 0; elapsed < seconds; elapsed = Now() - start) {
+            auto due = static_cast<unsigned long long>(ratio * kBaseRate * elapsed);
+            if (due < sent + kPiece) {
+                Sleep(1);
+                continue;
+            }
+            while (sent + kPiece <= due && peer_.Write(text_.Next(kPiece)))
+                sent += kPiece;
+        }
+        senderCpu = ThreadCpu(GetCurrentThread()) - cpu0;
+        return sent;
+    }
+
+private:
+    SerialPeer peer_;
+    TextStream text_;
+};
+
+// One phase: the sender streams while the caller's thread dispatches; the
+// receiver is whoever holds port A (the window or a floor reader).
+Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const std::function<unsigned long long()>& counted)
+{
+    Phase phase;
+    unsigned long long counted0 = counted();
+    double cpu0 = ProcessCpu();
+    double start = Now();
+    double senderCpu = 0, probeCpu = 0;
+    PumpWhile([&] {
+        AnswerProbe probe(window);
+        phase.sent = sender.Run(ratio, seconds, senderCpu);
+        for (double until = Now() + 3.0; counted() - counted0 < phase.sent && Now() < until;)
+            Sleep(5);
+        Sleep(200);
+        probe.Stop();
+        phase.worstAnswerMs = probe.WorstMs();
+        probeCpu = probe.Cpu();
+    });
+    double wall = Now() - start;
+    double cpu = ProcessCpu() - cpu0 - senderCpu - probeCpu;
+    phase.cpuPercent = 100.0 * cpu / wall;
+    phase.counted = counted() - counted0;
+    return phase;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 15.0;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    SerialPair pair;
+    Sender sender(pair.NameB());
+    auto form = std::make_unique<TMainForm>(Application);
+    form->Show();
+    TamrikComm::TTamrikSerialPortList ports;
+    ports._Build({AnsiString(pair.NameA().c_str())}, {});
+    form->FillPortList(ports);
+    form->ComboBoxPort->SetItemIndex(0);
+
+    struct Kind {
+        const char* name;
+        double ratio;
+        int receiver;  // 0 floor reader, 1 window in text form, 2 window in hex form
+    };
+    const Kind kinds[] = {{"floor reader 1x", 1, 0}, {"window text 1x", 1, 1}, {"window hex 1x", 1, 2},
+                          {"floor reader 8x", 8, 0}, {"window text 8x", 8, 1}, {"window hex 8x", 8, 2}};
+    std::vector<std::vector<Phase>> results(std::size(kinds));
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const Kind& kind = kinds[k];
+            Phase phase;
+            if (kind.receiver == 0) {
+                std::atomic<unsigned long long> got{0};
+                FloorReader reader(pair.NameA(), [&got](const unsigned char*, unsigned long n) { got += n; });
+                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); });
+            } else {
+                form->ButtonClearClick(nullptr);
+                form->CheckBoxRxHex->SetChecked(kind.receiver == 2);
+                form->ButtonOpenClick(nullptr);
+                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [] { return static_cast<unsigned long long>(RxCount); });
+                form->ButtonOpenClick(nullptr);
+            }
+            results[k].push_back(phase);
+            std::printf("round %d  %-16s cpu %5.1f%%  worst answer %6.1f ms  sent %9llu  counted %9llu\n", round + 1,
+                        kind.name, phase.cpuPercent, phase.worstAnswerMs, phase.sent, phase.counted);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("medians of %d rounds of %.0f s:\n", rounds, seconds);
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        std::vector<double> cpu, answer;
+        for (const Phase& p : results[k]) {
+            cpu.push_back(p.cpuPercent);
+            answer.push_back(p.worstAnswerMs);
+        }
+        std::size_t floor = kinds[k].ratio == 1 ? 0 : 3;
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < results[k].size(); ++r)
+            ratios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor][r].cpuPercent));
+        std::printf("  %-16s cpu %5.1f%%  (%.1fx the floor reader, round by round)  worst answer %6.1f ms\n", kinds[k].name,
+                    Median(cpu), Median(ratios), Median(answer));
+    }
+    form.reset();
+    return 0;
+}
