@@ -521,10 +521,13 @@ void TToolBar::CustomDraw(_NMTBCUSTOMDRAW& draw, LRESULT& result)
     bool defaultDraw = true;
     BoundCanvas bound(*canvas_, draw.nmcd.hdc, Font());
     OnCustomDrawButton(this, button, TCustomDrawState::FromBits(draw.nmcd.uItemState), defaultDraw);
-    if (!defaultDraw)
+    if (!defaultDraw) {
         result = CDRF_SKIPDEFAULT;
-    else
-        draw.clrText = static_cast<COLORREF>(ColorToRGB(canvas_->Font()->Color()));
+        return;
+    }
+    // The event drew the face; the toolbar adds edges, image and caption.
+    draw.clrText = static_cast<COLORREF>(ColorToRGB(canvas_->Font()->Color()));
+    result = TBCDRF_NOBACKGROUND;
 }
 
 void TToolBar::Dispatch(TMessage& m)

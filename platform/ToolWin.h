@@ -117,8 +117,9 @@ public:
     // Before the toolbar draws itself: its client rectangle; clearing
     // DefaultDraw leaves the toolbar and its buttons undrawn.
     TTBCustomDrawEvent OnCustomDraw;
-    // Before each button is drawn, with its state; the canvas font's colour
-    // becomes the caption's. Clearing DefaultDraw leaves it undrawn.
+    // Before each button is drawn, with its state: the event draws the
+    // button's face, the toolbar then adds its edges, image and caption, in
+    // the canvas font's colour. Clearing DefaultDraw leaves it undrawn.
     TTBCustomDrawBtnEvent OnCustomDrawButton;
 
     static void Publish(TClassBuilder<TToolBar>& c);

@@ -19,6 +19,7 @@
 #include "WinSubClassRange.h"
 #include "WinSubClassScrollCtl.h"
 #include "WinSubClassTab.h"
+#include "WinSubClassTool.h"
 
 namespace {
 
@@ -464,6 +465,8 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
     case TSkinKind::GroupBox:
         return Attached<TSkinGroupBox>(choice, control, window, context);
     case TSkinKind::Box:
+        if (choice.ToolBar)
+            return Attached<TSkinToolBar>(choice, control, window, context);
         return Attached<TSkinBox>(choice, control, window, context);
     case TSkinKind::StatusBar:
         return Attached<TSkinStatusBar>(choice, control, window, context);
@@ -645,6 +648,10 @@ void TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
         DisableControl(control);
         return;
     }
+    if (choice.ToolButtonMenu || choice.CoolBarBands) {
+        AttachToolWindow(choice, control);
+        return;
+    }
     if (choice.SetTransparent)
         SetProperty(control, "Transparent", "True");
     auto* container = dynamic_cast<TWinControl*>(control);
@@ -694,6 +701,17 @@ void TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
     default:
         break;
     }
+}
+
+void TSkinAttach::AttachToolWindow(const TSkinChoice& choice, TControl* control)
+{
+    TSkinControl* skin = nullptr;
+    if (choice.CoolBarBands)
+        skin = new TSkinCoolBar(control);
+    else if (GetObjProp(control, "MenuItem", &TMenuItem::StaticClassInfo()))
+        skin = new TSkinToolButton(control);
+    if (skin)
+        skin->Init(context_.SkinForm, context_.Data, context_.Canvas, false);
 }
 
 void TSkinAttach::InitHwndControls(HWND parent)

@@ -188,6 +188,9 @@ public:
 
 private:
     void Apply(const TSkinChoice& choice, TControl* control);
+    // A tool button's menu drawn by the skin, or a cool bar's bands in the
+    // skin's colour; undone when the skin made for it is freed.
+    void AttachToolWindow(const TSkinChoice& choice, TControl* control);
     void ApplyHwnd(const TSkinChoice& choice, HWND window);
     TSkinControl* Attach(const TSkinChoice& choice, TControl* control);
     void SetBackgroundOf(HWND window);

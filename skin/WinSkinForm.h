@@ -255,6 +255,8 @@ public:
     // or by themselves again.
     void SwitchPopupMenus(TWinControl* container, bool on);
     void UpdateMenuBar() override;
+    // How the window's menu items are measured and drawn.
+    TSkinMenuItems& MenuItems();
     bool HasRegion() const override { return regionSet_; }
     // The window region: the client part and the border strips without
     // their key-colour pixels; rebuilt only when the size changed (or the
@@ -379,7 +381,6 @@ private:
     // Makes every item of the menu and its submenus owner-drawn.
     void WMInitMenu(HMENU menu);
     void UndoOwnerDraw();
-    TSkinMenuItems& MenuItems();
     void WMMeasureItem(TMessage& message);
     void WMDrawItem(TMessage& message);
     void CreateMenuBar();

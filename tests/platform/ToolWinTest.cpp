@@ -276,7 +276,13 @@ struct Drawing {
             sender->Canvas()->FillRect(r);
         }
     }
-    void Button(TToolBar*, TToolButton* button, TCustomDrawState state, bool&) { buttons.push_back({button, state}); }
+    // Paints the button's face green.
+    void Button(TToolBar* sender, TToolButton* button, TCustomDrawState state, bool&)
+    {
+        buttons.push_back({button, state});
+        sender->Canvas()->Brush()->SetColor(clLime);
+        sender->Canvas()->FillRect(button->BoundsRect());
+    }
 };
 
 TEST_F(ToolWin, CustomDrawEventsSeeTheBackgroundAndEachButtonInItsState)
@@ -307,6 +313,9 @@ TEST_F(ToolWin, CustomDrawEventsSeeTheBackgroundAndEachButtonInItsState)
         ASSERT_EQ(drawing.backgrounds.size(), 1u) << c.name;
         EXPECT_EQ(drawing.backgrounds[0], Rect(0, 0, 300, 40)) << c.name;
         EXPECT_EQ(pixels.At(290, 30), RGB(255, 0, 0)) << c.name << ": the background drawn by the event";
+        EXPECT_EQ(pixels.At(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2),
+                  RGB(0, 255, 0))
+            << c.name << ": the face drawn by the event";
         ASSERT_EQ(drawing.buttons.size(), 1u) << c.name;
         EXPECT_EQ(drawing.buttons[0].first, button) << c.name;
         EXPECT_EQ(drawing.buttons[0].second.Bits() & ~TCustomDrawState{cdsHot}.Bits(),

@@ -19,6 +19,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Tabs.h"
+#include "ToolWin.h"
 #include "TypInfo.h"
 
 namespace attach_test {
@@ -31,8 +32,6 @@ namespace attach_test {
     };                                       \
     PLATFORM_CLASS_INFO(Name, Base)
 
-STAND_IN(TToolButton, TGraphicControl)
-STAND_IN(TCoolBar, TWinControl)
 STAND_IN(TTabbedNotebook, TWinControl)
 STAND_IN(TMVCPanel, TWinControl)
 STAND_IN(THeaderControl, TWinControl)
@@ -48,7 +47,6 @@ STAND_IN(TRzDBRadioButton, TWinControl)
 STAND_IN(TcxCheckBox, TWinControl)
 STAND_IN(TcxDBCheckBox, TWinControl)
 STAND_IN(TRadioButton, TWinControl)
-STAND_IN(TToolBar, TWinControl)
 STAND_IN(TCustomStatusBar, TWinControl)
 STAND_IN(TStatusBar, TCustomStatusBar)
 STAND_IN(TScrollBar, TWinControl)

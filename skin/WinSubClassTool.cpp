@@ -1,0 +1,218 @@
+#include "WinSubClassTool.h"
+
+#include <algorithm>
+
+#include "ToolWin.h"
+#include "WinSkinForm.h"
+#include "WinSkinMenu.h"
+
+namespace {
+
+// The form skin's menu-item painter; nullptr for a form skin that draws
+// no menus.
+TSkinMenuItems* MenuPainterOf(TWinSkinFormBase* skinForm)
+{
+    auto* formSkin = dynamic_cast<TWinSkinForm*>(skinForm);
+    return formSkin ? &formSkin->MenuItems() : nullptr;
+}
+
+bool Alive(const TComponent* component) { return component && !component->ComponentState().Contains(csDestroying); }
+
+}  // namespace
+
+// ---- TSkinnedMenuItems -------------------------------------------------------------------
+
+void TSkinnedMenuItems::Switch(TMenuItem* item, TSkinMenuItems& painter, TComponent& watcher)
+{
+    if (!item)
+        return;
+    painter_ = &painter;
+    const TMenuDrawItemEvent skinDraw(&painter, &TSkinMenuItems::DrawMenuItem);
+    if (!(item->OnDrawItem == skinDraw)) {
+        saved_.push_back({item, item->OnDrawItem, item->OnMeasureItem});
+        watcher.FreeNotification(item);
+        item->OnDrawItem = skinDraw;
+        item->OnMeasureItem = TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItem);
+    }
+    for (int i = 0; i < item->Count(); ++i)
+        Switch(item->Items(i), painter, watcher);
+}
+
+void TSkinnedMenuItems::Restore(TComponent& watcher)
+{
+    for (const Saved& saved : saved_) {
+        watcher.RemoveFreeNotification(saved.Item);
+        if (!Alive(saved.Item) || !(saved.Item->OnDrawItem == TMenuDrawItemEvent(painter_, &TSkinMenuItems::DrawMenuItem)))
+            continue;
+        saved.Item->OnDrawItem = saved.Draw;
+        saved.Item->OnMeasureItem = saved.Measure;
+    }
+    saved_.clear();
+}
+
+void TSkinnedMenuItems::Forget(TComponent* item)
+{
+    std::erase_if(saved_, [item](const Saved& saved) { return saved.Item == item; });
+}
+
+// ---- TSkinToolBar ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinToolBar, TSkinBox)
+
+TToolBar* TSkinToolBar::ToolBar() const { return dynamic_cast<TToolBar*>(control_); }
+
+void TSkinToolBar::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor)
+{
+    if (initialized_)
+        return;
+    TSkinBox::Init(skinForm, data, canvas, useSkinColor);
+    TToolBar* toolBar = ToolBar();
+    if (!toolBar)
+        return;
+    savedFlat_ = GetEnumProperty(toolBar, "Flat") == "True";
+    SetProperty(toolBar, "Flat", "True");
+    if (!toolBar->OnCustomDrawButton) {
+        toolBar->OnCustomDrawButton = TTBCustomDrawBtnEvent(this, &TSkinToolBar::ToolBarDrawButton);
+        drawsButtons_ = true;
+    }
+    if (!toolBar->OnCustomDraw) {
+        toolBar->OnCustomDraw = TTBCustomDrawEvent(this, &TSkinToolBar::ToolBarDrawBackground);
+        drawsBackground_ = true;
+    }
+    if (TSkinMenuItems* painter = MenuPainterOf(skinForm); painter && toolBar->Menu()) {
+        TMenuItem* items = toolBar->Menu()->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            menuItems_.Switch(items->Items(i), *painter, *this);
+    }
+    toolBar->Invalidate();
+}
+
+TSkinToolBar::~TSkinToolBar()
+{
+    TToolBar* toolBar = ToolBar();
+    if (!Alive(toolBar))
+        return;
+    menuItems_.Restore(*this);
+    if (drawsButtons_ && toolBar->OnCustomDrawButton == TTBCustomDrawBtnEvent(this, &TSkinToolBar::ToolBarDrawButton))
+        toolBar->OnCustomDrawButton = {};
+    if (drawsBackground_ && toolBar->OnCustomDraw == TTBCustomDrawEvent(this, &TSkinToolBar::ToolBarDrawBackground))
+        toolBar->OnCustomDraw = {};
+    SetProperty(toolBar, "Flat", savedFlat_ ? "True" : "False");
+    toolBar->Invalidate();
+}
+
+void TSkinToolBar::Notification(TComponent* component, TOperation operation)
+{
+    TSkinBox::Notification(component, operation);
+    if (operation == opRemove)
+        menuItems_.Forget(component);
+}
+
+void TSkinToolBar::ToolBarDrawBackground(TToolBar* Sender, const TRect& ARect, bool&)
+{
+    TSkinMenuItems(skinData_, nullptr).ToolBarDrawBackground(Sender->Canvas(), ARect);
+}
+
+void TSkinToolBar::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool&)
+{
+    const bool formSkinned = skinForm_ && skinForm_->FormState == 1;
+    TSkinMenuItems(skinData_, nullptr).ToolBarDrawButton(Sender->Canvas(), Button->BoundsRect(), State, formSkinned);
+}
+
+// ---- TSkinToolControl --------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinToolControl, TSkinControl)
+
+bool TSkinToolControl::Attach(TControl* control, TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas)
+{
+    if (initialized_ || !control)
+        return false;
+    skinData_ = data;
+    canvas_ = canvas;
+    skinForm_ = skinForm;
+    control_ = control;
+    if (skinForm_)
+        skinForm_->AddControlList(this);
+    initialized_ = true;
+    state_ = 1;
+    return true;
+}
+
+// ---- TSkinToolButton ---------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinToolButton, TSkinToolControl)
+
+void TSkinToolButton::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool)
+{
+    auto* button = dynamic_cast<TToolButton*>(Owner());
+    if (!Attach(button, skinForm, data, canvas))
+        return;
+    graphic_ = true;
+    if (TSkinMenuItems* painter = MenuPainterOf(skinForm))
+        menuItems_.Switch(button->MenuItem(), *painter, *this);
+}
+
+TSkinToolButton::~TSkinToolButton()
+{
+    if (Alive(control_))
+        menuItems_.Restore(*this);
+}
+
+void TSkinToolButton::Notification(TComponent* component, TOperation operation)
+{
+    TSkinToolControl::Notification(component, operation);
+    if (operation == opRemove)
+        menuItems_.Forget(component);
+}
+
+// ---- TSkinCoolBar ------------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinCoolBar, TSkinToolControl)
+
+TCoolBar* TSkinCoolBar::CoolBar() const { return dynamic_cast<TCoolBar*>(control_); }
+
+void TSkinCoolBar::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool)
+{
+    auto* coolBar = dynamic_cast<TCoolBar*>(Owner());
+    if (!Attach(coolBar, skinForm, data, canvas))
+        return;
+    handle_ = coolBar->Handle();
+    ColourBands();
+}
+
+void TSkinCoolBar::ColourBands()
+{
+    TCoolBands* bands = CoolBar()->Bands();
+    for (int i = 0; i < bands->Count(); ++i) {
+        TCoolBand* band = bands->Items(i);
+        const bool known = std::any_of(saved_.begin(), saved_.end(), [band](const SavedBand& s) { return s.Id == band->ID(); });
+        if (!known) {
+            const bool parentColor = band->ParentColor();
+            band->SetParentColor(false);
+            saved_.push_back({band->ID(), band->Color(), parentColor});
+        }
+        band->SetColor(skinData_->Colors[csButtonFace]);
+    }
+}
+
+void TSkinCoolBar::SkinChange()
+{
+    if (Alive(control_))
+        ColourBands();
+}
+
+TSkinCoolBar::~TSkinCoolBar()
+{
+    if (!Alive(control_))
+        return;
+    TCoolBands* bands = CoolBar()->Bands();
+    for (int i = 0; i < bands->Count(); ++i) {
+        TCoolBand* band = bands->Items(i);
+        for (const SavedBand& saved : saved_) {
+            if (saved.Id != band->ID())
+                continue;
+            band->SetColor(saved.Color);
+            band->SetParentColor(saved.ParentColor);
+        }
+    }
+}
