@@ -525,9 +525,11 @@ void TToolBar::CustomDraw(_NMTBCUSTOMDRAW& draw, LRESULT& result)
         result = CDRF_SKIPDEFAULT;
         return;
     }
-    // The event drew the face; the toolbar adds edges, image and caption.
+    // The event drew the face, but a checked button keeps the toolbar's
+    // checked look; the toolbar adds edges, image and caption.
     draw.clrText = static_cast<COLORREF>(ColorToRGB(canvas_->Font()->Color()));
-    result = TBCDRF_NOBACKGROUND;
+    if (!(draw.nmcd.uItemState & CDIS_CHECKED))
+        result = TBCDRF_NOBACKGROUND;
 }
 
 void TToolBar::Dispatch(TMessage& m)

@@ -118,8 +118,10 @@ public:
     // DefaultDraw leaves the toolbar and its buttons undrawn.
     TTBCustomDrawEvent OnCustomDraw;
     // Before each button is drawn, with its state: the event draws the
-    // button's face, the toolbar then adds its edges, image and caption, in
-    // the canvas font's colour. Clearing DefaultDraw leaves it undrawn.
+    // face of a button that is not checked (a checked one keeps the
+    // toolbar's checked face), the toolbar then adds its edges, image and
+    // caption, in the canvas font's colour. Clearing DefaultDraw leaves the
+    // button undrawn.
     TTBCustomDrawBtnEvent OnCustomDrawButton;
 
     static void Publish(TClassBuilder<TToolBar>& c);

@@ -300,11 +300,20 @@ TEST_F(ToolWin, CustomDrawEventsSeeTheBackgroundAndEachButtonInItsState)
         const char* name;
         std::function<void()> set;
         TCustomDrawState state;
+        bool eventFace;
     } cases[] = {
-        {"plain", [] {}, {}},
-        {"hot", [&] { SendMessageW(h, TB_SETHOTITEM, 0, 0); }, {cdsHot}},
-        {"pressed", [&] { SendMessageW(h, TB_PRESSBUTTON, 0, TRUE); }, {cdsSelected}},
-        {"disabled", [&] { button->SetEnabled(false); }, {cdsDisabled}},
+        {"plain", [] {}, {}, true},
+        {"hot", [&] { SendMessageW(h, TB_SETHOTITEM, 0, 0); }, {cdsHot}, true},
+        {"pressed", [&] { SendMessageW(h, TB_PRESSBUTTON, 0, TRUE); }, {cdsSelected}, true},
+        {"checked", [&] {
+             SendMessageW(h, TB_PRESSBUTTON, 0, FALSE);
+             button->SetStyle(tbsCheck);
+             button->SetDown(true);
+         }, {cdsChecked}, false},
+        {"disabled", [&] {
+             button->SetDown(false);
+             button->SetEnabled(false);
+         }, {cdsDisabled}, true},
     };
     for (const Case& c : cases) {
         c.set();
@@ -313,9 +322,10 @@ TEST_F(ToolWin, CustomDrawEventsSeeTheBackgroundAndEachButtonInItsState)
         ASSERT_EQ(drawing.backgrounds.size(), 1u) << c.name;
         EXPECT_EQ(drawing.backgrounds[0], Rect(0, 0, 300, 40)) << c.name;
         EXPECT_EQ(pixels.At(290, 30), RGB(255, 0, 0)) << c.name << ": the background drawn by the event";
-        EXPECT_EQ(pixels.At(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2),
-                  RGB(0, 255, 0))
-            << c.name << ": the face drawn by the event";
+        EXPECT_EQ(pixels.At(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2) ==
+                      RGB(0, 255, 0),
+                  c.eventFace)
+            << c.name << ": the face drawn by the event, or the checked face of the toolbar";
         ASSERT_EQ(drawing.buttons.size(), 1u) << c.name;
         EXPECT_EQ(drawing.buttons[0].first, button) << c.name;
         EXPECT_EQ(drawing.buttons[0].second.Bits() & ~TCustomDrawState{cdsHot}.Bits(),
