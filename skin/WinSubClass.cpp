@@ -316,8 +316,10 @@ void TSkinControl::NewWndProc(TMessage& message)
     if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_)
         skinForm_->SetHotControl(this);
     if (BeforeProc(message)) {
+        TLifeWatch watch(lifeMark_);
         Default(message);
-        AfterProc(message);
+        if (!watch.Gone())
+            AfterProc(message);
     }
 }
 

@@ -47,6 +47,47 @@ private:
     WNDPROC old_ = nullptr;
 };
 
+// Lets a method that calls out (into the control's own procedure, a modal
+// loop) learn whether its object was destroyed meanwhile, so that it
+// touches nothing of the object afterwards. The object keeps a TLifeMark
+// member; each call out sets up a TLifeWatch on it; nested watches all
+// learn it.
+class TLifeMark {
+public:
+    TLifeMark() = default;
+    TLifeMark(const TLifeMark&) = delete;
+    TLifeMark& operator=(const TLifeMark&) = delete;
+    ~TLifeMark()
+    {
+        if (innermost_)
+            *innermost_ = true;
+    }
+
+private:
+    friend class TLifeWatch;
+    bool* innermost_ = nullptr;
+};
+
+class TLifeWatch {
+public:
+    explicit TLifeWatch(TLifeMark& mark) : mark_(mark), outer_(mark.innermost_) { mark.innermost_ = &gone_; }
+    TLifeWatch(const TLifeWatch&) = delete;
+    TLifeWatch& operator=(const TLifeWatch&) = delete;
+    ~TLifeWatch()
+    {
+        if (!gone_)
+            mark_.innermost_ = outer_;
+        else if (outer_)
+            *outer_ = true;
+    }
+    bool Gone() const { return gone_; }
+
+private:
+    TLifeMark& mark_;
+    bool* outer_;
+    bool gone_ = false;
+};
+
 // ---- control skins ---------------------------------------------------------------------
 //
 // A control skin sits in the message stream of one control: in front of a
@@ -210,6 +251,9 @@ private:
     bool listensToMouse_ = false;
     TWindowProcLink* windowProcLink_ = nullptr;
     TSubclassLink* windowLink_ = nullptr;
+    // The control's own procedure may run a modal loop in which the skin
+    // is freed (the form unskinned, the control freed).
+    TLifeMark lifeMark_;
 };
 
 // Push buttons (class-library buttons and bare "button" windows) from the

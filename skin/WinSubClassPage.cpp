@@ -192,8 +192,17 @@ void TSkinAdvPage::FindScroll()
     if (!spin || spinSkin_)
         return;
     auto* skin = new TSkinUpDown(control_);
+    // The form skin frees the spin's skin on its own, when the spin goes.
+    skin->FreeNotification(this);
     skin->Inithwnd(spin, skinData_, canvas_, skinForm_);
     spinSkin_ = skin;
+}
+
+void TSkinAdvPage::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == spinSkin_)
+        spinSkin_ = nullptr;
 }
 
 // ---- TSkinSizer ------------------------------------------------------------------------------

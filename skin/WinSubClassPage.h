@@ -52,11 +52,12 @@ public:
     void SkinChange() override;
 
     // The spin child's skin (owned by the page control); nullptr until a
-    // draw found the spin.
+    // draw found the spin, and again once that skin was freed.
     TSkinControl* SpinSkin() const { return spinSkin_; }
 
 protected:
     void DrawControl(HDC dc, const TRect& r) override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void ChangeImage();

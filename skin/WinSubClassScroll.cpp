@@ -297,6 +297,15 @@ void TWScrollbar::GetThumb(int& start, int& end) const
     end = start + thumbLength;
 }
 
+void TWScrollbar::WndProc(TMessage& m)
+{
+    TCustomControl::WndProc(m);
+    // The press goes on to the native bar last: the bar may be gone when
+    // the system's scroll loop returns.
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK)
+        WMLButtonDown(m);
+}
+
 void TWScrollbar::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
@@ -310,11 +319,6 @@ void TWScrollbar::Dispatch(TMessage& m)
     case WM_MOUSELEAVE:
         TCustomControl::Dispatch(m);
         WMMouseLeave();
-        return;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        TCustomControl::Dispatch(m);
-        WMLButtonDown(m);
         return;
     case WM_LBUTTONUP:
         TCustomControl::Dispatch(m);
@@ -368,10 +372,13 @@ void TWScrollbar::WMLButtonDown(TMessage& m)
     ReleaseCapture();
     // Returns when the system's own scroll loop ends.
     const LPARAM at = MAKELPARAM(point.X, point.Y);
+    TLifeWatch watch(lifeMark_);
     if (source_ == ssControl)
         SendMessageW(target_, WM_LBUTTONDOWN, MK_LBUTTON, at);
     else
         SendMessageW(target_, WM_NCLBUTTONDOWN, source_ == ssFrameVertical ? HTVSCROLL : HTHSCROLL, at);
+    if (watch.Gone())
+        return;
     pressed_ = false;
     ReleaseCapture();
     if (source_ == ssControl)

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "Controls.h"
+#include "WinSubClass.h"
 
-class TSkinControl;
 class TSkinData;
 
 // Parts of a bar; the numbers are the system's scroll codes of the part
@@ -124,6 +124,7 @@ public:
     bool GetControlInfo(SCROLLBARINFO& info) const;
     bool GetControlInfo2(SCROLLBARINFO& info) const;
 
+    void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;
 
 protected:
@@ -159,4 +160,7 @@ private:
     TSkinControl* ownerSkin_ = nullptr;
     TScrollSource source_ = ssFrameHorizontal;
     TRect barRect_;
+    // A press runs the system's scroll loop, in which the owner skin may
+    // free this bar.
+    TLifeMark lifeMark_;
 };

@@ -233,7 +233,16 @@ void TSkinListView::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas
     if (!headerWindow)
         return;
     header_ = new TSkinHeader(control);
+    // The form skin frees the header skin on its own, with its list.
+    header_->FreeNotification(this);
     header_->Inithwnd(headerWindow, data, canvas, skinForm);
+}
+
+void TSkinListView::Notification(TComponent* component, TOperation operation)
+{
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == header_)
+        header_ = nullptr;
 }
 
 // ---- TSkinScrollbarH -------------------------------------------------------------------------

@@ -73,8 +73,12 @@ public:
 
     void InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
 
-    // nullptr when the list view has no header window.
+    // nullptr when the list view has no header window, or once the header
+    // skin was freed.
     TSkinHeader* Header() const { return header_; }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TSkinHeader* header_ = nullptr;

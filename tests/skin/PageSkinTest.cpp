@@ -298,6 +298,35 @@ TEST_F(AdvPageSkinTest, SpinChildGetsAnUpDownSkinAtTheFirstDrawThatFindsIt)
     EXPECT_EQ(ProbeSkin::Decode(ClientPixel(spin, 2, 2)).Id, ProbeElementId("UpDown.Vert", "Image"));
 }
 
+// A spin that goes is replaced by a new one: the form skin frees the old
+// spin's skin, and the next draw skins the new spin.
+TEST_F(AdvPageSkinTest, ANewSpinIsSkinnedAfterTheOldOnesSkinWasFreed)
+{
+    ShowAndSettle();
+    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+    auto* skin = new TSkinAdvPage(adv);
+    skin->Kind = 4;
+    skin->Init(formSkin, &ProbeData(), nullptr, false);
+    auto makeSpin = [this] {
+        return CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, 170, 2, 16, 26, adv->Handle(), nullptr,
+                               nullptr, nullptr);
+    };
+    HWND old = makeSpin();
+    adv->Repaint();
+    ASSERT_NE(skin->SpinSkin(), nullptr);
+    DestroyWindow(old);
+    formSkin->DeleteSkinDeleted();
+    EXPECT_EQ(skin->SpinSkin(), nullptr) << "freed with the spin";
+
+    HWND spin = makeSpin();
+    adv->Repaint();
+    ASSERT_NE(skin->SpinSkin(), nullptr);
+    EXPECT_EQ(skin->SpinSkin()->Handle(), spin);
+    EXPECT_TRUE(SkinnedAlready(spin));
+    delete skin;
+    delete formSkin;
+}
+
 TEST_F(AdvPageSkinTest, TabPicturesAreStretchedOrTiledByTheElementsTileNotItsTrans)
 {
     ShowAndSettle();

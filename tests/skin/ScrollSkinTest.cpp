@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ComCtrls.h"
+#include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "Grids.h"
 #include "ProbePixels.h"
@@ -880,6 +881,24 @@ TEST_F(ScrollSkinTest, ListViewHeaderGetsTheHeaderSkin)
     }
 }
 
+// The form skin frees the header skin by itself once the header window
+// is gone; the list view's skin then no longer holds it.
+TEST_F(ScrollSkinTest, HeaderSkinFreedByTheFormSkinIsLetGo)
+{
+    auto* list = static_cast<TListView*>(Make(Kind::ListView));
+    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+    auto* skin = new TSkinListView(list);
+    skin->InitScrollbar(list, &ProbeData(), nullptr, formSkin);
+    ASSERT_NE(skin->Header(), nullptr);
+    DestroyWindow(skin->Header()->Handle());
+    formSkin->DeleteSkinDeleted();
+    EXPECT_EQ(skin->Header(), nullptr);
+    EXPECT_EQ(formSkin->Lookupcontrol(list->Handle()), skin) << "the list view's own skin stays";
+    delete list;
+    EXPECT_TRUE(formSkin->ControlSkins().empty());
+    delete formSkin;
+}
+
 // Activating a form skin gives each scrolled control its scroll-bar skin,
 // whose drawn bars then lie over the native ones.
 TEST_F(ScrollSkinTest, FormSkinGivesScrolledControlsTheirSkins)
@@ -916,6 +935,66 @@ TEST_F(ScrollSkinTest, FormSkinGivesScrolledControlsTheirSkins)
         const POINT middle{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
                            (native.rcScrollBar.top + native.rcScrollBar.bottom) / 2};
         EXPECT_EQ(WindowFromPoint(middle), VerticalDrawn(cases[i].kind, skin)->Handle());
+    }
+}
+
+// A press on a drawn bar runs the system's scroll loop. Unskinning the
+// form inside that loop frees the drawn bar and its skin; when the loop
+// returns, neither touches itself again, and the control scrolls on with
+// its native bar.
+TEST_F(ScrollSkinTest, UnskinningInsideTheScrollLoopTouchesNothingFreed)
+{
+    static TWinSkinForm* unskin;
+    static TWScrollbar* pressedBar;
+    static bool pressedInLoop;
+    static POINT release;
+    for (Kind kind : {Kind::Memo, Kind::ScrollBar}) {
+        SCOPED_TRACE(KindName(kind));
+        TWinControl* control = Make(kind);
+        auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+        formSkin->InitTform(&ProbeData(), form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        ASSERT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
+        PumpFor(50);
+        TSkinControl* skin = nullptr;
+        for (TSkinControl* candidate : formSkin->ControlSkins())
+            if (candidate->Control() == control)
+                skin = candidate;
+        ASSERT_NE(skin, nullptr);
+        const int start = NativePosition(kind, control);
+        const SCROLLBARINFO native = NativeBar(control, VerticalObject(kind));
+        const POINT pageAfter{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
+                              native.rcScrollBar.top + (native.xyThumbBottom + native.rcScrollBar.bottom -
+                                                        native.rcScrollBar.top - native.dxyLineButton) / 2};
+        ASSERT_EQ(WindowFromPoint(pageAfter), VerticalDrawn(kind, skin)->Handle());
+
+        unskin = formSkin;
+        pressedBar = VerticalDrawn(kind, skin);
+        pressedInLoop = false;
+        release = pageAfter;
+        {
+            FreedMemoryWatch watch;
+            const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+                KillTimer(nullptr, id);
+                pressedInLoop = pressedBar->Pressed();
+                unskin->UnSubclass();
+                INPUT up = MouseAt(release.x, release.y, MOUSEEVENTF_LEFTUP);
+                SendInput(1, &up, sizeof(INPUT));
+            });
+            INPUT down[] = {MouseAt(pageAfter.x, pageAfter.y, 0),
+                            MouseAt(pageAfter.x, pageAfter.y, MOUSEEVENTF_LEFTDOWN)};
+            SendInput(2, down, sizeof(INPUT));
+            PumpFor(500);
+            KillTimer(nullptr, timer);
+            EXPECT_TRUE(pressedInLoop) << "unskinned while the bar was held down";
+            EXPECT_GT(watch.KeptBlocks(), 0) << "the skin and its bar were freed";
+            EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+        }
+        EXPECT_TRUE(formSkin->ControlSkins().empty());
+        EXPECT_EQ(WindowFromPoint(pageAfter), control->Handle()) << "the native bar is uncovered";
+        EXPECT_GT(NativePosition(kind, control), start) << "the press paged down";
+        delete formSkin;
+        delete control;
     }
 }
 
