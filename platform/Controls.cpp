@@ -205,6 +205,8 @@ void TControl::Publish(TClassBuilder<TControl>& c)
                   [](TControl* control) { return control->Anchors().Bits(); },
                   [](TControl* control, std::uint64_t bits) { control->SetAnchors(TAnchors::FromBits(bits)); })
         .Default(static_cast<long long>(TAnchors{akLeft, akTop}.Bits()));
+    c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+           &TControl::BiDiMode, &TControl::SetBiDiMode);
     c.Event("OnClick", &TControl::OnClick);
     c.Event("OnDblClick", &TControl::OnDblClick);
     c.Event("OnMouseDown", &TControl::OnMouseDown, "TMouseEvent");

@@ -93,6 +93,10 @@ struct TCreateParams {
     const wchar_t* SysClass = nullptr;
 };
 
+// Reading order of a control's or a menu's text; any but the first reads
+// from the right.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+
 // ---- TControl ------------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -168,6 +172,9 @@ public:
 
     AnsiString Hint() const { return hint_; }
     void SetHint(const AnsiString& value) { hint_ = value; }
+    // Kept for those who draw the control's text (the skins).
+    TBiDiMode BiDiMode() const { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value) { showHint_ = value; }
     TCursor Cursor() const { return cursor_; }
@@ -247,6 +254,7 @@ private:
     bool showHint_ = false;
     TCursor cursor_ = crDefault;
     int mouseListeners_ = 0;
+    TBiDiMode biDiMode_ = bdLeftToRight;
 };
 
 // ---- TWinControl ---------------------------------------------------------------

@@ -27,10 +27,6 @@ AnsiString ShortCutToText(TShortCut shortCut);
 using TMenuDrawItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 
-// Reading order of a menu; any but the first lays its items out from the
-// right.
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
 class TMenuItem : public TComponent {
     PLATFORM_CLASS(TMenuItem, TComponent)
 public:

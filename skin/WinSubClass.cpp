@@ -532,7 +532,7 @@ void TSkinControl::DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int
     COLORREF oldColour = CLR_INVALID;
     if (!drawEnabled_)
         oldColour = SetTextColor(dc, ColorToRGB(clBtnShadow));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags));
     if (oldColour != CLR_INVALID)
         SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
@@ -794,7 +794,7 @@ void TSkinButton::DrawBtnText(HDC dc, const TRect& r, const std::wstring& text, 
         box.left = r.Left;
         box.right = r.Right;
     }
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, flags);
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, CheckBiDi(flags));
     SetBkMode(dc, OPAQUE);
     DrawFocusBox(dc, box);
 }
@@ -833,6 +833,7 @@ TGlyphLayout LayoutGlyphCaption(const TPoint& client, const TPoint& glyph, const
     }
     (across ? out.Glyph.X : out.Glyph.Y) = glyphAt;
     (across ? out.Text.X : out.Text.Y) = textAt;
+    out.Spacing = spacing;
     out.TextFlags = layout == blGlyphLeft ? DT_LEFT : layout == blGlyphRight ? DT_RIGHT : DT_CENTER;
     return out;
 }
@@ -895,11 +896,19 @@ TPoint CaptionSize(HDC dc, const std::wstring& text, const TRect& client, UINT f
 
 }  // namespace
 
-int TSkinBitButton::GlyphPicture(int frame) const
+namespace {
+
+// The picture of a glyph strip (1 up, 2 disabled, 3 down) a button frame
+// shows.
+int StripPicture(int frame)
 {
     constexpr int pictures[] = {1, 3, 2, 1, 1};
     return pictures[frame - 1];
 }
+
+}  // namespace
+
+int TSkinBitButton::GlyphPicture(int frame) const { return StripPicture(frame); }
 
 namespace {
 
@@ -976,7 +985,7 @@ void TSkinBitButton::DrawFace(HDC buffer, const TRect& area, int frame)
     RECT box{client.Left + at.Text.X, client.Top + at.Text.Y, client.Left + at.Text.X + captionSize.X,
              client.Top + at.Text.Y + captionSize.Y};
     SetBkMode(buffer, TRANSPARENT);
-    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | at.TextFlags);
+    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags | at.TextFlags));
     SetBkMode(buffer, OPAQUE);
     DrawFocusBox(buffer, box);
 }
@@ -1006,28 +1015,27 @@ void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
     constexpr int arrowWidth = 8, arrowHeight = 3;
     TBitmap* glyph = GlyphOf(control_);
     const int count = std::max(1, GetIntProperty(control_, "NumGlyphs"));
+    // Without the property the spacing is -1: the rules share the room out.
     const int spacing = GetIntProperty(control_, "Spacing");
-    // A button without the property keeps the class library's gap.
-    const int gap = spacing >= 0 ? spacing : 4;
     const TRect client(2, 2, area.Right - 4, area.Bottom - 2);
 
     const std::wstring text = StringReplaceW(caption_, L"||", L"\r\n");
     const UINT flags = DT_WORDBREAK | DT_EXPANDTABS;
     const TPoint captionSize = CaptionSize(buffer, text, client, flags);
     // The caption, the gap and the arrow box are laid out as one block.
-    const TPoint block(captionSize.X + gap + arrowWidth, std::max(captionSize.Y, arrowHeight));
+    const TPoint block(captionSize.X + std::max(spacing, 0) + arrowWidth, std::max(captionSize.Y, arrowHeight));
     const TPoint glyphSize = glyph ? TPoint(glyph->Width() / count, glyph->Height()) : TPoint();
     const TGlyphLayout at = LayoutGlyphCaption(TPoint(client.Width(), client.Height()), glyphSize, block,
                                                blGlyphLeft, GetIntProperty(control_, "Margin"), spacing, false);
     if (glyph)
-        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, frame == 3 ? 2 : 1, count);
+        DrawGlyph(buffer, client.Left + at.Glyph.X, client.Top + at.Glyph.Y, glyph, StripPicture(frame), count);
     const int textTop = client.Top + (client.Height() - captionSize.Y + 1) / 2;
     RECT box{client.Left + at.Text.X, textTop, client.Left + at.Text.X + captionSize.X, textTop + captionSize.Y};
     SetBkMode(buffer, TRANSPARENT);
     DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_LEFT);
     SetBkMode(buffer, OPAQUE);
 
-    const int x = box.left + captionSize.X + 2 * gap;
+    const int x = box.left + captionSize.X + 2 * at.Spacing;
     const int y = client.Top + (client.Height() - arrowHeight) / 2;
     const COLORREF colour = ColorToRGB(drawEnabled_ ? clBtnText : clBtnShadow);
     platform_detail::GdiObject brush(CreateSolidBrush(colour));
@@ -1058,6 +1066,7 @@ void TSkinSpeedButton::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData*
     HookWindowProc(control);
     if (skinForm_)
         skinForm_->AddControlList(this);
+    state_ = 1;
     transparent_ = ParentBackground(control);
 }
 

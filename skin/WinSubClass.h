@@ -314,6 +314,8 @@ struct TGlyphLayout {
     TPoint Glyph;
     TPoint Text;
     UINT TextFlags = DT_LEFT;
+    // The gap between glyph and caption as the rules settled it.
+    int Spacing = 0;
 };
 TGlyphLayout LayoutGlyphCaption(const TPoint& client, const TPoint& glyph, const TPoint& caption, int layout,
                                 int margin, int spacing, bool centred);
@@ -338,8 +340,9 @@ protected:
 };
 
 // Buttons that open a menu: an optional glyph, the caption and a small
-// arrow pointing down, laid out as one block. Focus shows the hot frame;
-// Default gives no frame of its own.
+// arrow pointing down, laid out as one block (glyph, Spacing, caption,
+// Spacing, arrow box) by the rules of the picture buttons. Focus shows the
+// hot frame; Default gives no frame of its own.
 class TSkinMenuButton : public TSkinButton {
     PLATFORM_CLASS(TSkinMenuButton, TSkinButton)
 public:

@@ -483,13 +483,14 @@ TEST_F(MenuButtonSkinTest, FramesFollowTheStateAndDefaultGivesNone)
 
 TEST_F(MenuButtonSkinTest, TheArrowPointsDownAfterTheCaptionInTheTextColour)
 {
-    // No caption: the block is the gap and the arrow box, centred; the
-    // arrow's middle is 2 gaps after the block's left.
+    // No caption and no Spacing property: with no glyph the rules make
+    // the spacing 0, the block is the arrow box alone, centred, and the
+    // arrow's middle is the block's left.
     button->SetCaption("");
     HWND h = button->Handle();
     skin->PaintControl(nullptr);
     const int clientWidth = 120 - 6, clientHeight = 40 - 4;
-    const int x = 2 + (clientWidth - (4 + 8)) / 2 + 2 * 4;
+    const int x = 2 + (clientWidth - 8) / 2;
     const int y = 2 + (clientHeight - 3) / 2;
     EXPECT_EQ(ScreenPixel(h, x, y), ColorToRGB(clBtnText));
     EXPECT_EQ(ScreenPixel(h, x, y + 1), ColorToRGB(clBtnText)) << "the tip";
@@ -507,6 +508,49 @@ TEST_F(MenuButtonSkinTest, TheArrowPointsDownAfterTheCaptionInTheTextColour)
     for (int px = x + 1; px < 118 && !right; ++px)
         right = ScreenPixel(h, px, y) == ColorToRGB(clBtnText) && ScreenPixel(h, px, y + 2) == ColorToRGB(clBtnText);
     EXPECT_TRUE(right);
+}
+
+// A picture button that opens a menu shows the glyph strip's picture of
+// its state (up, disabled, down) before the caption, the arrow Spacing
+// pixels after the caption's end twice over.
+TEST_F(MenuButtonSkinTest, GlyphFollowsTheStateAndSpacingPlacesTheArrow)
+{
+    constexpr COLORREF up = RGB(200, 30, 40), disabled = RGB(60, 200, 30), down = RGB(30, 60, 210);
+    auto* bit = new TBitBtn(form);
+    bit->SetParent(form);
+    bit->SetBounds(160, 20, 160, 40);
+    bit->SetMargin(4);
+    bit->SetSpacing(6);
+    bit->Glyph()->SetSize(48, 16);
+    HDC strip = bit->Glyph()->Canvas()->Handle();
+    for (int x = 0; x < 48; ++x)
+        for (int y = 0; y < 16; ++y)
+            SetPixel(strip, x, y, x % 16 == 0 ? RGB(255, 0, 255) : x < 16 ? up : x < 32 ? disabled : down);
+    bit->SetNumGlyphs(3);
+    auto* menuSkin = new TSkinMenuButton(bit);
+    menuSkin->Init(nullptr, &ProbeData(), nullptr, false);
+    PumpFor(20);
+    HWND h = bit->Handle();
+    // The glyph from 2 + Margin.
+    const int glyphX = 2 + 4 + 8, glyphY = 2 + (36 - 16 + 1) / 2 + 8;
+    EXPECT_EQ(ScreenPixel(h, glyphX, glyphY), up) << "normal";
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(ScreenPixel(h, glyphX, glyphY), down) << "pressed";
+    SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+    other->SetFocus();
+    bit->SetEnabled(false);
+    PumpFor(20);
+    EXPECT_EQ(ScreenPixel(h, glyphX, glyphY), disabled) << "disabled";
+
+    // No caption: the arrow's middle is 2 x Spacing after the caption's
+    // place, which is Spacing after the glyph.
+    bit->SetEnabled(true);
+    PumpFor(20);
+    const int arrowX = 2 + 4 + 16 + 6 + 2 * 6, arrowY = 2 + (36 - 3) / 2;
+    const COLORREF text = ColorToRGB(clBtnText);
+    EXPECT_EQ(ScreenPixel(h, arrowX, arrowY), text);
+    EXPECT_EQ(ScreenPixel(h, arrowX, arrowY + 1), text) << "the tip";
+    EXPECT_NE(ScreenPixel(h, arrowX - 5, arrowY), text) << "left of the arrow";
 }
 
 // ---- picture buttons of other libraries ------------------------------------------------------

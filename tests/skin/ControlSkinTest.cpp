@@ -487,6 +487,84 @@ TEST_F(ButtonSkinTest, ClickSpaceAndEnterFireOnClickOnce)
     EXPECT_EQ(clicks.count, 1) << "enter";
 }
 
+// ---- captions that read from the right ------------------------------------------------
+
+// A skin that draws its control's caption through the shared image-and-
+// caption routine, without an image.
+class ImgCaptionSkin : public TSkinControl {
+public:
+    using TSkinControl::TSkinControl;
+
+protected:
+    void DrawControl(HDC dc, const TRect& r) override
+    {
+        FillBG(dc, r);
+        drawEnabled_ = true;
+        DrawImgCaption(dc, r, nullptr, -1, GetStringProp(control_, "Caption"), 0);
+    }
+};
+
+// The control's whole picture as its skin paints it off screen.
+std::vector<COLORREF> Painted(TSkinControl* skin, TControl* control)
+{
+    TBitmap picture;
+    picture.SetSize(control->Width(), control->Height());
+    HDC dc = picture.Canvas()->Handle();
+    skin->PaintControl(dc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < control->Height(); ++y)
+        for (int x = 0; x < control->Width(); ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+}
+
+// Read from the right, the marks that open "!!Go" stand after the letters:
+// the caption looks exactly as "Go!!" read from the left.
+TEST_F(ControlSkinTest, RightToLeftCaptionsAreDrawnInTheirReadingOrder)
+{
+    ShowAndSettle();
+    struct Case {
+        const char* name;
+        TSkinControl* (*skin)(TButton*);
+    } const cases[] = {
+        {"push button",
+         [](TButton* b) -> TSkinControl* {
+             auto* skin = new TSkinButton(b);
+             skin->Init(nullptr, &ProbeData(), nullptr, false);
+             return skin;
+         }},
+        {"picture button",
+         [](TButton* b) -> TSkinControl* {
+             auto* skin = new TSkinBitButton(b);
+             skin->Init(nullptr, &ProbeData(), nullptr, false);
+             return skin;
+         }},
+        {"image and caption",
+         [](TButton* b) -> TSkinControl* {
+             auto* skin = new ImgCaptionSkin(b);
+             skin->Init(nullptr, &ProbeData(), nullptr, false);
+             return skin;
+         }},
+    };
+    auto paint = [this](const Case& c, const char* caption, TBiDiMode mode) {
+        auto* target = new TBitBtn(form);
+        target->SetParent(form);
+        target->SetBounds(180, 20, 140, 40);
+        target->SetCaption(caption);
+        target->SetBiDiMode(mode);
+        target->Font()->SetSize(14);
+        std::vector<COLORREF> pixels = Painted(c.skin(target), target);
+        delete target;
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        const std::vector<COLORREF> fromRight = paint(c, "!!Go", bdRightToLeft);
+        const std::vector<COLORREF> reversed = paint(c, "Go!!", bdLeftToRight);
+        EXPECT_NE(paint(c, "!!Go", bdLeftToRight), reversed) << c.name << ": the two orders look different";
+        EXPECT_EQ(fromRight, reversed) << c.name;
+    }
+}
+
 TEST_F(ButtonSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
 {
     ShowAndSettle();
@@ -644,7 +722,7 @@ protected:
 TEST_F(SpeedButtonSkinTest, FramesFollowTheStateAndAFlatOneShowsOnlyItsBackground)
 {
     ShowAndSettle();
-    Skin();
+    EXPECT_EQ(Skin()->State(), 1) << "installed";
     speed->Invalidate();
     PumpFor(20);
     EXPECT_EQ(Frame(), std::make_pair(kButtonsId, 1)) << "normal";
