@@ -195,6 +195,8 @@ TCustomKvRichEdit::TCustomKvRichEdit(TComponent* owner) : TKvEditFrame(owner)
     AttachEdit(inplace_, inplace_->Link());
 }
 
+int TCustomKvRichEdit::GetSelTextBuf(char* buffer, int size) { return CopyToBuffer(SelText().str(), buffer, size); }
+
 int TCustomKvRichEdit::GetBorderWidth() { return BorderStyle() == ebsUltraFlat ? 1 : TKvEditFrame::GetBorderWidth(); }
 
 PLATFORM_CLASS_INFO(TKvRichEdit, TCustomKvRichEdit)
@@ -218,6 +220,7 @@ void TKvRichEdit::Publish(TClassBuilder<TKvRichEdit>& c)
     c.Enum("ImeMode", "TImeMode", ImeModeIdentifiers(), &C::ImeMode, &C::SetImeMode)
         .Default(imDontCare);
     c.Property("ImeName", &C::ImeName, &C::SetImeName);
+    c.Property("PlainText", &C::PlainText, &C::SetPlainText).Default(false);
     c.Property("MouseIn", &C::MouseIn, nullptr);
 }
 

@@ -94,6 +94,29 @@ public:
     void SetImeMode(TImeMode value) { inplace_->ImeMode = value; }
     AnsiString ImeName() const { return inplace_->ImeName; }
     void SetImeName(const AnsiString& value) { inplace_->ImeName = value; }
+    bool PlainText() const { return inplace_->PlainText(); }
+    void SetPlainText(bool value) { inplace_->SetPlainText(value); }
+    AnsiString SelText() { return inplace_->SelText(); }
+    // The selected text (line breaks as CR LF) into buffer with a closing
+    // zero, at most size - 1 bytes; nothing for a size below 1. Answers
+    // the bytes copied.
+    int GetSelTextBuf(char* buffer, int size);
+
+    // The inner edit's events.
+    TNotifyEvent GetOnSelectionChange() const { return inplace_->OnSelectionChange; }
+    void SetOnSelectionChange(TNotifyEvent value) { inplace_->OnSelectionChange = value; }
+    TRichEditProtectChange GetOnProtectChange() const { return inplace_->OnProtectChange; }
+    void SetOnProtectChange(TRichEditProtectChange value) { inplace_->OnProtectChange = value; }
+    TRichEditResizeEvent GetOnResizeRequest() const { return inplace_->OnResizeRequest; }
+    void SetOnResizeRequest(TRichEditResizeEvent value) { inplace_->OnResizeRequest = value; }
+    TRichEditSaveClipboard GetOnSaveClipboard() const { return inplace_->OnSaveClipboard; }
+    void SetOnSaveClipboard(TRichEditSaveClipboard value) { inplace_->OnSaveClipboard = value; }
+    TMouseWheelEvent GetOnMouseWheel() const { return inplace_->OnMouseWheel; }
+    void SetOnMouseWheel(TMouseWheelEvent value) { inplace_->OnMouseWheel = value; }
+    TMouseWheelUpDownEvent GetOnMouseWheelDown() const { return inplace_->OnMouseWheelDown; }
+    void SetOnMouseWheelDown(TMouseWheelUpDownEvent value) { inplace_->OnMouseWheelDown = value; }
+    TMouseWheelUpDownEvent GetOnMouseWheelUp() const { return inplace_->OnMouseWheelUp; }
+    void SetOnMouseWheelUp(TMouseWheelUpDownEvent value) { inplace_->OnMouseWheelUp = value; }
 
 protected:
     bool UltraFlatInnerRing() const override { return false; }

@@ -122,11 +122,11 @@ void TCustomTamrikPanel::Paint()
     try {
         TRect r(0, 0, Width(), Height());
         PaintBkgnd(Canvas(), r, true);
-        if (BevelOuter() != bvNone) {
+        // The two bevels are independent: an inner one alone lies at the edge.
+        if (BevelOuter() != bvNone)
             DrawBevel(r, BevelOuter());
-            if (BevelInner() != bvNone)
-                DrawBevel(r, BevelInner());
-        }
+        if (BevelInner() != bvNone)
+            DrawBevel(r, BevelInner());
         Canvas()->Brush()->SetStyle(bsClear);
         DrawCaption(r);
         if (OnPaint)

@@ -40,19 +40,6 @@ void Bevel(TCanvas* canvas, int left, int top, int right1, int bottom1, TColor a
 
 TColor Rgb(int r, int g, int b) { return static_cast<TColor>(RGB(r, g, b)); }
 
-// Up to size - 1 characters of text and a closing zero; nothing at all for
-// a size below 1.
-template <class Char>
-int CopyToBuffer(const std::basic_string<Char>& text, Char* buffer, long long size)
-{
-    if (!buffer || size < 1)
-        return 0;
-    auto n = static_cast<std::size_t>(std::min<long long>(size - 1, static_cast<long long>(text.size())));
-    std::memcpy(buffer, text.data(), n * sizeof(Char));
-    buffer[n] = 0;
-    return static_cast<int>(n);
-}
-
 bool IsSurrogate(WPARAM c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace

@@ -14,13 +14,29 @@
 #include "StdCtrls.h"
 #include "ValidateFilter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 enum TKvEditBorderStyle : unsigned char { ebsNone, ebsNormal, ebsFlat, ebsUltraFlat };
 // Kept for the input method of the user's choice; no input method runs here.
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
 // Their identifiers in form descriptions, in value order.
 std::initializer_list<const char*> ImeModeIdentifiers();
+
+// Up to size - 1 characters of text and a closing zero; nothing at all for
+// a size below 1. Answers the characters copied.
+template <class Char>
+int CopyToBuffer(const std::basic_string<Char>& text, Char* buffer, long long size)
+{
+    if (!buffer || size < 1)
+        return 0;
+    auto n = static_cast<std::size_t>(std::min<long long>(size - 1, static_cast<long long>(text.size())));
+    std::memcpy(buffer, text.data(), n * sizeof(Char));
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
 
 // The frame colours; clDefault in a slot means the built-in colour named
 // where it is drawn.

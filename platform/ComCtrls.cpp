@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
@@ -395,7 +396,7 @@ int AppendRtfText(std::string& rtf, const std::wstring& text)
     return breaks;
 }
 
-DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
+DWORD CALLBACK ReadStreamBytes(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
 {
     auto* source = reinterpret_cast<std::pair<const std::string*, std::size_t>*>(cookie);
     std::size_t n = std::min(static_cast<std::size_t>(size), source->first->size() - source->second);
@@ -403,6 +404,20 @@ DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
     source->second += n;
     *read = static_cast<LONG>(n);
     return 0;
+}
+
+bool IsRtf(const AnsiString& text) { return text.Pos("{\\rtf") == 1 || text.Pos("{\\urtf") == 1; }
+
+// Replaces the whole text by a rich text read as such, or by the text as
+// it is.
+void StreamIn(HWND window, const AnsiString& text, bool rich)
+{
+    const std::wstring wide = rich ? std::wstring() : GbkToWide(text);
+    const std::string bytes = rich ? std::string(text.c_str(), static_cast<std::size_t>(text.Length()))
+                                   : std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    std::pair<const std::string*, std::size_t> source{&bytes, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStreamBytes};
+    SendMessageW(window, EM_STREAMIN, rich ? SF_RTF : SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
 }
 
 }  // namespace
@@ -493,7 +508,7 @@ public:
         CHARRANGE range{end, end};
         SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         std::pair<const std::string*, std::size_t> source{&rtf, 0};
-        EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadRtf};
+        EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStreamBytes};
         adding_ = true;
         SendMessageW(window, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
         adding_ = false;
@@ -529,6 +544,14 @@ void TRichEdit::Publish(TClassBuilder<TRichEdit>& c)
     c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TRichEdit::ScrollBars,
            &TRichEdit::SetScrollBars);
     c.Property("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap);
+    c.Property("PlainText", &TRichEdit::PlainText, &TRichEdit::SetPlainText);
+    c.Event("OnSelectionChange", &TRichEdit::OnSelectionChange);
+    c.Event("OnProtectChange", &TRichEdit::OnProtectChange, "TRichEditProtectChange");
+    c.Event("OnResizeRequest", &TRichEdit::OnResizeRequest, "TRichEditResizeEvent");
+    c.Event("OnSaveClipboard", &TRichEdit::OnSaveClipboard, "TRichEditSaveClipboard");
+    c.Event("OnMouseWheel", &TRichEdit::OnMouseWheel, "TMouseWheelEvent");
+    c.Event("OnMouseWheelDown", &TRichEdit::OnMouseWheelDown, "TMouseWheelUpDownEvent");
+    c.Event("OnMouseWheelUp", &TRichEdit::OnMouseWheelUp, "TMouseWheelUpDownEvent");
 }
 
 TRichEdit::TRichEdit(TComponent* owner)
@@ -553,9 +576,12 @@ void TRichEdit::CreateWnd()
     TCustomMemo::CreateWnd();
     // The default limit (32K characters) would stop a log early.
     SendMessageW(handle_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED | ENM_REQUESTRESIZE);
     SendMessageW(handle_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     ApplyDefaultFormat();
+    // The window was made with the text as it is.
+    if (IsRtf(text_))
+        StreamIn(handle_, text_, !plainText_);
 }
 
 void TRichEdit::ApplyDefaultFormat()
@@ -606,7 +632,89 @@ void TRichEdit::Dispatch(TMessage& m)
     }
     if (m.Msg == CN_COMMAND && HIWORD(m.WParam) == EN_CHANGE)
         RichLines()->TextChanged();
+    if (m.Msg == CN_NOTIFY && Notified(m))
+        return;
+    if (m.Msg == WM_MOUSEWHEEL && MouseWheel(m)) {
+        m.Result = 0;
+        return;
+    }
     TCustomMemo::Dispatch(m);
+}
+
+bool TRichEdit::Notified(TMessage& m)
+{
+    // Skinning code sends small cookies where a header would be.
+    if (static_cast<ULONG_PTR>(m.LParam) < 0x10000)
+        return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(m.LParam);
+    if (header->hwndFrom != handle_)
+        return false;
+    m.Result = 0;
+    switch (header->code) {
+    case EN_SELCHANGE:
+        if (OnSelectionChange)
+            OnSelectionChange(this);
+        return true;
+    case EN_PROTECTED: {
+        const auto* change = reinterpret_cast<const ENPROTECTED*>(m.LParam);
+        bool allow = true;
+        if (OnProtectChange)
+            OnProtectChange(this, change->chrg.cpMin, change->chrg.cpMax, allow);
+        m.Result = allow ? 0 : 1;
+        return true;
+    }
+    case EN_REQUESTRESIZE: {
+        const RECT& r = reinterpret_cast<const REQRESIZE*>(m.LParam)->rc;
+        if (OnResizeRequest)
+            OnResizeRequest(this, TRect(r.left, r.top, r.right, r.bottom));
+        return true;
+    }
+    case EN_SAVECLIPBOARD: {
+        const auto* clip = reinterpret_cast<const ENSAVECLIPBOARD*>(m.LParam);
+        bool save = true;
+        if (OnSaveClipboard)
+            OnSaveClipboard(this, static_cast<int>(clip->cObjectCount), static_cast<int>(clip->cch), save);
+        m.Result = save ? 0 : 1;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TRichEdit::MouseWheel(const TMessage& m)
+{
+    const TShiftState shift = MouseShiftState(GET_KEYSTATE_WPARAM(m.WParam));
+    const int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
+    const TPoint at(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, delta, at, handled);
+    if (handled)
+        return true;
+    const TMouseWheelUpDownEvent& turned = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (turned)
+        turned(this, shift, at, handled);
+    return handled;
+}
+
+AnsiString TRichEdit::SelText()
+{
+    CHARRANGE range{};
+    SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    if (range.cpMax <= range.cpMin)
+        return AnsiString();
+    std::wstring text(static_cast<std::size_t>(range.cpMax - range.cpMin) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(handle_, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()))));
+    // The control keeps a paragraph's end as a lone CR.
+    std::wstring lines;
+    for (wchar_t c : text) {
+        lines += c;
+        if (c == L'\r')
+            lines += L'\n';
+    }
+    return WideToGbk(lines);
 }
 
 void TRichEdit::SetTextCore(const AnsiString& value)
@@ -625,6 +733,12 @@ void TRichEdit::SetTextCore(const AnsiString& value)
             throw;
         }
         clearing_ = false;
+    } else if (HandleAllocated() && IsRtf(value)) {
+        // The wide window text is never taken for rich text.
+        text_ = value;
+        settingText_ = true;
+        StreamIn(handle_, value, !plainText_);
+        settingText_ = false;
     } else {
         TCustomMemo::SetTextCore(value);
     }

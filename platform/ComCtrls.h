@@ -146,11 +146,40 @@ private:
     TColor color_ = clWindowText;
 };
 
+// The rich edit's events: text marked protected is about to change (clear
+// AllowChange to refuse); the content wants another size; the control goes
+// while the clipboard holds its data (clear SaveClipboard to drop it); the
+// wheel turned (set Handled to keep the control from scrolling).
+using TRichEditProtectChange = TClosure<void(TObject* Sender, int StartPos, int EndPos, bool& AllowChange)>;
+using TRichEditResizeEvent = TClosure<void(TObject* Sender, TRect Rect)>;
+using TRichEditSaveClipboard = TClosure<void(TObject* Sender, int NumObjects, int NumChars, bool& SaveClipboard)>;
+using TMouseWheelEvent =
+    TClosure<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = TClosure<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
 class TRichEdit : public TCustomMemo {
     PLATFORM_CLASS(TRichEdit, TCustomMemo)
 public:
     explicit TRichEdit(TComponent* owner);
     ~TRichEdit() override;
+
+    // Text given to the control (Text, Lines) is taken as it is; without
+    // it a text that begins "{\rtf" is read as rich text.
+    bool PlainText() const { return plainText_; }
+    void SetPlainText(bool value) { plainText_ = value; }
+    // The selection's text, its line breaks as CR LF.
+    AnsiString SelText();
+
+    TNotifyEvent OnSelectionChange;
+    TRichEditProtectChange OnProtectChange;
+    TRichEditResizeEvent OnResizeRequest;
+    TRichEditSaveClipboard OnSaveClipboard;
+    // OnMouseWheel first; unless it handles the turn, OnMouseWheelDown
+    // (towards the user) or OnMouseWheelUp. MousePos is in screen
+    // coordinates.
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 
     // Lines->Add appends a line at the end in SelAttributes' colour and
     // scrolls it into view; lines added in one go reach the window together
@@ -174,6 +203,11 @@ private:
     class RichStrings;
     RichStrings* RichLines() const;
     void ApplyDefaultFormat();
+    // A notification of the control's own (EN_...); false for others.
+    bool Notified(TMessage& message);
+    // True when a handler took the turn.
+    bool MouseWheel(const TMessage& message);
+    bool plainText_ = false;
 
     std::unique_ptr<TTextAttributes> selAttributes_;
     std::unique_ptr<TTextAttributes> defAttributes_;

@@ -80,6 +80,8 @@ LPCWSTR CursorResource(TCursor cursor)
 
 bool IsWindowed(const TControl* control) { return dynamic_cast<const TWinControl*>(control) != nullptr; }
 
+}  // namespace
+
 TShiftState MouseShiftState(WPARAM keys)
 {
     TShiftState shift;
@@ -91,8 +93,6 @@ TShiftState MouseShiftState(WPARAM keys)
     if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
     return shift;
 }
-
-}  // namespace
 
 TShiftState KeyboardShiftState()
 {

@@ -41,6 +41,8 @@ using TKeyPressEvent = TClosure<void(TObject* Sender, char& Key)>;
 
 // The shift state of a key message's moment.
 TShiftState KeyboardShiftState();
+// The shift state of a mouse message's key flags (Alt as it is now).
+TShiftState MouseShiftState(WPARAM keys);
 
 // Mouse pointer shapes; form descriptions may write the identifiers.
 using TCursor = int;

@@ -376,11 +376,14 @@ bool TSkinTrackBar::DrawTrack(const NMCUSTOMDRAW& draw)
 {
     RECT channel{};
     SendMessageW(handle_, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
-    const bool vertical = Vertical();
+    // A vertical bar without a picture of its own takes the horizontal
+    // one, drawn the horizontal way over the channel as the bar gives it.
+    const bool vertical = Vertical() && HasMap(skinData_->TrackVert.get());
     const TDataSkinObject* element = vertical ? skinData_->TrackVert.get() : skinData_->Track.get();
     if (!HasMap(element))
         return false;
-    const TRect r = UprightChannel(channel, vertical);
+    const TRect r = vertical ? UprightChannel(channel, true)
+                             : TRect(channel.left, channel.top, channel.right, channel.bottom);
     TBitmap* map = element->Map.get();
     HDC source = map->Canvas()->Handle();
     const int w = map->Width(), h = map->Height();

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,190 @@ TEST_F(RichEditTest, TextAndFocusWorkAsInTheValidatingEdit)
     EXPECT_EQ(GetFocus(), edit->InplaceEdit()->Handle());
     EXPECT_TRUE(edit->Focused());
     EXPECT_EQ(form->ActiveControl(), edit);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the rich edit's own events and text ------------------------------------------------------
+
+struct RichEvents {
+    std::vector<std::string> seen;
+    bool allowProtected = true;
+    bool handleWheel = false;
+    TRect resize;
+    void Selection(TObject*) { seen.push_back("selection"); }
+    void Protect(TObject*, int start, int end, bool& allow)
+    {
+        seen.push_back("protect " + std::to_string(start) + "-" + std::to_string(end));
+        allow = allowProtected;
+    }
+    void Resize(TObject*, TRect r)
+    {
+        seen.push_back("resize");
+        resize = r;
+    }
+    void Wheel(TObject*, TShiftState, int delta, TPoint, bool& handled)
+    {
+        seen.push_back("wheel " + std::to_string(delta));
+        handled = handleWheel;
+    }
+    void WheelDown(TObject*, TShiftState, TPoint, bool&) { seen.push_back("down"); }
+    void WheelUp(TObject*, TShiftState, TPoint, bool&) { seen.push_back("up"); }
+    bool Saw(const std::string& what) const { return std::find(seen.begin(), seen.end(), what) != seen.end(); }
+};
+
+TEST_F(RichEditTest, SelectionAndItsTextFollowTheControl)
+{
+    RichEvents events;
+    edit->SetOnSelectionChange(TNotifyEvent(&events, &RichEvents::Selection));
+    edit->SetText("first\r\nsecond");
+    HWND inner = edit->InplaceEdit()->Handle();
+    events.seen.clear();
+    SendMessageW(inner, EM_SETSEL, 3, 9);
+    EXPECT_TRUE(events.Saw("selection"));
+    EXPECT_EQ(edit->SelText(), AnsiString("st\r\nsec"));
+    struct Case {
+        int size;
+        const char* buffer;
+        int copied;
+    } const cases[] = {{100, "st\r\nsec", 7}, {4, "st\r", 3}, {1, "", 0}};
+    for (const Case& c : cases) {
+        char buffer[100];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(edit->GetSelTextBuf(buffer, c.size), c.copied) << c.size;
+        EXPECT_STREQ(buffer, c.buffer) << c.size;
+    }
+    char untouched = 'x';
+    EXPECT_EQ(edit->GetSelTextBuf(&untouched, 0), 0);
+    EXPECT_EQ(untouched, 'x');
+}
+
+// Wine's rich edit sends neither EN_PROTECTED nor EN_SAVECLIPBOARD (see the
+// platform notes): the two come here as the control sends them on Windows,
+// to its parent, which hands them back to the control.
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code)
+{
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header.code = code;
+    return SendMessageW(GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+TEST_F(RichEditTest, ProtectedTextAsksBeforeItChanges)
+{
+    RichEvents events;
+    edit->SetOnProtectChange(TRichEditProtectChange(&events, &RichEvents::Protect));
+    HWND inner = edit->InplaceEdit()->Handle();
+    for (bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        events.allowProtected = allow;
+        events.seen.clear();
+        ENPROTECTED change{};
+        change.msg = WM_KEYDOWN;
+        change.wParam = VK_DELETE;
+        change.chrg = {1, 2};
+        EXPECT_EQ(NotifyParent(inner, change.nmhdr, EN_PROTECTED), allow ? 0 : 1);
+        EXPECT_TRUE(events.Saw("protect 1-2"));
+    }
+}
+
+TEST_F(RichEditTest, AResizeRequestReportsTheContentsRectangle)
+{
+    RichEvents events;
+    edit->SetOnResizeRequest(TRichEditResizeEvent(&events, &RichEvents::Resize));
+    edit->SetText("one\r\ntwo\r\nthree\r\nfour");
+    events.seen.clear();
+    SendMessageW(edit->InplaceEdit()->Handle(), EM_REQUESTRESIZE, 0, 0);
+    ASSERT_TRUE(events.Saw("resize"));
+    EXPECT_GT(events.resize.Height(), 3 * 8) << "four lines high";
+}
+
+TEST_F(RichEditTest, TheWheelIsReportedAndAHandledTurnDoesNotScroll)
+{
+    RichEvents events;
+    edit->SetOnMouseWheel(TMouseWheelEvent(&events, &RichEvents::Wheel));
+    edit->SetOnMouseWheelDown(TMouseWheelUpDownEvent(&events, &RichEvents::WheelDown));
+    edit->SetOnMouseWheelUp(TMouseWheelUpDownEvent(&events, &RichEvents::WheelUp));
+    AnsiString text;
+    for (int i = 0; i < 60; ++i)
+        text += AnsiString("line ") + IntToStr(i) + "\r\n";
+    edit->SetText(text);
+    HWND inner = edit->InplaceEdit()->Handle();
+    SetForegroundWindow(form->Handle());
+    edit->SetFocus();
+    RECT r;
+    GetWindowRect(inner, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PumpFor(30);
+    struct Case {
+        DWORD turn;
+        bool handled;
+        const char* after;
+        bool scrolls;
+    } const cases[] = {
+        {static_cast<DWORD>(-WHEEL_DELTA), true, nullptr, false},
+        {static_cast<DWORD>(-WHEEL_DELTA), false, "down", true},
+        {static_cast<DWORD>(WHEEL_DELTA), false, "up", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.turn)) + (c.handled ? " handled" : ""));
+        SendMessageW(inner, WM_VSCROLL, SB_TOP, 0);
+        if (static_cast<int>(c.turn) > 0)
+            SendMessageW(inner, WM_VSCROLL, SB_PAGEDOWN, 0);
+        PumpFor(20);
+        const int before = GetScrollPos(inner, SB_VERT);
+        events.seen.clear();
+        events.handleWheel = c.handled;
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        input.mi.mouseData = c.turn;
+        SendInput(1, &input, sizeof(INPUT));
+        PumpFor(80);
+        ASSERT_FALSE(events.seen.empty());
+        EXPECT_EQ(events.seen[0], "wheel " + std::to_string(static_cast<int>(c.turn)));
+        if (c.after)
+            EXPECT_TRUE(events.Saw(c.after));
+        else
+            EXPECT_EQ(events.seen.size(), 1u) << "a handled turn goes no further";
+        EXPECT_EQ(GetScrollPos(inner, SB_VERT) != before, c.scrolls);
+    }
+}
+
+TEST_F(RichEditTest, ClosingWithItsTextOnTheClipboardAsksWhetherToKeepIt)
+{
+    struct Clip {
+        std::vector<std::pair<int, int>> calls;
+        bool keep = true;
+        void Save(TObject*, int objects, int chars, bool& save)
+        {
+            calls.push_back({objects, chars});
+            save = keep;
+        }
+    } clip;
+    edit->SetOnSaveClipboard(TRichEditSaveClipboard(&clip, &Clip::Save));
+    for (bool keep : {true, false}) {
+        clip.keep = keep;
+        ENSAVECLIPBOARD closing{};
+        closing.cObjectCount = 1;
+        closing.cch = 6;
+        EXPECT_EQ(NotifyParent(edit->InplaceEdit()->Handle(), closing.nmhdr, EN_SAVECLIPBOARD), keep ? 0 : 1);
+    }
+    EXPECT_EQ(clip.calls, (std::vector<std::pair<int, int>>{{1, 6}, {1, 6}}));
+}
+
+TEST_F(RichEditTest, RichTextIsReadUnlessPlainTextIsOn)
+{
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "rich");
+        edit->SetPlainText(plain);
+        EXPECT_EQ(edit->PlainText(), plain);
+        edit->SetText("{\\rtf1 Hello}");
+        EXPECT_EQ(edit->InplaceEdit()->Text(), AnsiString(plain ? "{\\rtf1 Hello}" : "Hello"));
+        edit->SetText("");
+    }
 }
 
 }  // namespace

@@ -161,6 +161,17 @@ TEST_F(PanelTest, AnInnerBevelSitsInsideTheOuterOne)
     EXPECT_EQ(painted.At(78, 38), Rgb(clLime));
 }
 
+TEST_F(PanelTest, AnInnerBevelAloneLiesAtTheEdge)
+{
+    panel->SetBevelOuter(bvNone);
+    panel->SetBevelInner(bvLowered);
+    panel->Colors()->SetHighlightColor(clLime);
+    panel->Colors()->SetShadowColor(clNavy);
+    PaintedPixels painted(panel->Handle(), 80, 40);
+    EXPECT_EQ(painted.At(0, 0), Rgb(clNavy));
+    EXPECT_EQ(painted.At(79, 39), Rgb(clLime));
+}
+
 TEST_F(PanelTest, ANewBevelColourRepaintsAtOnce)
 {
     panel->SetBevelOuter(bvRaised);

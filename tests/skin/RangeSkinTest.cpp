@@ -481,6 +481,31 @@ TEST_F(TrackBarSkinTest, ChannelAndThumbComeFromTheSkinInBothOrientations)
     }
 }
 
+// A vertical bar in a skin without its own channel and thumb pictures
+// takes the horizontal ones: the channel picture drawn the horizontal way
+// over the channel the bar gives, the thumb from the horizontal thumb.
+TEST_F(TrackBarSkinTest, AVerticalBarWithoutItsOwnPicturesTakesTheHorizontalOnes)
+{
+    WithoutElement<TDataSkinObject> noChannel(ProbeData().TrackVert);
+    WithoutElement<TDataSkinObject> noThumb(ProbeData().TrackThumbVert);
+    TTrackBar* bar = NewBar(trVertical, 20);
+    bar->SetPosition(5);
+    ShowAndSettle();
+    Attach<TSkinTrackBar>(bar);
+    bar->Invalidate();
+    PumpFor(30);
+    const RECT t = ThumbRect(bar);
+    EXPECT_EQ(Hit(bar->Handle(), (t.left + t.right) / 2, (t.top + t.bottom) / 2),
+              std::make_pair(ProbeElementId("Trackbar.ThumbHorz", "Image"), 2));
+    const RECT c = ChannelRect(bar);
+    const int track = ProbeElementId("Track", "Image");
+    const int h = ProbeData().Track->Map->Height();
+    // The left end of the picture, half the channel's height down.
+    const int y = c.top + (c.bottom - c.top > h ? (c.bottom - c.top) / 2 : 0);
+    EXPECT_EQ(Hit(bar->Handle(), c.left, y + h / 2).first, track);
+    delete bar;
+}
+
 TEST_F(TrackBarSkinTest, DraggingAndKeysMoveItExactlyAsTheNativeOne)
 {
     for (TTrackBarOrientation orientation : {trHorizontal, trVertical}) {
