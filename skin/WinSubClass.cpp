@@ -155,6 +155,11 @@ void FillColor(HDC dc, const TRect& r, TColor colour)
     DeleteObject(brush);
 }
 
+TColor ControlTextColour(TColor fontColour, TColor skinColour)
+{
+    return fontColour == clWindowText || fontColour == clBtnText ? skinColour : fontColour;
+}
+
 // ---- the class-library control's WindowProc ----------------------------------------------
 
 // Stands in a control's WindowProc chain for a control skin. Owned by the
@@ -732,7 +737,7 @@ HFONT TSkinButton::CaptionFont(int frame, TColor& colour) const
     HFONT font = nullptr;
     if (auto* controlFont = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()))) {
         font = controlFont->Handle();
-        colour = controlFont->Color();
+        colour = ControlTextColour(controlFont->Color(), colour);
     } else if (!control_) {
         font = reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
     }

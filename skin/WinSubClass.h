@@ -125,6 +125,11 @@ TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* m
 // kinds and missing properties are left alone.
 void SetProperty(TObject* object, const AnsiString& name, const AnsiString& value);
 void FillColor(HDC dc, const TRect& r, TColor colour);
+// The colour a caption is drawn in on the skin's faces: the control's own
+// font colour when it was given one, the skin's text colour when the font
+// keeps the system's default text colour (which a dark skin's faces would
+// swallow).
+TColor ControlTextColour(TColor fontColour, TColor skinColour);
 // An element's fixed edges as the painters take them: Left, Top, Right and
 // Bottom widths.
 TRect ElementMargins(const TDataSkinObject& element);

@@ -87,7 +87,7 @@ void TSkinGroupBox::DrawControl(HDC dc, const TRect& r)
     TColor textColour = skinData_->Colors[csButtonText];
     if (auto* controlFont = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()))) {
         font = controlFont->Handle();
-        textColour = controlFont->Color();
+        textColour = ControlTextColour(controlFont->Color(), textColour);
     }
     SelectedFont selected(target, font);
     const int h = TextHeight(target, caption);

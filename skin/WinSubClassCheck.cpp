@@ -166,7 +166,9 @@ void TSkinCheckRadio::DrawCaption(HDC dc, const TRect& area, bool enabled)
     else
         flags = CheckBiDi(flags);
     HGDIOBJ oldFont = font ? SelectObject(dc, font->Handle()) : nullptr;
-    const COLORREF oldText = SetTextColor(dc, ColorToRGB(enabled ? (font ? font->Color() : clWindowText) : clBtnShadow));
+    const COLORREF oldText = SetTextColor(
+        dc, ColorToRGB(enabled ? ControlTextColour(font ? font->Color() : clWindowText, skinData_->Colors[csButtonText])
+                               : clBtnShadow));
     const COLORREF oldBack = SetBkColor(dc, ColorToRGB(skinData_->Colors[csButtonFace]));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 

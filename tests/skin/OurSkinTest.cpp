@@ -1,4 +1,4 @@
-// Our own skin and the probe skin through the skin component: every element
+// Our own skins and the probe skin through the skin component: every element
 // the program's windows use is there with the frame count the element table
 // expects, and the program's bitmaps give the grooves and menu glyphs.
 #include "WinSkinData.h"
@@ -103,7 +103,7 @@ TEST_P(EverySkin, LoadsEveryElementWithItsFrameCount)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Packages, EverySkin, testing::Values(QINGSHAN_PACKAGE, PROBE_PACKAGE));
+INSTANTIATE_TEST_SUITE_P(Packages, EverySkin, testing::Values(QINGSHAN_PACKAGE, YEMO_PACKAGE, PROBE_PACKAGE));
 
 TEST(OurSkin, IsNamedAndGivesTheCaptionColourOfItsTopBorder)
 {

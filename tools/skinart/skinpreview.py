@@ -1,10 +1,12 @@
-"""Composes a preview of the Qingshan skin: a mock window built from the
+"""Composes a preview of one of our skins: a mock window built from the
 skin's pictures the way the skin engine cuts and stretches them (caption
 and frame, menu bar, title buttons, tabs, push buttons in their states,
 check and radio boxes, a group box, edits, a progress bar, scroll bars, a
 header, a status bar and a popup menu), and a smaller inactive window below.
 Text is shown as grey bars: the preview is for the pictures, not the fonts.
 """
+
+import types
 
 from skinart import Canvas, frame_of, nine_slice, rounded_rect
 
@@ -123,7 +125,7 @@ def _contents(canvas, art, skin, client):
     # A list with a header and scroll bars.
     lx, ly, lw, lh = page[0] + 12, gy + gh + 14, page[2] - page[0] - 24, page[3] - gy - gh - 26
     canvas.fill(lx, ly, lx + lw, ly + lh, skin.PALETTE["line"])
-    canvas.fill(lx + 1, ly + 1, lx + lw - 1, ly + lh - 1, (255, 255, 255))
+    canvas.fill(lx + 1, ly + 1, lx + lw - 1, ly + lh - 1, skin.PALETTE["window"])
     for i, (cw, frame) in enumerate(((120, 1), (110, 2), (lw - 2 - 230 - 17, 1))):
         hx = lx + 1 + sum((120, 110)[:i])
         canvas.paste(_piece(art, "headerbar.bmp", frame, 2, cw, 22, (2, 2, 2, 3)), hx, ly + 1)
@@ -161,9 +163,11 @@ def _contents(canvas, art, skin, client):
     canvas.paste(frame_of(art["extraimages.bmp"], 5, 5), right - 13, bottom - 13, transparent=True)
 
 
-def compose(art, skin):
-    """The preview picture from the skin's pictures (by file name) and the
-    generator module `skin` (its palette and geometry)."""
+def compose(art, geometry, palette):
+    """The preview picture from the skin's pictures (by file name), the
+    module of their sizes (`geometry`) and the skin's palette."""
+    skin = types.SimpleNamespace(PALETTE=palette, **{name: getattr(geometry, name) for name in (
+        "BORDER", "CAPTION", "TOP_END", "TITLE_BUTTON_Y", "MENUBAR")})
     width, height = 640, 470
     canvas = Canvas(width + 40, height + 140, DESKTOP)
     client = _window(canvas, art, skin, 20, 20, width, height, True)
