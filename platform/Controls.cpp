@@ -703,9 +703,7 @@ void TWinControl::CreateWnd()
     TWinControl* outer = creatingControl;
     creatingControl = this;
     HMENU id = (params.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)) : nullptr;
-    HWND window = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style,
-                                  params.X, params.Y, params.Width, params.Height, params.WndParent, id,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowHandle(params, id);
     creatingControl = outer;
     if (!window)
         throw EOutOfResources(Format("Error creating window of %s", ClassName()));
@@ -715,6 +713,15 @@ void TWinControl::CreateWnd()
         child->CreateHandle();
 }
 
+HWND TWinControl::CreateWindowHandle(const TCreateParams& params, HMENU id)
+{
+    return CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style, params.X,
+                           params.Y, params.Width, params.Height, params.WndParent, id, GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+void TWinControl::DestroyWindowHandle(HWND window) { DestroyWindow(window); }
+
 void TWinControl::DestroyWnd()
 {
     text_ = GetText();
@@ -722,7 +729,7 @@ void TWinControl::DestroyWnd()
     // starts with the mouse outside, so its first move reports an enter.
     ForgetMouse();
     HWND window = handle_;
-    DestroyWindow(window);
+    DestroyWindowHandle(window);
     if (handle_ == window) {
         RemovePropW(window, AtomName().c_str());
         handle_ = nullptr;

@@ -330,7 +330,12 @@ protected:
     // Copies a system window class (L"BUTTON", ...) under our class name.
     void CreateSubClass(TCreateParams& params, const wchar_t* systemClass);
     virtual void CreateWnd();
+    // Makes the window CreateWnd asked for (an MDI child asks its client).
+    virtual HWND CreateWindowHandle(const TCreateParams& params, HMENU id);
     virtual void DestroyWnd();
+    // Destroys the window DestroyWnd lets go (an MDI child through its
+    // client).
+    virtual void DestroyWindowHandle(HWND window);
     // The height the window is made with (a combo box adds its list).
     virtual int WindowHeight() const { return height_; }
     void CreateHandle();

@@ -137,6 +137,12 @@ void TCustomForm::Publish(TClassBuilder<TCustomForm>& c)
            {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
             "poMainFormCenter", "poOwnerFormCenter"},
            &TCustomForm::Position, &TCustomForm::SetPosition);
+    c.Enum("FormStyle", "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}, &TCustomForm::FormStyle,
+           &TCustomForm::SetFormStyle);
+    c.Enum("WindowState", "TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}, &TCustomForm::WindowState,
+           &TCustomForm::SetWindowState);
+    c.Enum("TileMode", "TTileMode", {"tbHorizontal", "tbVertical"}, &TCustomForm::TileMode, &TCustomForm::SetTileMode);
+    c.Property("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll);
     c.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     c.Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
     c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
@@ -215,6 +221,261 @@ void TCustomForm::CreateParams(TCreateParams& params)
         params.ExStyle |= WS_EX_APPWINDOW;
     if (position_ == poDefault || position_ == poDefaultPosOnly)
         params.X = params.Y = CW_USEDEFAULT;
+    if (formStyle_ == fsStayOnTop)
+        params.ExStyle |= WS_EX_TOPMOST;
+    if (formStyle_ == fsMDIChild) {
+        params.Style = (params.Style & ~WS_POPUP) | WS_CHILD;
+        params.ExStyle = (params.ExStyle & ~WS_EX_APPWINDOW) | WS_EX_MDICHILD;
+        params.WndParent = MDIFrame()->ClientHandle();
+    }
+}
+
+TCustomForm* TCustomForm::MDIFrame() const
+{
+    TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+    if (!frame || frame == this || frame->FormStyle() != fsMDIForm)
+        throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+    frame->HandleNeeded();
+    return frame;
+}
+
+HWND TCustomForm::CreateWindowHandle(const TCreateParams& params, HMENU id)
+{
+    if (formStyle_ != fsMDIChild)
+        return TCustomControl::CreateWindowHandle(params, id);
+    // The MDI client makes its children itself, and keeps their list.
+    MDICREATESTRUCTW create{};
+    create.szClass = params.WinClassName.c_str();
+    create.szTitle = params.Caption.c_str();
+    create.hOwner = GetModuleHandleW(nullptr);
+    create.x = params.X;
+    create.y = params.Y;
+    create.cx = params.Width;
+    create.cy = params.Height;
+    create.style = params.Style;
+    return reinterpret_cast<HWND>(
+        SendMessageW(params.WndParent, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+}
+
+void TCustomForm::DestroyWnd()
+{
+    // A child's menu leaves its frame's.
+    if (formStyle_ == fsMDIChild && menu_)
+        if (TCustomForm* frame = Application ? Application->MainForm() : nullptr)
+            if (frame->menu_ && frame->menu_->Merged() == menu_)
+                frame->MergeChildMenu(nullptr);
+    TCustomControl::DestroyWnd();
+    clientHandle_ = nullptr;
+}
+
+void TCustomForm::DestroyWindowHandle(HWND window)
+{
+    // An MDI child leaves through its client, which then activates another.
+    HWND client = formStyle_ == fsMDIChild ? GetParent(window) : nullptr;
+    if (client)
+        SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+    else
+        DestroyWindow(window);
+}
+
+void TCustomForm::DefaultHandler(TMessage& m)
+{
+    if (!handle_) {
+        m.Result = 0;
+        return;
+    }
+    if (formStyle_ == fsMDIForm)
+        m.Result = DefFrameProcW(handle_, clientHandle_, m.Msg, m.WParam, m.LParam);
+    else if (formStyle_ == fsMDIChild)
+        m.Result = DefMDIChildProcW(handle_, m.Msg, m.WParam, m.LParam);
+    else
+        TCustomControl::DefaultHandler(m);
+}
+
+void TCustomForm::CreateMDIClient()
+{
+    CLIENTCREATESTRUCT create{};
+    create.idFirstChild = 0xFF00;
+    const TRect client = TCustomControl::ClientRect();
+    clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL,
+                                    0, 0, client.Width(), client.Height(), handle_, nullptr, GetModuleHandleW(nullptr),
+                                    &create);
+    if (!clientHandle_)
+        throw EOutOfResources("Error creating the MDI client window");
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value)
+{
+    if (formStyle_ == value)
+        return;
+    formStyle_ = value;
+    RecreateWnd();
+}
+
+TWindowState TCustomForm::WindowState() const
+{
+    if (!handle_)
+        return windowState_;
+    if (IsZoomed(handle_))
+        return wsMaximized;
+    return IsIconic(handle_) ? wsMinimized : wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState value)
+{
+    windowState_ = value;
+    if (!handle_ || !IsWindowVisible(handle_))
+        return;
+    static const int kShow[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    HWND client = formStyle_ == fsMDIChild ? GetParent(handle_) : nullptr;
+    if (client && value == wsMaximized)
+        SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(handle_), 0);
+    else if (client && value == wsNormal)
+        SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(handle_), 0);
+    else
+        ShowWindow(handle_, kShow[value]);
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const
+{
+    if (formStyle_ != fsMDIForm || !clientHandle_)
+        return nullptr;
+    auto child = reinterpret_cast<HWND>(SendMessageW(clientHandle_, WM_MDIGETACTIVE, 0, 0));
+    return dynamic_cast<TCustomForm*>(FindControl(child));
+}
+
+namespace {
+std::vector<TCustomForm*> ChildrenOf(HWND client)
+{
+    std::vector<TCustomForm*> children;
+    if (!client)
+        return children;
+    for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (auto* form = dynamic_cast<TCustomForm*>(FindControl(w)); form && form->FormStyle() == fsMDIChild)
+            children.push_back(form);
+    return children;
+}
+}  // namespace
+
+int TCustomForm::MDIChildCount() const { return static_cast<int>(ChildrenOf(clientHandle_).size()); }
+
+TCustomForm* TCustomForm::MDIChildren(int index) const
+{
+    const std::vector<TCustomForm*> children = ChildrenOf(clientHandle_);
+    if (index < 0 || index >= static_cast<int>(children.size()))
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return children[static_cast<std::size_t>(index)];
+}
+
+void TCustomForm::Tile()
+{
+    if (clientHandle_)
+        SendMessageW(clientHandle_, WM_MDITILE, tileMode_ == tbHorizontal ? MDITILE_HORIZONTAL : MDITILE_VERTICAL, 0);
+}
+
+void TCustomForm::Cascade()
+{
+    if (clientHandle_)
+        SendMessageW(clientHandle_, WM_MDICASCADE, 0, 0);
+}
+
+void TCustomForm::SetAutoScroll(bool value)
+{
+    autoScroll_ = value;
+    UpdateScrollBars();
+}
+
+void TCustomForm::UpdateScrollBars()
+{
+    // Showing a bar resizes the client area, which asks again.
+    if (!handle_ || clientHandle_ || updatingScrollBars_)
+        return;
+    updatingScrollBars_ = true;
+    int extent[2] = {0, 0};
+    for (int i = 0; i < ControlCount() && autoScroll_; ++i) {
+        TControl* control = Controls(i);
+        if (!control->Visible())
+            continue;
+        extent[0] = std::max(extent[0], control->Left() + control->Width() + scrolled_[0]);
+        extent[1] = std::max(extent[1], control->Top() + control->Height() + scrolled_[1]);
+    }
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        const TRect client = ClientRect();
+        const int page = bar == SB_HORZ ? client.Width() : client.Height();
+        // Within the page the bar goes (the system hides it) and the
+        // controls come back to their place.
+        const int position = extent[bar] > page ? std::min(scrolled_[bar], extent[bar] - page) : 0;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = std::max(extent[bar] - 1, 0);
+        info.nPage = static_cast<UINT>(std::max(page, 0));
+        info.nPos = position;
+        SetScrollInfo(handle_, bar, &info, TRUE);
+        ScrollControls(bar, position);
+    }
+    updatingScrollBars_ = false;
+}
+
+void TCustomForm::ScrollControls(int bar, int position)
+{
+    const int delta = position - scrolled_[bar];
+    if (!delta)
+        return;
+    scrolled_[bar] = position;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (bar == SB_HORZ)
+            c->SetBounds(c->Left() - delta, c->Top(), c->Width(), c->Height());
+        else
+            c->SetBounds(c->Left(), c->Top() - delta, c->Width(), c->Height());
+    }
+    Invalidate();
+}
+
+void TCustomForm::Scrolled(TMessage& m, int bar)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(handle_, bar, &info);
+    int position = info.nPos;
+    switch (LOWORD(m.WParam)) {
+    case SB_LINEUP: position -= 8; break;
+    case SB_LINEDOWN: position += 8; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: break;
+    }
+    position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1));
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(handle_, bar, &info, TRUE);
+    ScrollControls(bar, position);
+    m.Result = 0;
+}
+
+void TCustomForm::MergeChildMenu(TCustomForm* child)
+{
+    if (!menu_)
+        return;
+    menu_->Merge(child ? child->Menu() : nullptr);
+}
+
+void TCustomForm::MDIActivated(TMessage& m)
+{
+    TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+    if (!frame || frame->FormStyle() != fsMDIForm)
+        return;
+    if (reinterpret_cast<HWND>(m.LParam) == handle_)
+        frame->MergeChildMenu(this);
+    else if (reinterpret_cast<HWND>(m.WParam) == handle_ && !m.LParam)
+        frame->MergeChildMenu(nullptr);
 }
 
 void TCustomForm::CreateWnd()
@@ -226,7 +487,10 @@ void TCustomForm::CreateWnd()
     const TRect designed = ClientRect();
     anchorsHeld_ = true;
     TCustomControl::CreateWnd();
-    if (menu_) {
+    if (formStyle_ == fsMDIForm)
+        CreateMDIClient();
+    // A child's menu shows merged into its frame's.
+    if (menu_ && formStyle_ != fsMDIChild) {
         menu_->SetWindowHandle(handle_);
         ::SetMenu(handle_, menu_->Handle());
     }
@@ -304,7 +568,7 @@ void TCustomForm::SetMenu(TMainMenu* menu)
         TRect client = ClientRect();
         SetAnchoredSize(client.Width(), client.Height());
     }
-    if (handle_) {
+    if (handle_ && formStyle_ != fsMDIChild) {
         if (menu_)
             menu_->SetWindowHandle(handle_);
         ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
@@ -382,12 +646,31 @@ void TCustomForm::Dispatch(TMessage& m)
         break;
     }
     case CM_MENUCHANGED:
-        if (handle_) {
+        // A frame's menu goes through its MDI client, which keeps a
+        // maximised child's buttons in it.
+        if (handle_ && clientHandle_)
+            SendMessageW(clientHandle_, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu_ ? menu_->Handle() : nullptr), 0);
+        else if (handle_ && formStyle_ != fsMDIChild)
             ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+        if (handle_)
             DrawMenuBar(handle_);
-        }
         m.Result = 0;
         return;
+    case WM_MDIACTIVATE:
+        DefaultHandler(m);
+        MDIActivated(m);
+        return;
+    case WM_SIZE:
+        DefaultHandler(m);
+        UpdateScrollBars();
+        return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (m.LParam == 0) {
+            Scrolled(m, m.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT);
+            return;
+        }
+        break;
     case CM_DIALOGKEY:
         DialogKey(m);
         return;
@@ -498,7 +781,12 @@ void TCustomForm::ShowOrHide()
         if (!placed_)
             PlaceOnScreen();
         ShowWindow(handle_, SW_SHOW);
-        SetForegroundWindow(handle_);
+        if (formStyle_ == fsMDIChild)
+            SendMessageW(GetParent(handle_), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle_), 0);
+        else
+            SetForegroundWindow(handle_);
+        if (windowState_ != wsNormal)
+            SetWindowState(windowState_);
         if (OnShow)
             OnShow(this);
     } else if (handle_) {
@@ -521,6 +809,9 @@ void TCustomForm::Close()
     if (!CloseQuery())
         return;
     TCloseAction action = (!modal_ && Application && Application->MainForm() == this) ? caFree : caHide;
+    // A document closed stays in its frame as an icon, unless it may not.
+    if (formStyle_ == fsMDIChild)
+        action = borderIcons_.Contains(biMinimize) ? caMinimize : caNone;
     if (OnClose)
         OnClose(this, action);
     if (action == caNone)
@@ -809,7 +1100,7 @@ bool TApplication::ProcessMessage(MSG& msg)
 
 bool TApplication::IsKeyMessage(MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR)
         return false;
     TWinControl* control = nullptr;
     for (HWND window = msg.hwnd; window && !control; window = GetParent(window))
@@ -817,6 +1108,10 @@ bool TApplication::IsKeyMessage(MSG& msg)
     auto* form = dynamic_cast<TCustomForm*>(GetParentForm(control));
     if (!form)
         return false;
+    // Alt+letter goes to the form first (its menu's accelerators); what it
+    // takes the system never sees.
+    if (msg.message == WM_SYSCHAR)
+        return form->Perform(CM_DIALOGCHAR, msg.wParam, msg.lParam) != 0;
     WORD key = static_cast<WORD>(msg.wParam);
     if (form->Menu() && form->Menu()->IsShortCut(key, KeyboardShiftState()))
         return true;

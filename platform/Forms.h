@@ -30,6 +30,11 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Set<TBorderIcon>;
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// A multi-document frame (fsMDIForm) holds its documents (fsMDIChild) in
+// its MDI client window; fsStayOnTop stays above other windows.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TTileMode { tbHorizontal, tbVertical };
 using TCloseEvent = TClosure<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TClosure<void(TObject* Sender, bool& CanClose)>;
 
@@ -65,6 +70,18 @@ public:
     void SetBorderStyle(TFormBorderStyle value);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons value);
+    // Set before the window exists (as a form description does); the
+    // window is made anew when it changes later.
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle value);
+    // Read from the window once it exists.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState value);
+    // Scroll bars appear when a control lies beyond the client area. Off
+    // unless a description or the program asks for it: the program's
+    // windows are laid out to fit.
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool value);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition value) { position_ = value; }
     TIcon* Icon() const { return icon_.get(); }
@@ -76,6 +93,20 @@ public:
     // itself this way.
     void SetFocusedControl(TWinControl* control);
     bool Active() const;
+
+    // ---- a multi-document frame (fsMDIForm) ----
+    // The MDI client window that holds the children; nullptr for other
+    // forms and before the window exists.
+    HWND ClientHandle() const { return clientHandle_; }
+    // The child the MDI client has active; nullptr when none.
+    TCustomForm* ActiveMDIChild() const;
+    // The children, the active one first (the MDI client's order).
+    int MDIChildCount() const;
+    TCustomForm* MDIChildren(int index) const;
+    TTileMode TileMode() const { return tileMode_; }
+    void SetTileMode(TTileMode value) { tileMode_ = value; }
+    void Tile();
+    void Cascade();
 
     TRect ClientRect() override;
     void SetClientSize(int width, int height) override;
@@ -93,6 +124,10 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    HWND CreateWindowHandle(const TCreateParams& params, HMENU id) override;
+    void DestroyWnd() override;
+    void DestroyWindowHandle(HWND window) override;
+    void DefaultHandler(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -103,11 +138,31 @@ private:
     void IconChanged(TObject*);
     // Frame sizes of a window of this form's style, before it exists.
     TRect FrameEstimate() const;
+    // The frame an MDI child goes into: the application's main form when
+    // it is an MDI frame. Raises EInvalidOperation when there is none.
+    TCustomForm* MDIFrame() const;
+    void CreateMDIClient();
+    // The frame's menu with the active child's merged in (nullptr: none).
+    void MergeChildMenu(TCustomForm* child);
+    void MDIActivated(TMessage& message);
+    void UpdateScrollBars();
+    void Scrolled(TMessage& message, int bar);
+    // Moves the controls so that position of the bar's range is at the
+    // client area's edge.
+    void ScrollControls(int bar, int position);
 
     TMainMenu* menu_ = nullptr;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
     TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
+    TWindowState windowState_ = wsNormal;
+    TTileMode tileMode_ = tbHorizontal;
+    bool autoScroll_ = false;
+    // How far the controls are scrolled (horizontal, vertical).
+    int scrolled_[2] = {0, 0};
+    bool updatingScrollBars_ = false;
+    HWND clientHandle_ = nullptr;
     std::unique_ptr<TIcon> icon_;
     TWinControl* activeControl_ = nullptr;
     TModalResult modalResult_ = mrNone;

@@ -114,6 +114,7 @@ void TMenuItem::Publish(TClassBuilder<TMenuItem>& c)
     c.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
     c.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex);
     c.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault);
+    c.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex);
     c.Event("OnClick", &TMenuItem::OnClick);
     c.Event("OnDrawItem", &TMenuItem::OnDrawItem, "TMenuDrawItemEvent");
     c.Event("OnMeasureItem", &TMenuItem::OnMeasureItem, "TMenuMeasureItemEvent");
@@ -269,6 +270,14 @@ void TMenuItem::SetDefault(bool value)
     Changed();
 }
 
+void TMenuItem::SetGroupIndex(int value)
+{
+    if (groupIndex_ == value)
+        return;
+    groupIndex_ = value;
+    Changed();
+}
+
 void TMenuItem::SetShortCut(TShortCut value)
 {
     if (shortCut_ == value)
@@ -374,8 +383,8 @@ HMENU TMenu::Handle()
     if (!handle_) {
         handle_ = CreateMenuHandle();
         items_->handle_ = handle_;
-        for (int i = 0; i < items_->Count(); ++i)
-            items_->Items(i)->AppendTo(handle_, ownerDraw_);
+        for (TMenuItem* item : TopItems())
+            item->AppendTo(handle_, ownerDraw_);
     }
     return handle_;
 }
@@ -440,7 +449,21 @@ TMenuItem* FindIn(TMenuItem* item, UINT value, TMenu::TFindItemKind kind)
 }
 }  // namespace
 
-TMenuItem* TMenu::FindItem(UINT value, TFindItemKind kind) const { return FindIn(items_.get(), value, kind); }
+TMenuItem* TMenu::FindItem(UINT value, TFindItemKind kind) const
+{
+    if (TMenuItem* found = FindIn(items_.get(), value, kind))
+        return found;
+    auto* mainMenu = dynamic_cast<const TMainMenu*>(this);
+    return mainMenu && mainMenu->Merged() ? mainMenu->Merged()->FindItem(value, kind) : nullptr;
+}
+
+std::vector<TMenuItem*> TMenu::TopItems() const
+{
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < items_->Count(); ++i)
+        items.push_back(items_->Items(i));
+    return items;
+}
 
 bool TMenu::DispatchCommand(UINT command)
 {
@@ -500,13 +523,68 @@ TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
 
 HMENU TMainMenu::CreateMenuHandle() { return CreateMenu(); }
 
+TMainMenu::~TMainMenu()
+{
+    Destroying();
+    Merge(nullptr);
+    if (mergedInto_)
+        mergedInto_->Merge(nullptr);
+}
+
+void TMainMenu::Merge(TMainMenu* menu)
+{
+    if (merged_ == menu)
+        return;
+    if (merged_) {
+        merged_->mergedInto_ = nullptr;
+        RemoveFreeNotification(merged_);
+        // Its items' drop-downs go with this menu's system menu.
+        merged_->Items()->ReleaseHandle();
+    }
+    merged_ = menu;
+    if (merged_) {
+        merged_->DestroyMenuHandle();
+        merged_->mergedInto_ = this;
+        FreeNotification(merged_);
+    }
+    MenuChanged();
+}
+
+void TMainMenu::Notification(TComponent* component, TOperation operation)
+{
+    TMenu::Notification(component, operation);
+    if (operation == opRemove && component == merged_)
+        Merge(nullptr);
+}
+
+std::vector<TMenuItem*> TMainMenu::TopItems() const
+{
+    std::vector<TMenuItem*> items = TMenu::TopItems();
+    if (!merged_)
+        return items;
+    for (TMenuItem* add : merged_->TMenu::TopItems()) {
+        const int group = add->GroupIndex();
+        std::erase_if(items, [&](TMenuItem* item) { return item->GroupIndex() == group && item->GetParentMenu() != merged_; });
+        auto place = std::find_if(items.begin(), items.end(), [&](TMenuItem* item) { return item->GroupIndex() > group; });
+        items.insert(place, add);
+    }
+    return items;
+}
+
 void TMainMenu::MenuChanged()
 {
+    // A merged menu shows in the frame's.
+    if (mergedInto_) {
+        mergedInto_->MenuChanged();
+        return;
+    }
     if (ComponentState().Contains(csDestroying) || !handle_)
         return;
     // The form shows the new menu before the old one is destroyed.
     HMENU old = handle_;
     Items()->ReleaseHandle();
+    if (merged_)
+        merged_->Items()->ReleaseHandle();
     handle_ = nullptr;
     if (window_ && IsWindow(window_))
         SendMessageW(window_, CM_MENUCHANGED, 0, 0);

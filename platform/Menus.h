@@ -57,6 +57,11 @@ public:
     // The menu's default item: shown bold, chosen by a double click.
     bool Default() const { return default_; }
     void SetDefault(bool value);
+    // Where a top-level item goes when an MDI child's menu is merged into
+    // its frame's: a child's item takes the place of the frame's items of
+    // the same group, or its place among the groups.
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int value);
 
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const;
@@ -105,6 +110,7 @@ private:
     bool visible_ = true;
     bool default_ = false;
     int imageIndex_ = -1;
+    int groupIndex_ = 0;
     TShortCut shortCut_ = 0;
     UINT command_;
     HMENU handle_ = nullptr;
@@ -135,6 +141,7 @@ public:
     void SetImages(TImageList* value);
 
     enum TFindItemKind { fkCommand, fkHandle, fkShortCut };
+    // Searches the merged menu's items too.
     TMenuItem* FindItem(UINT value, TFindItemKind kind) const;
     // Clicks the item of the command; false when it has none.
     bool DispatchCommand(UINT command);
@@ -154,6 +161,8 @@ protected:
     virtual void MenuChanged();
     virtual HMENU CreateMenuHandle() = 0;
     void DestroyMenuHandle();
+    // The items of the top level as the system menu shows them.
+    virtual std::vector<TMenuItem*> TopItems() const;
     HMENU handle_ = nullptr;
 
 private:
@@ -172,13 +181,23 @@ public:
     // CM_MENUCHANGED.
     void SetWindowHandle(HWND window) { window_ = window; }
     HWND WindowHandle() const { return window_; }
+    // Shows menu's items among this menu's by their GroupIndex (an MDI
+    // frame with its active child's menu); nullptr takes them out again.
+    // The merged menu keeps no system menu of its own meanwhile.
+    void Merge(TMainMenu* menu);
+    TMainMenu* Merged() const { return merged_; }
+    ~TMainMenu() override;
 
 protected:
     void MenuChanged() override;
     HMENU CreateMenuHandle() override;
+    std::vector<TMenuItem*> TopItems() const override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     HWND window_ = nullptr;
+    TMainMenu* merged_ = nullptr;
+    TMainMenu* mergedInto_ = nullptr;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -5,6 +5,7 @@
 #include "FormReader.h"
 #include "Forms.h"
 #include "ImgList.h"
+#include "MDIFrameTest.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "WindowsTestSupport.h"
@@ -606,4 +607,230 @@ TEST(ObjectInstance, AThunkSubclassesAWindowAndCallsTheOldProcedure)
     FreeObjectInstance(thunk);
     SendMessageW(subclass.window, WM_USER + 9, 0, 0);
     EXPECT_EQ(subclass.seen, 1);
+}
+
+// ---- multi-document forms -----------------------------------------------------------------
+
+TEST(FormDescription, FormStyleWindowStateAndAutoScrollAreRead)
+{
+    TForm form(nullptr);
+    ReadForm(&form, R"(object F: TForm
+  FormStyle = fsMDIForm
+  WindowState = wsMaximized
+  TileMode = tbVertical
+  AutoScroll = True
+end
+)");
+    EXPECT_EQ(form.FormStyle(), fsMDIForm);
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.TileMode(), tbVertical);
+    EXPECT_TRUE(form.AutoScroll());
+}
+
+TEST_F(MDIFrameTest, ChildrenLiveInTheFramesMDIClientAndTheLastShownIsActive)
+{
+    ShowFrame();
+    const HWND client = frame->ClientHandle();
+    ASSERT_NE(client, nullptr);
+    char name[32] = {};
+    GetClassNameA(client, name, sizeof name);
+    EXPECT_STRCASEEQ(name, "MDIClient");
+    EXPECT_EQ(GetParent(client), frame->Handle());
+    EXPECT_EQ(frame->ActiveMDIChild(), nullptr);
+    EXPECT_EQ(frame->MDIChildCount(), 0);
+
+    TForm* first = AddChild("First");
+    TForm* second = AddChild("Second");
+    EXPECT_EQ(GetParent(first->Handle()), client);
+    EXPECT_TRUE(GetWindowLongPtrW(first->Handle(), GWL_EXSTYLE) & WS_EX_MDICHILD);
+    EXPECT_EQ(frame->ActiveMDIChild(), second);
+    ASSERT_EQ(frame->MDIChildCount(), 2);
+    EXPECT_EQ(frame->MDIChildren(0), second) << "the active one first";
+    EXPECT_EQ(frame->MDIChildren(1), first);
+    EXPECT_THROW(frame->MDIChildren(2), EListError);
+
+    // The client fills the frame's client area as the frame is resized.
+    frame->SetBounds(40, 40, 600, 420);
+    PumpFor(30);
+    RECT inner{}, area{};
+    GetWindowRect(client, &inner);
+    GetClientRect(frame->Handle(), &area);
+    EXPECT_EQ(inner.right - inner.left, area.right);
+    EXPECT_EQ(inner.bottom - inner.top, area.bottom);
+
+    delete second;
+    PumpFor(30);
+    EXPECT_EQ(frame->MDIChildCount(), 1);
+    EXPECT_EQ(frame->ActiveMDIChild(), first) << "the client activates the one left";
+}
+
+TEST_F(MDIFrameTest, AChildWithoutAnMDIFrameCannotBeMade)
+{
+    frame->SetFormStyle(fsNormal);
+    TForm child(nullptr);
+    child.SetFormStyle(fsMDIChild);
+    EXPECT_THROW(child.Show(), EInvalidOperation);
+}
+
+TEST_F(MDIFrameTest, AMaximisedChildIsReportedByTheClientAndRestoredAgain)
+{
+    ShowFrame();
+    TForm* child = AddChild("Doc");
+    EXPECT_EQ(child->WindowState(), wsNormal);
+    child->SetWindowState(wsMaximized);
+    PumpFor(30);
+    EXPECT_TRUE(IsZoomed(child->Handle()));
+    EXPECT_EQ(child->WindowState(), wsMaximized);
+    BOOL maximised = FALSE;
+    SendMessageW(frame->ClientHandle(), WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised));
+    EXPECT_TRUE(maximised);
+    child->SetWindowState(wsNormal);
+    PumpFor(30);
+    EXPECT_EQ(child->WindowState(), wsNormal);
+}
+
+TEST_F(MDIFrameTest, TileAndCascadePlaceTheChildren)
+{
+    ShowFrame();
+    std::vector<TForm*> children{AddChild("A"), AddChild("B"), AddChild("C")};
+    auto rectOf = [&](TForm* child) {
+        RECT r{};
+        GetWindowRect(child->Handle(), &r);
+        MapWindowPoints(nullptr, frame->ClientHandle(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    RECT client{};
+    GetClientRect(frame->ClientHandle(), &client);
+
+    for (const TTileMode mode : {tbHorizontal, tbVertical}) {
+        frame->SetTileMode(mode);
+        frame->Tile();
+        PumpFor(30);
+        long area = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const RECT r = rectOf(children[i]);
+            area += (r.right - r.left) * (r.bottom - r.top);
+            EXPECT_GE(r.left, client.left) << mode;
+            EXPECT_LE(r.right, client.right) << mode;
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                RECT other = rectOf(children[j]), common{};
+                EXPECT_FALSE(IntersectRect(&common, &r, &other)) << mode << ": " << i << " and " << j;
+            }
+            // Horizontal tiling lays them one above the other, full width.
+            if (mode == tbHorizontal)
+                EXPECT_EQ(r.right - r.left, client.right - client.left) << i;
+            else
+                EXPECT_EQ(r.bottom - r.top, client.bottom - client.top) << i;
+        }
+        // Filled, but for a pixel row or column per child lost to rounding.
+        const long w = client.right - client.left, h = client.bottom - client.top;
+        EXPECT_LE(w * h - area, static_cast<long>(children.size()) * (mode == tbHorizontal ? w : h)) << mode;
+    }
+
+    frame->Cascade();
+    PumpFor(30);
+    std::vector<RECT> rects;
+    for (TForm* child : children)
+        rects.push_back(rectOf(child));
+    std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    const int dx = rects[1].left - rects[0].left, dy = rects[1].top - rects[0].top;
+    EXPECT_GT(dx, 0);
+    EXPECT_GT(dy, 0);
+    EXPECT_EQ(rects[2].left - rects[1].left, dx) << "each one step further";
+    EXPECT_EQ(rects[2].top - rects[1].top, dy);
+}
+
+namespace {
+std::vector<std::wstring> BarCaptions(HMENU menu)
+{
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 63, MF_BYPOSITION);
+        captions.push_back(text);
+    }
+    return captions;
+}
+
+TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const char* caption, int group = 0)
+{
+    auto* item = new TMenuItem(owner);
+    item->SetCaption(caption);
+    item->SetGroupIndex(group);
+    parent->Add(item);
+    return item;
+}
+}  // namespace
+
+// The active child's menu shows in the frame's by group: a child item
+// takes the place of the frame's items of its group, or its place among
+// the groups; its commands reach it through the frame.
+TEST_F(MDIFrameTest, TheActiveChildsMenuIsMergedIntoTheFramesByGroup)
+{
+    auto* frameMenu = new TMainMenu(frame);
+    AddItem(frame, frameMenu->Items(), "File", 0);
+    AddItem(frame, frameMenu->Items(), "Window", 9);
+    frame->SetMenu(frameMenu);
+    ShowFrame();
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), (std::vector<std::wstring>{L"File", L"Window"}));
+
+    TForm* plain = AddChild("No menu");
+    auto* doc = new TForm(frame);
+    auto* docMenu = new TMainMenu(doc);
+    AddItem(doc, docMenu->Items(), "Doc", 0);
+    TMenuItem* edit = AddItem(doc, docMenu->Items(), "Edit", 1);
+    TMenuItem* copy = AddItem(doc, edit, "Copy");
+    MenuEvents events;
+    copy->OnClick = TNotifyEvent(&events, &MenuEvents::Click);
+    doc->SetMenu(docMenu);
+    doc->SetFormStyle(fsMDIChild);
+    doc->SetBounds(20, 20, 200, 150);
+    doc->Show();
+    PumpFor(30);
+
+    const std::vector<std::wstring> merged{L"Doc", L"Edit", L"Window"};
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), merged);
+    EXPECT_EQ(frameMenu->FindItem(copy->Command(), TMenu::fkCommand), copy);
+    SendMessageW(frame->Handle(), WM_COMMAND, copy->Command(), 0);
+    EXPECT_EQ(events.log, std::vector<AnsiString>{"click Copy"});
+
+    // A child without a menu shows the frame's alone.
+    SendMessageW(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(plain->Handle()), 0);
+    PumpFor(30);
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), (std::vector<std::wstring>{L"File", L"Window"}));
+    SendMessageW(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc->Handle()), 0);
+    PumpFor(30);
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), merged);
+
+    // A change of the child's menu shows at once; its going takes it out.
+    edit->SetCaption("Edit!");
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle()))[1], L"Edit!");
+    delete doc;
+    PumpFor(30);
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), (std::vector<std::wstring>{L"File", L"Window"}));
+    EXPECT_EQ(frameMenu->Merged(), nullptr);
+}
+
+TEST(AutoScroll, ScrollBarsFollowControlsBeyondTheClientArea)
+{
+    auto form = std::make_unique<TForm>(Application);
+    form->SetBounds(60, 60, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(400, 20, 50, 30);
+    form->Show();
+    PumpFor(30);
+    auto style = [&] { return GetWindowLongPtrW(form->Handle(), GWL_STYLE); };
+    EXPECT_FALSE(style() & WS_HSCROLL) << "off unless asked for";
+    form->SetAutoScroll(true);
+    EXPECT_TRUE(style() & WS_HSCROLL) << "a control beyond the right edge";
+    EXPECT_FALSE(style() & WS_VSCROLL);
+
+    SendMessageW(form->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(panel->Left(), 392) << "the controls move by the scrolled amount";
+    EXPECT_EQ(GetScrollPos(form->Handle(), SB_HORZ), 8);
+
+    form->SetAutoScroll(false);
+    EXPECT_FALSE(style() & WS_HSCROLL);
+    EXPECT_EQ(panel->Left(), 400) << "back in place";
 }

@@ -173,3 +173,18 @@ private:
     bool close_;
     UINT_PTR timer_;
 };
+
+// Alt held while a letter is typed, as the user gives it.
+inline void UserAltKey(WORD letter)
+{
+    INPUT input[4]{};
+    for (INPUT& i : input)
+        i.type = INPUT_KEYBOARD;
+    input[0].ki.wVk = VK_MENU;
+    input[1].ki.wVk = letter;
+    input[2].ki.wVk = letter;
+    input[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    input[3].ki.wVk = VK_MENU;
+    input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, input, sizeof(INPUT));
+}

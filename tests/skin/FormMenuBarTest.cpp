@@ -126,21 +126,6 @@ private:
     UINT_PTR timer_;
 };
 
-// Alt held while a letter is typed, as the user gives it.
-void UserAltKey(WORD letter)
-{
-    INPUT input[4]{};
-    for (INPUT& i : input)
-        i.type = INPUT_KEYBOARD;
-    input[0].ki.wVk = VK_MENU;
-    input[1].ki.wVk = letter;
-    input[2].ki.wVk = letter;
-    input[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    input[3].ki.wVk = VK_MENU;
-    input[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, input, sizeof(INPUT));
-}
-
 class FormMenuBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
