@@ -581,6 +581,7 @@ TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& cla
 
 TWinSkinForm::~TWinSkinForm()
 {
+    *alive_ = false;
     DeleteSysbtn();
     FreeMenuBar(true);
     UnSubclassMDI();
@@ -609,6 +610,10 @@ void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
     if (data->OnBeforeSkinForm)
         data->OnBeforeSkinForm(form, Hwnd(), form->Name());
     SkinData = data;
+    // Scroll bars of the form would lie inside the skinned frame.
+    const bool menuItems = data->SkinControls().Contains(xcMenuItem);
+    if (menuItems)
+        SetProperty(form, "AutoScroll", "False");
     InitSkin();
     if (frameFlag_) {
         savedWindowProc_ = form->WindowProc;
@@ -616,6 +621,8 @@ void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
     }
     savedColor_ = form->Color();
     form->SetColor(data->Colors[csButtonFace]);
+    if (menuItems)
+        MenuItems().InitMainMenu(form, true);
 }
 
 void TWinSkinForm::InitDlg(TSkinData* data)
@@ -707,7 +714,11 @@ void TWinSkinForm::InitSkin()
     } else {
         FormState = 1;
     }
+    if (formStyle_ == sfsMDIChild && windowState_ == swsMax && SkinManager && !SkinManager->MDIMax)
+        SkinManager->SetMDIMax(true);
 }
+
+int MDIChildBand(int cyCaption, int cyFrame, int topBorder) { return std::max(0, cyCaption + cyFrame - topBorder); }
 
 void TWinSkinForm::InitSkinData()
 {
@@ -721,6 +732,11 @@ void TWinSkinForm::InitSkinData()
         borders_[1] = FrameWidth(SkinData->BorderTop.get(), true);
         borders_[2] = FrameWidth(SkinData->BorderRight.get(), false);
         borders_[3] = FrameWidth(SkinData->BorderBottom.get(), true);
+        // A child's client area stays where the system's caption would
+        // put it.
+        if (formStyle_ == sfsMDIChild)
+            menuBarHeight_ =
+                MDIChildBand(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYFRAME), borders_[1]);
     }
     DeleteSysbtn();
     for (auto& definition : SkinData->SysButtons) {
@@ -908,8 +924,19 @@ void TWinSkinForm::SkinChange()
     }
     SkinChangeControls();
     FormState = 3;
-    if (frameFlag_ && windowState_ != swsMin)
+    if (frameFlag_ && form_) {
+        SwitchPopupMenus(form_, true);
+        if (windowState_ != swsMin) {
+            ResizeForm(true);
+            // A step of the height lays the form out again and rebuilds
+            // the region, also when the new skin keeps the size.
+            const int height = form_->Height();
+            form_->SetHeight(height + 1);
+            form_->SetHeight(height);
+        }
+    } else if (frameFlag_ && windowState_ != swsMin) {
         ResizeForm(true);
+    }
     AfterSkin();
     FormState = 1;
     if (frameFlag_)
@@ -968,6 +995,8 @@ void TWinSkinForm::UnSubclass()
     DeleteControls();
     // The items draw through this form skin: they must not outlive it.
     SwitchPopupMenus(form_, false);
+    if (form_ && SkinData->SkinControls().Contains(xcMenuItem))
+        MenuItems().InitMainMenu(form_, false);
     UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
@@ -1224,6 +1253,9 @@ void TWinSkinForm::NewWndProc(TMessage& message)
     case CN_SkinPing:
         message.Result = SkinPingAnswer(message.LParam);
         return;
+    case CM_DIALOGCHAR:
+        CMDialogChar(message);
+        return;
     default:
         savedWindowProc_(message);
         return;
@@ -1458,17 +1490,23 @@ void TWinSkinForm::DrawFLine(HDC dc)
     SetBkMode(dc, OPAQUE);
 }
 
+std::wstring GetFormCaption(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+AnsiString GetFormCaptionA(HWND window)
+{
+    char text[1000] = {};
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return AnsiString(text);
+}
+
 std::wstring TWinSkinForm::CaptionText() const
 {
-    const HWND window = Hwnd();
-    if (unicode_) {
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-        return text;
-    }
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return StrToWideStr(AnsiString(text.c_str()));
+    return unicode_ ? GetFormCaption(Hwnd()) : StrToWideStr(GetFormCaptionA(Hwnd()));
 }
 
 int TWinSkinForm::RightButtonSpace()
@@ -1533,6 +1571,7 @@ bool TWinSkinForm::SysBtnVisible(int index)
     context.Active = active_;
     context.Border = border_;
     context.DialogClass = dialogFlag_;
+    context.MDIChildMaxWithMenu = menuBar_ && MDIChildMax();
     bool first;
     if (d.Visibility >= 1000 && d.Visibility <= 2000)
         first = SendMessageA(Hwnd(), CN_SkinButtonVisible, static_cast<WPARAM>(d.Visibility), d.Action) > 0;
@@ -1826,7 +1865,7 @@ void TWinSkinForm::DrawSysbtn(TWinSysButton* button, int frame)
         frame = 4;
     else if (d.Visibility == 100 && frame == 3)
         frame = 4;
-    if (frame > d.Frame)
+    if (d.Frame < 4)
         frame = 1;
     HDC dc = GetWindowDC(Hwnd());
     if (!dc)

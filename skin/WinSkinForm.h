@@ -333,6 +333,9 @@ public:
     // The first enabled, visible button whose caption has the character as
     // its accelerator; nullptr when none.
     TMenuBtn* FindButtonFromAccel(wchar_t key);
+    // Posts a click on the button, as the user's own: the frame's mouse
+    // handling runs or opens it.
+    void ClickButton(TMenuBtn* button);
 
 private:
     void InitSkin();
@@ -377,6 +380,9 @@ private:
     // Alt alone (key 0) or Alt with a letter; false when no button takes it.
     bool KeyMenu(wchar_t key);
     void MenuSelect(TMessage& message);
+    // Alt+letter for a form: its own bar's button, or else the bar of the
+    // MDI frame or the application's main form.
+    void CMDialogChar(TMessage& message);
     void WMMenuSelect(TMessage& message);
     // Makes every item of the menu and its submenus owner-drawn.
     void WMInitMenu(HMENU menu);
@@ -462,6 +468,8 @@ private:
     int regionHeight_ = 0;
 
     std::unique_ptr<TWinSkinMenu> menuBar_;
+    // False once this form skin is freed; a modal loop holds a copy.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The window's menu when it was attached.
     HMENU windowMenu_ = nullptr;
     // The drop-down being tracked.
@@ -477,6 +485,15 @@ private:
     // the menu goes back.
     std::vector<std::pair<HMENU, int>> ownerDrawn_;
 };
+
+// The window's caption: as wide text, and as the ANSI text of the window
+// (at most 999 bytes).
+std::wstring GetFormCaption(HWND window);
+AnsiString GetFormCaptionA(HWND window);
+
+// The band an MDI child keeps below a skin title lower than the system's
+// caption (cyCaption + cyFrame): 0 when the title is as high or higher.
+int MDIChildBand(int cyCaption, int cyFrame, int topBorder);
 
 // The hint of a title button's action code; empty for an action without
 // one.

@@ -234,10 +234,17 @@ void TWinSkinMenu::SetMenuRect()
     Layout(shared->Canvas()->Handle(), bar);
 }
 
-void TWinSkinMenu::Layout(HDC dc, const TRect& bar)
+void TWinSkinMenu::Layout(HDC dc, const TRect& frameBar)
 {
     TDataSkinObject* element = skinData_->MenuBar.get();
     const bool rightToLeft = RightToLeft();
+    // Laid out from the right, the buttons stop short of a maximised MDI
+    // child's control buttons.
+    TRect bar = frameBar;
+    if (rightToLeft && form_->MDIChildMax())
+        for (const auto& sysButton : form_->SysButtons())
+            if (sysButton->Data->Visibility == 100 && !sysButton->Data->Map->Empty() && sysButton->Visible)
+                bar.Right = std::min(bar.Right, sysButton->Rect.Left - 5);
     const int offset = MenuBarOffset(bar.Width(), element != nullptr, element ? element->LeftWidth : 0,
                                      element ? element->RightWidth : 0, rightToLeft);
     const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
@@ -495,6 +502,9 @@ bool TWinSkinForm::CheckMenu(TMenuBtn* button)
 {
     if (!button || !menuBar_ || tracking.Form)
         return false;
+    // The menu loop may free this form skin (its window unskinned or
+    // gone): then nothing of it is touched once the loop returns.
+    const std::shared_ptr<bool> alive = alive_;
     bool tracked = false;
     int index = button->Index;
     while (index >= 0 && menuBar_ && index < static_cast<int>(menuBar_->Buttons().size())) {
@@ -525,6 +535,10 @@ bool TWinSkinForm::CheckMenu(TMenuBtn* button)
             TrackPopupMenu(open.Submenu, flags, x, y, 0, Hwnd(), nullptr);
         RemoveMenuHook();
         tracking.Form = nullptr;
+        if (!*alive) {
+            tracking.SwitchTo = -1;
+            return true;
+        }
         menuTracking_ = false;
         trackedMenu_ = nullptr;
         tracked = true;
@@ -554,6 +568,37 @@ void TWinSkinForm::PressMenuButton(TMenuBtn* button)
 }
 
 void TWinSkinForm::CancelMenu() { menuTracking_ = false; }
+
+void TWinSkinForm::ClickButton(TMenuBtn* button)
+{
+    const TRect w = WindowRectOf(Hwnd());
+    PostMessageA(Hwnd(), WM_NCLBUTTONDOWN, HTCLIENT,
+                 MAKELPARAM(w.Left + button->Rect.Left + 1, w.Top + button->Rect.Top + 1));
+}
+
+void TWinSkinForm::CMDialogChar(TMessage& message)
+{
+    savedWindowProc_(message);
+    if (message.Result)
+        return;
+    const bool onlyAlt = GetKeyState(VK_MENU) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0;
+    if (TMenuBtn* button = FindButtonFromAccel(static_cast<wchar_t>(message.WParam)); button && onlyAlt) {
+        ClickButton(button);
+        message.Result = 1;
+        return;
+    }
+    // A form without the button hands the key to the bar of the window
+    // that holds the program's menu.
+    auto* form = dynamic_cast<TCustomForm*>(form_);
+    TWinControl* other = nullptr;
+    if (formStyle_ == sfsMDIChild)
+        other = SkinManager ? SkinManager->MDIMainForm : nullptr;
+    else if (form && Application && Application->MainForm() != form && !form->Modal())
+        other = Application->MainForm();
+    if (other && other != form_)
+        other->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
+    message.Result = 0;
+}
 
 TMenuBtn* TWinSkinForm::FindButtonFromAccel(wchar_t key)
 {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstring>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -18,6 +22,26 @@
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
+
+// While a test holds this on, memory given back by delete is filled with
+// 0xDD and never reused: whatever reads a freed object afterwards reads
+// garbage, not the values it had.
+namespace {
+bool poisonFreed = false;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    if (poisonFreed) {
+        std::memset(p, 0xDD, _msize(p));
+        return;
+    }
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -543,6 +567,29 @@ TEST_F(FormMenuBarTest, ADisabledDropDownShowsNothing)
     MenuScript script({[&] { seen = OpenMenus(); }});
     RunScript(skin, script, [&] { ClickBar(skin, btTools); });
     EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(commands.empty());
+}
+
+// The form skin freed while a drop-down of its bar is tracked (its window
+// unskinned from the menu loop): the loop returns to nothing of it.
+TEST_F(FormMenuBarTest, FreeingTheFormSkinWhileADropDownIsOpenTouchesNothingOfIt)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    bool freed = false;
+    MenuScript script({[&] {
+        poisonFreed = true;
+        skins_.erase(std::find(skins_.begin(), skins_.end(), skin));
+        delete skin;
+        freed = true;
+    }});
+    ClickBar(skin, btFile);
+    EXPECT_TRUE(PumpUntil([&] { return script.Done() && freed; }, 8000));
+    PumpFor(100);
+    poisonFreed = false;
+    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_FALSE(MenuFilterHookInstalled());
+    EXPECT_NE(GetMenu(w), nullptr) << "the window has its menu back";
     EXPECT_TRUE(commands.empty());
 }
 

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "Forms.h"
 #include "GdiSlots.h"
+#include "ImgUtil.h"
+#include "Menus.h"
 #include "ProbePixels.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
@@ -547,6 +550,117 @@ TEST_F(FormSkinTest, TheHotControlOfABareWindowLeavesOnDeactivationAndOnTheTimer
     EXPECT_EQ(formSkin->HotControl(), nullptr) << "a freed skin is forgotten";
     SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(mouseLeaves[second], 1);
+}
+
+// The probe skin of its own for the tests that change it, with the menu
+// bar, menu items and popup menus skinned.
+TSkinData& ChangingSkin()
+{
+    static TSkinData* data = [] {
+        auto* d = new TSkinData(nullptr);
+        d->LoadFromFile(PROBE_PACKAGE);
+        d->SetSkinControls(d->SkinControls() << xcMainMenu << xcMenuItem << xcPopupMenu);
+        return d;
+    }();
+    return *data;
+}
+
+bool InWindowRegion(HWND window, int x, int y)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool inside = GetWindowRgn(window, region) != ERROR && PtInRegion(region, x, y);
+    DeleteObject(region);
+    return inside;
+}
+
+// A new skin whose window size stays as it was still gets its region and
+// reaches the popup menus the form gained meanwhile.
+TEST_F(FormSkinTest, ASkinChangeAtTheSameSizeRebuildsTheRegionAndSkinsThePopupMenus)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    const HWND w = form->Handle();
+    TSkinData& data = ChangingSkin();
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&data, form.get());
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    const TRect before = WindowOf(w);
+    const int x = before.Width() / 2, y = 3;
+    ASSERT_TRUE(skin->HasRegion());
+    EXPECT_TRUE(InWindowRegion(w, x, y)) << "the title bar is part of the window";
+    auto* popup = new TPopupMenu(form.get());
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption("Copy");
+    popup->Items()->Add(item);
+    EXPECT_FALSE(popup->OwnerDraw());
+
+    // The new title picture is all key colour: see-through.
+    TBitmap* top = data.BorderTop->Map.get();
+    top->Canvas()->Brush()->SetColor(SkinKeyColor);
+    top->Canvas()->FillRect(Rect(0, 0, top->Width(), top->Height()));
+    SendMessageA(w, CN_SkinChange, 0, 0);
+    PumpFor(50);
+    EXPECT_EQ(WindowOf(w), before) << "the same size";
+    EXPECT_FALSE(InWindowRegion(w, x, y)) << "the region follows the new title picture";
+    EXPECT_TRUE(popup->OwnerDraw()) << "the popup menu is drawn by the skin";
+    EXPECT_TRUE(static_cast<bool>(item->OnDrawItem));
+}
+
+// While a form is skinned its scroll bars are off and its main menu's
+// items are drawn by the skin; unskinned, the items draw themselves again.
+TEST_F(FormSkinTest, AFormsScrollBarsGoAndItsMainMenuIsDrawnByTheSkin)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* menu = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    auto* open = new TMenuItem(form.get());
+    open->SetCaption("&Open");
+    file->Add(open);
+    form->SetMenu(menu);
+    form->SetBounds(60, 60, 360, 220);
+    form->SetAutoScroll(true);
+    form->Show();
+    PumpFor(50);
+
+    auto* skin = new TWinSkinForm(form.get(), form->Handle(), "TForm");
+    skin->InitTform(&ChangingSkin(), form.get());
+    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    EXPECT_FALSE(form->AutoScroll());
+    EXPECT_TRUE(menu->OwnerDraw());
+    EXPECT_TRUE(static_cast<bool>(open->OnDrawItem));
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    EXPECT_EQ(GetMenu(form->Handle()), nullptr) << "the rebuilt menu is still drawn in the frame";
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_FALSE(menu->OwnerDraw());
+    EXPECT_FALSE(static_cast<bool>(open->OnDrawItem));
+    EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+}
+
+TEST_F(FormSkinTest, TheCaptionIsReadWideAndAsTheWindowsAnsiText)
+{
+    HWND w = Make("参数设置");
+    EXPECT_EQ(GetFormCaption(w), L"参数设置");
+    EXPECT_EQ(GetFormCaptionA(w), AnsiString("参数设置"));
+    // The ANSI reading stops at its 1000-byte buffer.
+    const std::string longCaption(1500, 'x');
+    SetWindowTextA(w, longCaption.c_str());
+    EXPECT_EQ(GetFormCaption(w).size(), 1500u);
+    EXPECT_EQ(GetFormCaptionA(w).Length(), 999);
+}
+
+TEST(MDIChildBand, KeepsTheSystemsCaptionHeight)
+{
+    EXPECT_EQ(MDIChildBand(18, 4, 30), 0) << "a higher skin title";
+    EXPECT_EQ(MDIChildBand(18, 4, 22), 0);
+    EXPECT_EQ(MDIChildBand(18, 4, 15), 7);
 }
 
 // ---- MDI ----

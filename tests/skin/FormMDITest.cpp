@@ -1,0 +1,193 @@
+// Multi-document frames with the skinned frame: a maximised child's
+// minimise, restore and close buttons in the frame's menu bar, and Alt with
+// a letter in a child reaching the frame's bar.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "MDIFrameTest.h"
+#include "Menus.h"
+#include "ProbePixels.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+#include "WinSkinForm.h"
+#include "WinSkinFormMenu.h"
+#include "WindowsTestSupport.h"
+
+namespace {
+
+// The three control buttons of a maximised child, by action.
+enum { mdiMinimise = 60, mdiRestore = 61, mdiClose = 62 };
+const int kActions[] = {mdiMinimise, mdiRestore, mdiClose};
+
+// Frame f of the button of action a: a flat colour of its own.
+COLORREF ButtonColour(int action, int frame) { return RGB(250, 3 * (action - 50), 50 * frame); }
+
+// The probe skin with the control buttons a skin gives for maximised MDI
+// children: in the menu bar, right-anchored, four frames each.
+TSkinData& MDISkin()
+{
+    static TSkinData* data = [] {
+        auto* d = new TSkinData(nullptr);
+        d->LoadFromFile(PROBE_PACKAGE);
+        d->SetSkinControls(d->SkinControls() << xcMainMenu);
+        int x = 20;
+        for (const int action : kActions) {
+            auto button = std::make_unique<TDataSkinSysButton>("Button.MDI");
+            button->Action = action;
+            button->Align = 100;
+            button->XCoord = x;
+            button->Visibility = 100;
+            button->Frame = 4;
+            button->Map->SetSize(4 * 14, 12);
+            for (int f = 1; f <= 4; ++f) {
+                button->Map->Canvas()->Brush()->SetColor(static_cast<TColor>(ButtonColour(action, f)));
+                button->Map->Canvas()->FillRect(Rect((f - 1) * 14, 0, f * 14, 12));
+            }
+            d->SysButtons.push_back(std::move(button));
+            x += 18;
+        }
+        return d;
+    }();
+    return *data;
+}
+
+class FormMDITest : public MDIFrameTest {
+protected:
+    void SetUp() override
+    {
+        MDIFrameTest::SetUp();
+        CreateFormSkin = nullptr;
+        TSkinManage* manager = NeedSkinManager();
+        manager->AddSkinData(&MDISkin());
+        manager->InstallHook();
+        manager->On = true;
+
+        auto* menu = new TMainMenu(frame);
+        auto* file = new TMenuItem(frame);
+        file->SetCaption("&File");
+        menu->Items()->Add(file);
+        auto* open = new TMenuItem(frame);
+        open->SetCaption("&Open");
+        file->Add(open);
+        auto* help = new TMenuItem(frame);
+        help->SetCaption("&Help");
+        help->OnClick = TNotifyEvent(this, &FormMDITest::HelpClick);
+        menu->Items()->Add(help);
+        frame->SetMenu(menu);
+        ShowFrame();
+        frameSkin = SkinForm(frame);
+    }
+    void TearDown() override
+    {
+        MDIFrameTest::TearDown();
+        FreeSkinManager();
+        CreateFormSkin = &NewWinSkinForm;
+    }
+    // A form skin owned by the form, attached and activated.
+    static TWinSkinForm* SkinForm(TForm* form)
+    {
+        auto* skin = new TWinSkinForm(form, form->Handle(), "TForm");
+        skin->InitTform(&MDISkin(), form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        PumpFor(50);
+        return skin;
+    }
+    TWinSysButton* ControlButton(int action) const
+    {
+        for (const auto& button : frameSkin->SysButtons())
+            if (button->Data->Action == action)
+                return button.get();
+        return nullptr;
+    }
+    // The colour at the middle of the button's place in the frame.
+    COLORREF AtButton(int action) const
+    {
+        const TRect& r = ControlButton(action)->Rect;
+        return ScreenPixel(frame->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    POINT ScreenCentre(int action) const
+    {
+        const TRect w = WindowOf(frame->Handle());
+        const TRect& r = ControlButton(action)->Rect;
+        return {w.Left + (r.Left + r.Right) / 2, w.Top + (r.Top + r.Bottom) / 2};
+    }
+    void HelpClick(TObject*) { ++helpClicks; }
+
+    TWinSkinForm* frameSkin = nullptr;
+    int helpClicks = 0;
+};
+
+TEST_F(FormMDITest, AMaximisedChildsButtonsShowInTheFramesMenuBarAndAct)
+{
+    TForm* child = AddChild("Doc");
+    SkinForm(child);
+    ASSERT_NE(frameSkin->MenuBar(), nullptr);
+    for (int i = 0; i < static_cast<int>(frameSkin->SysButtons().size()); ++i)
+        if (frameSkin->SysButtons()[static_cast<std::size_t>(i)]->Data->Visibility == 100)
+            EXPECT_FALSE(frameSkin->SysBtnVisible(i)) << i << ": hidden while no child is maximised";
+
+    struct Case {
+        int action;
+        const char* what;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {mdiRestore, "restore", [&] { return child->WindowState() == wsNormal; }},
+        {mdiMinimise, "minimise", [&] { return child->WindowState() == wsMinimized; }},
+        {mdiClose, "close (a document closes to an icon)", [&] { return child->WindowState() == wsMinimized; }},
+    };
+    for (const Case& c : cases) {
+        child->SetWindowState(wsMaximized);
+        PumpFor(100);
+        ASSERT_TRUE(IsZoomed(child->Handle())) << c.what;
+        // In the bar, right-anchored, below the caption, each in frame 1.
+        const int barTop = frameSkin->SkinBorder(1);
+        for (const int action : kActions) {
+            const TRect& r = ControlButton(action)->Rect;
+            EXPECT_TRUE(ControlButton(action)->Visible) << c.what << " " << action;
+            EXPECT_GE(r.Top, barTop) << action;
+            EXPECT_LE(r.Bottom, barTop + frameSkin->MenuBarHeight()) << action;
+            EXPECT_EQ(AtButton(action), ButtonColour(action, 1)) << c.what << " " << action;
+        }
+        // The pointer over one shows its frame 4 (not the hot frame 3).
+        const POINT p = ScreenCentre(c.action);
+        SendMessageA(frame->Handle(), WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(p.x, p.y));
+        EXPECT_EQ(AtButton(c.action), ButtonColour(c.action, 4)) << c.what;
+
+        UserClickAt(p.x, p.y);
+        EXPECT_TRUE(PumpUntil(c.done)) << c.what;
+        PumpFor(100);
+        EXPECT_FALSE(ControlButton(c.action)->Visible) << c.what << ": gone with the maximised child";
+        const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(AtButton(c.action));
+        EXPECT_EQ(bar.Id, ProbeElementId("Personality", "menuBar")) << c.what << ": the bar shows there again";
+        EXPECT_EQ(bar.Frame, 1) << c.what;
+        child->SetWindowState(wsNormal);
+        PumpFor(50);
+    }
+}
+
+TEST_F(FormMDITest, AltWithALetterInAChildReachesTheFramesMenuBar)
+{
+    TForm* child = AddChild("Doc");
+    SkinForm(child);
+    SetFocus(child->Handle());
+    PumpFor(30);
+
+    UserAltKey('H');
+    EXPECT_TRUE(PumpUntil([&] { return helpClicks > 0; }));
+    PumpFor(100);
+    EXPECT_EQ(helpClicks, 1) << "the command item runs once";
+
+    // Alt+F opens the frame's File drop-down.
+    bool tracked = false;
+    WhileMenuOpen look([&] { tracked = frameSkin->MenuTracking() && MenuFilterHookInstalled(); });
+    UserAltKey('F');
+    EXPECT_TRUE(PumpUntil([&] { return look.Ran; }));
+    PumpFor(50);
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(helpClicks, 1);
+}
+
+}  // namespace
