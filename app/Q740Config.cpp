@@ -6,16 +6,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    try {
-        Application->Initialize();
-        // The window's own caption says V1.2; the application's title stays V1.0.
-        Application->SetTitle("Norvath Q740-WNX参数设置软件V1.0");
-        Application->CreateForm(MainForm);
-        Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e.Message);
-    } catch (...) {
-        Application->ShowException("");
-    }
-    return 0;
+    // The window's own caption says V1.2; the application's title stays V1.0.
+    return RunProgram("Norvath Q740-WNX参数设置软件V1.0", MainForm);
 }

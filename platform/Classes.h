@@ -271,6 +271,18 @@ public:
 
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
+    // Points a reference this component watches at value: the old target
+    // stops telling it of its end, the new one starts. False if unchanged.
+    template <typename T>
+    bool ChangeWatched(T*& reference, T* value)
+    {
+        if (reference == value)
+            return false;
+        RemoveFreeNotification(reference);
+        reference = value;
+        FreeNotification(value);
+        return true;
+    }
     TComponentState state_;
 
 private:

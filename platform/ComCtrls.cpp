@@ -838,13 +838,8 @@ int TUpDown::ReadPosition() const
 
 void TUpDown::SetAssociate(TWinControl* value)
 {
-    if (associate_ == value)
+    if (!ChangeWatched(associate_, value))
         return;
-    if (associate_)
-        associate_->RemoveFreeNotification(this);
-    associate_ = value;
-    if (associate_)
-        associate_->FreeNotification(this);
     if (HandleAllocated()) {
         KeepPosition();
         SendMessageW(handle_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(associate_ ? associate_->Handle() : nullptr), 0);

@@ -559,9 +559,7 @@ void TCustomForm::SetMenu(TMainMenu* menu)
         return;
     if (menu_)
         menu_->SetWindowHandle(nullptr);
-    menu_ = menu;
-    if (menu_)
-        FreeNotification(menu_);
+    ChangeWatched(menu_, menu);
     // A description sets the size before it names the menu: what the
     // children were laid out for includes the menu bar.
     if (!handle_) {
@@ -593,12 +591,9 @@ void TCustomForm::SetBorderIcons(TBorderIcons value)
 
 void TCustomForm::SetActiveControl(TWinControl* control)
 {
-    activeControl_ = control;
-    if (control) {
-        FreeNotification(control);
-        if (handle_ && Active() && control->CanFocus())
-            control->SetFocus();
-    }
+    ChangeWatched(activeControl_, control);
+    if (control && handle_ && Active() && control->CanFocus())
+        control->SetFocus();
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* control) { Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control)); }
@@ -675,9 +670,7 @@ void TCustomForm::Dispatch(TMessage& m)
         DialogKey(m);
         return;
     case CM_FOCUSCHANGED:
-        activeControl_ = reinterpret_cast<TWinControl*>(m.LParam);
-        if (activeControl_)
-            FreeNotification(activeControl_);
+        ChangeWatched(activeControl_, reinterpret_cast<TWinControl*>(m.LParam));
         return;
     case WM_ACTIVATE:
         DefaultHandler(m);

@@ -268,5 +268,24 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// A program's whole entry: the application under its title, the main form,
+// the message loop. An exception that escapes is shown in a box rather than
+// thrown into Win32.
+template <class T>
+int RunProgram(const AnsiString& title, T*& mainForm)
+{
+    try {
+        Application->Initialize();
+        Application->SetTitle(title);
+        Application->CreateForm(mainForm);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e.Message);
+    } catch (...) {
+        Application->ShowException("");
+    }
+    return 0;
+}
+
 // Registers every class of the windows layer for form descriptions.
 void RegisterStandardClasses();

@@ -409,14 +409,8 @@ void TMenu::SetOwnerDraw(bool value)
 
 void TMenu::SetImages(TImageList* value)
 {
-    if (images_ == value)
-        return;
-    if (images_)
-        RemoveFreeNotification(images_);
-    images_ = value;
-    if (images_)
-        FreeNotification(images_);
-    MenuChanged();
+    if (ChangeWatched(images_, value))
+        MenuChanged();
 }
 
 void TMenu::Notification(TComponent* component, TOperation operation)

@@ -199,20 +199,12 @@ void TToolButton::SetDown(bool value)
 
 void TToolButton::SetDropdownMenu(TPopupMenu* value)
 {
-    if (dropdownMenu_)
-        RemoveFreeNotification(dropdownMenu_);
-    dropdownMenu_ = value;
-    if (value)
-        FreeNotification(value);
+    ChangeWatched(dropdownMenu_, value);
 }
 
 void TToolButton::SetMenuItem(TMenuItem* value)
 {
-    if (menuItem_)
-        RemoveFreeNotification(menuItem_);
-    menuItem_ = value;
-    if (value)
-        FreeNotification(value);
+    ChangeWatched(menuItem_, value);
 }
 
 void TToolButton::Notification(TComponent* component, TOperation operation)
@@ -307,14 +299,8 @@ void TToolBar::SetFlat(bool value)
 
 void TToolBar::SetImages(TImageList* value)
 {
-    if (value == images_)
-        return;
-    if (images_)
-        RemoveFreeNotification(images_);
-    images_ = value;
-    if (images_)
-        FreeNotification(images_);
-    UpdateButtons();
+    if (ChangeWatched(images_, value))
+        UpdateButtons();
 }
 
 void TToolBar::SetShowCaptions(bool value)
@@ -339,14 +325,8 @@ void TToolBar::SetButtonHeight(int value)
 
 void TToolBar::SetMenu(TMainMenu* value)
 {
-    if (value == menu_)
-        return;
-    if (menu_)
-        RemoveFreeNotification(menu_);
-    menu_ = value;
-    if (menu_)
-        FreeNotification(menu_);
-    MakeMenuButtons();
+    if (ChangeWatched(menu_, value))
+        MakeMenuButtons();
 }
 
 void TToolBar::MakeMenuButtons()

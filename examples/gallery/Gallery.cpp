@@ -6,15 +6,5 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    try {
-        Application->Initialize();
-        Application->SetTitle(GalleryCaption);
-        Application->CreateForm(GalleryForm);
-        Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e.Message);
-    } catch (...) {
-        Application->ShowException("");
-    }
-    return 0;
+    return RunProgram(GalleryCaption, GalleryForm);
 }

@@ -11,13 +11,7 @@ TMenuButton::TMenuButton(TComponent* owner) : TButton(owner) {}
 
 void TMenuButton::SetDropDownMenu(TPopupMenu* value)
 {
-    if (dropDownMenu_ == value)
-        return;
-    if (dropDownMenu_)
-        RemoveFreeNotification(dropDownMenu_);
-    dropDownMenu_ = value;
-    if (dropDownMenu_)
-        FreeNotification(dropDownMenu_);
+    ChangeWatched(dropDownMenu_, value);
 }
 
 void TMenuButton::Notification(TComponent* component, TOperation operation)

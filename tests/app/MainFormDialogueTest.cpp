@@ -166,8 +166,9 @@ TEST_F(MainFormDialogueTest, ABadFieldSendsNothingAndGetsTheFocusWhereverItIs)
         EXPECT_EQ(LogText(), "");
         EXPECT_FALSE(form->Timer1->Enabled());
         EXPECT_EQ(Get<TPageControl>("pgc1")->ActivePage(), Get<TTabSheet>(c.Page));
-        if (c.Panel)
+        if (c.Panel) {
             EXPECT_TRUE((form.get()->*c.Panel)->Visible());
+        }
         auto* field = Get<TCustomEdit>(c.Field);
         EXPECT_EQ(GetFocus(), field->Handle());
         EXPECT_EQ(field->SelLength(), field->Text().Length());

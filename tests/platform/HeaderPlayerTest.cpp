@@ -15,19 +15,13 @@
 
 namespace {
 
-class HeaderPlayer : public ::testing::Test {
+class HeaderPlayer : public FormFixture {
 protected:
     void SetUp() override
     {
-        form = new TForm(Application);
-        form->SetBounds(40, 40, 420, 200);
+        FormFixture::SetUp();
+        form->SetHeight(200);
     }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
-    }
-    TForm* form = nullptr;
 };
 
 std::wstring ItemText(HWND header, int index)

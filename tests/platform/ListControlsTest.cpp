@@ -16,20 +16,13 @@
 
 namespace {
 
-class ListControls : public ::testing::Test {
+class ListControls : public FormFixture {
 protected:
     void SetUp() override
     {
         RegisterStandardClasses();
-        form = new TForm(Application);
-        form->SetBounds(40, 40, 420, 300);
+        FormFixture::SetUp();
     }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
-    }
-    TForm* form = nullptr;
 };
 
 std::wstring ListBoxText(HWND list, int index)

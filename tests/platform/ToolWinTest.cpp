@@ -16,18 +16,13 @@
 
 namespace {
 
-class ToolWin : public ::testing::Test {
+class ToolWin : public FormFixture {
 protected:
     void SetUp() override
     {
         SetCursorPos(0, 0);
-        form = new TForm(Application);
-        form->SetBounds(40, 40, 420, 240);
-    }
-    void TearDown() override
-    {
-        delete form;
-        PumpFor(20);
+        FormFixture::SetUp();
+        form->SetHeight(240);
     }
     void ShowAndSettle()
     {
@@ -64,7 +59,6 @@ protected:
         ClientToScreen(button->ToolBar()->Handle(), &p);
         return p;
     }
-    TForm* form = nullptr;
 };
 
 TBBUTTON WindowButton(HWND bar, int index)

@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
@@ -188,3 +190,20 @@ inline void UserAltKey(WORD letter)
     input[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, input, sizeof(INPUT));
 }
+
+// A fixture with a form of its own, freed (and its last messages handled)
+// after each test.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(40, 40, 420, 300);
+    }
+    void TearDown() override
+    {
+        delete form;
+        PumpFor(20);
+    }
+    TForm* form = nullptr;
+};

@@ -504,9 +504,10 @@ TEST_F(MenuButtonSkinTest, TheArrowPointsDownAfterTheCaptionInTheTextColour)
     button->SetEnabled(true);
     button->SetCaption("Menu");
     PumpFor(20);
+    const COLORREF text = ColorToRGB(clBtnText);
     bool right = false;
     for (int px = x + 1; px < 118 && !right; ++px)
-        right = ScreenPixel(h, px, y) == ColorToRGB(clBtnText) && ScreenPixel(h, px, y + 2) == ColorToRGB(clBtnText);
+        right = ScreenPixel(h, px, y) == text && ScreenPixel(h, px, y + 2) == text;
     EXPECT_TRUE(right);
 }
 

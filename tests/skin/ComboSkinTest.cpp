@@ -195,8 +195,9 @@ TEST_F(ComboSkinTest, ButtonManners)
             const ProbeSkin::TProbeHit hit = WindowHit(h, x, (b.Top + b.Bottom) / 2);
             EXPECT_NE(hit.Id, 0) << c.style;
             EXPECT_EQ(hit.Frame, enabled ? 1 : 3) << c.style << enabled;
-            if (c.style == 0)
+            if (c.style == 0) {
                 EXPECT_EQ(hit.Id, kExtraImagesId) << "the glyph in the middle of the button";
+            }
         }
     }
     picture.Style = savedStyle;

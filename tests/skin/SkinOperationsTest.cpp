@@ -107,8 +107,9 @@ protected:
     static TWinSkinForm* Skinned(TWinControl& form)
     {
         TWinSkinForm* skin = FormSkinOf(form);
-        if (skin)
+        if (skin) {
             EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        }
         return skin;
     }
 

@@ -89,8 +89,9 @@ TEST_F(Gallery, EveryControlKindIsPlacedEnabledAndDisabled)
     };
     for (const auto& kind : kinds) {
         EXPECT_GT(Count(kind.Class), 0) << kind.Class;
-        if (kind.AlsoDisabled)
+        if (kind.AlsoDisabled) {
             EXPECT_GT(Count(kind.Class, Disabled), 0) << kind.Class << " disabled";
+        }
     }
 }
 
