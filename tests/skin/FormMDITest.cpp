@@ -124,9 +124,11 @@ TEST_F(FormMDITest, AMaximisedChildsButtonsShowInTheFramesMenuBarAndAct)
     TForm* child = AddChild("Doc");
     SkinForm(child);
     ASSERT_NE(frameSkin->MenuBar(), nullptr);
-    for (int i = 0; i < static_cast<int>(frameSkin->SysButtons().size()); ++i)
-        if (frameSkin->SysButtons()[static_cast<std::size_t>(i)]->Data->Visibility == 100)
+    for (int i = 0; i < static_cast<int>(frameSkin->SysButtons().size()); ++i) {
+        if (frameSkin->SysButtons()[static_cast<std::size_t>(i)]->Data->Visibility == 100) {
             EXPECT_FALSE(frameSkin->SysBtnVisible(i)) << i << ": hidden while no child is maximised";
+        }
+    }
 
     struct Case {
         int action;
