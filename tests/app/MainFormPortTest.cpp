@@ -1,8 +1,10 @@
 // The main window's port when its cable goes: the adapter pulled (the far
 // end of a virtual cable closed) while idle, while a package comes in and
 // during the write sequence; plugged back with and without automatic
-// reconnection; pulled twice. Nothing may be left running afterwards.
+// reconnection; the waiting ended by the user's hand; pulled twice. Nothing
+// may be left running afterwards.
 #include "MainFormFixture.h"
+#include "CaseWatchdog.h"
 #include "GdiSlots.h"
 #include "SerialPair.h"
 
@@ -11,6 +13,7 @@
 #include <commdlg.h>
 #include <richedit.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +39,9 @@ class MainFormPortTest : public MainFormFixture {
 protected:
     void SetUp() override
     {
+        // A case takes seconds; one that hangs (a worker or wait that never
+        // ends, in the window's clean-up too) is named and ended.
+        watchdog = std::make_unique<CaseWatchdog>(60);
         MainFormFixture::SetUp();
         pair = std::make_unique<SerialPair>();
         PumpFor(100);
@@ -50,6 +56,7 @@ protected:
         peer.reset();
         MainFormFixture::TearDown();
         pair.reset();
+        watchdog.reset();
     }
 
     void Pull()
@@ -61,6 +68,14 @@ protected:
     {
         pair->PlugBack();
         peer = std::make_unique<SerialPeer>(pair->NameB());
+    }
+    // The open button as the user clicks it: a failure to open is shown in
+    // a box by the window, not thrown.
+    void ClickOpen()
+    {
+        HWND button = form->ButtonOpen->Handle();
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
     }
     void SetAutoReconnect(bool on)
     {
@@ -122,6 +137,7 @@ protected:
         EXPECT_LE(HandleCount(), handlesBefore);
     }
 
+    std::unique_ptr<CaseWatchdog> watchdog;
     std::unique_ptr<SerialPair> pair;
     std::unique_ptr<SerialPeer> peer;
     int threadsBefore = 0;
@@ -195,15 +211,37 @@ TEST_F(MainFormPortTest, PluggedBackWithoutAutoReconnectThePortStaysClosed)
     EXPECT_TRUE(LogLinesWith(ReconnectedMark).empty());
 }
 
-TEST_F(MainFormPortTest, ChangingThePortRowEndsTheWaiting)
+// What the user does by hand while the lost port is waited for ends the
+// waiting: a change in the port row, or the open button (which fails while
+// the port is away, and says so).
+TEST_F(MainFormPortTest, TheUsersHandEndsTheWaiting)
 {
-    SetAutoReconnect(true);
-    Pull();
-    ExpectLostAndClosed();
-    form->ComboBoxBaudChange(form->ComboBoxBaud);
-    PlugBack();
-    PumpFor(1500);
-    EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+    struct Row {
+        const char* Name;
+        std::function<void()> Act;
+        std::size_t Boxes;
+    };
+    const Row rows[] = {
+        {"port row changed", [&] { form->ComboBoxBaudChange(form->ComboBoxBaud); }, 0},
+        {"open button", [&] { ClickOpen(); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (!form->KvCommDevice1->fGetActive())
+            form->ButtonOpenClick(form->ButtonOpen);
+        ASSERT_TRUE(CaptionWithin(CloseCaption, 1000));
+        dialogs.Boxes.clear();
+        form->ButtonClearClick(nullptr);
+        SetAutoReconnect(true);
+        Pull();
+        ExpectLostAndClosed();
+        row.Act();
+        EXPECT_EQ(dialogs.Boxes.size(), row.Boxes);
+        PlugBack();
+        PumpFor(1500);
+        EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+        EXPECT_TRUE(LogLinesWith(ReconnectedMark).empty());
+    }
 }
 
 TEST_F(MainFormPortTest, PulledTwiceInARow)

@@ -62,10 +62,13 @@ void StartShell(const std::string& script)
     PROCESS_INFORMATION info{};
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         throw std::runtime_error("SerialPair: cannot start /bin/sh (error " + std::to_string(GetLastError()) + ")");
-    if (info.hProcess)
+    // For a Linux program Wine leaves hProcess null and hThread holding
+    // whatever it had: closed, that value would close one of the caller's
+    // handles (Wine ignores a handle's two low bits, so 0x12 is 0x10).
+    if (info.hProcess) {
         CloseHandle(info.hProcess);
-    if (info.hThread)
         CloseHandle(info.hThread);
+    }
 }
 
 // Waits until one of the files exists; its index, or -1 after the time-out.
