@@ -230,10 +230,17 @@ void TCustomForm::CreateParams(TCreateParams& params)
     }
 }
 
+TCustomForm* TCustomForm::FrameOfChild() const
+{
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    TCustomForm* frame = owner && owner->FormStyle() == fsMDIForm ? owner : Application ? Application->MainForm() : nullptr;
+    return frame && frame != this && frame->FormStyle() == fsMDIForm ? frame : nullptr;
+}
+
 TCustomForm* TCustomForm::MDIFrame() const
 {
-    TCustomForm* frame = Application ? Application->MainForm() : nullptr;
-    if (!frame || frame == this || frame->FormStyle() != fsMDIForm)
+    TCustomForm* frame = FrameOfChild();
+    if (!frame)
         throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
     frame->HandleNeeded();
     return frame;
@@ -261,7 +268,7 @@ void TCustomForm::DestroyWnd()
 {
     // A child's menu leaves its frame's.
     if (formStyle_ == fsMDIChild && menu_)
-        if (TCustomForm* frame = Application ? Application->MainForm() : nullptr)
+        if (TCustomForm* frame = FrameOfChild())
             if (frame->menu_ && frame->menu_->Merged() == menu_)
                 frame->MergeChildMenu(nullptr);
     TCustomControl::DestroyWnd();
@@ -469,8 +476,8 @@ void TCustomForm::MergeChildMenu(TCustomForm* child)
 
 void TCustomForm::MDIActivated(TMessage& m)
 {
-    TCustomForm* frame = Application ? Application->MainForm() : nullptr;
-    if (!frame || frame->FormStyle() != fsMDIForm)
+    TCustomForm* frame = FrameOfChild();
+    if (!frame)
         return;
     if (reinterpret_cast<HWND>(m.LParam) == handle_)
         frame->MergeChildMenu(this);

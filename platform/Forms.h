@@ -138,8 +138,12 @@ private:
     void IconChanged(TObject*);
     // Frame sizes of a window of this form's style, before it exists.
     TRect FrameEstimate() const;
-    // The frame an MDI child goes into: the application's main form when
-    // it is an MDI frame. Raises EInvalidOperation when there is none.
+    // The frame an MDI child goes into: the form that owns it when that is
+    // an MDI frame, else the application's main form when it is one;
+    // nullptr when neither is.
+    TCustomForm* FrameOfChild() const;
+    // The same, with its window made. Raises EInvalidOperation when there
+    // is none.
     TCustomForm* MDIFrame() const;
     void CreateMDIClient();
     // The frame's menu with the active child's merged in (nullptr: none).

@@ -1687,6 +1687,13 @@ void TWinSkinForm::UnSubclassMDI()
 {
     TSubclassLink::Release(mdiLink_);
     mdiLink_ = nullptr;
+    // The manager forgets a frame that lets go of its MDI client: a program
+    // may close it and open another, whose children start unmaximised.
+    if (SkinManager && mdiClient_ && SkinManager->MDIClient == mdiClient_) {
+        SkinManager->MDIClient = nullptr;
+        SkinManager->MDIMainForm = nullptr;
+        SkinManager->MDIMax = false;
+    }
 }
 
 bool TWinSkinForm::MDIChildMax() const

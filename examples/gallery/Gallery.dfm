@@ -892,6 +892,14 @@ object GalleryForm: TGalleryForm
         Caption = '消息框…'
         OnClick = ButtonMessageClick
       end
+      object ButtonMDI: TButton
+        Left = 12
+        Top = 126
+        Width = 160
+        Height = 28
+        Caption = '多文档窗口…'
+        OnClick = ButtonMDIClick
+      end
     end
   end
   object StatusBar1: TStatusBar

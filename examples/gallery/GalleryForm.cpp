@@ -2,6 +2,7 @@
 
 #include "ExtCtrls.h"
 #include "FormReader.h"
+#include "GalleryMDIForm.h"
 #include "Grids.h"
 #include "ImButton.h"
 #include "ImImage.h"
@@ -49,6 +50,7 @@ void RegisterGalleryClasses()
     RegisterValidateEdit();
     RegisterClass(TMenuButton::StaticClassInfo());
     RegisterClass(TGalleryForm::StaticClassInfo());
+    RegisterGalleryMDIClasses();
 }
 
 // A bitmap resource of the program, drawn by the build (art.py).
@@ -92,6 +94,7 @@ void TGalleryForm::Publish(TClassBuilder<TGalleryForm>& c)
     c.Method("ButtonPortSettingsClick", &TGalleryForm::ButtonPortSettingsClick);
     c.Method("ButtonPortAboutClick", &TGalleryForm::ButtonPortAboutClick);
     c.Method("ButtonMessageClick", &TGalleryForm::ButtonMessageClick);
+    c.Method("ButtonMDIClick", &TGalleryForm::ButtonMDIClick);
     c.Method("MenuExitClick", &TGalleryForm::MenuExitClick);
     c.Method("MenuCheckClick", &TGalleryForm::MenuCheckClick);
     c.Method("MenuRadioClick", &TGalleryForm::MenuRadioClick);
@@ -207,6 +210,25 @@ void TGalleryForm::ButtonPortAboutClick(TObject*)
 void TGalleryForm::ButtonMessageClick(TObject*)
 {
     Application->MessageBox("这是一个消息框。", GalleryCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TGalleryForm::ButtonMDIClick(TObject*) { ShowMDIWindow(); }
+
+TGalleryMDIForm* TGalleryForm::MDIWindow() const
+{
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* frame = dynamic_cast<TGalleryMDIForm*>(Components(i)))
+            return frame;
+    return nullptr;
+}
+
+TGalleryMDIForm* TGalleryForm::ShowMDIWindow()
+{
+    TGalleryMDIForm* frame = MDIWindow();
+    if (!frame)
+        frame = new TGalleryMDIForm(this);
+    frame->Show();
+    return frame;
 }
 
 void TGalleryForm::MenuExitClick(TObject*) { Close(); }

@@ -22,6 +22,8 @@
 #include "WinSkinData.h"
 #include "WinSkinStore.h"
 
+class TGalleryMDIForm;
+
 class TGalleryForm : public TForm {
     PLATFORM_CLASS(TGalleryForm, TForm)
 public:
@@ -41,12 +43,18 @@ public:
     // Loads the stored skin of that entry, or switches skinning off for the
     // last one; the chooser shows the entry.
     void ChooseSkin(int index);
+    // The multi-document window the dialogs page opens, made when it is not
+    // open (the gallery owns it), shown and brought to the front.
+    TGalleryMDIForm* ShowMDIWindow();
+    // The open multi-document window; nullptr when there is none.
+    TGalleryMDIForm* MDIWindow() const;
 
     // Event handlers bound by the form description.
     void ComboSkinChange(TObject* Sender);
     void ButtonPortSettingsClick(TObject* Sender);
     void ButtonPortAboutClick(TObject* Sender);
     void ButtonMessageClick(TObject* Sender);
+    void ButtonMDIClick(TObject* Sender);
     void MenuExitClick(TObject* Sender);
     void MenuCheckClick(TObject* Sender);
     void MenuRadioClick(TObject* Sender);

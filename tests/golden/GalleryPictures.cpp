@@ -1,10 +1,13 @@
 // Takes the golden check's pictures of the gallery: every page under every
 // choice of its skin chooser (each stored skin, then none), as
-// gallery-<skin>-<page>.bmp in the output folder, and the serial library's
-// about box under our skin (gallery-qingshan-portabout.bmp).
+// gallery-<skin>-<page>.bmp in the output folder, its multi-document window
+// under each choice as it opens (gallery-<skin>-mdi.bmp) and with its
+// active document maximised (gallery-<skin>-mdimax.bmp), and the serial
+// library's about box under our skin (gallery-qingshan-portabout.bmp).
 //
 // usage: GalleryPictures OUTPUT_FOLDER
 #include "GalleryForm.h"
+#include "GalleryMDIForm.h"
 #include "WindowPicture.h"
 
 #include <cstdio>
@@ -33,6 +36,22 @@ std::string PageKey(const TTabSheet* page)
     if (name.Pos("Page") == 1)
         name = name.SubString(5, name.Length());
     return name.LowerCase().c_str();
+}
+
+// The multi-document window as it opens and with its active document
+// maximised; closed again afterwards.
+bool TakeMDIPictures(const std::string& folder, const std::string& skinKey)
+{
+    TGalleryMDIForm* frame = GalleryForm->ShowMDIWindow();
+    SetForegroundWindow(frame->Handle());
+    Pump(800);
+    bool ok = TakeWindowPicture(frame->Handle(), folder, "gallery-" + skinKey + "-mdi");
+    static_cast<TForm*>(frame->ActiveMDIChild())->SetWindowState(wsMaximized);
+    Pump(600);
+    ok = TakeWindowPicture(frame->Handle(), folder, "gallery-" + skinKey + "-mdimax") && ok;
+    frame->Close();
+    Pump(300);
+    return ok;
 }
 
 }  // namespace
@@ -70,6 +89,7 @@ int main(int argc, char** argv)
             Pump(400);
             ok = TakeWindowPicture(GalleryForm->Handle(), folder, "gallery-" + skinKey + "-" + PageKey(pages->Pages(page))) && ok;
         }
+        ok = TakeMDIPictures(folder, skinKey) && ok;
     }
     // The serial library's about box under our skin.
     GalleryForm->ChooseSkin(0);

@@ -811,6 +811,44 @@ TEST_F(MDIFrameTest, TheActiveChildsMenuIsMergedIntoTheFramesByGroup)
     EXPECT_EQ(frameMenu->Merged(), nullptr);
 }
 
+// A program whose main window is an ordinary form opens a frame of its
+// own: the children the frame owns go into it and merge their menus there.
+TEST(MDIFrameOfItsOwn, AFrameThatIsNotTheMainFormHoldsTheChildrenItOwns)
+{
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    auto* frame = new TForm(Application);
+    auto* frameMenu = new TMainMenu(frame);
+    AddItem(frame, frameMenu->Items(), "Window", 9);
+    frame->SetMenu(frameMenu);
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(40, 40, 500, 360);
+    frame->Show();
+    PumpFor(30);
+
+    auto* doc = new TForm(frame);
+    auto* docMenu = new TMainMenu(doc);
+    AddItem(doc, docMenu->Items(), "Doc", 0);
+    doc->SetMenu(docMenu);
+    doc->SetFormStyle(fsMDIChild);
+    doc->SetBounds(10, 10, 200, 150);
+    doc->Show();
+    PumpFor(30);
+    EXPECT_EQ(GetParent(doc->Handle()), frame->ClientHandle());
+    EXPECT_EQ(frame->ActiveMDIChild(), doc);
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), (std::vector<std::wstring>{L"Doc", L"Window"}));
+    delete doc;
+    PumpFor(30);
+    EXPECT_EQ(BarCaptions(GetMenu(frame->Handle())), std::vector<std::wstring>{L"Window"});
+
+    // Closing the frame with its children in it frees them all.
+    TForm* left = new TForm(frame);
+    left->SetFormStyle(fsMDIChild);
+    left->Show();
+    PumpFor(30);
+    delete frame;
+    PumpFor(30);
+}
+
 TEST(AutoScroll, ScrollBarsFollowControlsBeyondTheClientArea)
 {
     auto form = std::make_unique<TForm>(Application);

@@ -31,6 +31,8 @@ TSkinData& MDISkin()
         auto* d = new TSkinData(nullptr);
         d->LoadFromFile(PROBE_PACKAGE);
         d->SetSkinControls(d->SkinControls() << xcMainMenu);
+        // In place of the probe skin's own, which sit where these do.
+        std::erase_if(d->SysButtons, [](const auto& button) { return button->Visibility == 100; });
         int x = 20;
         for (const int action : kActions) {
             auto button = std::make_unique<TDataSkinSysButton>("Button.MDI");

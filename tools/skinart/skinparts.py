@@ -26,6 +26,7 @@ TOP_END = 8          # fixed ends of the top and bottom border pictures
 TOP_WIDTH = 64
 SIDE_MIDDLE = 12     # stretched middle of the side borders
 MENUBAR = (32, 19)    # SM_CYMENU under Wine here: no row is dropped or doubled
+MDI_BUTTON = (16, 15)  # a maximised document's buttons, centred in the menu bar
 TITLE_BUTTON = (28, 20)
 TITLE_BUTTON_Y = 5
 BUTTON = (30, 24)
@@ -154,6 +155,35 @@ def title_button(kind):
         glyph = p["glyph_inactive"] if state == "inactive" else p["glyph"]
         title_glyph(c, kind, glyph, (w - 10) // 2, (h - 10) // 2)
         frames.append(c)
+    return strip(frames)
+
+
+def mdi_controls():
+    """The buttons of a maximised document window, drawn in the frame's menu
+    bar: minimise, restore and close, side by side, four frames each
+    (normal, pressed, hot, and the one shown under the pointer), on the
+    rows of the bar's gradient that lie behind them."""
+    p = _palette
+    w, h = MDI_BUTTON
+    bar_rows = MENUBAR[1] - 1
+    y0 = (MENUBAR[1] - h) // 2
+    frames = []
+    for kind in ("minimise", "restore", "close"):
+        for state in ("normal", "pressed", "hot", "hot"):
+            c = Canvas(w, h)
+            for y in range(h):
+                c.hline(0, w, y, mix(p["menubar_top"], p["menubar_bottom"], (y0 + y) / (bar_rows - 1)))
+            glyph = p["text"]
+            if state == "hot":
+                c.shape(rounded_rect(0, 0, w, h, 3), p["close_hot"] if kind == "close" else p["menu_select"])
+                if kind == "close":
+                    glyph = p["glyph"]
+            elif state == "pressed":
+                c.shape(rounded_rect(0, 0, w, h, 3), p["close_pressed"] if kind == "close" else p["menu_select_line"])
+                if kind == "close":
+                    glyph = p["glyph"]
+            title_glyph(c, kind, glyph, (w - 10) // 2, (h - 10) // 2)
+            frames.append(c)
     return strip(frames)
 
 
@@ -596,6 +626,7 @@ def pictures(palette):
     for kind in ("close", "maximise", "restore", "minimise"):
         out["title%s.bmp" % kind] = title_button(kind)
     out["titlemenu.bmp"] = system_menu_button()
+    out["mdicontrols.bmp"] = mdi_controls()
     out["button.bmp"] = push_buttons()
     out["checkbox.bmp"] = check_boxes()
     out["radio.bmp"] = radio_buttons()

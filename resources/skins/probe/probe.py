@@ -77,6 +77,9 @@ ELEMENTS = [
     ("Trackbar.ThumbDown", "Image", "trackthumbdown.bmp", 5, 11, 20, (0, 0, 0, 0), False),
     ("Track", "Image", "track.bmp", 1, 30, 6, (6, 0, 6, 0), False),
     ("TRACKVERT", "Image", "trackvert.bmp", 1, 6, 30, (0, 6, 0, 6), False),
+    # A maximised document's minimise, restore and close buttons: frames
+    # 1-4, 5-8 and 9-12.
+    ("MDICONTROLS", "Image", "mdicontrols.bmp", 12, 16, 15, (0, 0, 0, 0), False),
 ]
 
 
