@@ -101,16 +101,21 @@ void SkinAddLog(const AnsiString&) {}
 
 // ---- painters --------------------------------------------------------------------------
 
-std::unique_ptr<TBitmap> GetHMap(const TRect& target, TBitmap* source, const TRect& margins, int frame,
-                                 int frameCount, bool tile, bool stacked)
-{
-    const int w = std::max(target.Width(), 0);
-    const int h = std::max(target.Height(), 0);
-    auto picture = NewPicture(w, h);
-    if (NothingToDraw(source) || picture->Empty())
-        return picture;
+namespace {
 
-    const TRect f = FrameRect(source, frame, frameCount, stacked);
+// One piece of a picture GetHMap makes: where it goes, where it comes from
+// in the element's picture, and whether it is tiled rather than stretched.
+struct THMapPiece {
+    TRect Dest;
+    TRect Source;
+    bool Tiled;
+};
+
+// The pieces of a w x h picture of the frame f, in drawing order: corners as
+// they are, edges stretched along their length, the centre stretched or
+// tiled.
+std::vector<THMapPiece> HMapPieces(int w, int h, const TRect& f, const TRect& margins, bool tile)
+{
     const TRect m = MarginsWithin(margins, f);
     int left = m.Left, right = m.Right, top = m.Top, bottom = m.Bottom;
     if (!EdgesFit(margins.Left, margins.Right, w))
@@ -118,9 +123,8 @@ std::unique_ptr<TBitmap> GetHMap(const TRect& target, TBitmap* source, const TRe
     if (!EdgesFit(margins.Top, margins.Bottom, h))
         top = bottom = 0;
 
-    TCanvas* to = picture->Canvas();
-    TCanvas* from = source->Canvas();
-    auto piece = [&](const TRect& dest, const TRect& src) { to->CopyRect(dest, from, src); };
+    std::vector<THMapPiece> pieces;
+    auto piece = [&](const TRect& dest, const TRect& src, bool tiled = false) { pieces.push_back({dest, src, tiled}); };
     // Frame columns and rows of the edges, and the matching picture ones.
     const int fx0 = f.Left, fx1 = f.Left + left, fx2 = f.Right - right, fx3 = f.Right;
     const int fy0 = f.Top, fy1 = f.Top + top, fy2 = f.Bottom - bottom, fy3 = f.Bottom;
@@ -138,16 +142,33 @@ std::unique_ptr<TBitmap> GetHMap(const TRect& target, TBitmap* source, const TRe
         piece(Rect(x1, 0, x2, y1), Rect(fx1, fy0, fx2, fy1));
     // A tiled centre may pass its right and bottom ends; the pieces drawn
     // after it cover that.
-    if (tile)
-        DrawBGbmp(to, Rect(x1, y1, x2, y2), source, Rect(fx1, fy1, fx2, fy2));
-    else
-        piece(Rect(x1, y1, x2, y2), Rect(fx1, fy1, fx2, fy2));
+    piece(Rect(x1, y1, x2, y2), Rect(fx1, fy1, fx2, fy2), tile);
     if (right * bottom > 0)
         piece(Rect(x2, y2, w, h), Rect(fx2, fy2, fx3, fy3));
     if (right > 0)
         piece(Rect(x2, y1, w, y2), Rect(fx2, fy1, fx3, fy2));
     if (bottom > 0)
         piece(Rect(x1, y2, x2, h), Rect(fx1, fy2, fx2, fy3));
+    return pieces;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> GetHMap(const TRect& target, TBitmap* source, const TRect& margins, int frame,
+                                 int frameCount, bool tile, bool stacked)
+{
+    const int w = std::max(target.Width(), 0);
+    const int h = std::max(target.Height(), 0);
+    auto picture = NewPicture(w, h);
+    if (NothingToDraw(source) || picture->Empty())
+        return picture;
+    TCanvas* to = picture->Canvas();
+    for (const THMapPiece& piece : HMapPieces(w, h, FrameRect(source, frame, frameCount, stacked), margins, tile)) {
+        if (piece.Tiled)
+            DrawBGbmp(to, piece.Dest, source, piece.Source);
+        else
+            to->CopyRect(piece.Dest, source->Canvas(), piece.Source);
+    }
     return picture;
 }
 
@@ -542,6 +563,11 @@ TDataSkinObject* BorderElement(TSkinData* data, int side)
     }
 }
 
+TRect MarginsOf(const TDataSkinObject& element)
+{
+    return TRect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
+}
+
 int FrameWidth(TDataSkinObject* element, bool horizontal)
 {
     if (!element || !element->Map || element->Map->Empty())
@@ -924,18 +950,26 @@ void TWinSkinForm::SkinChange()
     }
     SkinChangeControls();
     FormState = 3;
+    // The region's pieces were the old skin's; the new one's region is due
+    // even where the window keeps its size.
+    pieceShapes_.clear();
+    regionWidth_ = regionHeight_ = 0;
     if (frameFlag_ && form_) {
         SwitchPopupMenus(form_, true);
         if (windowState_ != swsMin) {
             ResizeForm(true);
-            // A step of the height lays the form out again and rebuilds
-            // the region, also when the new skin keeps the size.
+            // A step of the height lays the form out again, also when the
+            // new skin keeps the size.
             const int height = form_->Height();
             form_->SetHeight(height + 1);
             form_->SetHeight(height);
         }
     } else if (frameFlag_ && windowState_ != swsMin) {
         ResizeForm(true);
+    }
+    if (frameFlag_ && windowState_ != swsMin) {
+        const TRect w = WindowRectOf(Hwnd());
+        Crop(w.Width(), w.Height(), false);
     }
     AfterSkin();
     FormState = 1;
@@ -1164,6 +1198,10 @@ bool TWinSkinForm::Stage2(TMessage& message)
     case WM_NCACTIVATE:
         active_ = LOWORD(message.WParam) != 0;
         return false;
+    case WM_WINDOWPOSCHANGING:
+        Default(message);
+        CropAhead(*reinterpret_cast<WINDOWPOS*>(message.LParam));
+        return true;
     case WM_WINDOWPOSCHANGED:
         ReadWindowState();
         Default(message);
@@ -1455,14 +1493,18 @@ void TWinSkinForm::UpdateNc(HDC dc)
         ReleaseDC(window, windowDC);
 }
 
+int TWinSkinForm::BorderFrame(const TDataSkinObject& element) const
+{
+    return element.Frame == 1 || active_ ? 1 : 2;
+}
+
 void TWinSkinForm::Drawborder(int side, const TRect& rect, HDC dc)
 {
     TDataSkinObject* element = BorderElement(SkinData, side);
     if (!element || NegativeSize(rect) || NothingToDraw(element->Map.get()))
         return;
-    const int frame = element->Frame == 1 || active_ ? 1 : 2;
-    const TRect margins(element->LeftWidth, element->TopHeight, element->RightWidth, element->BottomHeight);
-    auto picture = GetHMap(rect, element->Map.get(), margins, frame, element->Frame, element->Tile != 1, side >= 3);
+    auto picture = GetHMap(rect, element->Map.get(), MarginsOf(*element), BorderFrame(*element), element->Frame,
+                           element->Tile != 1, side >= 3);
     BitBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), picture->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
@@ -1764,25 +1806,130 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
 
 // ---- the window region ----------------------------------------------------------------------
 
+namespace {
+
+std::vector<RECT> RectsOf(HRGN region)
+{
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<unsigned char> data(std::max<DWORD>(size, sizeof(RGNDATAHEADER)));
+    if (!size || !GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())))
+        return {};
+    const auto* header = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+    const auto* first = reinterpret_cast<const RECT*>(data.data() + header->dwSize);
+    return std::vector<RECT>(first, first + header->nCount);
+}
+
+// The opaque runs of the shape's first row (across) or first column drawn
+// over the whole target: what stretching a piece whose rows (or columns)
+// are all alike gives.
+TRegion FirstLineOver(HRGN shape, int width, int height, const TRect& target, bool across)
+{
+    TRegion line(across ? CreateRectRgn(0, 0, width, 1) : CreateRectRgn(0, 0, 1, height));
+    CombineRgn(line.get(), line.get(), shape, RGN_AND);
+    RegionBuilder builder;
+    for (const RECT& r : RectsOf(line.get()))
+        builder.Add(across ? RECT{target.Left + r.left, target.Top, target.Left + r.right, target.Bottom}
+                           : RECT{target.Left, target.Top + r.top, target.Right, target.Top + r.bottom});
+    return builder.Finish();
+}
+
+TPieceShape ShapeOfPiece(TBitmap* map, const TRect& source)
+{
+    const int w = source.Width(), h = source.Height();
+    auto picture = NewPicture(w, h);
+    picture->Canvas()->CopyRect(Rect(0, 0, w, h), map->Canvas(), source);
+    TPieceShape shape;
+    shape.Region = BitmapToRegion(picture.get(), 0, 0, SkinKeyColor, 1, 1, 1);
+    const TRegion whole(CreateRectRgn(0, 0, w, h));
+    shape.Opaque = EqualRgn(shape.Region.get(), whole.get());
+    const TRect all = Rect(0, 0, w, h);
+    shape.SameRows = EqualRgn(shape.Region.get(), FirstLineOver(shape.Region.get(), w, h, all, true).get());
+    shape.SameColumns = EqualRgn(shape.Region.get(), FirstLineOver(shape.Region.get(), w, h, all, false).get());
+    return shape;
+}
+
+// The piece's opaque pixels where GetHMap puts it, told from its shape: a
+// stretch repeats whole rows and columns of the piece (COLORONCOLOR), a tile
+// the whole piece. Null when that depends on which rows or columns the
+// stretch repeats.
+TRegion PieceRegion(const TPieceShape& shape, const TRect& source, const TRect& dest)
+{
+    const int w = source.Width(), h = source.Height();
+    if (shape.Opaque)
+        return TRegion(CreateRectRgn(dest.Left, dest.Top, dest.Right, dest.Bottom));
+    if (dest.Width() == w && dest.Height() == h) {
+        TRegion moved(CreateRectRgn(0, 0, 0, 0));
+        CombineRgn(moved.get(), shape.Region.get(), nullptr, RGN_COPY);
+        OffsetRgn(moved.get(), dest.Left, dest.Top);
+        return moved;
+    }
+    if (dest.Width() == w && shape.SameRows)
+        return FirstLineOver(shape.Region.get(), w, h, dest, true);
+    if (dest.Height() == h && shape.SameColumns)
+        return FirstLineOver(shape.Region.get(), w, h, dest, false);
+    return nullptr;
+}
+
+}  // namespace
+
 TRegion TWinSkinForm::StripRegion(int side, const TRect& strip, bool fromPicture)
 {
     if (!fromPicture)
         return TRegion(CreateRectRgn(strip.Left, strip.Top, strip.Right, strip.Bottom));
+    if (TRegion reused = StripFromPieces(side, strip))
+        return reused;
     auto picture = NewPicture(strip.Width(), strip.Height());
     Drawborder(side, Rect(0, 0, strip.Width(), strip.Height()), picture->Canvas()->Handle());
     return BitmapToRegion(picture.get(), strip.Left, strip.Top, SkinKeyColor, 1, 1, 1);
 }
 
+TRegion TWinSkinForm::StripFromPieces(int side, const TRect& strip)
+{
+    TDataSkinObject* element = BorderElement(SkinData, side);
+    if (!element || strip.Width() <= 0 || strip.Height() <= 0 || NothingToDraw(element->Map.get()))
+        return nullptr;
+    TBitmap* map = element->Map.get();
+    const TRect frame = FrameRect(map, BorderFrame(*element), element->Frame, side >= 3);
+    TRegion region(CreateRectRgn(0, 0, 0, 0));
+    for (const THMapPiece& piece :
+         HMapPieces(strip.Width(), strip.Height(), frame, MarginsOf(*element), element->Tile != 1)) {
+        const TRect& from = piece.Source;
+        if (piece.Dest.Width() <= 0 || piece.Dest.Height() <= 0 || from.Width() <= 0 || from.Height() <= 0)
+            return nullptr;
+        auto [at, made] = pieceShapes_.try_emplace({side, from.Left, from.Top, from.Right, from.Bottom});
+        if (made)
+            at->second = ShapeOfPiece(map, from);
+        const TRegion part = PieceRegion(at->second, from, piece.Dest);
+        if (!part)
+            return nullptr;
+        CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
+    }
+    OffsetRgn(region.get(), strip.Left, strip.Top);
+    return region;
+}
+
 void TWinSkinForm::Cropwindow()
+{
+    const TRect w = WindowRectOf(Hwnd());
+    Crop(w.Width(), w.Height(), true);
+}
+
+void TWinSkinForm::CropAhead(const WINDOWPOS& pos)
+{
+    const LONG_PTR style = GetWindowLongPtrA(Hwnd(), GWL_STYLE);
+    if ((pos.flags & (SWP_NOSIZE | SWP_NOREDRAW)) || (style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
+        !(style & WS_VISIBLE) || FormState != 1 || formStyle_ == sfsMDIChild || windowState_ != swsNormal)
+        return;
+    Crop(pos.cx, pos.cy, false);
+}
+
+void TWinSkinForm::Crop(int width, int height, bool redraw)
 {
     if (FormState == 6 || !frameFlag_ || !link_ || !SkinData)
         return;
-    const TRect w = WindowRectOf(Hwnd());
-    const int width = w.Width(), height = w.Height();
     if (width <= 0 || height <= 0 || (formStyle_ == sfsMDIChild && windowState_ != swsNormal))
         return;
-    if (regionSet_ && width == regionWidth_ && height == regionHeight_ && formStyle_ != sfsMDIChild &&
-        FormState != 3)
+    if (regionSet_ && width == regionWidth_ && height == regionHeight_ && formStyle_ != sfsMDIChild)
         return;
     regionSet_ = false;
     auto transparent = [&](int side) {
@@ -1794,8 +1941,6 @@ void TWinSkinForm::Cropwindow()
     if (!transparent(1) && !transparent(2) && !transparent(3) && !transparent(4)) {
         region.reset(CreateRectRgn(0, 0, width, height));
     } else {
-        regionWidth_ = width;
-        regionHeight_ = height;
         region.reset(CreateRectRgn(left, top, width - right, height - bottom));
         if (border_ != sbsNone) {
             const TRect topStrip = Rect(left, 0, width - right, top);
@@ -1810,7 +1955,9 @@ void TWinSkinForm::Cropwindow()
                 CombineRgn(region.get(), region.get(), strip.get(), RGN_OR);
         }
     }
-    SetWindowRgn(Hwnd(), region.release(), TRUE);
+    regionWidth_ = width;
+    regionHeight_ = height;
+    SetWindowRgn(Hwnd(), region.release(), redraw);
     regionSet_ = true;
 }
 

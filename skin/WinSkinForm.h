@@ -120,6 +120,8 @@ void DrawParentImage(TControl* control, HDC dc);
 #include "WinSkinDlg.h"
 #include "WinSubClass.h"
 
+#include <array>
+#include <map>
 #include <vector>
 
 class TDataSkinSysButton;
@@ -237,6 +239,16 @@ TRect ClientRectOf(HWND window);
 
 // ---- the form skin -------------------------------------------------------------------------
 
+// What the key colour leaves of one piece of a border picture: its opaque
+// pixels (from the piece's top-left), and whether it has no key pixel at
+// all, or all its rows (columns) alike.
+struct TPieceShape {
+    TRegion Region;
+    bool Opaque = false;
+    bool SameRows = false;
+    bool SameColumns = false;
+};
+
 class TWinSkinForm : public TWinSkinFormBase {
     PLATFORM_CLASS(TWinSkinForm, TWinSkinFormBase)
 public:
@@ -262,6 +274,14 @@ public:
     // their key-colour pixels; rebuilt only when the size changed (or the
     // skin, or for an MDI child).
     void Cropwindow() override;
+    // The region for a window of the size, set with or without asking for
+    // a repaint of the window.
+    void Crop(int width, int height, bool redraw);
+    // A normal window about to change its size gets the region for the new
+    // size before the system paints its frame at that size: that paint then
+    // draws the frame once, where a region set afterwards (on WM_SIZE) would
+    // need a second paint.
+    void CropAhead(const WINDOWPOS& pos);
     void Uncropwindow() override;
     bool Minimised() const override { return windowState_ == swsMin; }
     void SetNormalState() override { windowState_ = swsNormal; }
@@ -397,8 +417,15 @@ private:
     void NewWndProc(TMessage& message);
     void RestoreForm();
 
+    // Which frame of a border element shows: the second (inactive) one only
+    // for an element that has two and an inactive window.
+    int BorderFrame(const TDataSkinObject& element) const;
     void Drawborder(int side, const TRect& rect, HDC dc);
     TRegion StripRegion(int side, const TRect& strip, bool fromPicture);
+    // The strip's region put together from the shapes of its picture's
+    // pieces (found once, then moved and stretched); null where a stretched
+    // piece's shape depends on the size, which then takes the whole picture.
+    TRegion StripFromPieces(int side, const TRect& strip);
     void DrawFLine(HDC dc);
     void DrawLine(TCanvas* canvas, const TRect& r);
     void SetSysbtnRect();
@@ -466,6 +493,9 @@ private:
     bool regionSet_ = false;
     int regionWidth_ = 0;
     int regionHeight_ = 0;
+    // The shapes of the border pictures' pieces, by side and place in the
+    // picture; they belong to the skin and go with a skin change.
+    std::map<std::array<int, 5>, TPieceShape> pieceShapes_;
 
     std::unique_ptr<TWinSkinMenu> menuBar_;
     // False once this form skin is freed; a modal loop holds a copy.

@@ -146,16 +146,25 @@ int main(int argc, char** argv)
     std::printf("%-46s ~%6.2f ms\n\n", "  of which readers and derived pictures",
                 load.median - unpack.median - ini.median - pictures.median);
 
-    const BenchFigures plain = TimeRuns(rounds, [&] {
+    // The two readings in turn, so that a change in the machine's load
+    // falls on both, and the ratio taken pair by pair.
+    auto read = [](const std::string& text) {
+        const double start = Now();
         TForm form(nullptr);
-        ReadForm(&form, withoutSkin);
-    });
-    const BenchFigures skinned = TimeRuns(rounds, [&] {
-        TForm form(nullptr);
-        ReadForm(&form, withSkin);
-    });
-    Report("main form description without the skin", plain);
-    Report("main form description with the skin", skinned);
-    std::printf("%-46s  %7.2f ms\n", "the skin adds", skinned.median - plain.median);
+        ReadForm(&form, text);
+        return (Now() - start) * 1000.0;
+    };
+    read(withoutSkin);
+    read(withSkin);
+    std::vector<double> plain, skinned, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        plain.push_back(read(withoutSkin));
+        skinned.push_back(read(withSkin));
+        ratios.push_back(skinned.back() / plain.back());
+    }
+    Report("main form description without the skin", FiguresOf(plain));
+    Report("main form description with the skin", FiguresOf(skinned));
+    std::printf("%-46s  %7.2f ms, pair by pair %.2fx (median)\n", "the skin adds",
+                FiguresOf(skinned).median - FiguresOf(plain).median, FiguresOf(ratios).median);
     return 0;
 }

@@ -71,12 +71,6 @@ Start StartOnce(bool skinned)
     return {(t1 - t0) * 1000.0, (t2 - t0) * 1000.0};
 }
 
-BenchFigures Figures(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,11 +92,11 @@ int main(int argc, char** argv)
         skinPaint.push_back(skinned.painted);
         ratios.push_back(skinned.painted / plain.painted);
     }
-    Report("unskinned: form description read", Figures(plainRead));
-    Report("unskinned: shown and painted", Figures(plainPaint));
-    Report("skinned:   form description read", Figures(skinRead));
-    Report("skinned:   shown, skinned and painted", Figures(skinPaint));
+    Report("unskinned: form description read", FiguresOf(plainRead));
+    Report("unskinned: shown and painted", FiguresOf(plainPaint));
+    Report("skinned:   form description read", FiguresOf(skinRead));
+    Report("skinned:   shown, skinned and painted", FiguresOf(skinPaint));
     std::printf("\nskinned / unskinned start-up, pair by pair: median %.2fx, best pair %.2fx\n",
-                Figures(ratios).median, Figures(ratios).best);
+                FiguresOf(ratios).median, FiguresOf(ratios).best);
     return 0;
 }

@@ -392,6 +392,66 @@ TEST_F(FormSkinTest, TheKeyColourCornersAreOutsideTheRegionWhateverTheSize)
     EXPECT_FALSE(skin->HasRegion());
 }
 
+// What the test window is asked to paint: frame paints, and the client
+// area's paints in client coordinates.
+int framePaints = 0;
+std::vector<RECT> clientPaints;
+
+LRESULT CALLBACK CountFramePaints(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_NCPAINT)
+        ++framePaints;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordingPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    clientPaints.push_back(ps.rcPaint);
+    FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(window, &ps);
+    return 0;
+}
+
+// A resize step paints the frame once, at the new size and inside the new
+// region: the region follows the size without a repaint of its own. Wine
+// repaints the whole client area of a window that grows (skinned or not),
+// none of a window that shrinks.
+TEST_F(FormSkinTest, AResizeStepPaintsTheFrameOnce)
+{
+    RegisterTestClass("FormSkinPaintRecorder", RecordingPaintProc);
+    HWND w = CreateWindowExA(WS_EX_TOPMOST, "FormSkinPaintRecorder", "Probe caption", WS_OVERLAPPEDWINDOW, 40, 40,
+                             400, 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    windows_.push_back(w);
+    ShowWindow(w, SW_SHOW);
+    SetForegroundWindow(w);
+    PumpFor(50);
+    Skin(w, "FormSkinPaintRecorder");
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountFramePaints, nullptr, GetCurrentThreadId());
+    for (const int step : {30, -20, 1, -1}) {
+        framePaints = 0;
+        clientPaints.clear();
+        const TRect outer = WindowOf(w);
+        SetWindowPos(w, nullptr, 0, 0, outer.Width() + step, outer.Height() + step,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateWindow(w);
+        PumpFor(30);
+        EXPECT_EQ(framePaints, 1) << "step " << step;
+        if (step < 0)
+            EXPECT_TRUE(clientPaints.empty()) << "step " << step;
+        const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
+        EXPECT_EQ(HitAt(w, 1, H / 2).Id, idLeft) << "step " << step;
+        EXPECT_EQ(HitAt(w, W - 2, H / 2).Id, idRight) << "step " << step;
+        EXPECT_EQ(HitAt(w, W / 2, H - 2).Id, idBottom) << "step " << step;
+        EXPECT_EQ(HitAt(w, W / 2, 2).Id, idTop) << "step " << step;
+        EXPECT_EQ(HitAt(w, W - 36 + 14, 5 + 10).Id, idClose) << "step " << step;
+    }
+    UnhookWindowsHookEx(hook);
+}
+
 int skinFormEvents = 0;
 void CountSkinFormEvent(TObject*, HWND, AnsiString) { ++skinFormEvents; }
 

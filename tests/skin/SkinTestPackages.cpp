@@ -92,4 +92,14 @@ bool SkinFixture::LoadPacked(const std::string& packed)
     return Data.LoadFromStream(stream);
 }
 
+bool LoadFrameSkin(TSkinData& data, const std::string& packed)
+{
+    TMemoryStream stream;
+    SetBytes(stream, packed);
+    if (!data.LoadFromStream(stream))
+        return false;
+    data.SetSkinControls(data.SkinControls() << xcMainMenu);
+    return true;
+}
+
 bool SkinFixture::Load(const std::string& ini, const SkinEntries& entries) { return LoadPacked(PackedSkin(ini, entries)); }

@@ -31,6 +31,10 @@ std::string& IniOf(SkinEntries& entries);
 std::string WithIniValue(const std::string& ini, const std::string& section, const std::string& key,
                          const char* value);
 
+// The packed skin into the component, the menu bar drawn in the frame (as
+// the program draws it); false when the skin does not load.
+bool LoadFrameSkin(TSkinData& data, const std::string& packed);
+
 // A skin component that is not owned by a form, its message boxes recorded.
 class SkinFixture {
 public:

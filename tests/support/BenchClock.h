@@ -25,6 +25,13 @@ struct BenchFigures {
     double best;
 };
 
+// The median and the best of measured values (at least one).
+inline BenchFigures FiguresOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front()};
+}
+
 // Milliseconds of `rounds` runs of work (at least one), after one run to
 // warm up.
 inline BenchFigures TimeRuns(int rounds, const std::function<void()>& work)
@@ -36,6 +43,5 @@ inline BenchFigures TimeRuns(int rounds, const std::function<void()>& work)
         work();
         ms.push_back((Now() - start) * 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    return FiguresOf(ms);
 }
