@@ -26,6 +26,7 @@ const char* const ErrorCaption = "错误";
 const char* const PortClosedText = "请先打开串口！";
 const char* const SendCutText = "串口发送缓冲区已满，%d个字节只发送了前%d个！";
 const char* const AboutText = "本软件版权归Norvath公司所有。";
+const char* const LogFileFilter = "日志文件|*.txt|所有文件|*.*";
 
 // The package notification's bit for received packages waiting.
 constexpr int PackageWaiting = 1;
@@ -181,6 +182,7 @@ void TMainForm::Publish(TClassBuilder<TMainForm>& c)
     c.Method("ButtonSendClick", &TMainForm::ButtonSendClick);
     c.Method("Button2Click", &TMainForm::Button2Click);
     c.Method("ButtonClearClick", &TMainForm::ButtonClearClick);
+    c.Method("ButtonSaveLogClick", &TMainForm::ButtonSaveLogClick);
     c.Method("ButtonResetCounterClick", &TMainForm::ButtonResetCounterClick);
     c.Method("CheckBoxTxHexClick", &TMainForm::CheckBoxTxHexClick);
     c.Method("ButtonExportClick", &TMainForm::ButtonExportClick);
@@ -207,6 +209,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     lblTxcount = DescribedComponent<TLabel>(*this, "lblTxcount");
     lblRxcount = DescribedComponent<TLabel>(*this, "lblRxcount");
     redt1 = DescribedComponent<TRichEdit>(*this, "redt1");
+    redt1->SetUpdateInterval(LogUpdateMs);
+    ButtonSaveLog = DescribedComponent<TButton>(*this, "ButtonSaveLog");
     CheckBoxRxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxRxHex");
     CheckBoxTimeStep = DescribedComponent<TCheckBox>(*this, "CheckBoxTimeStep");
     KvCommDevice1 = DescribedComponent<TKvCommDevice>(*this, "KvCommDevice1");
@@ -224,6 +228,10 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     answerWait_->SetEnabled(false);
     answerWait_->SetInterval(TConfigDialogue::AnswerWaitMs);
     answerWait_->OnTimer = TNotifyEvent(this, &TMainForm::AnswerWaitTimer);
+    LogSaveDialog = std::make_unique<TSaveDialog>(nullptr);
+    LogSaveDialog->SetFilter(LogFileFilter);
+    LogSaveDialog->SetDefaultExt(".txt");
+    LogSaveDialog->SetOptions(TOpenOptions() << ofOverwritePrompt << ofHideReadOnly << ofEnableSizing);
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     auto* terminal = DescribedComponent<TGroupBox>(*this, "grp2");
@@ -500,6 +508,27 @@ void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size
 
 void TMainForm::AddLogLine(const TLogLine& line)
 {
+    logHistory_.Add(line);
+    const std::size_t bytes = static_cast<std::size_t>(line.Text.Length()) + 2;
+    screenBytes_ += bytes;
+    if (screenBytes_ <= ScreenLimit) {
+        ShowLogLine(line);
+        return;
+    }
+    // The system control's every insertion costs in proportion to what it
+    // holds, and deleting its head costs far more, while a new window is
+    // empty at once: so the screen starts again with the newest part, and
+    // with all of the newest line however long it is.
+    redt1->Clear();
+    screenBytes_ = 0;
+    for (const TLogLine& kept : logHistory_.Newest(std::max(ScreenKeep, bytes))) {
+        screenBytes_ += static_cast<std::size_t>(kept.Text.Length()) + 2;
+        ShowLogLine(kept);
+    }
+}
+
+void TMainForm::ShowLogLine(const TLogLine& line)
+{
     redt1->SelAttributes()->SetColor(line.Color);
     redt1->Lines()->Add(line.Text);
 }
@@ -555,7 +584,21 @@ void TMainForm::ButtonSendClick(TObject*)
 }
 
 void TMainForm::Button2Click(TObject*) { redt2->Clear(); }
-void TMainForm::ButtonClearClick(TObject*) { redt1->Clear(); }
+void TMainForm::ButtonClearClick(TObject*)
+{
+    redt1->Clear();
+    logHistory_.Clear();
+    screenBytes_ = 0;
+}
+
+void TMainForm::ButtonSaveLogClick(TObject*)
+{
+    if (!LogSaveDialog->Execute(Handle()))
+        return;
+    const std::string text = logHistory_.SavedText();
+    TFileStream file(LogSaveDialog->FileName(), fmCreate);
+    file.WriteBuffer(text.data(), static_cast<long long>(text.size()));
+}
 
 void TMainForm::ButtonResetCounterClick(TObject*)
 {

@@ -15,6 +15,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "KvCommDevice.h"
+#include "LogHistory.h"
 #include "Menus.h"
 #include "PortWatch.h"
 #include "StdCtrls.h"
@@ -67,6 +68,7 @@ public:
     TLabel* lblRxcount;
     // The log and the form of its entries.
     TRichEdit* redt1;
+    TButton* ButtonSaveLog;
     TCheckBox* CheckBoxRxHex;
     TCheckBox* CheckBoxTimeStep;
     TamrikComm::TKvCommDevice* KvCommDevice1;
@@ -81,6 +83,18 @@ public:
     // The parameter file's dialogs.
     TOpenDialog* OpenDialog1;
     TSaveDialog* SaveDialog1;
+    // Where "保存日志" asks for the file.
+    std::unique_ptr<TSaveDialog> LogSaveDialog;
+
+    // The log's bounds in bytes of text (GBK, a line's CR LF counted):
+    // what is kept for "保存日志" since the last clear, and what the screen
+    // holds before it starts again with the newest ScreenKeep of it. The log
+    // writes to the screen at most once per LogUpdateMs.
+    static constexpr std::size_t LogHistoryLimit = std::size_t{64} << 20;
+    static constexpr std::size_t ScreenLimit = std::size_t{1} << 20;
+    static constexpr std::size_t ScreenKeep = std::size_t{64} << 10;
+    static constexpr unsigned LogUpdateMs = 100;
+    const TLogHistory& LogHistory() const { return logHistory_; }
     // The window's skin, stored in the form description.
     TSkinData* skndt1;
 
@@ -107,6 +121,7 @@ public:
     void ButtonSendClick(TObject* Sender);
     void Button2Click(TObject* Sender);
     void ButtonClearClick(TObject* Sender);
+    void ButtonSaveLogClick(TObject* Sender);
     void ButtonResetCounterClick(TObject* Sender);
     void CheckBoxTxHexClick(TObject* Sender);
     // The parameter file.
@@ -160,8 +175,10 @@ private:
     // every opening of the port wakes it, whoever opens it.
     void RefreshSoon();
     void KvCommDevice1AfterOpen(TObject* Sender);
-    // Adds one line to the end of the log in its colour.
+    // Adds one line to the end of the log in its colour, and to its history.
     void AddLogLine(const TLogLine& line);
+    // Writes a line to the screen only.
+    void ShowLogLine(const TLogLine& line);
     // A modal box owned by this window, which is disabled while the box is
     // up, whatever window is active (none, when the program is not in the
     // foreground): no click reaches the window behind its box.
@@ -193,6 +210,9 @@ private:
     std::unique_ptr<TConfigDialogue> dialogue_;
     std::unique_ptr<PortWatchWindow> portWatchWindow_;
     std::unique_ptr<TPortWatch> portWatch_;
+    TLogHistory logHistory_{LogHistoryLimit};
+    // Bytes on the screen since it last started again.
+    std::size_t screenBytes_ = 0;
 };
 
 // The one main window.

@@ -369,6 +369,8 @@ namespace {
 
 // Asks a rich edit to write the lines added since the last time.
 constexpr UINT CM_FLUSHLINES = CM_BASE + 0x60;
+// The timer that writes them once the update interval has passed.
+constexpr UINT_PTR FlushLinesTimer = 0x4C46;
 
 // Appends text to RTF; a line break inside it (CR, LF or CR LF) becomes a
 // paragraph mark, as inserting it into the control would. Returns how many.
@@ -423,11 +425,11 @@ void StreamIn(HWND window, const AnsiString& text, bool rich)
 }  // namespace
 
 // The paragraphs of a rich edit. Added lines are collected and written to
-// the end of the text in one piece when the message loop comes round (or
-// when the text is read): the system control's cost of an insertion grows
-// with the length of the text, so a long log must not pay it per line.
-// The line count is worked out once and then kept while only Add changes
-// the text.
+// the end of the text in one piece when the message loop comes round, or
+// once the update interval has passed since the last write (or when the
+// text is read): the system control's cost of an insertion grows with the
+// length of the text, so a long log must not pay it per line. The line
+// count is worked out once and then kept while only Add changes the text.
 class TRichEdit::RichStrings : public TStrings {
 public:
     explicit RichStrings(TRichEdit* edit) : edit_(edit) {}
@@ -450,9 +452,8 @@ public:
     int Add(const AnsiString& s) override
     {
         int index = Count();
-        HWND window = edit_->Handle();
         if (pending_.empty())
-            PostMessageW(window, CM_FLUSHLINES, 0, 0);
+            Schedule();
         COLORREF colour = static_cast<COLORREF>(ColorToRGB(edit_->selAttributes_->Color()));
         auto found = std::find(colours_.begin(), colours_.end(), colour);
         if (found == colours_.end())
@@ -482,15 +483,30 @@ public:
         list.Delete(index);
         edit_->SetText(list.Text());
     }
-    void Clear() override { edit_->SetText(""); }
+    void Clear() override { edit_->Clear(); }
     AnsiString Text() const override { return edit_->Text(); }
     void SetText(const AnsiString& text) override { edit_->SetText(text); }
+
+    // Asks for the collected lines to be written: at the next turn of the
+    // message loop, or when the update interval since the last write ends.
+    void Schedule()
+    {
+        HWND window = edit_->Handle();
+        const ULONGLONG since = GetTickCount64() - lastFlush_;
+        if (since >= edit_->updateInterval_)
+            PostMessageW(window, CM_FLUSHLINES, 0, 0);
+        else
+            SetTimer(window, FlushLinesTimer, static_cast<UINT>(edit_->updateInterval_ - since), nullptr);
+    }
+    bool Pending() const { return !pending_.empty(); }
 
     // Writes the collected lines at the end of the text and shows the last.
     void Flush()
     {
         if (pending_.empty() || !edit_->HandleAllocated())
             return;
+        KillTimer(edit_->Handle(), FlushLinesTimer);
+        lastFlush_ = GetTickCount64();
         TFont* font = edit_->Font();
         std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset" + std::to_string(font->Charset()) + " ";
         AppendRtfText(rtf, GbkToWide(font->Name()));
@@ -503,9 +519,10 @@ public:
         colours_.clear();
 
         HWND window = edit_->Handle();
-        GETTEXTLENGTHEX length{GTL_DEFAULT, 1200};
-        auto end = static_cast<LONG>(SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
-        CHARRANGE range{end, end};
+        // A place past the end is taken as the end. Under Wine it is found
+        // at once, where the end's own offset is looked up by walking the
+        // text from its start (17 ms at 4 MB).
+        CHARRANGE range{MAXLONG - 1, MAXLONG - 1};
         SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         std::pair<const std::string*, std::size_t> source{&rtf, 0};
         EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStreamBytes};
@@ -534,6 +551,7 @@ private:
     std::vector<COLORREF> colours_;
     mutable int knownCount_ = -1;
     bool adding_ = false;
+    ULONGLONG lastFlush_ = 0;
 };
 
 PLATFORM_CLASS_INFO(TRichEdit, TCustomMemo)
@@ -582,6 +600,9 @@ void TRichEdit::CreateWnd()
     // The window was made with the text as it is.
     if (IsRtf(text_))
         StreamIn(handle_, text_, !plainText_);
+    // Lines added before the window was made, or while it was made again.
+    if (RichLines()->Pending())
+        RichLines()->Schedule();
 }
 
 void TRichEdit::ApplyDefaultFormat()
@@ -626,7 +647,7 @@ TRichEdit::RichStrings* TRichEdit::RichLines() const { return static_cast<RichSt
 
 void TRichEdit::Dispatch(TMessage& m)
 {
-    if (m.Msg == CM_FLUSHLINES) {
+    if (m.Msg == CM_FLUSHLINES || (m.Msg == WM_TIMER && m.WParam == FlushLinesTimer)) {
         RichLines()->Flush();
         return;
     }
@@ -743,6 +764,12 @@ void TRichEdit::SetTextCore(const AnsiString& value)
         TCustomMemo::SetTextCore(value);
     }
     RichLines()->Discard();
+}
+
+void TRichEdit::Clear()
+{
+    SetTextCore("");
+    Perform(CM_TEXTCHANGED);
 }
 
 void TRichEdit::FontChanged()

@@ -943,6 +943,15 @@ object MainForm: TMainForm
       ReadOnly = True
       ScrollBars = ssVertical
     end
+    object ButtonSaveLog: TButton
+      Left = 216
+      Top = 12
+      Width = 65
+      Height = 23
+      Anchors = [akTop, akRight]
+      Caption = '保存日志'
+      OnClick = ButtonSaveLogClick
+    end
   end
   object mm1: TMainMenu
     object MenuAbout: TMenuItem

@@ -10,6 +10,7 @@
 
 #include <richedit.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,12 @@ protected:
     // The log's lines, after the window has taken them.
     std::vector<std::string> LogLines()
     {
-        form->redt1->Text();
+        // Read once: a line read by its index reads the whole text.
+        TStringList list;
+        list.SetText(form->redt1->Text());
         std::vector<std::string> lines;
-        for (int i = 0; i < form->redt1->Lines()->Count(); ++i)
-            lines.push_back(form->redt1->Lines()->Strings(i).str());
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list.Strings(i).str());
         return lines;
     }
     // The colour of the first character of a line of the log.
@@ -52,6 +55,18 @@ protected:
         format.cbSize = sizeof(format);
         SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
         return format.crTextColor;
+    }
+    // The hex form of a block as the log shows it.
+    static std::string HexForm(const std::string& bytes)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        for (unsigned char b : bytes) {
+            text += digits[b >> 4];
+            text += digits[b & 0x0F];
+            text += ' ';
+        }
+        return text;
     }
     void ExpectOneErrorBox(const AnsiString& text)
     {
@@ -261,17 +276,6 @@ protected:
             bytes += static_cast<char>('!' + (i * 7 + i / 94) % 94);
         return bytes;
     }
-    static std::string HexForm(const std::string& bytes)
-    {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string text;
-        for (unsigned char b : bytes) {
-            text += digits[b >> 4];
-            text += digits[b & 0x0F];
-            text += ' ';
-        }
-        return text;
-    }
     // The log's lines joined, each package's entry after the one before.
     std::string LogJoined()
     {
@@ -355,6 +359,177 @@ TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)
     Click(Button("ButtonClear"));
     EXPECT_EQ(form->redt1->Text(), "");
     EXPECT_EQ(form->redt2->Text(), "typed");
+}
+
+// ---- the log under a stream: batched writes, bounds and "保存日志" ------------------------------
+
+// Counts the writes to rich edits of this thread (each is one EM_STREAMIN).
+class LogWriteCounter {
+public:
+    LogWriteCounter() { hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId()); }
+    ~LogWriteCounter() { UnhookWindowsHookEx(hook_); }
+    static int Writes() { return writes_; }
+
+private:
+    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == EM_STREAMIN)
+            ++writes_;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+    static inline int writes_ = 0;
+};
+
+class MainFormLogTest : public MainFormTerminalTest {
+protected:
+    void SaveLog(const char* name)
+    {
+        dialogs.ChosenFile = name ? folder.PathOf(name) : AnsiString();
+        Click(Button("ButtonSaveLog"));
+    }
+    // The log's lines as a saved file holds them.
+    std::string LogFile()
+    {
+        std::string file;
+        for (const std::string& line : LogLines())
+            file += line + "\r\n";
+        return file;
+    }
+    // An entry of the text form: its number, then letters up to size, in
+    // lines of a hundred bytes with their CR LF (size not a multiple of a
+    // hundred, so that it does not end with a line break).
+    static std::string Numbered(int number, std::size_t size)
+    {
+        std::string text = "<" + std::to_string(number) + ">";
+        while (text.size() < size)
+            text += (text.size() + 2) % 100 == 0 ? std::string("\r\n") : std::string(1, static_cast<char>('a' + number % 26));
+        return text.substr(0, size);
+    }
+
+    TestFolder folder;
+};
+
+// Entries that come faster than the interval wait for the next write; each
+// keeps its place, its direction and its form's colour, every byte shown.
+TEST_F(MainFormLogTest, EntriesReachTheScreenAtMostOncePerIntervalInOrderWithTheirColours)
+{
+    form->CheckBoxTimeStep->SetChecked(true);
+    struct Shown {
+        std::string Header, Data;
+        COLORREF Colour;
+    };
+    std::vector<Shown> expected;
+    LogWriteCounter counter;
+    const int writesBefore = counter.Writes();
+    const ULONGLONG start = GetTickCount64();
+    for (int i = 0; i < 100; ++i) {
+        const bool hex = i % 3 == 0;
+        const TLogDirection direction = i % 2 ? ldTx : ldRx;
+        form->CheckBoxRxHex->SetChecked(hex);
+        const std::string data = "entry " + std::to_string(i) + " \xB4\xAE";
+        form->AddLogEntry(direction, data.data(), data.size());
+        expected.push_back({std::string(direction == ldTx ? ">[Tx->][" : ">[Rx->][") + "|" + (hex ? "][Hex]" : "][asc]"),
+                            hex ? HexForm(data) : data, hex ? clPurple : clGreen});
+        PumpFor(5);
+    }
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    PumpFor(300);
+    const int writes = counter.Writes() - writesBefore;
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, static_cast<int>(elapsed / form->LogUpdateMs) + 2) << elapsed << " ms";
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2 * expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string& header = lines[2 * i];
+        const std::size_t bar = expected[i].Header.find('|');
+        EXPECT_EQ(header.substr(0, bar), expected[i].Header.substr(0, bar)) << i;
+        EXPECT_EQ(header.substr(header.size() - 6), expected[i].Header.substr(bar + 1)) << i;
+        EXPECT_EQ(lines[2 * i + 1], expected[i].Data) << i;
+        EXPECT_EQ(LogLineColour(static_cast<int>(2 * i)), static_cast<COLORREF>(expected[i].Colour)) << i;
+        EXPECT_EQ(LogLineColour(static_cast<int>(2 * i + 1)), static_cast<COLORREF>(expected[i].Colour)) << i;
+    }
+}
+
+// Past its bound the screen starts again with the newest lines, the newest
+// entry whole; the history keeps everything.
+TEST_F(MainFormLogTest, TheScreenKeepsItsBoundAndTheNewestLines)
+{
+    const std::size_t size = 990;
+    const int count = static_cast<int>(form->ScreenLimit / size) + 20;
+    for (int i = 0; i < count; ++i) {
+        const std::string data = Numbered(i, size);
+        form->AddLogEntry(ldRx, data.data(), data.size());
+    }
+    const std::string screen = LogFile();
+    EXPECT_LE(screen.size(), form->ScreenLimit);
+    EXPECT_GE(screen.size(), form->ScreenKeep - 2 * size);
+    const std::string newest = Numbered(count - 1, size);
+    EXPECT_EQ(screen.substr(screen.size() - newest.size() - 2), newest + "\r\n");
+    // It starts with a whole line of an entry.
+    EXPECT_EQ(screen.find("\r\n"), 98u) << screen.substr(0, 100);
+    EXPECT_FALSE(form->LogHistory().Dropped());
+    EXPECT_EQ(form->LogHistory().Size(), count * (size + 2));
+
+    // A single entry longer than the screen's bound is shown whole.
+    const std::string big = Numbered(count, form->ScreenLimit + 5000);
+    form->AddLogEntry(ldRx, big.data(), big.size());
+    EXPECT_EQ(LogFile(), big + "\r\n");
+}
+
+TEST_F(MainFormLogTest, SaveLogWritesTheLinesAsShownInGbkWithTheirTimeStamps)
+{
+    form->CheckBoxTimeStep->SetChecked(true);
+    form->AddLogEntry(ldTx, "AT+CQ", 5);
+    form->AddLogEntry(ldRx, "串口数据", std::strlen("串口数据"));
+    form->CheckBoxRxHex->SetChecked(true);
+    form->AddLogEntry(ldRx, "\x01\xFF", 2);
+    const std::string shown = LogFile();
+    ASSERT_EQ(LogLines().size(), 6u);
+    EXPECT_EQ(LogLines()[3], "串口数据");
+
+    SaveLog("log.txt");
+    EXPECT_TRUE(dialogs.SavedAsked);
+    EXPECT_EQ(dialogs.FileDialogOwner, form->Handle());
+    EXPECT_EQ(folder.Stored("log.txt"), shown);
+    EXPECT_EQ(form->LogSaveDialog->Filter(), "日志文件|*.txt|所有文件|*.*");
+    EXPECT_TRUE(form->LogSaveDialog->Options().Contains(ofOverwritePrompt));
+    EXPECT_TRUE(dialogs.Boxes.empty());
+}
+
+TEST_F(MainFormLogTest, NothingIsWrittenUnlessTheUserChoosesAFile)
+{
+    form->AddLogEntry(ldTx, "AT+CQ", 5);
+    SaveLog(nullptr);
+    EXPECT_TRUE(dialogs.SavedAsked);
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+// The history keeps the newest 64 MB: a saved log then begins with a line
+// that says older lines were dropped. Clearing the log starts it anew.
+TEST_F(MainFormLogTest, TheHistoryDropsTheOldestPastItsBoundAndClearStartsItAnew)
+{
+    const std::size_t size = 256 * 1024;
+    const int count = static_cast<int>(form->LogHistoryLimit / size) + 4;
+    for (int i = 0; i < count; ++i) {
+        const std::string data = Numbered(i, size);
+        form->AddLogEntry(ldRx, data.data(), data.size());
+    }
+    SaveLog("full.txt");
+    const std::string saved = folder.Stored("full.txt");
+    const std::string notice = "（更早的日志已丢弃，只保存了最近的 64 MB）\r\n";
+    ASSERT_EQ(saved.substr(0, notice.size()), notice);
+    EXPECT_LE(saved.size() - notice.size(), form->LogHistoryLimit);
+    EXPECT_GT(saved.size() - notice.size(), form->LogHistoryLimit - size);
+    const std::string newest = Numbered(count - 1, size);
+    EXPECT_EQ(saved.substr(saved.size() - size - 2), newest + "\r\n");
+
+    Click(Button("ButtonClear"));
+    EXPECT_EQ(form->redt1->Text(), "");
+    form->AddLogEntry(ldTx, "AT+CQ", 5);
+    SaveLog("cleared.txt");
+    EXPECT_EQ(folder.Stored("cleared.txt"), "AT+CQ\r\n");
 }
 
 // ---- the send box's HEX conversion ---------------------------------------------------------------
