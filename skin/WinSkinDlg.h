@@ -195,6 +195,13 @@ public:
     // The whole window is erased and painted now.
     void RePaint(HWND window);
 
+    // While the form skin attaches its control skins, their repaints wait
+    // for the paint of the whole window that follows.
+    bool Attaching() const { return attaching_; }
+
+protected:
+    bool attaching_ = false;
+
 private:
     HWND hwnd_;
     AnsiString className_;

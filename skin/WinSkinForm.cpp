@@ -846,10 +846,17 @@ void TWinSkinForm::Activate()
     GetIcon();
     GetBorderSize();
     BeginUpdate();
-    if (form_)
-        TSkinAttach(*this).InitControls(form_);
-    else
-        TSkinAttach(*this).InitHwndControls(Hwnd());
+    {
+        struct TAttaching {
+            bool& flag;
+            ~TAttaching() { flag = false; }
+        } attaching{attaching_};
+        attaching_ = true;
+        if (form_)
+            TSkinAttach(*this).InitControls(form_);
+        else
+            TSkinAttach(*this).InitHwndControls(Hwnd());
+    }
     if (FormState == 0) {
         const bool resize = formStyle_ == sfsMDIChild
                                 ? windowState_ == swsNormal
@@ -858,10 +865,13 @@ void TWinSkinForm::Activate()
             FormState = 5;
             ResizeForm(false);
             FormState = 1;
-            if (windowState_ == swsMax)
+            // The repaint below draws the whole window in the new region.
+            if (windowState_ == swsMax) {
                 Refresh();
-            else
-                Cropwindow();
+            } else {
+                const TRect w = WindowRectOf(Hwnd());
+                Crop(w.Width(), w.Height(), false);
+            }
         } else if (frameFlag_ && formStyle_ == sfsMDIChild && windowState_ == swsMax && SkinManager &&
                    SkinManager->MDIClient) {
             PostMessageA(SkinManager->MDIClient, CN_SkinMDIRedraw, reinterpret_cast<WPARAM>(Hwnd()), 0);

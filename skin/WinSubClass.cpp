@@ -381,7 +381,8 @@ void TSkinControl::Invalidate()
     if (!handle_)
         return;
     InvalidateRect(handle_, nullptr, TRUE);
-    UpdateWindow(handle_);
+    if (!skinForm_ || !skinForm_->Attaching())
+        UpdateWindow(handle_);
 }
 
 void TSkinControl::MouseLeave()
