@@ -225,8 +225,10 @@ void TWinSkinFormBase::Refresh()
 
 void TWinSkinFormBase::RePaint(HWND window)
 {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
+    // Frame and child windows too: controls painted themselves from the
+    // skin, and an unskinned window would keep those bits until something
+    // else repainted them.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 // ---- the manager ---------------------------------------------------------------------------

@@ -192,7 +192,8 @@ public:
 
     // Windows recomputes the frame.
     void Refresh();
-    // The whole window is erased and painted now.
+    // The whole window, frame and child windows included, is erased and
+    // painted now.
     void RePaint(HWND window);
 
     // While the form skin attaches its control skins, their repaints wait

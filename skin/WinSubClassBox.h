@@ -28,9 +28,10 @@ private:
     std::unique_ptr<TBitmap> buffer_;
 };
 
-// Gives a panel (or a similar container) the skin's background colour and
-// nothing else: the control's procedure is not taken over, and the colour
-// goes back when skinning ends.
+// Gives a panel (or a similar container) the skin's background colour, and
+// with it its caption the skin's text colour while its font keeps the
+// system's default one (which a dark skin's face would swallow). The panel
+// paints itself; the colour goes back when skinning ends.
 class TSkinBox : public TSkinControl {
     PLATFORM_CLASS(TSkinBox, TSkinControl)
 public:
@@ -40,6 +41,7 @@ public:
     void Unsubclass() override;
 
 protected:
+    bool BeforeProc(TMessage& message) override;
     void AfterProc(TMessage&) override {}
 };
 

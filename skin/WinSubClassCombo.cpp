@@ -284,6 +284,15 @@ void TSkinComBox::Unsubclass()
     FreeListSkins();
 }
 
+HWND TSkinComBox::ExtendedChild() const
+{
+    HWND child = GetTopWindow(handle_);
+    char name[16] = {};
+    if (!child || !GetClassNameA(child, name, sizeof name) || lstrcmpiA(name, "ComboBox") != 0)
+        return nullptr;
+    return child;
+}
+
 void TSkinComBox::FindBtn()
 {
     buttonWindow_ = GetTopWindow(handle_);
@@ -348,8 +357,19 @@ void TSkinComBox::AfterProc(TMessage& message)
             SetMouse(msHot, false);
         break;
     case WM_DRAWITEM:
+        // An extended combo box has just drawn its child's item: the look
+        // goes back around it. Erasing the box would wipe the item out.
+        PaintControl(nullptr);
+        break;
     case WM_NCPAINT:
         Invalidate();
+        break;
+    case WM_PAINT:
+        inherited::AfterProc(message);
+        // The box's paint covers an extended combo box's child combo,
+        // which draws its item only when it paints itself.
+        if (HWND child = ExtendedChild())
+            RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -80,6 +80,8 @@ private:
     // their list's bar skinned (with listSkins) and their first child
     // hooked.
     void Attached(bool listSkins);
+    // The combo box inside an extended combo box; nullptr for other boxes.
+    HWND ExtendedChild() const;
     // Hooks the combo's first child window so that its paints and clicks
     // reach the skin.
     void FindBtn();

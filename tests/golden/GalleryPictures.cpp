@@ -74,13 +74,7 @@ int main(int argc, char** argv)
     TPageControl* pages = GalleryForm->Pages;
     for (int skin = 0; skin < GalleryForm->SkinChoiceCount(); ++skin) {
         GalleryForm->ChooseSkin(skin);
-        Pump(800);
-        // Taking the skin off leaves bits of its pictures (the status
-        // bar's edge, the chooser's frame) until the window is painted
-        // afresh; the pictures show the window as a new one would look.
-        RedrawWindow(GalleryForm->Handle(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump(300);
+        Pump(1100);
         const std::string skinKey = SkinKey(GalleryForm->ComboSkin->Items()->Strings(skin), skin);
         for (int page = 0; page < pages->PageCount(); ++page) {
             pages->SetActivePageIndex(page);

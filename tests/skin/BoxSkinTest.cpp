@@ -193,29 +193,65 @@ TEST_F(BoxSkinTest, ManyAttachDetachCyclesAndSkinChangesLeaveNoHandles)
 
 // ---- panels -----------------------------------------------------------------------------------
 
+// Pixels of exactly that colour in the middle band of a panel, where its
+// caption stands.
+int CaptionPixels(HWND panel, COLORREF colour)
+{
+    int n = 0;
+    for (int y = 32; y < 48; ++y)
+        for (int x = 40; x < 120; ++x)
+            n += ScreenPixel(panel, x, y) == colour;
+    return n;
+}
+
 TEST_F(BoxSkinTest, PanelTakesTheSkinColourKeepsItsBevelAndGetsItsColourBack)
 {
     auto* panel = new TPanel(form);
     panel->SetParent(form);
     panel->SetBounds(10, 10, 160, 80);
     panel->SetColor(RGB(10, 150, 90));
+    panel->SetCaption("面板面板");
+    auto* child = new TPanel(panel);
+    child->SetParent(panel);
+    child->SetBounds(4, 4, 20, 20);
     ShowAndSettle();
-    const TWndMethod original = panel->WindowProc;
     auto* skin = Attach<TSkinBox>(panel, true);
-    EXPECT_TRUE(panel->WindowProc == original) << "the panel's messages are its own";
     HWND h = panel->Handle();
     EXPECT_EQ(panel->Color(), ProbeData().Colors[csButtonFace]);
     PumpFor(20);
     EXPECT_EQ(ScreenPixel(h, 80, 60), Face());
     EXPECT_EQ(ScreenPixel(h, 0, 40), ColorToRGB(clBtnHighlight)) << "raised bevel";
     EXPECT_EQ(ScreenPixel(h, 159, 40), ColorToRGB(clBtnShadow)) << "raised bevel";
+    // The caption in the skin's text colour, the fonts as the program set
+    // them.
+    const COLORREF text = ColorToRGB(ProbeData().Colors[csButtonText]);
+    EXPECT_GT(CaptionPixels(h, text), 0) << "the skin's text colour";
+    EXPECT_EQ(CaptionPixels(h, ColorToRGB(clWindowText)), 0) << "not the system's";
+    EXPECT_EQ(panel->Font()->Color(), clWindowText);
+    EXPECT_EQ(child->Font()->Color(), clWindowText);
+    EXPECT_TRUE(child->ParentFont());
 
     skin->Unsubclass();
     EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
     PumpFor(20);
     EXPECT_EQ(ScreenPixel(h, 80, 60), RGB(10, 150, 90));
+    EXPECT_EQ(CaptionPixels(h, text), 0) << "unskinned, the caption has its own colour again";
     skin->Unsubclass();
     EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
+}
+
+TEST_F(BoxSkinTest, APanelsCaptionKeepsAColourTheProgramGaveIt)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 160, 80);
+    panel->SetCaption("面板面板");
+    panel->Font()->SetColor(RGB(200, 20, 20));
+    ShowAndSettle();
+    Attach<TSkinBox>(panel, true);
+    PumpFor(20);
+    EXPECT_GT(CaptionPixels(panel->Handle(), RGB(200, 20, 20)), 0);
+    EXPECT_EQ(CaptionPixels(panel->Handle(), ColorToRGB(ProbeData().Colors[csButtonText])), 0);
 }
 
 // ---- status bars --------------------------------------------------------------------------

@@ -65,14 +65,15 @@ TEST_F(GalleryDarkSkin, CaptionsOnDarkFacesAreDrawnLight)
                 control->Tag() == form->SkinData1->DisableTag() || !OnPage(control, form->Pages->ActivePage()) ||
                 !IsWindowVisible(control->Handle()))
                 continue;
-            if (kind != "TButton" && kind != "TCheckBox" && kind != "TRadioButton" && kind != "TGroupBox")
+            if (kind != "TButton" && kind != "TCheckBox" && kind != "TRadioButton" && kind != "TGroupBox" &&
+                kind != "TPanel")
                 continue;
             RECT r;
             GetWindowRect(control->Handle(), &r);
             int light = 0, black = 0;
             HDC screen = GetDC(nullptr);
-            // The caption's row: the middle of a button, box or label, the
-            // top line of a group box.
+            // The caption's row: the middle of a button, box, panel or
+            // label, the top line of a group box.
             const int top = kind == "TGroupBox" ? r.top : r.top + (r.bottom - r.top) / 2 - 8;
             for (int y = top; y < top + 16 && y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x) {

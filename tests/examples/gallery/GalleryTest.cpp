@@ -19,6 +19,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +187,98 @@ TEST_F(Gallery, ChoosingASkinSwitchesEveryOpenWindowWhileItRuns)
 
     form->ChooseSkin(0);
     EXPECT_TRUE(PumpUntil([&] { return all(true) && ProbeIdAt(form->Handle(), 200, 5) == 0; })) << "our skin again";
+}
+
+// The window as the screen shows it, pixel by pixel.
+std::vector<COLORREF> ScreenPicture(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(Gallery, TakingTheSkinOffRepaintsTheWindowAndItsControls)
+{
+    const int none = form->SkinChoiceCount() - 1;
+    for (int skin = 0; skin < none; ++skin) {
+        form->ChooseSkin(skin);
+        SetForegroundWindow(form->Handle());
+        ASSERT_TRUE(PumpUntil([&] { return Skinned(form->Handle()); }));
+        PumpFor(500);
+        form->ChooseSkin(none);
+        ASSERT_TRUE(PumpUntil([&] { return !Skinned(form->Handle()); }));
+        PumpFor(500);
+        // No bit of the skin's pictures stays behind on the controls: a
+        // full repaint changes nothing.
+        const std::vector<COLORREF> unskinned = ScreenPicture(form->Handle());
+        RedrawWindow(form->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpFor(300);
+        const std::vector<COLORREF> repainted = ScreenPicture(form->Handle());
+        ASSERT_EQ(unskinned.size(), repainted.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < unskinned.size(); ++i)
+            differing += unskinned[i] != repainted[i];
+        EXPECT_EQ(differing, 0) << form->ComboSkin->Items()->Strings(skin).c_str();
+    }
+    form->ChooseSkin(0);
+    PumpFor(400);
+}
+
+// Dark pixels (text) in the left part of a window, as the screen shows it.
+int DarkPixels(HWND window, int width)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    int dark = 0;
+    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        for (int x = r.left + 3; x < r.left + width; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110;
+        }
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+TEST_F(Gallery, TheExtendedComboBoxShowsItsTextUnderASkin)
+{
+    auto* combo = dynamic_cast<TWinControl*>(form->FindComponent("ComboExtended"));
+    ASSERT_TRUE(combo);
+    form->Pages->SetActivePageIndex(1);
+    form->Pages->SetFocus();
+    const int none = form->SkinChoiceCount() - 1;
+    form->ChooseSkin(none);
+    PumpFor(600);
+    const int plain = DarkPixels(combo->Handle(), 80);
+    ASSERT_GT(plain, 20) << "the chosen item's text, unskinned";
+    for (int skin = 0; skin < none; ++skin) {
+        form->ChooseSkin(skin);
+        PumpFor(800);
+        EXPECT_GT(DarkPixels(combo->Handle(), 80), plain / 2) << form->ComboSkin->Items()->Strings(skin).c_str();
+        // Chosen again, and repainted.
+        SendMessageW(combo->Handle(), CB_SETCURSEL, 1, 0);
+        SendMessageW(combo->Handle(), CB_SETCURSEL, 0, 0);
+        combo->Invalidate();
+        PumpFor(300);
+        EXPECT_GT(DarkPixels(combo->Handle(), 80), plain / 2) << form->ComboSkin->Items()->Strings(skin).c_str();
+    }
+    form->ChooseSkin(0);
+    PumpFor(400);
 }
 
 }  // namespace
