@@ -440,8 +440,9 @@ TEST_F(FormSkinTest, AResizeStepPaintsTheFrameOnce)
         UpdateWindow(w);
         PumpFor(30);
         EXPECT_EQ(framePaints, 1) << "step " << step;
-        if (step < 0)
+        if (step < 0) {
             EXPECT_TRUE(clientPaints.empty()) << "step " << step;
+        }
         const int W = WindowOf(w).Width(), H = WindowOf(w).Height();
         EXPECT_EQ(HitAt(w, 1, H / 2).Id, idLeft) << "step " << step;
         EXPECT_EQ(HitAt(w, W - 2, H / 2).Id, idRight) << "step " << step;

@@ -2,11 +2,10 @@
 // the skin's dark faces (push buttons, check boxes, radio buttons, group
 // boxes, panels) is drawn light, in the skin's own text colours; none keeps
 // the system's black text, which would vanish on those faces.
-#include "GalleryForm.h"
+#include "GalleryTestSupport.h"
 #include "StdCtrls.h"
 #include "ExtCtrls.h"
 #include "WinSkinDlg.h"
-#include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +13,12 @@ namespace {
 
 class GalleryDarkSkin : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetCursorPos(0, 0);
-        form = new TGalleryForm(Application);
-        form->Show();
-        SetForegroundWindow(form->Handle());
-        PumpFor(500);
-        for (int i = 0; i < form->SkinChoiceCount(); ++i)
-            if (form->ComboSkin->Items()->Strings(i) == "夜墨")
-                form->ChooseSkin(i);
-        PumpFor(800);
-    }
+    static void SetUpTestSuite() { form = ShowGallery("夜墨"); }
     static void TearDownTestSuite()
     {
         form->ChooseSkin(0);
         PumpFor(300);
-        delete form;
-        PumpFor(50);
+        CloseGallery(form);
     }
     static TGalleryForm* form;
 };

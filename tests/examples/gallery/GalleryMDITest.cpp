@@ -2,12 +2,11 @@
 // menu bar and its documents are skinned; a maximised document's buttons
 // show in the frame's menu bar and restore, minimise and close it; the
 // window menu tiles and cascades; the window opens again after it closed.
-#include "GalleryForm.h"
 #include "GalleryMDIForm.h"
+#include "GalleryTestSupport.h"
 #include "ProbeSkinColours.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
-#include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +33,8 @@ const int kMDIButtons = ProbeId("MDICONTROLS", "Image");
 
 class GalleryMDI : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetCursorPos(0, 0);
-        gallery = new TGalleryForm(Application);
-        gallery->Show();
-        SetForegroundWindow(gallery->Handle());
-        PumpFor(500);
-        for (int i = 0; i < gallery->SkinChoiceCount(); ++i)
-            if (gallery->ComboSkin->Items()->Strings(i) == "检测")
-                gallery->ChooseSkin(i);
-        PumpFor(500);
-    }
-    static void TearDownTestSuite()
-    {
-        delete gallery;
-        PumpFor(50);
-    }
+    static void SetUpTestSuite() { gallery = ShowGallery("检测"); }
+    static void TearDownTestSuite() { CloseGallery(gallery); }
     void SetUp() override { Open(); }
     void TearDown() override
     {

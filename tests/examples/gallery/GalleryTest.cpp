@@ -2,7 +2,7 @@
 // extra control is placed, in the states that matter; its skin chooser lists
 // the stored skins and none, and switches every open window while it runs.
 #include "ExtCtrls.h"
-#include "GalleryForm.h"
+#include "GalleryTestSupport.h"
 #include "Grids.h"
 #include "ImButton.h"
 #include "MPlayer.h"
@@ -12,7 +12,6 @@
 #include "ToolWin.h"
 #include "ValidateEdit.h"
 #include "WinSkinDlg.h"
-#include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +24,8 @@ namespace {
 
 class Gallery : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetCursorPos(0, 0);
-        form = new TGalleryForm(Application);
-        form->Show();
-        SetForegroundWindow(form->Handle());
-        PumpFor(800);
-    }
-    static void TearDownTestSuite()
-    {
-        delete form;
-        PumpFor(50);
-    }
+    static void SetUpTestSuite() { form = ShowGallery(); }
+    static void TearDownTestSuite() { CloseGallery(form); }
 
     // Every component of the window of that class for which the condition
     // holds.
@@ -173,10 +161,7 @@ TEST_F(Gallery, ChoosingASkinSwitchesEveryOpenWindowWhileItRuns)
     EXPECT_TRUE(PumpUntil([&] { return all(false); })) << "no skin";
     EXPECT_FALSE(form->SkinData1->Active());
 
-    int probe = -1;
-    for (int i = 0; i < none; ++i)
-        if (form->ComboSkin->Items()->Strings(i) == "检测")
-            probe = i;
+    const int probe = SkinChoiceNamed(form, "检测");
     ASSERT_GE(probe, 0);
     form->ChooseSkin(probe);
     EXPECT_TRUE(PumpUntil([&] { return all(true); })) << "the probe skin";
