@@ -92,7 +92,7 @@ public:
     // writes to the screen at most once per LogUpdateMs.
     static constexpr std::size_t LogHistoryLimit = std::size_t{64} << 20;
     static constexpr std::size_t ScreenLimit = std::size_t{1} << 20;
-    static constexpr std::size_t ScreenKeep = std::size_t{64} << 10;
+    static constexpr std::size_t ScreenKeep = std::size_t{32} << 10;
     static constexpr unsigned LogUpdateMs = 100;
     const TLogHistory& LogHistory() const { return logHistory_; }
     // The window's skin, stored in the form description.

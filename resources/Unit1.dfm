@@ -944,9 +944,9 @@ object MainForm: TMainForm
       ScrollBars = ssVertical
     end
     object ButtonSaveLog: TButton
-      Left = 216
+      Left = 224
       Top = 12
-      Width = 65
+      Width = 57
       Height = 23
       Anchors = [akTop, akRight]
       Caption = '保存日志'

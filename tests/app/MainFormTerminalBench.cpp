@@ -1,14 +1,15 @@
 // What the serial terminal costs while the module streams: the real main
 // window (skinned, as the program starts) receives a text stream over a
 // virtual null-modem cable at 1x and 8x of 115,200 baud (11,520 and 92,160
-// bytes/s), with the log in text form and in hex form. Measured in one run,
+// bytes/s), with the log in text form and in hex form, and once more in text
+// form at 8x with the log's batching off. Measured in one run,
 // round by round:
 // - the process's CPU (the sender's and the probe's threads left out)
 //   beside the serial library's floor reader, a plain loop of overlapped
 //   reads on the same port at the same rate;
 // - the user-interface thread's worst answer time: a probe thread sends it
 //   a message every 10 ms and times the answer;
-// - bytes counted (RX) against bytes sent.
+// - bytes counted (RX) against bytes sent, round by round and in sum.
 // The far end writes 64-byte pieces (what a USB serial adapter hands over
 // at a time). Run by hand under the Wine runner and a display:
 //   tools/with-display build/wine-run build/tests/app/bench_main_form_terminal.exe [seconds] [rounds]
@@ -172,9 +173,13 @@ int main(int argc, char** argv)
         const char* name;
         double ratio;
         int receiver;  // 0 floor reader, 1 window in text form, 2 window in hex form
+        // The log writes each turn of the message loop instead of once per
+        // its update interval: what the batching saves.
+        bool unbatched = false;
     };
-    const Kind kinds[] = {{"floor reader 1x", 1, 0}, {"window text 1x", 1, 1}, {"window hex 1x", 1, 2},
-                          {"floor reader 8x", 8, 0}, {"window text 8x", 8, 1}, {"window hex 8x", 8, 2}};
+    const Kind kinds[] = {{"floor reader 1x", 1, 0},         {"window text 1x", 1, 1}, {"window hex 1x", 1, 2},
+                          {"floor reader 8x", 8, 0},         {"window text 8x", 8, 1}, {"window hex 8x", 8, 2},
+                          {"text 8x unbatched", 8, 1, true}};
     std::vector<std::vector<Phase>> results(std::size(kinds));
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
@@ -187,12 +192,13 @@ int main(int argc, char** argv)
             } else {
                 form->ButtonClearClick(nullptr);
                 form->CheckBoxRxHex->SetChecked(kind.receiver == 2);
+                form->redt1->SetUpdateInterval(kind.unbatched ? 0 : TMainForm::LogUpdateMs);
                 form->ButtonOpenClick(nullptr);
                 phase = Stream(sender, form->Handle(), kind.ratio, seconds, [] { return static_cast<unsigned long long>(RxCount); });
                 form->ButtonOpenClick(nullptr);
             }
             results[k].push_back(phase);
-            std::printf("round %d  %-16s cpu %5.1f%%  worst answer %6.1f ms  sent %9llu  counted %9llu\n", round + 1,
+            std::printf("round %d  %-18s cpu %5.1f%%  worst answer %6.1f ms  sent %9llu  counted %9llu\n", round + 1,
                         kind.name, phase.cpuPercent, phase.worstAnswerMs, phase.sent, phase.counted);
             std::fflush(stdout);
         }
@@ -200,16 +206,19 @@ int main(int argc, char** argv)
     std::printf("medians of %d rounds of %.0f s:\n", rounds, seconds);
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
         std::vector<double> cpu, answer;
+        unsigned long long sent = 0, counted = 0;
         for (const Phase& p : results[k]) {
             cpu.push_back(p.cpuPercent);
             answer.push_back(p.worstAnswerMs);
+            sent += p.sent;
+            counted += p.counted;
         }
         std::size_t floor = kinds[k].ratio == 1 ? 0 : 3;
         std::vector<double> ratios;
         for (std::size_t r = 0; r < results[k].size(); ++r)
             ratios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor][r].cpuPercent));
-        std::printf("  %-16s cpu %5.1f%%  (%.1fx the floor reader, round by round)  worst answer %6.1f ms\n", kinds[k].name,
-                    Median(cpu), Median(ratios), Median(answer));
+        std::printf("  %-18s cpu %5.1f%%  (%.1fx the floor reader, round by round)  worst answer %6.1f ms  counted %llu of %llu sent\n",
+                    kinds[k].name, Median(cpu), Median(ratios), Median(answer), counted, sent);
     }
     form.reset();
     return 0;

@@ -478,6 +478,18 @@ TEST_F(MainFormLogTest, TheScreenKeepsItsBoundAndTheNewestLines)
     EXPECT_EQ(LogFile(), big + "\r\n");
 }
 
+// The button stands in the counter's row: a count of seven digits (ten
+// megabytes) still shows clear of it at the window's first size.
+TEST_F(MainFormLogTest, TheRxCounterKeepsClearOfTheSaveButton)
+{
+    RxCount = 9999999;
+    form->tmr1->SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return form->lblRxcount->Caption() == "RX:9999999"; }));
+    EXPECT_LT(form->lblRxcount->Left() + form->lblRxcount->Width(), form->ButtonSaveLog->Left());
+    EXPECT_EQ(form->ButtonSaveLog->Top(), Button("ButtonClear")->Top());
+    EXPECT_EQ(form->ButtonSaveLog->Caption(), "保存日志");
+}
+
 TEST_F(MainFormLogTest, SaveLogWritesTheLinesAsShownInGbkWithTheirTimeStamps)
 {
     form->CheckBoxTimeStep->SetChecked(true);
