@@ -430,7 +430,7 @@ TEST_F(MainFormLogTest, EntriesReachTheScreenAtMostOncePerIntervalInOrderWithThe
         const std::string data = "entry " + std::to_string(i) + " \xB4\xAE";
         form->AddLogEntry(direction, data.data(), data.size());
         expected.push_back({std::string(direction == ldTx ? ">[Tx->][" : ">[Rx->][") + "|" + (hex ? "][Hex]" : "][asc]"),
-                            hex ? HexForm(data) : data, hex ? clPurple : clGreen});
+                            hex ? HexForm(data) : data, static_cast<COLORREF>(hex ? clPurple : clGreen)});
         PumpFor(5);
     }
     const ULONGLONG elapsed = GetTickCount64() - start;
