@@ -440,6 +440,7 @@ void TSkinData::FailLoad(TSkinReadResult result)
 bool TSkinData::LoadSkin()
 {
     loading_ = true;
+    ++pictureGeneration_;
     TSkinReader reader;
     skinStream_->SetPosition(0);
     const TSkinReadResult result = reader.Loadfromstream(*skinStream_);
@@ -462,6 +463,7 @@ bool TSkinData::LoadSkin()
         OpenLoad open(*this, reader, ini, work, sections);
         LoadFromIni();
     }
+    ++pictureGeneration_;
     loadResult_ = srOk;
     return true;
 }

@@ -362,6 +362,9 @@ public:
     bool Loading() const { return loading_; }
     // How the last load ended (srOk before any load).
     TSkinReadResult LoadResult() const { return loadResult_; }
+    // Changes with every load: pictures made from the elements' pictures
+    // under an older number are out of date.
+    unsigned PictureGeneration() const { return pictureGeneration_; }
 
     // Unpacks SkinStream and loads its skin; false when the package is
     // refused (its message shown through the dialog service) or holds no
@@ -535,6 +538,7 @@ private:
 
     bool loading_ = true;
     TSkinReadResult loadResult_ = srOk;
+    unsigned pictureGeneration_ = 0;
     std::unique_ptr<THintWindow> hint_;
     bool hintShown_ = false;
     std::unique_ptr<TMemoryStream> skinStream_;

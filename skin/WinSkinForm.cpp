@@ -283,17 +283,18 @@ void DrawTranmap(HDC dc, const TRect& target, TBitmap* bitmap, TColor key)
         return;
     const int w = std::min(target.Width(), bitmap->Width());
     const int h = std::min(target.Height(), bitmap->Height());
-    TBitmap mask;
-    mask.Assign(bitmap);
-    mask.Mask(key);  // key pixels white: they keep the destination
-    HBITMAP maskHandle = mask.Handle();
     HDC from = bitmap->Canvas()->Handle();
-    if (Win32PlatformIsUnicode &&
-        MaskBlt(dc, target.Left, target.Top, w, h, from, 0, 0, maskHandle, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY)))
-        return;
-    // Without MaskBlt: destination xor picture, and-ed with the mask
-    // (white keeps, black clears), xor picture again.
-    HDC maskDC = mask.Canvas()->Handle();
+    // The system's colour-to-monochrome copy turns exactly the pixels of the
+    // source's background colour white: the key pixels.
+    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+    HDC maskDC = CreateCompatibleDC(dc);
+    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    const COLORREF oldKey = SetBkColor(from, ColorToRGB(key) & 0xFFFFFF);
+    BitBlt(maskDC, 0, 0, w, h, from, 0, 0, SRCCOPY);
+    SetBkColor(from, oldKey);
+    // Destination xor picture, and-ed with the mask (white keeps, black
+    // clears), xor picture again. Three plain blits: Wine's MaskBlt takes
+    // ten times as long.
     const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     BitBlt(dc, target.Left, target.Top, w, h, from, 0, 0, SRCINVERT);
@@ -301,6 +302,9 @@ void DrawTranmap(HDC dc, const TRect& target, TBitmap* bitmap, TColor key)
     BitBlt(dc, target.Left, target.Top, w, h, from, 0, 0, SRCINVERT);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
+    SelectObject(maskDC, oldMask);
+    DeleteDC(maskDC);
+    DeleteObject(mask);
 }
 
 void TRegionDeleter::operator()(HRGN region) const

@@ -7,6 +7,7 @@
 
 #include "Forms.h"
 #include "ImgList.h"
+#include "ImgUtil.h"
 #include "StdCtrls.h"
 #include "TypInfo.h"
 #include "WinSkinData.h"
@@ -454,6 +455,19 @@ void TSkinControl::WMPaint(TMessage& message)
         DrawControl(paint.dc, r);
 }
 
+void TSkinControl::WMPaintUnder(TMessage& message)
+{
+    const HDC given = reinterpret_cast<HDC>(message.WParam);
+    PaintDC paint(handle_, given);
+    if (!paint.dc)
+        return;
+    TMessage own{WM_PAINT, reinterpret_cast<WPARAM>(paint.dc), 0, 0};
+    TLifeWatch watch(lifeMark_);
+    Default(own);
+    if (!watch.Gone())
+        PaintControl(given);
+}
+
 TColor TSkinControl::GetParentColor(TColor defaultColor) const
 {
     TWinControl* parent = control_ ? control_->Parent() : nullptr;
@@ -492,9 +506,41 @@ UINT TSkinControl::CheckBiDi(UINT flags) const
     return flags;
 }
 
+TBitmap* TSlicedPictures::Get(const TSkinData& data, TBitmap* source, const TRect& margins, int frame, int frames,
+                              bool tile, int width, int height)
+{
+    if (data_ != &data || generation_ != data.PictureGeneration()) {
+        entries_.clear();
+        data_ = &data;
+        generation_ = data.PictureGeneration();
+    }
+    for (const Entry& e : entries_)
+        if (e.source == source && e.margins == margins && e.frame == frame && e.frames == frames && e.tile == tile &&
+            e.width == width && e.height == height)
+            return e.picture.get();
+    if (entries_.size() == kKept)
+        entries_.erase(entries_.begin());
+    entries_.push_back({source, margins, frame, frames, tile, width, height,
+                        GetHMap(Rect(0, 0, width, height), source, margins, frame, frames, tile, false)});
+    return entries_.back().picture.get();
+}
+
+void TSkinControl::DrawSliced(HDC dc, const TRect& r, TBitmap* source, const TRect& margins, int frame, int frames,
+                              bool trans, bool tile)
+{
+    if (r.Width() < 0 || r.Height() < 0 || !source || source->Empty())
+        return;
+    TBitmap* picture = slicedPictures_.Get(*skinData_, source, margins, frame, frames, tile, r.Width(), r.Height());
+    if (trans)
+        DrawTranmap(dc, r, picture, SkinKeyColor);
+    else
+        BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), picture->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
 void TSkinControl::DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames)
 {
-    DrawRect2(dc, r, element->Map.get(), ElementMargins(*element), frame, frames, element->Trans == 1, element->Tile != 0);
+    DrawSliced(dc, r, element->Map.get(), ElementMargins(*element), frame, frames, element->Trans == 1,
+               element->Tile != 0);
 }
 
 LONG_PTR TSkinControl::GetWindowLongEx(int index) const

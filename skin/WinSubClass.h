@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 
@@ -103,6 +104,7 @@ private:
 
 class TSkinData;
 class TDataSkinObject;
+class TBitmap;
 class TWinSkinFormBase;
 class TWindowProcLink;
 
@@ -151,6 +153,34 @@ struct SelectedFont {
     SelectedFont& operator=(const SelectedFont&) = delete;
     HDC dc;
     HGDIOBJ old;
+};
+
+// Nine-sliced pictures as a control skin last drew them: a control paints
+// the same few frames at the same sizes again and again, and slicing a
+// picture costs more than drawing it. A few per control; a new load of the
+// skin data makes them all out of date, and so does Forget (for pictures
+// made from the skin's own copies of the elements' pictures).
+class TSlicedPictures {
+public:
+    // GetHMap's picture (side by side frames) of the source at the size,
+    // made or found.
+    TBitmap* Get(const TSkinData& data, TBitmap* source, const TRect& margins, int frame, int frames, bool tile,
+                 int width, int height);
+    void Forget() { entries_.clear(); }
+
+private:
+    struct Entry {
+        const TBitmap* source;
+        TRect margins;
+        int frame, frames;
+        bool tile;
+        int width, height;
+        std::unique_ptr<TBitmap> picture;
+    };
+    static constexpr std::size_t kKept = 8;
+    std::vector<Entry> entries_;
+    const TSkinData* data_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 class TSkinControl : public TComponent {
@@ -202,6 +232,11 @@ protected:
     // The control's own procedure.
     void Default(TMessage& message);
     void WMPaint(TMessage& message);
+    // For a control whose own painting shows through the skin: the
+    // control paints into the DC of the skin's BeginPaint and the skin
+    // goes over it before EndPaint, so the screen never shows the control
+    // without its skin (the system shows a window's drawing at EndPaint).
+    void WMPaintUnder(TMessage& message);
     void FillBG(HDC dc, const TRect& r);
     // The parent's picture under the control (a bare window: its parent's
     // Color, else the skin's background) on the WParam DC; Result 1.
@@ -213,6 +248,9 @@ protected:
     bool ParentBackground(const TControl* control) const;
     // Frame frame (from 1) of frames of the element, nine-sliced over r.
     void DrawSkinMap(HDC dc, const TRect& r, const TDataSkinObject* element, int frame, int frames);
+    // DrawRect2 (side by side frames) through the skin's sliced pictures.
+    void DrawSliced(HDC dc, const TRect& r, TBitmap* source, const TRect& margins, int frame, int frames, bool trans,
+                    bool tile);
     LONG_PTR GetWindowLongEx(int index) const;
     // Image index of the list (-1: none) and the caption side by side in
     // r: alignment 0 from the left, 1 centred, 2 to the right, with the
@@ -242,6 +280,7 @@ protected:
     bool useSkinColor_ = false;
     TColor savedColor_ = clBtnFace;
     int state_ = 0;
+    TSlicedPictures slicedPictures_;
 
     // True for a skin whose hot look follows the class library's enter and
     // leave reports; the control then reports them while the skin is hooked.

@@ -63,6 +63,12 @@ bool TSkinGroupBox::BeforeProc(TMessage& message)
         WMPaint(message);
         return false;
     }
+    // The whole box is drawn at WM_PAINT: a native background first would
+    // show until then.
+    if (message.Msg == WM_ERASEBKGND && Kind != 0) {
+        message.Result = 1;
+        return false;
+    }
     return true;
 }
 

@@ -340,6 +340,28 @@ bool TSkinComBox::TrackPress(const TMessage& message)
     }
 }
 
+bool TSkinComBox::HasFrame() const
+{
+    RECT window{}, client{};
+    GetWindowRect(handle_, &window);
+    GetClientRect(handle_, &client);
+    return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+}
+
+bool TSkinComBox::PaintsUnderSkin() const
+{
+    return !ExtendedCombo && (GetWindowLongEx(GWL_STYLE) & 3) != CBS_SIMPLE && !ExtendedChild();
+}
+
+bool TSkinComBox::BeforeProc(TMessage& message)
+{
+    if (message.Msg == WM_PAINT && PaintsUnderSkin()) {
+        WMPaintUnder(message);
+        return false;
+    }
+    return inherited::BeforeProc(message);
+}
+
 void TSkinComBox::AfterProc(TMessage& message)
 {
     if (TrackPress(message))
@@ -362,7 +384,13 @@ void TSkinComBox::AfterProc(TMessage& message)
         PaintControl(nullptr);
         break;
     case WM_NCPAINT:
-        Invalidate();
+        // A frame repainted alone comes without a WM_PAINT: the skin goes
+        // back over it. A combo box without a frame has nothing to redo,
+        // and a repaint that comes with a WM_PAINT is drawn once there.
+        if (!PaintsUnderSkin())
+            Invalidate();
+        else if (HasFrame())
+            PaintControl(nullptr);
         break;
     case WM_PAINT:
         inherited::AfterProc(message);
@@ -412,10 +440,10 @@ void TSkinComBox::DrawControl(HDC dc, const TRect& r)
         // One picture of the whole box, its text area see-through.
         if (leftButton && skinData_->SunkEdge) {
             const TDataSkinObject& mirrored = *skinData_->SunkEdge;
-            DrawRect2(dc, r, mirrored.Map.get(), Margins(mirrored), MirroredFrame(frame, mirrored.Frame),
-                      mirrored.Frame, true, false);
+            DrawSliced(dc, r, mirrored.Map.get(), Margins(mirrored), MirroredFrame(frame, mirrored.Frame),
+                       mirrored.Frame, true, false);
         } else {
-            DrawRect2(dc, r, button->Map.get(), Margins(*button), frame, button->Frame, true, false);
+            DrawSliced(dc, r, button->Map.get(), Margins(*button), frame, button->Frame, true, false);
         }
         return;
     }

@@ -50,15 +50,32 @@ bool TSkinEdit::BeforeProc(TMessage& message)
     // the frame goes outside it.
     if (message.Msg == WM_PRINT && message.WParam)
         printState_ = SaveDC(reinterpret_cast<HDC>(message.WParam));
+    if (message.Msg == WM_PAINT) {
+        WMPaintUnder(message);
+        return false;
+    }
+    // A frame of two pixels and nothing else outside the client is all
+    // covered by the skin's frame: the native one is not drawn first.
+    if (message.Msg == WM_NCPAINT && FrameOnlyOutside()) {
+        PaintControl(nullptr);
+        return false;
+    }
     return inherited::BeforeProc(message);
+}
+
+bool TSkinEdit::FrameOnlyOutside() const
+{
+    if (GetWindowLongEx(GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL))
+        return false;
+    RECT window{}, client{};
+    GetWindowRect(handle_, &window);
+    GetClientRect(handle_, &client);
+    return window.right - window.left == client.right + 4 && window.bottom - window.top == client.bottom + 4;
 }
 
 void TSkinEdit::AfterProc(TMessage& message)
 {
     switch (message.Msg) {
-    case WM_PAINT:
-        PaintControl(reinterpret_cast<HDC>(message.WParam));
-        break;
     case WM_NCPAINT:
         // A frame repainted alone (the frame changed) comes without a
         // WM_PAINT after it.

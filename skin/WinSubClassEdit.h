@@ -37,6 +37,8 @@ protected:
     void DrawControl1(HDC dc, const TRect& r);
 
 private:
+    // The window has a two-pixel frame and no scroll bars.
+    bool FrameOnlyOutside() const;
     int printState_ = 0;
     TSkinUpDown* spin_ = nullptr;
 };

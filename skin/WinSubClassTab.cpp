@@ -138,6 +138,7 @@ void TSkinTab::inittab()
 {
     tabPosition_ = TabPositionOf(static_cast<DWORD>(GetWindowLongEx(GWL_STYLE)));
     const TDataSkinBorder* tabs = skinData_->Tabs.get();
+    slicedPictures_.Forget();
     tabBitmap_->Assign(nullptr);
     paneBitmap_->Assign(nullptr);
     if (!tabs)
@@ -267,7 +268,7 @@ void TSkinTab::DrawControl(HDC dc, const TRect&)
         const TRect margins = own ? TRect(paneElement->LeftWidth, paneElement->TopHeight, paneElement->RightWidth,
                                           paneElement->BottomHeight)
                                   : TRect(4, 4, 4, 4);
-        DrawRect2(dc, pane, paneBitmap_.get(), margins, 1, 1, (own ? paneElement->Trans : tabs->Trans) == 1, false);
+        DrawSliced(dc, pane, paneBitmap_.get(), margins, 1, 1, (own ? paneElement->Trans : tabs->Trans) == 1, false);
     }
     if (Kind == 2)
         if (auto* windowed = dynamic_cast<TWinControl*>(control_))
@@ -316,8 +317,8 @@ void TSkinTab::DrawStrip(const TRect& strip, int count)
         RECT ir{};
         SendMessageW(handle_, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&ir));
         const TRect place = ToLyingStrip(TRect(ir.left, ir.top, ir.right, ir.bottom), strip, tabPosition_);
-        DrawRect2(work, place, tabBitmap_.get(), margins, i == current ? 2 : 1, tabs.Frame, tabs.Trans == 1,
-                  tabs.Tile != 0);
+        DrawSliced(work, place, tabBitmap_.get(), margins, i == current ? 2 : 1, tabs.Frame, tabs.Trans == 1,
+                   tabs.Tile != 0);
         if (closeButtons_) {
             closeRects_[static_cast<std::size_t>(i)] = CloseRect(TRect(ir.left, ir.top, ir.right, ir.bottom));
             drawCloseBtn(work, CloseRect(place));

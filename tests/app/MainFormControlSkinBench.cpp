@@ -6,7 +6,8 @@
 // skin, with the form skin but no control skins, and without any skin. Run
 // by hand under the Wine runner and a display (the mouse is synthesised, so
 // nothing else should be on the display):
-//   tools/with-display build/wine-run build/tests/app/bench_main_form_control_skin.exe [rounds] [line steps]
+//   tools/with-display build/wine-run build/tests/app/bench_main_form_control_skin.exe [rounds] [line steps] [repaints]
+// A third argument "repaints" measures the repaints alone.
 #include <windows.h>
 
 #include <algorithm>
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
     Application->Initialize();
     SetCursorPos(0, 0);
     Measure("100 client repaints", Repaints, rounds, steps);
+    if (argc > 3 && std::string(argv[3]) == "repaints")
+        return 0;
     Measure("log scrolled by line steps", LogScroll, rounds, steps);
     std::printf("(%d line steps of the down arrow a run at most)\n\n", steps);
     Measure("port list opened 100 times", PortListOpens, rounds, steps);

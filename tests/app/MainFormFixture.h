@@ -36,6 +36,28 @@ protected:
         return component;
     }
 
+    // A fresh window in place of the fixture's, its own skin component
+    // carrying the skin package, shown and skinned with its control skins;
+    // its form skin, nullptr when it did not get there.
+    TWinSkinForm* ShowSkinned(const char* package)
+    {
+        SetCursorPos(0, 0);
+        TxCount = 0;
+        RxCount = 0;
+        WriteStep = 0;
+        form = std::make_unique<TMainForm>(Application);
+        if (!form->skndt1->LoadFromFile(package))
+            return nullptr;
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        PumpFor(50);
+        TWinSkinForm* skin = FormSkin();
+        if (!skin || !PumpUntil([&] { return skin->FormState == 1 && !skin->ControlSkins().empty(); }))
+            return nullptr;
+        PumpFor(150);
+        return skin;
+    }
+
     // The form skin the skin manager gave the window when it was shown.
     TWinSkinForm* FormSkin() const
     {

@@ -100,20 +100,9 @@ class MainFormSkinnedTest : public MainFormFixture {
 protected:
     void SetUp() override
     {
-        SetCursorPos(0, 0);
-        TxCount = 0;
-        RxCount = 0;
-        WriteStep = 0;
-        form = std::make_unique<TMainForm>(Application);
         // The window's own skin component carries the probe skin.
-        ASSERT_TRUE(form->skndt1->LoadFromFile(PROBE_PACKAGE));
-        form->Show();
-        SetForegroundWindow(form->Handle());
-        PumpFor(50);
-        formSkin = FormSkin();
+        formSkin = ShowSkinned(PROBE_PACKAGE);
         ASSERT_NE(formSkin, nullptr) << "the skin manager skins the shown window";
-        ASSERT_TRUE(PumpUntil([&] { return formSkin->FormState == 1 && !formSkin->ControlSkins().empty(); }));
-        PumpFor(150);
     }
 
     TSkinControl* SkinOf(const TControl* control) const

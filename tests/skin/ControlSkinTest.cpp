@@ -319,6 +319,36 @@ TEST(ControlSkinRoutines, PropertiesByNameGiveTheirDefaultsWhenMissing)
     EXPECT_EQ(GetObjProp(&speed, "Glyph", &TBitmap::StaticClassInfo()), speed.Glyph());
 }
 
+// ---- sliced pictures kept by a control skin ---------------------------------------------------
+
+TEST(SlicedPictures, AreKeptUntilTheSkinDataLoadsAgainOrTheyAreForgotten)
+{
+    TSkinData data(nullptr);
+    TBitmap source;
+    source.SetSize(2, 1);
+    source.Canvas()->SetPixels(0, 0, clRed);
+    source.Canvas()->SetPixels(1, 0, clBlue);
+    TSlicedPictures pictures;
+    auto slice = [&](int frame, int width) { return pictures.Get(data, &source, TRect(), frame, 2, false, width, 3); };
+
+    TBitmap* first = slice(1, 4);
+    EXPECT_EQ(first->Width(), 4);
+    EXPECT_EQ(first->Canvas()->Pixels(3, 2), clRed);
+    EXPECT_EQ(slice(1, 4), first) << "the same frame at the same size is found again";
+    EXPECT_EQ(slice(2, 4)->Canvas()->Pixels(0, 0), clBlue) << "another frame is sliced";
+    EXPECT_EQ(slice(1, 5)->Width(), 5) << "another size is sliced";
+
+    // A picture changed in place is seen only once the old slices are out
+    // of date.
+    source.Canvas()->SetPixels(0, 0, clLime);
+    EXPECT_EQ(slice(1, 4)->Canvas()->Pixels(0, 0), clRed);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    EXPECT_EQ(slice(1, 4)->Canvas()->Pixels(0, 0), clLime) << "a load makes them out of date";
+    source.Canvas()->SetPixels(0, 0, clYellow);
+    pictures.Forget();
+    EXPECT_EQ(slice(1, 4)->Canvas()->Pixels(0, 0), clYellow) << "forgotten";
+}
+
 // ---- the push-button skin -----------------------------------------------------------------
 
 TEST(ButtonFrameRule, LastApplicableRuleWins)

@@ -313,40 +313,47 @@ TEST(DrawBGbmp, TilesTheSourceRectangleAndDrawsTheLastTileWhole)
 
 // ---- transparent drawing ---------------------------------------------------------------------
 
-TEST(DrawTranmap, LeavesKeyPixelsOutWithEitherMethod)
+TEST(DrawTranmap, LeavesKeyPixelsOutOfPicturesOfEitherDepth)
 {
-    auto picture = Picture({"aKb",
-                            "KcK"});
     struct Case {
-        bool maskBlt;
+        TPixelFormat format;
         TRect target;
         TLetters expected;
     };
     const Case cases[] = {
-        {true, Rect(1, 1, 4, 3), {".....", ".a.b.", "..c..", "....."}},
-        {false, Rect(1, 1, 4, 3), {".....", ".a.b.", "..c..", "....."}},
+        {pf32bit, Rect(1, 1, 4, 3), {".....", ".a.b.", "..c..", "....."}},
+        {pf24bit, Rect(1, 1, 4, 3), {".....", ".a.b.", "..c..", "....."}},
         // Only the target's size of the picture, from its top-left.
-        {true, Rect(0, 0, 1, 2), {"a....", ".....", ".....", "....."}},
+        {pf32bit, Rect(0, 0, 1, 2), {"a....", ".....", ".....", "....."}},
         // A target larger than the picture draws the picture only.
-        {true, Rect(2, 2, 7, 9), {".....", ".....", "..a.b", "...c."}},
-        {false, Rect(2, 2, 7, 9), {".....", ".....", "..a.b", "...c."}},
+        {pf32bit, Rect(2, 2, 7, 9), {".....", ".....", "..a.b", "...c."}},
+        {pf24bit, Rect(2, 2, 7, 9), {".....", ".....", "..a.b", "...c."}},
     };
-    const bool nt = Win32PlatformIsUnicode;
     for (const Case& c : cases) {
-        Win32PlatformIsUnicode = c.maskBlt;
+        auto picture = Picture({"aKb",
+                                "KcK"},
+                               c.format);
         auto target = Blank(5, 4);
         DrawTranmap(target->Canvas()->Handle(), c.target, picture.get(), SkinKeyColor);
-        EXPECT_EQ(Letters(*target), c.expected) << c.maskBlt << " " << c.target.Left;
+        EXPECT_EQ(Letters(*target), c.expected) << c.format << " " << c.target.Left;
     }
-    Win32PlatformIsUnicode = nt;
 }
 
-TEST(DrawTranmap, TheKeyIsAnyColourGiven)
+TEST(DrawTranmap, TheKeyIsAnyColourGivenAndOnlyThatColour)
 {
     auto picture = Picture({"ab"});
     auto target = Blank(2, 1);
     DrawTranmap(target->Canvas()->Handle(), Rect(0, 0, 2, 1), picture.get(), LetterColor('b'));
     EXPECT_EQ(Letters(*target), TLetters{"a."});
+
+    // A colour one step off the key in any channel is drawn.
+    for (TColor nearKey : {0xFE00FF, 0xFF01FF, 0xFF00FE}) {
+        auto almostKey = Blank(1, 1);
+        almostKey->Canvas()->SetPixels(0, 0, nearKey);
+        auto onto = Blank(1, 1);
+        DrawTranmap(onto->Canvas()->Handle(), Rect(0, 0, 1, 1), almostKey.get(), SkinKeyColor);
+        EXPECT_EQ(onto->Canvas()->Pixels(0, 0), nearKey) << std::hex << nearKey;
+    }
 }
 
 // ---- regions -----------------------------------------------------------------------------------
