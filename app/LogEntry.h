@@ -1,8 +1,8 @@
 // The log entry: what every block of bytes sent to or received from the
 // module leaves at the end of the main window's log. The configuration
 // dialogue and the serial terminal both write it. Free of windows.h: the
-// lines go to whatever writer the caller gives (the window's writer sets the
-// rich edit's current text colour to the line's colour, then adds the line).
+// lines go to whatever writer the caller gives (the window's writer adds
+// each line to the log view in its colour).
 //
 //   LogEntryLines(ldTx, data, n, hex, timeStamp, LongTimeText())
 //       the entry's lines: with timeStamp a header ">[Tx->][time][Hex]" or

@@ -63,6 +63,7 @@ void RegisterMainFormClasses()
     RegisterStandardClasses();
     RegisterKvCommDeviceClasses();
     RegisterSkinDataClasses();
+    RegisterLogViewClass();
     RegisterClass(TMainForm::StaticClassInfo());
 }
 
@@ -208,8 +209,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     pnlNetChHTTP = DescribedComponent<TPanel>(*this, "pnlNetChHTTP");
     lblTxcount = DescribedComponent<TLabel>(*this, "lblTxcount");
     lblRxcount = DescribedComponent<TLabel>(*this, "lblRxcount");
-    redt1 = DescribedComponent<TRichEdit>(*this, "redt1");
+    redt1 = DescribedComponent<TLogView>(*this, "redt1");
     redt1->SetUpdateInterval(LogUpdateMs);
+    redt1->SetCapacity(ScreenLimit);
     ButtonSaveLog = DescribedComponent<TButton>(*this, "ButtonSaveLog");
     CheckBoxRxHex = DescribedComponent<TCheckBox>(*this, "CheckBoxRxHex");
     CheckBoxTimeStep = DescribedComponent<TCheckBox>(*this, "CheckBoxTimeStep");
@@ -509,28 +511,7 @@ void TMainForm::AddLogEntry(TLogDirection direction, const void* data, std::size
 void TMainForm::AddLogLine(const TLogLine& line)
 {
     logHistory_.Add(line);
-    const std::size_t bytes = static_cast<std::size_t>(line.Text.Length()) + 2;
-    screenBytes_ += bytes;
-    if (screenBytes_ <= ScreenLimit) {
-        ShowLogLine(line);
-        return;
-    }
-    // The system control's every insertion costs in proportion to what it
-    // holds, and deleting its head costs far more, while a new window is
-    // empty at once: so the screen starts again with the newest part, and
-    // with all of the newest line however long it is.
-    redt1->Clear();
-    screenBytes_ = 0;
-    for (const TLogLine& kept : logHistory_.Newest(std::max(ScreenKeep, bytes))) {
-        screenBytes_ += static_cast<std::size_t>(kept.Text.Length()) + 2;
-        ShowLogLine(kept);
-    }
-}
-
-void TMainForm::ShowLogLine(const TLogLine& line)
-{
-    redt1->SelAttributes()->SetColor(line.Color);
-    redt1->Lines()->Add(line.Text);
+    redt1->Add(line.Text, line.Color);
 }
 
 // ---- the serial terminal ----------------------------------------------------------------
@@ -588,7 +569,6 @@ void TMainForm::ButtonClearClick(TObject*)
 {
     redt1->Clear();
     logHistory_.Clear();
-    screenBytes_ = 0;
 }
 
 void TMainForm::ButtonSaveLogClick(TObject*)

@@ -16,6 +16,7 @@
 #include "Forms.h"
 #include "KvCommDevice.h"
 #include "LogHistory.h"
+#include "LogView.h"
 #include "Menus.h"
 #include "PortWatch.h"
 #include "StdCtrls.h"
@@ -67,7 +68,7 @@ public:
     TLabel* lblTxcount;
     TLabel* lblRxcount;
     // The log and the form of its entries.
-    TRichEdit* redt1;
+    TLogView* redt1;
     TButton* ButtonSaveLog;
     TCheckBox* CheckBoxRxHex;
     TCheckBox* CheckBoxTimeStep;
@@ -88,11 +89,10 @@ public:
 
     // The log's bounds in bytes of text (GBK, a line's CR LF counted):
     // what is kept for "保存日志" since the last clear, and what the screen
-    // holds before it starts again with the newest ScreenKeep of it. The log
-    // writes to the screen at most once per LogUpdateMs.
+    // holds (its oldest lines go first). The log repaints at most once per
+    // LogUpdateMs.
     static constexpr std::size_t LogHistoryLimit = std::size_t{64} << 20;
-    static constexpr std::size_t ScreenLimit = std::size_t{1} << 20;
-    static constexpr std::size_t ScreenKeep = std::size_t{32} << 10;
+    static constexpr std::size_t ScreenLimit = std::size_t{4} << 20;
     static constexpr unsigned LogUpdateMs = 100;
     const TLogHistory& LogHistory() const { return logHistory_; }
     // The window's skin, stored in the form description.
@@ -177,8 +177,6 @@ private:
     void KvCommDevice1AfterOpen(TObject* Sender);
     // Adds one line to the end of the log in its colour, and to its history.
     void AddLogLine(const TLogLine& line);
-    // Writes a line to the screen only.
-    void ShowLogLine(const TLogLine& line);
     // A modal box owned by this window, which is disabled while the box is
     // up, whatever window is active (none, when the program is not in the
     // foreground): no click reaches the window behind its box.
@@ -211,8 +209,6 @@ private:
     std::unique_ptr<PortWatchWindow> portWatchWindow_;
     std::unique_ptr<TPortWatch> portWatch_;
     TLogHistory logHistory_{LogHistoryLimit};
-    // Bytes on the screen since it last started again.
-    std::size_t screenBytes_ = 0;
 };
 
 // The one main window.

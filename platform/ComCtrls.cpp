@@ -369,8 +369,6 @@ namespace {
 
 // Asks a rich edit to write the lines added since the last time.
 constexpr UINT CM_FLUSHLINES = CM_BASE + 0x60;
-// The timer that writes them once the update interval has passed.
-constexpr UINT_PTR FlushLinesTimer = 0x4C46;
 
 // Appends text to RTF; a line break inside it (CR, LF or CR LF) becomes a
 // paragraph mark, as inserting it into the control would. Returns how many.
@@ -487,17 +485,9 @@ public:
     AnsiString Text() const override { return edit_->Text(); }
     void SetText(const AnsiString& text) override { edit_->SetText(text); }
 
-    // Asks for the collected lines to be written: at the next turn of the
-    // message loop, or when the update interval since the last write ends.
-    void Schedule()
-    {
-        HWND window = edit_->Handle();
-        const ULONGLONG since = GetTickCount64() - lastFlush_;
-        if (since >= edit_->updateInterval_)
-            PostMessageW(window, CM_FLUSHLINES, 0, 0);
-        else
-            SetTimer(window, FlushLinesTimer, static_cast<UINT>(edit_->updateInterval_ - since), nullptr);
-    }
+    // Asks for the collected lines to be written at the next turn of the
+    // message loop.
+    void Schedule() { PostMessageW(edit_->Handle(), CM_FLUSHLINES, 0, 0); }
     bool Pending() const { return !pending_.empty(); }
 
     // Writes the collected lines at the end of the text and shows the last.
@@ -505,8 +495,6 @@ public:
     {
         if (pending_.empty() || !edit_->HandleAllocated())
             return;
-        KillTimer(edit_->Handle(), FlushLinesTimer);
-        lastFlush_ = GetTickCount64();
         TFont* font = edit_->Font();
         std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset" + std::to_string(font->Charset()) + " ";
         AppendRtfText(rtf, GbkToWide(font->Name()));
@@ -551,7 +539,6 @@ private:
     std::vector<COLORREF> colours_;
     mutable int knownCount_ = -1;
     bool adding_ = false;
-    ULONGLONG lastFlush_ = 0;
 };
 
 PLATFORM_CLASS_INFO(TRichEdit, TCustomMemo)
@@ -647,7 +634,7 @@ TRichEdit::RichStrings* TRichEdit::RichLines() const { return static_cast<RichSt
 
 void TRichEdit::Dispatch(TMessage& m)
 {
-    if (m.Msg == CM_FLUSHLINES || (m.Msg == WM_TIMER && m.WParam == FlushLinesTimer)) {
+    if (m.Msg == CM_FLUSHLINES) {
         RichLines()->Flush();
         return;
     }

@@ -184,15 +184,10 @@ public:
     // Lines->Add appends a line at the end in SelAttributes' colour and
     // scrolls it into view; lines added in one go reach the window together
     // when the message loop comes round or the text is read.
-    // UpdateInterval (milliseconds, 0 at start) spaces these writes: lines
-    // added sooner after the last write wait until it has passed, so a fast
-    // stream of lines costs the window one write per interval.
-    unsigned UpdateInterval() const { return updateInterval_; }
     // Empties the control at once: lines not yet written are dropped, and
     // the text is not read back first (as a text compared before it is set
     // would be, which writes the waiting lines and reads all of them).
     void Clear();
-    void SetUpdateInterval(unsigned ms) { updateInterval_ = ms; }
     TTextAttributes* SelAttributes() const { return selAttributes_.get(); }
     TTextAttributes* DefAttributes() const { return defAttributes_.get(); }
 
@@ -217,7 +212,6 @@ private:
     // True when a handler took the turn.
     bool MouseWheel(const TMessage& message);
     bool plainText_ = false;
-    unsigned updateInterval_ = 0;
 
     std::unique_ptr<TTextAttributes> selAttributes_;
     std::unique_ptr<TTextAttributes> defAttributes_;

@@ -929,7 +929,7 @@ object MainForm: TMainForm
       ParentFont = False
       ScrollBars = ssVertical
     end
-    object redt1: TRichEdit
+    object redt1: TLogView
       Left = 8
       Top = 40
       Width = 433
@@ -940,7 +940,6 @@ object MainForm: TMainForm
       Font.Height = -13
       Font.Name = 'MS Sans Serif'
       ParentFont = False
-      ReadOnly = True
       ScrollBars = ssVertical
     end
     object ButtonSaveLog: TButton

@@ -289,6 +289,12 @@ bool IsScrollControl(const TObject* control, DWORD style)
         return false;
     if (style & (WS_HSCROLL | WS_VSCROLL))
         return true;
+    // A control that draws itself and publishes its bars (the log view)
+    // takes the bar out of its style while its content fits, as it is
+    // when the skin attaches to it empty.
+    if (Is(control, "TCustomControl") && IsPublishedProp(control, "ScrollBars") &&
+        GetOrdProp(const_cast<TObject*>(control), "ScrollBars") != ssNone)
+        return true;
     for (const char* name : {"TListBox", "TMemo", "TCustomListBox", "TCustomTreeView", "TScrollBox"})
         if (Is(control, name))
             return true;

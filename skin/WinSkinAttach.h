@@ -133,7 +133,8 @@ struct TAttachSettings {
 };
 
 // Whether a control scrolls: a windowed control with WS_HSCROLL or
-// WS_VSCROLL in style, or a list box, memo, tree view or scroll box.
+// WS_VSCROLL in style, a self-drawn control that publishes ScrollBars other
+// than ssNone, or a list box, memo, tree view or scroll box.
 bool IsScrollControl(const TObject* control, DWORD style);
 
 // The skin of a class-library control (style: its window style): its Tag,

@@ -140,7 +140,7 @@ int LogPosition(HWND log)
 // until it is at the bottom.
 double LogScroll(TMainForm& form, int steps)
 {
-    TRichEdit* log = form.redt1;
+    TLogView* log = form.redt1;
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += "Line " + std::to_string(i + 1) + " of the log\r\n";

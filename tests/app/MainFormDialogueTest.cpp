@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 #include <regex>
-#include <richedit.h>
 #include <string>
 #include <vector>
 
@@ -60,43 +59,20 @@ protected:
 
     // The log's lines, without empty ones (a line feed inside a block may
     // or may not show as a line of its own).
-    std::vector<std::string> LogLines()
+    std::vector<std::string> LogLinesShown()
     {
-        TStringList lines;
-        lines.SetText(form->redt1->Text());
         std::vector<std::string> result;
-        for (int i = 0; i < lines.Count(); ++i)
-            if (!lines.Strings(i).IsEmpty())
-                result.push_back(lines.Strings(i).str());
+        for (const std::string& line : LogLines())
+            if (!line.empty())
+                result.push_back(line);
         return result;
     }
     bool Logged(const std::string& line)
     {
-        std::vector<std::string> lines = LogLines();
+        std::vector<std::string> lines = LogLinesShown();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     std::string LogText() { return form->redt1->Text().str(); }
-
-    // The colour of the log's text at the first character of needle.
-    COLORREF LogColourAt(const std::string& needle)
-    {
-        std::wstring text = GbkToWide(form->redt1->Text());
-        std::wstring wide = GbkToWide(needle.c_str());
-        std::wstring::size_type at = text.find(wide);
-        EXPECT_NE(at, std::wstring::npos) << needle;
-        // The control counts a line break as one character.
-        LONG position = 0;
-        for (std::wstring::size_type i = 0; i < at; ++i)
-            if (!(text[i] == L'\n' && i > 0 && text[i - 1] == L'\r'))
-                ++position;
-        CHARRANGE range{position, position + 1};
-        SendMessageW(form->redt1->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        CHARFORMAT2W format{};
-        format.cbSize = sizeof(format);
-        format.dwMask = CFM_COLOR;
-        SendMessageW(form->redt1->Handle(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-        return format.crTextColor;
-    }
 
     void ExpectBox(std::size_t index, const char* text, const char* caption, UINT icon)
     {
@@ -420,7 +396,7 @@ TEST_F(MainFormDialogueTest, LogShowsTimeAndHexFormInTheirColours)
     Click("ButtonReadConfig");
     PumpFor(200);
 
-    std::vector<std::string> lines = LogLines();
+    std::vector<std::string> lines = LogLinesShown();
     ASSERT_GE(lines.size(), 6u) << LogText();
     std::regex header(R"(>\[(Tx|Rx)->\]\[\d{1,2}:\d{2}:\d{2}\]\[(asc|Hex)\])");
     EXPECT_TRUE(std::regex_match(lines[0], header)) << lines[0];
@@ -434,9 +410,9 @@ TEST_F(MainFormDialogueTest, LogShowsTimeAndHexFormInTheirColours)
     EXPECT_EQ(lines[4].substr(lines[4].size() - 5), "[Hex]");
     EXPECT_EQ(lines[5], "41 54 2B 43 51 0A ");
 
-    EXPECT_EQ(LogColourAt("---"), RGB(0, 128, 0));
-    EXPECT_EQ(LogColourAt("41 54 2B"), RGB(128, 0, 128));
-    EXPECT_EQ(LogColourAt(lines[4]), RGB(128, 0, 128));
+    EXPECT_EQ(LogColourOfLineWith("---"), RGB(0, 128, 0));
+    EXPECT_EQ(LogColourOfLineWith("41 54 2B"), RGB(128, 0, 128));
+    EXPECT_EQ(LogColourOfLineWith(lines[4]), RGB(128, 0, 128));
 }
 
 TEST_F(MainFormDialogueTest, LogKeepsTakingEntriesPastSixtyFourThousandCharacters)
@@ -445,8 +421,8 @@ TEST_F(MainFormDialogueTest, LogKeepsTakingEntriesPastSixtyFourThousandCharacter
     for (int i = 0; i < 100; ++i)
         form->AddLogEntry(ldRx, block.data(), block.size());
     form->AddLogEntry(ldRx, "last entry", 10);
-    std::vector<std::string> lines = LogLines();
-    EXPECT_GT(GetWindowTextLengthW(form->redt1->Handle()), 100000);
+    std::vector<std::string> lines = LogLinesShown();
+    EXPECT_GT(form->redt1->Size(), 100000u);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "last entry");
 }

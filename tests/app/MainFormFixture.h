@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainFormFixture : public testing::Test {
 protected:
@@ -74,6 +75,28 @@ protected:
         form->ComboBoxPort->SetItemIndex(0);
         form->ButtonOpenClick(form->ButtonOpen);
         ASSERT_TRUE(form->KvCommDevice1->fGetActive());
+    }
+
+    // The log's lines as its view holds them.
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < form->redt1->LineCount(); ++i)
+            lines.push_back(form->redt1->Line(i).str());
+        return lines;
+    }
+    COLORREF LogLineColour(int line) const
+    {
+        return static_cast<COLORREF>(ColorToRGB(form->redt1->LineColor(line)));
+    }
+    // The colour of the first line of the log that holds mark; CLR_INVALID
+    // when none does.
+    COLORREF LogColourOfLineWith(const std::string& mark) const
+    {
+        for (int i = 0; i < form->redt1->LineCount(); ++i)
+            if (form->redt1->Line(i).str().find(mark) != std::string::npos)
+                return LogLineColour(i);
+        return CLR_INVALID;
     }
 
     RecordingDialogs dialogs;

@@ -97,7 +97,7 @@ TEST_F(MainFormGrowTest, MaximisedTheTerminalGrowsAndRestoredEverythingIsBack)
     }
     DeleteObject(region);
 
-    form->redt1->Lines()->Add("IND:DATA UART=9600,8,0,1,100,0,none");
+    form->redt1->Add("IND:DATA UART=9600,8,0,1,100,0,none", clGreen);
     form->redt2->SetText("AT+CQ");
     PumpFor(300);
     WineShell::RunShell("import -window root '" ARTIFACTS_DIR "/main-window-maximised.png'", ARTIFACTS_DIR);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <commdlg.h>
-#include <richedit.h>
 
 #include <functional>
 #include <memory>
@@ -89,32 +88,11 @@ protected:
     }
     std::vector<std::string> LogLinesWith(const std::string& mark)
     {
-        AnsiString text = form->redt1->Text();
         std::vector<std::string> found;
-        for (int i = 0; i < form->redt1->Lines()->Count(); ++i) {
-            std::string line = form->redt1->Lines()->Strings(i).str();
+        for (const std::string& line : LogLines())
             if (line.find(mark) != std::string::npos)
                 found.push_back(line);
-        }
         return found;
-    }
-    // The colour of the log's text where mark first stands.
-    COLORREF ColourOfLineWith(const std::string& mark)
-    {
-        form->redt1->Text();
-        HWND log = form->redt1->Handle();
-        std::wstring wide = GbkToWide(mark.c_str());
-        FINDTEXTEXW find{};
-        find.chrg = {0, -1};
-        find.lpstrText = wide.c_str();
-        if (SendMessageW(log, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find)) < 0)
-            return CLR_INVALID;
-        CHARRANGE range{find.chrgText.cpMin, find.chrgText.cpMin + 1};
-        SendMessageW(log, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        CHARFORMAT2W format{};
-        format.cbSize = sizeof(format);
-        SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-        return format.crTextColor;
     }
     // The loss was noticed within a second, the port closed and said once.
     void ExpectLostAndClosed()
@@ -126,7 +104,7 @@ protected:
         auto lost = LogLinesWith(LostMark);
         ASSERT_EQ(lost.size(), 1u);
         EXPECT_NE(lost[0].find(pair->NameA()), std::string::npos);
-        EXPECT_EQ(ColourOfLineWith(LostMark), static_cast<COLORREF>(clRed));
+        EXPECT_EQ(LogColourOfLineWith(LostMark), static_cast<COLORREF>(clRed));
         EXPECT_TRUE(dialogs.Boxes.empty()) << "no box: the user may be away";
     }
     // No worker thread and no handle of the port is left.

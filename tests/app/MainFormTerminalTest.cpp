@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <richedit.h>
 
 #include <cstring>
 #include <memory>
@@ -33,29 +32,6 @@ protected:
     TButton* Button(const char* name) { return Get<TButton>(name); }
     void Send() { Click(Button("ButtonSend")); }
 
-    // The log's lines, after the window has taken them.
-    std::vector<std::string> LogLines()
-    {
-        // Read once: a line read by its index reads the whole text.
-        TStringList list;
-        list.SetText(form->redt1->Text());
-        std::vector<std::string> lines;
-        for (int i = 0; i < list.Count(); ++i)
-            lines.push_back(list.Strings(i).str());
-        return lines;
-    }
-    // The colour of the first character of a line of the log.
-    COLORREF LogLineColour(int line)
-    {
-        HWND log = form->redt1->Handle();
-        auto start = static_cast<LONG>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
-        CHARRANGE range{start, start + 1};
-        SendMessageW(log, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        CHARFORMAT2W format{};
-        format.cbSize = sizeof(format);
-        SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-        return format.crTextColor;
-    }
     // The hex form of a block as the log shows it.
     static std::string HexForm(const std::string& bytes)
     {
@@ -349,7 +325,7 @@ TEST_F(MainFormTerminalTest, SendingWithThePortClosedAsksToOpenItFirst)
 TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)
 {
     form->redt2->SetText("typed");
-    form->redt1->Lines()->Add("logged");
+    form->redt1->Add("logged", clGreen);
 
     Click(Button("Button2"));
     EXPECT_EQ(form->redt2->Text(), "");
@@ -363,22 +339,29 @@ TEST_F(MainFormTerminalTest, ClearButtonsEmptyTheirOwnBoxOnly)
 
 // ---- the log under a stream: batched writes, bounds and "保存日志" ------------------------------
 
-// Counts the writes to rich edits of this thread (each is one EM_STREAMIN).
-class LogWriteCounter {
+// Counts the repaints of one window that this thread takes from its queue.
+class PaintCounter {
 public:
-    LogWriteCounter() { hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId()); }
-    ~LogWriteCounter() { UnhookWindowsHookEx(hook_); }
-    static int Writes() { return writes_; }
+    explicit PaintCounter(HWND window)
+    {
+        window_ = window;
+        paints_ = 0;
+        hook_ = SetWindowsHookExW(WH_GETMESSAGE, Count, nullptr, GetCurrentThreadId());
+    }
+    ~PaintCounter() { UnhookWindowsHookEx(hook_); }
+    static int Paints() { return paints_; }
 
 private:
     static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == EM_STREAMIN)
-            ++writes_;
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_PAINT && msg->hwnd == window_)
+            ++paints_;
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     HHOOK hook_;
-    static inline int writes_ = 0;
+    static inline HWND window_ = nullptr;
+    static inline int paints_ = 0;
 };
 
 class MainFormLogTest : public MainFormTerminalTest {
@@ -420,8 +403,9 @@ TEST_F(MainFormLogTest, EntriesReachTheScreenAtMostOncePerIntervalInOrderWithThe
         COLORREF Colour;
     };
     std::vector<Shown> expected;
-    LogWriteCounter counter;
-    const int writesBefore = counter.Writes();
+    PaintCounter counter(form->redt1->Handle());
+    PumpFor(form->LogUpdateMs + 50);
+    const int paintsBefore = counter.Paints();
     const ULONGLONG start = GetTickCount64();
     for (int i = 0; i < 100; ++i) {
         const bool hex = i % 3 == 0;
@@ -435,9 +419,9 @@ TEST_F(MainFormLogTest, EntriesReachTheScreenAtMostOncePerIntervalInOrderWithThe
     }
     const ULONGLONG elapsed = GetTickCount64() - start;
     PumpFor(300);
-    const int writes = counter.Writes() - writesBefore;
-    EXPECT_GE(writes, 1);
-    EXPECT_LE(writes, static_cast<int>(elapsed / form->LogUpdateMs) + 2) << elapsed << " ms";
+    const int paints = counter.Paints() - paintsBefore;
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, static_cast<int>(elapsed / form->LogUpdateMs) + 2) << elapsed << " ms";
 
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 2 * expected.size());
@@ -452,8 +436,9 @@ TEST_F(MainFormLogTest, EntriesReachTheScreenAtMostOncePerIntervalInOrderWithThe
     }
 }
 
-// Past its bound the screen starts again with the newest lines, the newest
-// entry whole; the history keeps everything.
+// Past its bound the screen lets its oldest whole lines go and keeps the
+// newest; the history keeps everything. A line longer than the bound on its
+// own is shown whole.
 TEST_F(MainFormLogTest, TheScreenKeepsItsBoundAndTheNewestLines)
 {
     const std::size_t size = 990;
@@ -463,17 +448,17 @@ TEST_F(MainFormLogTest, TheScreenKeepsItsBoundAndTheNewestLines)
         form->AddLogEntry(ldRx, data.data(), data.size());
     }
     const std::string screen = LogFile();
+    EXPECT_EQ(form->redt1->Size(), screen.size());
     EXPECT_LE(screen.size(), form->ScreenLimit);
-    EXPECT_GE(screen.size(), form->ScreenKeep - 2 * size);
-    const std::string newest = Numbered(count - 1, size);
-    EXPECT_EQ(screen.substr(screen.size() - newest.size() - 2), newest + "\r\n");
-    // It starts with a whole line of an entry.
-    EXPECT_EQ(screen.find("\r\n"), 98u) << screen.substr(0, 100);
-    EXPECT_FALSE(form->LogHistory().Dropped());
+    EXPECT_GT(screen.size(), form->ScreenLimit - 100) << "only whole lines of at most 100 bytes went";
+    const std::string history = form->LogHistory().SavedText();
+    ASSERT_FALSE(form->LogHistory().Dropped());
     EXPECT_EQ(form->LogHistory().Size(), count * (size + 2));
+    ASSERT_GT(history.size(), screen.size());
+    EXPECT_EQ(history.substr(history.size() - screen.size()), screen);
+    EXPECT_EQ(history[history.size() - screen.size() - 1], '\n') << "the screen starts with a whole line";
 
-    // A single entry longer than the screen's bound is shown whole.
-    const std::string big = Numbered(count, form->ScreenLimit + 5000);
+    const std::string big(form->ScreenLimit + 5000, 'z');
     form->AddLogEntry(ldRx, big.data(), big.size());
     EXPECT_EQ(LogFile(), big + "\r\n");
 }

@@ -129,7 +129,7 @@ TEST_F(MainFormTest, ComponentsComeInTheFormsOrderWithTheirClassesAndParents)
         {"lblRxcount", "TLabel", "grp2"}, {"CheckBoxRxHex", "TCheckBox", "grp2"},
         {"CheckBoxTimeStep", "TCheckBox", "grp2"}, {"ButtonResetCounter", "TButton", "grp2"},
         {"ButtonClear", "TButton", "grp2"}, {"CheckBoxTxHex", "TCheckBox", "grp2"}, {"ButtonSend", "TButton", "grp2"},
-        {"Button2", "TButton", "grp2"}, {"redt2", "TMemo", "grp2"}, {"redt1", "TRichEdit", "grp2"},
+        {"Button2", "TButton", "grp2"}, {"redt2", "TMemo", "grp2"}, {"redt1", "TLogView", "grp2"},
         {"mm1", "TMainMenu", nullptr}, {"MenuAbout", "TMenuItem", "mm1"}, {"KvCommDevice1", "TKvCommDevice", nullptr},
         {"tmr1", "TTimer", nullptr}, {"OpenDialog1", "TOpenDialog", nullptr}, {"SaveDialog1", "TSaveDialog", nullptr},
         {"skndt1", "TSkinData", nullptr}, {"Timer1", "TTimer", nullptr}};
@@ -209,10 +209,9 @@ TEST_F(MainFormTest, CaptionsAndInitialTexts)
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(GetStrProp(form->FindComponent(name), "Caption"), caption) << name;
 
-    auto* redt1 = Get<TRichEdit>("redt1");
+    auto* redt1 = Get<TLogView>("redt1");
     auto* redt2 = Get<TMemo>("redt2");
     EXPECT_EQ(redt1->Text(), "");
-    EXPECT_TRUE(redt1->ReadOnly());
     EXPECT_EQ(redt1->ScrollBars(), ssVertical);
     EXPECT_EQ(redt1->Font()->Height(), -13);
     EXPECT_EQ(redt1->Font()->Charset(), GB2312_CHARSET);

@@ -124,6 +124,22 @@ public:
 };
 PLATFORM_CLASS_INFO(TcxButton, TWinControl)
 
+// A control that draws itself and publishes its scroll bars.
+class TOwnScroller : public TCustomControl {
+    PLATFORM_CLASS(TOwnScroller, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    TScrollStyle ScrollBars() const { return bars; }
+    void SetScrollBars(TScrollStyle value) { bars = value; }
+    static void Publish(TClassBuilder<TOwnScroller>& c)
+    {
+        c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
+               &TOwnScroller::ScrollBars, &TOwnScroller::SetScrollBars);
+    }
+    TScrollStyle bars = ssVertical;
+};
+PLATFORM_CLASS_INFO(TOwnScroller, TCustomControl)
+
 // ---- making controls by name and describing choices ----------------------------------------
 
 using Maker = std::function<TControl*()>;
@@ -412,6 +428,11 @@ TEST(AttachClassRules, ScrollingIsReadFromTheWindowStyle)
     for (const char* name : {"TListBox", "TMemo", "TTreeView", "TScrollBox"})
         EXPECT_TRUE(IsScrollControl(MakeControl(name).get(), 0)) << name;
     EXPECT_FALSE(IsScrollControl(nullptr, WS_VSCROLL));
+    // A self-drawn control whose bar is hidden while its content fits.
+    TOwnScroller scroller(nullptr);
+    EXPECT_TRUE(IsScrollControl(&scroller, 0));
+    scroller.SetScrollBars(ssNone);
+    EXPECT_FALSE(IsScrollControl(&scroller, 0));
 }
 
 // ---- the Skin3rd list --------------------------------------------------------------------------
