@@ -68,10 +68,15 @@ std::vector<std::uint32_t> LogRowStarts(const std::string& text, int width, cons
         if (take == 0) {
             take = CharLength(text.data(), n, start);
         } else if (text[start + take] != ' ') {
-            // A row that ends inside a word ends after its last space instead.
-            const std::size_t space = text.rfind(' ', start + take - 1);
-            if (space != std::string::npos && space > start)
-                take = space + 1 - start;
+            // A row that ends inside a word ends after its last space
+            // instead; only the row itself is searched, so that a long line
+            // without spaces is laid out in time proportional to its length.
+            for (std::size_t at = start + take - 1; at > start; --at) {
+                if (text[at] == ' ') {
+                    take = at + 1 - start;
+                    break;
+                }
+            }
         }
         start += take;
         if (start >= n)
@@ -87,16 +92,23 @@ public:
 
     std::size_t Fit(const char* text, std::size_t n, int width)
     {
-        // Every character is at least a pixel wide: no more than width of
-        // them fit, so a long line is measured a row at a time, not whole.
-        std::size_t limit = 0;
-        for (int chars = 0; limit < n && chars < std::max(width, 1); ++chars)
-            limit += CharLength(text, n, limit);
-        Widen(text, limit, wide_, starts_);
-        int fit = 0;
-        SIZE size{};
-        GetTextExtentExPointW(dc_, wide_.data(), static_cast<int>(wide_.size()), width, &fit, nullptr, &size);
-        return starts_[static_cast<std::size_t>(std::clamp(fit, 0, static_cast<int>(wide_.size())))];
+        // A long line is measured a row at a time, not whole: first as many
+        // characters as twice the font's average width allows, then more
+        // while all of them fit. Every character is at least a pixel wide,
+        // so no more than width of them can.
+        const int most = std::max(width, 1);
+        for (int chars = std::min(most, std::max(16, 2 * width / AverageWidth()));; chars = std::min(most, chars * 2)) {
+            std::size_t limit = 0;
+            for (int i = 0; limit < n && i < chars; ++i)
+                limit += CharLength(text, n, limit);
+            Widen(text, limit, wide_, starts_);
+            int fit = 0;
+            SIZE size{};
+            const int count = static_cast<int>(wide_.size());
+            GetTextExtentExPointW(dc_, wide_.data(), count, width, &fit, nullptr, &size);
+            if (fit < count || limit == n || chars == most)
+                return starts_[static_cast<std::size_t>(std::clamp(fit, 0, count))];
+        }
     }
 
     // The byte whose character boundary lies nearest to x.
@@ -129,7 +141,18 @@ public:
     }
 
 private:
+    int AverageWidth()
+    {
+        if (averageWidth_ == 0) {
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc_, &metrics);
+            averageWidth_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+        }
+        return averageWidth_;
+    }
+
     HDC dc_;
+    int averageWidth_ = 0;
     std::wstring wide_;
     std::vector<std::size_t> starts_;
 };

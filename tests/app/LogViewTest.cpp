@@ -4,6 +4,7 @@
 
 #include "Clipbrd.h"
 #include "Forms.h"
+#include "CaseWatchdog.h"
 #include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,26 @@ TEST_F(LogViewTest, ATallLineScrollsByRows)
     EXPECT_GT(second.Offset, 0u);
     EXPECT_LT(second.Offset, 60u);
     EXPECT_EQ(words[second.Offset - 1], ' ') << "the row broke after a word";
+}
+
+// A line of megabytes, with spaces or without, is laid out a row at a time
+// (the search for a row's last space once ran back through the whole line:
+// some 75 s for 4 MB without spaces).
+TEST_F(LogViewTest, ALineOfMegabytesIsShownWithoutAHang)
+{
+    CaseWatchdog watchdog(30);
+    std::string words;
+    while (words.size() < (4u << 20))
+        words += "word ";
+    for (const std::string& text : {std::string(4u << 20, 'z'), words}) {
+        log->Clear();
+        log->Add(text.c_str(), clGreen);
+        UpdateWindow(log->Handle());
+        const TLogPlace top = log->TopRow();
+        EXPECT_EQ(top.Line, 0);
+        EXPECT_GT(top.Offset, text.size() - 100u * static_cast<unsigned>(log->RowsShown()))
+            << "the view shows the line's end";
+    }
 }
 
 TEST_F(LogViewTest, EachLineIsDrawnInItsColourAndTheSelectionHighlighted)
