@@ -145,7 +145,20 @@ void TSkinScrollbar::SetScrollbarPos()
 bool TSkinScrollbar::BeforeProc(TMessage& message)
 {
     if (message.Msg == WM_NCPAINT && border_) {
-        Default(message);
+        // The system paints the frame's bars, not the ring the skin's
+        // frame covers: Wine puts a busy window's drawing on the screen as
+        // it goes, and the native edge showed there now and then.
+        RECT window{};
+        GetWindowRect(handle_, &window);
+        HRGN inside = CreateRectRgn(window.left + FrameWidth, window.top + FrameWidth, window.right - FrameWidth,
+                                    window.bottom - FrameWidth);
+        if (message.WParam > 1)
+            CombineRgn(inside, inside, reinterpret_cast<HRGN>(message.WParam), RGN_AND);
+        TMessage limited = message;
+        limited.WParam = reinterpret_cast<WPARAM>(inside);
+        Default(limited);
+        message.Result = limited.Result;
+        DeleteObject(inside);
         HDC dc = GetWindowDC(handle_);
         BENCPAINT(dc);
         ReleaseDC(handle_, dc);

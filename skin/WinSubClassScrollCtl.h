@@ -50,7 +50,9 @@ private:
     void FreeBars();
     // The border over the control's frame, on dc of its whole window.
     void BENCPAINT(HDC dc);
-    // A csButtonShadow line with a csButtonFace line inside it.
+    // A csButtonShadow line with a csButtonFace line inside it: a frame of
+    // FrameWidth pixels.
+    static constexpr int FrameWidth = 2;
     void DrawBorder(HDC dc, const TRect& r);
     void TakeFixedColor();
 

@@ -19,6 +19,7 @@
 #include "WinSubClassBox.h"
 #include "WinSubClassCheck.h"
 #include "WinSubClassEdit.h"
+#include "WinSubClassScrollCtl.h"
 #include "WinSubClassTab.h"
 
 namespace {
@@ -131,14 +132,15 @@ protected:
         formSkin = ShowSkinned(PROBE_PACKAGE);
         ASSERT_NE(formSkin, nullptr);
         for (TSkinControl* skin : formSkin->ControlSkins()) {
-            // Combo boxes and the rich edits are not watched: now and then
-            // one picture shows a native edge of one of them (see the notes).
+            // Combo boxes are not watched: now and then one picture shows a
+            // native edge of one of them (see the notes).
             const bool drawnEdge = dynamic_cast<TSkinButton*>(skin) || dynamic_cast<TSkinCheckBox*>(skin) ||
-                                   dynamic_cast<TSkinEdit*>(skin) || dynamic_cast<TSkinGroupBox*>(skin);
+                                   dynamic_cast<TSkinEdit*>(skin) || dynamic_cast<TSkinGroupBox*>(skin) ||
+                                   dynamic_cast<TSkinScrollbar*>(skin);
             if (drawnEdge && skin->Control() && IsWindowVisible(skin->Handle()))
                 watched.push_back({skin->Control()->Name().c_str(), skin->Handle()});
         }
-        ASSERT_GE(watched.size(), 15u) << "the window's buttons, check boxes, group boxes and edits";
+        ASSERT_GE(watched.size(), 17u) << "the window's buttons, check boxes, group boxes, edits, log and send box";
         HWND h = form->Handle();
         GetWindowRect(h, &start);
         for (int grow : {12, 0}) {
