@@ -18,6 +18,7 @@
 #include "WinSubClass.h"
 #include "WinSubClassBox.h"
 #include "WinSubClassCheck.h"
+#include "WinSubClassCombo.h"
 #include "WinSubClassEdit.h"
 #include "WinSubClassTab.h"
 
@@ -130,15 +131,20 @@ protected:
     {
         formSkin = ShowSkinned(PROBE_PACKAGE);
         ASSERT_NE(formSkin, nullptr);
+        std::size_t comboBoxes = 0;
         for (TSkinControl* skin : formSkin->ControlSkins()) {
-            // Combo boxes and the rich edits are not watched: now and then
-            // one picture shows a native edge of one of them (see the notes).
+            // The rich edits are not watched: once in a few runs one picture
+            // shows the log's native edge (see the notes).
+            const bool comboBox = dynamic_cast<TSkinComBox*>(skin) != nullptr;
             const bool drawnEdge = dynamic_cast<TSkinButton*>(skin) || dynamic_cast<TSkinCheckBox*>(skin) ||
-                                   dynamic_cast<TSkinEdit*>(skin) || dynamic_cast<TSkinGroupBox*>(skin);
-            if (drawnEdge && skin->Control() && IsWindowVisible(skin->Handle()))
+                                   dynamic_cast<TSkinEdit*>(skin) || dynamic_cast<TSkinGroupBox*>(skin) || comboBox;
+            if (drawnEdge && skin->Control() && IsWindowVisible(skin->Handle())) {
                 watched.push_back({skin->Control()->Name().c_str(), skin->Handle()});
+                comboBoxes += comboBox;
+            }
         }
-        ASSERT_GE(watched.size(), 15u) << "the window's buttons, check boxes, group boxes and edits";
+        ASSERT_GE(watched.size(), 22u) << "the window's buttons, check boxes, group boxes, edits and combo boxes";
+        ASSERT_GE(comboBoxes, 7u) << "the port row's five and the shown page's two";
         HWND h = form->Handle();
         GetWindowRect(h, &start);
         for (int grow : {12, 0}) {
