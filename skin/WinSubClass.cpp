@@ -431,6 +431,29 @@ struct PaintDC {
     bool began;
 };
 
+// A memory DC with a picture of the given size that suits `like`.
+struct OffscreenDC {
+    OffscreenDC(HDC like, int width, int height)
+        : dc(CreateCompatibleDC(like)), picture(CreateCompatibleBitmap(like, width, height))
+    {
+        if (dc && picture)
+            old = SelectObject(dc, picture.Get());
+    }
+    ~OffscreenDC()
+    {
+        if (old)
+            SelectObject(dc, old);
+        if (dc)
+            DeleteDC(dc);
+    }
+    OffscreenDC(const OffscreenDC&) = delete;
+    OffscreenDC& operator=(const OffscreenDC&) = delete;
+    explicit operator bool() const { return old != nullptr; }
+    HDC dc;
+    platform_detail::GdiObject picture;
+    HGDIOBJ old = nullptr;
+};
+
 }  // namespace
 
 void TSkinControl::PaintControl(HDC dc)
@@ -466,6 +489,37 @@ void TSkinControl::WMPaintUnder(TMessage& message)
     Default(own);
     if (!watch.Gone())
         PaintControl(given);
+}
+
+void TSkinControl::WMPaintOffscreen(TMessage& message)
+{
+    TRect r;
+    if (message.WParam || !OriginRect(handle_, windowRect_, r)) {
+        WMPaintUnder(message);
+        return;
+    }
+    WindowDC window(handle_, GetDCEx(handle_, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN));
+    OffscreenDC picture(window.dc, r.Width(), r.Height());
+    if (!window.dc || !picture) {
+        WMPaintUnder(message);
+        return;
+    }
+    PaintDC paint(handle_, nullptr);
+    if (!paint.dc)
+        return;
+    // What neither paints (a frame the skin leaves) stays as it is.
+    BitBlt(picture.dc, 0, 0, r.Width(), r.Height(), window.dc, 0, 0, SRCCOPY);
+    POINT client{0, 0};
+    ClientToScreen(handle_, &client);
+    SetViewportOrgEx(picture.dc, client.x - windowRect_.Left, client.y - windowRect_.Top, nullptr);
+    TMessage own{WM_PAINT, reinterpret_cast<WPARAM>(picture.dc), 0, 0};
+    TLifeWatch watch(lifeMark_);
+    Default(own);
+    if (watch.Gone())
+        return;
+    SetViewportOrgEx(picture.dc, 0, 0, nullptr);
+    DrawControl(picture.dc, r);
+    BitBlt(window.dc, 0, 0, r.Width(), r.Height(), picture.dc, 0, 0, SRCCOPY);
 }
 
 TColor TSkinControl::GetParentColor(TColor defaultColor) const

@@ -234,9 +234,18 @@ protected:
     void WMPaint(TMessage& message);
     // For a control whose own painting shows through the skin: the
     // control paints into the DC of the skin's BeginPaint and the skin
-    // goes over it before EndPaint, so the screen never shows the control
-    // without its skin (the system shows a window's drawing at EndPaint).
+    // goes over it before EndPaint. The screen can still show the control's
+    // drawing before the skin's: Wine shows a window's drawing at EndPaint
+    // and also after any drawing call once 50 ms have passed since the
+    // drawing began.
     void WMPaintUnder(TMessage& message);
+    // For a control whose own look the skin covers in part: the control
+    // paints into a picture of the whole window, the skin goes over it
+    // there, and the picture goes onto the window in one copy (the
+    // control's child windows keep their pixels), so that no picture of
+    // the screen ever shows the control's own look. A DC given with the
+    // message is painted into as by WMPaintUnder.
+    void WMPaintOffscreen(TMessage& message);
     void FillBG(HDC dc, const TRect& r);
     // The parent's picture under the control (a bare window: its parent's
     // Color, else the skin's background) on the WParam DC; Result 1.

@@ -356,7 +356,7 @@ bool TSkinComBox::PaintsUnderSkin() const
 bool TSkinComBox::BeforeProc(TMessage& message)
 {
     if (message.Msg == WM_PAINT && PaintsUnderSkin()) {
-        WMPaintUnder(message);
+        WMPaintOffscreen(message);
         return false;
     }
     return inherited::BeforeProc(message);

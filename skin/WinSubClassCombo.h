@@ -75,11 +75,12 @@ protected:
 private:
     // Whether the window has a non-client frame.
     bool HasFrame() const;
-    // Whether the box paints into the skin's BeginPaint and the skin over
-    // it. Not so a simple combo box, which the skin leaves to itself, nor an
-    // extended one (as such, or a window whose child is a combo box), whose
-    // look goes over its child combo box, which paints after it: they
-    // repaint whole after their own painting and after a frame repaint.
+    // Whether the box paints into a picture of itself and the skin over it
+    // before either reaches the window. Not so a simple combo box, which
+    // the skin leaves to itself, nor an extended one (as such, or a window
+    // whose child is a combo box), whose look goes over its child combo
+    // box, which paints after it: they repaint whole after their own
+    // painting and after a frame repaint.
     bool PaintsUnderSkin() const;
     // A drop-down list gets its bar skinned.
     void SkinDropList();

@@ -18,6 +18,7 @@
 #include "WinSubClass.h"
 #include "WinSubClassBox.h"
 #include "WinSubClassCheck.h"
+#include "WinSubClassCombo.h"
 #include "WinSubClassEdit.h"
 #include "WinSubClassScrollCtl.h"
 #include "WinSubClassTab.h"
@@ -131,16 +132,20 @@ protected:
     {
         formSkin = ShowSkinned(PROBE_PACKAGE);
         ASSERT_NE(formSkin, nullptr);
+        std::size_t comboBoxes = 0;
         for (TSkinControl* skin : formSkin->ControlSkins()) {
-            // Combo boxes are not watched: now and then one picture shows a
-            // native edge of one of them (see the notes).
+            const bool comboBox = dynamic_cast<TSkinComBox*>(skin) != nullptr;
             const bool drawnEdge = dynamic_cast<TSkinButton*>(skin) || dynamic_cast<TSkinCheckBox*>(skin) ||
                                    dynamic_cast<TSkinEdit*>(skin) || dynamic_cast<TSkinGroupBox*>(skin) ||
-                                   dynamic_cast<TSkinScrollbar*>(skin);
-            if (drawnEdge && skin->Control() && IsWindowVisible(skin->Handle()))
+                                   dynamic_cast<TSkinScrollbar*>(skin) || comboBox;
+            if (drawnEdge && skin->Control() && IsWindowVisible(skin->Handle())) {
                 watched.push_back({skin->Control()->Name().c_str(), skin->Handle()});
+                comboBoxes += comboBox;
+            }
         }
-        ASSERT_GE(watched.size(), 17u) << "the window's buttons, check boxes, group boxes, edits, log and send box";
+        ASSERT_GE(watched.size(), 24u)
+            << "the window's buttons, check boxes, group boxes, edits, combo boxes, log and send box";
+        ASSERT_GE(comboBoxes, 7u) << "the port row's five and the shown page's two";
         HWND h = form->Handle();
         GetWindowRect(h, &start);
         for (int grow : {12, 0}) {
