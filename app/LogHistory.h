@@ -1,6 +1,6 @@
 // The log's history: the newest lines of the main window's log since it was
 // last cleared, as text with their colours, within a bound in bytes. The
-// window saves it on request ("保存日志") and refills its screen from it.
+// window saves it on request ("保存日志").
 // Free of windows.h.
 //
 //   TLogHistory history(64 << 20);

@@ -17,15 +17,9 @@ constexpr int WheelRows = 3;
 constexpr int TextMargin = 2;
 constexpr UINT GbkCodePage = 936;
 
-bool IsLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x81 && b <= 0xFE;
-}
-
 std::size_t CharLength(const char* text, std::size_t n, std::size_t at)
 {
-    return IsLeadByte(text[at]) && at + 1 < n ? 2 : 1;
+    return IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < n ? 2 : 1;
 }
 
 // The GBK characters of text as UTF-16, and where each starts in text
@@ -165,12 +159,7 @@ TLogView::TLogView(TComponent* owner) : TCustomControl(owner)
     SetTabStop(true);
 }
 
-TLogView::~TLogView()
-{
-    FreeMeasure();
-    if (buffer_)
-        DeleteObject(buffer_);
-}
+TLogView::~TLogView() { FreeMeasure(); }
 
 void TLogView::Publish(TClassBuilder<TLogView>& c)
 {
@@ -517,9 +506,9 @@ void TLogView::UpdateScrollBar()
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    const TLogPlace top = TopRow();
-    if (top != TLogPlace{} || EndTop() != TLogPlace{}) {
+    if (EndTop() != TLogPlace{}) {
         // In lines, with one place more than lines: the end.
+        const TLogPlace top = TopRow();
         info.nMax = LineCount();
         const int rowsShown = RowsShown();
         int linesShown = 0;
@@ -584,16 +573,13 @@ void TLogView::Paint()
     // Drawn into a buffer and put on the screen in one piece: the screen
     // never shows the rows half drawn.
     if (!buffer_ || bufferSize_.X != client.right || bufferSize_.Y != client.bottom) {
-        if (buffer_)
-            DeleteObject(buffer_);
-        buffer_ = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        buffer_.Reset(CreateCompatibleBitmap(dc, client.right, client.bottom));
         bufferSize_ = {client.right, client.bottom};
     }
     HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ oldBitmap = SelectObject(memory, buffer_);
-    HBRUSH back = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_)));
-    FillRect(memory, &client, back);
-    DeleteObject(back);
+    HGDIOBJ oldBitmap = SelectObject(memory, buffer_.Get());
+    const platform_detail::GdiObject back(CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_))));
+    FillRect(memory, &client, static_cast<HBRUSH>(back.Get()));
     HGDIOBJ oldFont = SelectObject(memory, Font()->Handle());
     SetBkMode(memory, TRANSPARENT);
     TMeasure measure(memory);
@@ -697,9 +683,8 @@ void TLogView::MouseSelect(const TMessage& m)
             SetFocus();
         const TLogPlace place = PlaceAt(x, y);
         Select((m.WParam & MK_SHIFT) ? anchor_ : place, place);
+        // The class library holds the capture from the press to the release.
         selecting_ = true;
-        if (GetCapture() != handle_)
-            SetCapture(handle_);
         break;
     }
     case WM_MOUSEMOVE:
@@ -714,8 +699,6 @@ void TLogView::MouseSelect(const TMessage& m)
             Select(anchor_, place);
         break;
     case WM_LBUTTONUP:
-        if (selecting_ && GetCapture() == handle_)
-            ReleaseCapture();
         selecting_ = false;
         break;
     default: break;
@@ -790,7 +773,8 @@ void TLogView::Dispatch(TMessage& m)
         MouseSelect(m);
         break;
     case WM_CAPTURECHANGED:
-        // Wine tells a window that takes the capture again that it lost it.
+        // Only another window's capture ends the selection: Wine tells a
+        // window that takes the capture again that it lost it.
         if (reinterpret_cast<HWND>(m.LParam) != handle_)
             selecting_ = false;
         break;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Graphics.h"
 #include "StdCtrls.h"
 
 #include <cstddef>
@@ -181,7 +182,7 @@ private:
     bool refreshWaiting_ = false;
     unsigned long long lastRefresh_ = 0;
     // The rows drawn in, kept between paints.
-    HBITMAP buffer_ = nullptr;
+    platform_detail::GdiObject buffer_;
     TPoint bufferSize_;
 };
 
