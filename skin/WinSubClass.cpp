@@ -602,6 +602,14 @@ LONG_PTR TSkinControl::GetWindowLongEx(int index) const
     return unicodeWindow_ ? GetWindowLongPtrW(handle_, index) : GetWindowLongPtrA(handle_, index);
 }
 
+TPoint TSkinControl::NonClientSize() const
+{
+    RECT window{}, client{};
+    GetWindowRect(handle_, &window);
+    GetClientRect(handle_, &client);
+    return {window.right - window.left - client.right, window.bottom - window.top - client.bottom};
+}
+
 int ImgCaptionOffset(int width, int imageWidth, int textWidth, int alignment)
 {
     const int x = alignment == 1   ? (width - imageWidth - textWidth) / 2

@@ -261,6 +261,9 @@ protected:
     void DrawSliced(HDC dc, const TRect& r, TBitmap* source, const TRect& margins, int frame, int frames, bool trans,
                     bool tile);
     LONG_PTR GetWindowLongEx(int index) const;
+    // How much wider and taller the window is than its client area: its
+    // non-client frame and bars together.
+    TPoint NonClientSize() const;
     // Image index of the list (-1: none) and the caption side by side in
     // r: alignment 0 from the left, 1 centred, 2 to the right, with the
     // DrawText flags; a disabled control's caption in clBtnShadow, else in

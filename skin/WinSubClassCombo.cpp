@@ -342,10 +342,8 @@ bool TSkinComBox::TrackPress(const TMessage& message)
 
 bool TSkinComBox::HasFrame() const
 {
-    RECT window{}, client{};
-    GetWindowRect(handle_, &window);
-    GetClientRect(handle_, &client);
-    return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+    const TPoint frame = NonClientSize();
+    return frame.X != 0 || frame.Y != 0;
 }
 
 bool TSkinComBox::PaintsUnderSkin() const

@@ -67,10 +67,8 @@ bool TSkinEdit::FrameOnlyOutside() const
 {
     if (GetWindowLongEx(GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL))
         return false;
-    RECT window{}, client{};
-    GetWindowRect(handle_, &window);
-    GetClientRect(handle_, &client);
-    return window.right - window.left == client.right + 4 && window.bottom - window.top == client.bottom + 4;
+    const TPoint frame = NonClientSize();
+    return frame.X == 4 && frame.Y == 4;
 }
 
 void TSkinEdit::AfterProc(TMessage& message)

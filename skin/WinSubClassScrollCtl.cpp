@@ -150,15 +150,15 @@ bool TSkinScrollbar::BeforeProc(TMessage& message)
         // it goes, and the native edge showed there now and then.
         RECT window{};
         GetWindowRect(handle_, &window);
-        HRGN inside = CreateRectRgn(window.left + FrameWidth, window.top + FrameWidth, window.right - FrameWidth,
-                                    window.bottom - FrameWidth);
+        const platform_detail::GdiObject inside(CreateRectRgn(
+            window.left + FrameWidth, window.top + FrameWidth, window.right - FrameWidth, window.bottom - FrameWidth));
+        const auto region = static_cast<HRGN>(inside.Get());
         if (message.WParam > 1)
-            CombineRgn(inside, inside, reinterpret_cast<HRGN>(message.WParam), RGN_AND);
+            CombineRgn(region, region, reinterpret_cast<HRGN>(message.WParam), RGN_AND);
         TMessage limited = message;
-        limited.WParam = reinterpret_cast<WPARAM>(inside);
+        limited.WParam = reinterpret_cast<WPARAM>(region);
         Default(limited);
         message.Result = limited.Result;
-        DeleteObject(inside);
         HDC dc = GetWindowDC(handle_);
         BENCPAINT(dc);
         ReleaseDC(handle_, dc);
