@@ -179,7 +179,11 @@ int TKvCustomInplaceEdit::GetSelTextBuf(char* buffer, int size) { return CopyToB
 
 void TKvCustomInplaceEdit::Paste(TMessage& m)
 {
-    SetSelText(FilterPaste(vType_, vString_, Content(), Clipboard()->AsText()));
+    // A paste that brings nothing (every character refused, or an empty
+    // clipboard) leaves the selection: the user's text is not lost to it.
+    const AnsiString kept = FilterPaste(vType_, vString_, Content(), Clipboard()->AsText());
+    if (!kept.IsEmpty())
+        SetSelText(kept);
     m.Result = 0;
 }
 

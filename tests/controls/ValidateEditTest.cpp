@@ -50,7 +50,7 @@ struct InputCase {
     int selStart;
     int selLength;
     const wchar_t* typed;   // each character sent as WM_CHAR; nullptr: paste
-    const wchar_t* pasted;  // clipboard text for a paste
+    const wchar_t* pasted;  // clipboard text for a paste; nullptr: an empty clipboard
     bool readOnly;
     const char* result;
 };
@@ -73,7 +73,14 @@ TEST_P(EditInput, LeavesTheTextTheRulesAllow)
         for (const wchar_t* k = c.typed; *k; ++k)
             SendMessageW(Inner(), WM_CHAR, *k, 1);
     } else {
-        Clipboard()->SetAsText(WideToGbk(c.pasted));
+        if (c.pasted) {
+            Clipboard()->SetAsText(WideToGbk(c.pasted));
+        } else {
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            CloseClipboard();
+            ASSERT_FALSE(Clipboard()->HasText());
+        }
         SendMessageW(Inner(), WM_PASTE, 0, 0);
     }
     EXPECT_EQ(edit->Text(), AnsiString(c.result));
@@ -104,6 +111,8 @@ const InputCase inputCases[] = {
     {"paste drops line breaks and tabs", vtHex, "", "", 0, 0, nullptr, L"ab\r\ncd\tef", false, "abcdef"},
     {"paste converts case", vtHexUp, "", "1", 1, 0, nullptr, L"ff", false, "1FF"},
     {"paste replaces the selection", vtInteger, "", "1234", 1, 2, nullptr, L"9x", false, "194"},
+    {"paste of refused characters keeps the selection", vtInteger, "", "1234", 1, 2, nullptr, L"ab", false, "1234"},
+    {"paste from an empty clipboard keeps the selection", vtHex, "", "1234", 0, 4, nullptr, nullptr, false, "1234"},
     {"paste of double-byte characters", vtHex, "", "", 0, 0, nullptr, L"獍A", false, "A"},
     {"read-only refuses a paste", vtInteger, "", "12", 2, 0, nullptr, L"3", true, "12"},
     {"none pastes as the edit does", vtNone, "", "", 0, 0, nullptr, L"a-b", false, "a-b"},
