@@ -222,6 +222,13 @@ void TKvRichEdit::Publish(TClassBuilder<TKvRichEdit>& c)
     c.Property("ImeName", &C::ImeName, &C::SetImeName);
     c.Property("PlainText", &C::PlainText, &C::SetPlainText).Default(false);
     c.Property("MouseIn", &C::MouseIn, nullptr);
+    c.Property("OnMouseWheel", &C::GetOnMouseWheel, &C::SetOnMouseWheel, "TMouseWheelEvent");
+    c.Property("OnMouseWheelDown", &C::GetOnMouseWheelDown, &C::SetOnMouseWheelDown, "TMouseWheelUpDownEvent");
+    c.Property("OnMouseWheelUp", &C::GetOnMouseWheelUp, &C::SetOnMouseWheelUp, "TMouseWheelUpDownEvent");
+    c.Property("OnProtectChange", &C::GetOnProtectChange, &C::SetOnProtectChange, "TRichEditProtectChange");
+    c.Property("OnResizeRequest", &C::GetOnResizeRequest, &C::SetOnResizeRequest, "TRichEditResizeEvent");
+    c.Property("OnSaveClipboard", &C::GetOnSaveClipboard, &C::SetOnSaveClipboard, "TRichEditSaveClipboard");
+    c.Property("OnSelectionChange", &C::GetOnSelectionChange, &C::SetOnSelectionChange);
 }
 
 void RegisterKvRichEdit() { RegisterComponents("Tamrik", {&TKvRichEdit::StaticClassInfo()}); }

@@ -6,7 +6,9 @@
 #include "FlatSB.h"
 
 #include <richedit.h>
+#include "FormReader.h"
 #include "Forms.h"
+#include "TypInfo.h"
 #include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +456,60 @@ TEST_F(RichEditTest, RichTextIsReadUnlessPlainTextIsOn)
         EXPECT_EQ(edit->InplaceEdit()->Text(), AnsiString(plain ? "{\\rtf1 Hello}" : "Hello"));
         edit->SetText("");
     }
+}
+
+// A form whose description binds the rich edit's selection event to a
+// published method.
+class TRichForm : public TForm {
+    PLATFORM_CLASS(TRichForm, TForm)
+public:
+    using TForm::TForm;
+    int selections = 0;
+    void RichSelection(TObject*) { ++selections; }
+    static void Publish(TClassBuilder<TRichForm>& c) { c.Method("RichSelection", &TRichForm::RichSelection); }
+};
+PLATFORM_CLASS_INFO(TRichForm, TForm)
+
+TEST(RichEditEvents, TheInnerEditsEventsArePublishedAndBoundFromADescription)
+{
+    struct Event {
+        const char* name;
+        const char* type;
+    } const events[] = {
+        {"OnMouseWheel", "TMouseWheelEvent"},
+        {"OnMouseWheelDown", "TMouseWheelUpDownEvent"},
+        {"OnMouseWheelUp", "TMouseWheelUpDownEvent"},
+        {"OnProtectChange", "TRichEditProtectChange"},
+        {"OnResizeRequest", "TRichEditResizeEvent"},
+        {"OnSaveClipboard", "TRichEditSaveClipboard"},
+        {"OnSelectionChange", "TNotifyEvent"},
+    };
+    TKvRichEdit probe(nullptr);
+    for (const Event& e : events) {
+        const TPropInfo* prop = GetPropInfo(&probe, e.name);
+        ASSERT_NE(prop, nullptr) << e.name;
+        EXPECT_EQ(prop->Kind, tkMethod) << e.name;
+        EXPECT_EQ(prop->TypeName, AnsiString(e.type)) << e.name;
+        EXPECT_TRUE(prop->Writable()) << e.name;
+    }
+
+    RegisterKvRichEdit();
+    TRichForm form(nullptr);
+    ReadForm(&form, "object Form1: TRichForm\n"
+                    "  object Rich1: TKvRichEdit\n"
+                    "    Left = 10\n"
+                    "    Top = 10\n"
+                    "    Width = 185\n"
+                    "    Height = 89\n"
+                    "    OnSelectionChange = RichSelection\n"
+                    "  end\n"
+                    "end\n");
+    auto* rich = dynamic_cast<TKvRichEdit*>(form.FindComponent("Rich1"));
+    ASSERT_NE(rich, nullptr);
+    rich->SetText("first line");
+    form.selections = 0;
+    SendMessageW(rich->InplaceEdit()->Handle(), EM_SETSEL, 2, 5);
+    EXPECT_GT(form.selections, 0) << "the bound method hears the selection change";
 }
 
 }  // namespace
