@@ -2,7 +2,9 @@
 
 #include "ConfigText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -28,6 +30,15 @@ AnsiString MarkTail(const AnsiString& text)
 {
     const int keep = static_cast<int>(std::strlen(ConfigAnswerMark)) - 1;
     return text.Length() <= keep ? text : text.SubString(text.Length() - keep + 1, keep);
+}
+
+// Where the first answer or acknowledgement at or after position from
+// (1-based) begins in a text; 0 when none does.
+int NextMessage(const AnsiString& text, int from)
+{
+    const std::string_view rest = text.view().substr(static_cast<std::size_t>(from - 1));
+    const std::size_t at = std::min(rest.find(ConfigAnswerMark), rest.find(AcknowledgeMark));
+    return at == std::string_view::npos ? 0 : from + static_cast<int>(at);
 }
 
 }  // namespace
@@ -80,25 +91,44 @@ void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
     // cut may even fall inside the mark, so the end of each package is kept
     // to find the mark across two.
     const AnsiString seen = std::exchange(tail_, MarkTail(text)) + text;
-    if (text.Pos(ConfigAnswerMark) || !answer_.IsEmpty()) {
-        CollectAnswer(text);
-        return;
+    if (answer_.IsEmpty() && !text.Pos(ConfigAnswerMark))
+        if (const int mark = seen.Pos(ConfigAnswerMark))
+            text = seen.SubString(mark, seen.Length() - mark + 1);
+
+    // What comes before the first mark is the rest of an awaited answer.
+    // The rest ends where a new answer or an acknowledgement begins: an
+    // answer that only looks unfinished (a protocol this program does not
+    // know, a DSC line without its last comma) must neither swallow the
+    // write sequence's acknowledgements nor take their text into its last
+    // field.
+    bool answered = !answer_.IsEmpty();
+    bool acknowledged = false;
+    int at = NextMessage(text, 1);
+    if (!answer_.IsEmpty())
+        CollectAnswer(text.SubString(1, (at ? at : text.Length() + 1) - 1));
+    while (at) {
+        const int next = NextMessage(text, at + 1);
+        const AnsiString message = text.SubString(at, (next ? next : text.Length() + 1) - at);
+        if (!answer_.IsEmpty())
+            ParseAnswer();
+        if (message.Pos(ConfigAnswerMark) == 1) {
+            answered = true;
+            CollectAnswer(message);
+        } else {
+            acknowledged = true;
+        }
+        at = next;
     }
-    if (seen.Pos(ConfigAnswerMark)) {
-        CollectAnswer(seen);
+
+    if (n <= ShortAnswer || !window_.TimeoutRunning() || sequenceBroken_)
         return;
-    }
-    if (n <= ShortAnswer)
-        return;
-    if (window_.TimeoutRunning() && !sequenceBroken_)
-        Advance(text);
+    // After the DSC command any long answer but the read answer completes.
+    if (acknowledged || (writeStep_ == StepDsc && !answered))
+        Advance();
 }
 
 void TConfigDialogue::CollectAnswer(const AnsiString& piece)
 {
-    if (piece.Pos(ConfigAnswerMark) && !answer_.IsEmpty())
-        // A new answer begins before the last one was whole.
-        ParseAnswer();
     if (answer_.IsEmpty())
         window_.StartAnswerWait();
     answer_ += piece;
@@ -121,10 +151,8 @@ void TConfigDialogue::AnswerWaitOver()
         window_.StopAnswerWait();
 }
 
-void TConfigDialogue::Advance(const AnsiString& text)
+void TConfigDialogue::Advance()
 {
-    if (!text.Pos(AcknowledgeMark) && writeStep_ != StepDsc)
-        return;
     if (++writeStep_ <= StepDsc) {
         Send(commands_[writeStep_]);
         return;

@@ -9,8 +9,10 @@
 // The module's answer to "AT+CQ\n" may come in several packages when the
 // module pauses in the middle of it. The pieces are joined until the answer
 // is whole (every field of its three lines is there) and only then parsed;
-// should the rest not come within AnswerWaitMs, the pieces are parsed as
-// they are, and fields they hold only in part keep their values.
+// a package that begins a new answer or holds an acknowledgement ends the
+// joining at its mark, and so does AnswerWaitMs without the rest: the
+// pieces are then parsed as they are, and fields they hold only in part
+// keep their values.
 //
 // A click on "写入配置" first has the window check every field the write
 // sends; a field that breaks its rule stops it before anything is sent. The
@@ -103,7 +105,8 @@ public:
     void PortLost() { sequenceBroken_ = true; }
 
 private:
-    void Advance(const AnsiString& text);
+    // An acknowledgement came, or any long answer after the DSC command.
+    void Advance();
     void Send(const AnsiString& command);
     // Takes a piece of an answer to "AT+CQ\n"; parses the answer once whole.
     void CollectAnswer(const AnsiString& piece);

@@ -22,10 +22,11 @@ constexpr int UrlLength = 256;
 constexpr int HeartbeatMin = 1;
 constexpr int HeartbeatMax = 65535;
 
-constexpr TFieldRule Port(const char* label, const char* control, AnsiString P::*field, int protocol, bool noneAllowed)
+// Every port may be left unset ("none"), as the window starts them.
+constexpr TFieldRule Port(const char* label, const char* control, AnsiString P::*field, int protocol)
 {
     return {.Label = label, .Control = control, .Field = field, .Line = 3, .Protocol = protocol, .Rule = vrNumber,
-            .Min = 1, .Max = 65535, .NoneAllowed = noneAllowed};
+            .Min = 1, .Max = 65535, .NoneAllowed = true};
 }
 constexpr TFieldRule Heartbeat(const char* control, AnsiString P::*field, int protocol)
 {
@@ -44,9 +45,12 @@ constexpr TFieldRule Choice(const char* label, const char* control, AnsiString P
     return {.Label = label, .Control = control, .Field = field, .Line = line, .Protocol = protocol, .Rule = vrItem,
             .Items = items};
 }
+// The server's addresses may be left unset, as the window starts them and
+// as a module whose server was never set answers.
 constexpr TFieldRule Quad(const char* label, const char* control, AnsiString P::*field, TValueRule rule)
 {
-    return {.Label = label, .Control = control, .Field = field, .Line = 3, .Protocol = ProtocolTcpServer, .Rule = rule};
+    return {.Label = label, .Control = control, .Field = field, .Line = 3, .Protocol = ProtocolTcpServer, .Rule = rule,
+            .NoneAllowed = true};
 }
 
 // In the order of the commands and of the parameter file's lines; the
@@ -70,20 +74,20 @@ const TFieldRule Rules[] = {
      .Rule = vrIndex, .Items = ProtocolItems},
 
     Text("TCP域名", "EditTCPAddr", &P::TCPAddr, 3, ProtocolTcp, HostLength),
-    Port("TCP端口号", "EditTCPPort", &P::TCPPort, ProtocolTcp, true),
+    Port("TCP端口号", "EditTCPPort", &P::TCPPort, ProtocolTcp),
     Text("注册包", "EditTCP", &P::TCPRegister, 3, ProtocolTcp, PacketLength, true),
     Text("心跳包", "EditTCPHart", &P::TCPHart, 3, ProtocolTcp, PacketLength),
     Heartbeat("EditTCPHartStep", &P::TCPHartStep, ProtocolTcp),
     Choice("数据协议转换", "ComboBoxTCPModbus", &P::TCPModbus, 3, ProtocolTcp, ModbusItems),
 
     Quad("服务器IP", "EditTCPServerIP", &P::TCPServerIP, vrAddress),
-    Port("端口号", "EditTCPServerPort", &P::TCPServerPort, ProtocolTcpServer, false),
+    Port("端口号", "EditTCPServerPort", &P::TCPServerPort, ProtocolTcpServer),
     Quad("网关IP", "EditTCPServerGate", &P::TCPServerGate, vrAddress),
     Quad("子网掩码", "EditTCPServerMas", &P::TCPServerMas, vrMask),
     Choice("数据协议转换", "ComboBoxTCPServerModbus", &P::TCPServerModbus, 3, ProtocolTcpServer, ModbusItems),
 
     Text("MQTT域名", "EditMQTTAddr", &P::MQTTAddr, 3, ProtocolMqtt, HostLength),
-    Port("MQTT端口号", "EditMQTTPort", &P::MQTTPort, ProtocolMqtt, true),
+    Port("MQTT端口号", "EditMQTTPort", &P::MQTTPort, ProtocolMqtt),
     Text("MQTT账号", "EditMQTTUser", &P::MQTTUser, 3, ProtocolMqtt, AccountLength),
     Text("MQTT密码", "EditMQTTPsw", &P::MQTTPsw, 3, ProtocolMqtt, AccountLength),
     Heartbeat("EditMQTTHartStep", &P::MQTTHartStep, ProtocolMqtt),
@@ -93,7 +97,7 @@ const TFieldRule Rules[] = {
     Choice("通讯转换", "ComboBoxMQTTModbus", &P::MQTTModbus, 3, ProtocolMqtt, ModbusItems),
 
     Text("HTTP域名", "EditHTTPAddr", &P::HTTPAddr, 3, ProtocolHttp, HostLength),
-    Port("HTTP端口号", "EditHTTPPort", &P::HTTPPort, ProtocolHttp, true),
+    Port("HTTP端口号", "EditHTTPPort", &P::HTTPPort, ProtocolHttp),
     Text("HTTP Head", "EditHTTPHead", &P::HTTPHead, 3, ProtocolHttp, PacketLength),
     Choice("提交请求方法", "ComboBoxHTTPMethod", &P::HTTPMethod, 3, ProtocolHttp, HTTPMethodItems),
     Heartbeat("EditHTTPHartStep", &P::HTTPHartStep, ProtocolHttp),
@@ -147,14 +151,18 @@ bool IsMask(std::uint32_t bits)
     return bits != 0 && (host & (host + 1)) == 0;
 }
 
+// A problem's text, naming "none" too where the field may be left unset.
+AnsiString OrNone(const TFieldRule& rule, const AnsiString& problem)
+{
+    return rule.NoneAllowed ? problem + "，或none（不设置）" : problem;
+}
+
 AnsiString NumberProblem(const TFieldRule& rule)
 {
     AnsiString range = Format("%d到%d之间的整数", rule.Min, rule.Max);
     if (rule.ZeroIsOff)
         return "必须是0（关闭）或" + range;
-    if (rule.NoneAllowed)
-        return "必须是" + range + "，或none（不设置）";
-    return "必须是" + range;
+    return OrNone(rule, "必须是" + range);
 }
 
 int IndexOf(std::span<const char* const> items, std::string_view value)
@@ -299,10 +307,10 @@ AnsiString ValueProblem(const TFieldRule& rule, const AnsiString& value)
         return NumberProblem(rule);
     }
     case vrAddress:
-        return DottedQuad(text) ? AnsiString() : AnsiString("必须是IP地址，如192.168.1.10");
+        return DottedQuad(text) ? AnsiString() : OrNone(rule, "必须是IP地址，如192.168.1.10");
     case vrMask: {
         std::optional<std::uint32_t> bits = DottedQuad(text);
-        return bits && IsMask(*bits) ? AnsiString() : AnsiString("必须是子网掩码，如255.255.255.0");
+        return bits && IsMask(*bits) ? AnsiString() : OrNone(rule, "必须是子网掩码，如255.255.255.0");
     }
     }
     return AnsiString();

@@ -613,6 +613,10 @@ void TMainForm::CheckBoxTxHexClick(TObject*)
 
 void TMainForm::ButtonExportClick(TObject*)
 {
+    // Import holds a file to the rules a write keeps, so export writes none
+    // that breaks them: every file it writes reads back.
+    if (!CheckFieldsToSend())
+        return;
     if (!SaveDialog1->Execute(Handle()))
         return;
     AnsiString text = BuildConfigText(10);

@@ -141,9 +141,10 @@ public:
     // Shows the panel of a protocol index and hides the other three; with
     // -1 all four are hidden.
     void ShowProtocolPanel(int protocol);
-    // Checks every field that a write sends. On the first that breaks its
-    // rule: its tab page and protocol panel are turned up, a box names it
-    // by its label and says what is wrong, and it gets the focus; false.
+    // Checks every field that a write sends (and an export writes). On the
+    // first that breaks its rule: its tab page and protocol panel are turned
+    // up, a box names it by its label and says what is wrong, and it gets
+    // the focus; false.
     bool CheckFieldsToSend();
 
     // The parameter set as the tab pages hold it, and back: a choice field

@@ -315,6 +315,55 @@ TEST_F(ConfigDialogueTest, ANewAnswerEndsTheWaitForTheRestOfTheLastOne)
     EXPECT_EQ(window.AnswerWaitStarts, 2);
 }
 
+// "读取配置" and at once "写入配置": the answer to the read is followed by the
+// acknowledgement of the first write step, in the same package or the next.
+// An answer that looks unfinished here awaits its rest; the acknowledgement
+// ends that wait, advances the sequence, and none of its text reaches a field.
+TEST_F(ConfigDialogueTest, AnAcknowledgementEndsTheWaitForTheRestOfAnAnswer)
+{
+    struct Case {
+        const char* What;
+        std::string Answer;
+    };
+    const std::string head = "IND:DATA UART=115200,8,2,1,50,60,hb\nIND:DATA WIFI=net,pw\nIND:DATA DSC=";
+    const Case cases[] = {
+        {"a protocol this program does not know", head + "udp,h,1,"},
+        {"a tcp server line whose sixth field is not 10", head + "tcps,1.2.3.4,80,1.2.3.1,255.0.0.0,20,none,"},
+        {"an http line without its last comma", head + "http,h,80,hh,post,63,/u"},
+    };
+    const std::string ack = "IND:DATA=UART PARAMETERS SAVED, and more\n";
+    for (const Case& c : cases) {
+        for (bool onePackage : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (onePackage ? ", one package" : ", two packages"));
+            FakeWindow w;
+            std::uint32_t step = 0, rx = 0;
+            TConfigDialogue d(w, step, rx);
+            d.StartWriteSequence();
+            const std::vector<std::string> sent = {w.Params.BuildConfigText(0).str(), w.Params.BuildConfigText(1).str()};
+            for (const std::string& package : onePackage ? std::vector{c.Answer + ack} : std::vector{c.Answer, ack})
+                d.Receive(package.data(), package.size());
+            EXPECT_EQ(w.Parsed, std::vector<std::string>{c.Answer});
+            EXPECT_FALSE(w.AnswerWait);
+            EXPECT_EQ(w.Params.WIFIPsw, "pw");
+            EXPECT_EQ(w.Params.HTTPUrl, "none") << "a field cut short keeps its value";
+            EXPECT_EQ(step, 1u);
+            EXPECT_EQ(w.Written, sent);
+        }
+    }
+}
+
+// The rest of an answer and the acknowledgement after it in one package.
+TEST_F(ConfigDialogueTest, TheRestOfAnAnswerAndAnAcknowledgementInOnePackage)
+{
+    const std::size_t cut = ReadAnswer.find(",h,");
+    dialogue.StartWriteSequence();
+    Receive(ReadAnswer.substr(0, cut));
+    Receive(ReadAnswer.substr(cut) + Ack);
+    EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
+    EXPECT_EQ(window.Params.TCPHart, "h");
+    EXPECT_EQ(writeStep, 1u);
+}
+
 TEST_F(ConfigDialogueTest, TinyPackagesAreNeitherCountedNorLogged)
 {
     Receive("");

@@ -66,7 +66,7 @@ const ValueCase ValueCases[] = {
     {"EditHTTPHartStep", "0", "必须是1到65535之间的整数"},
     {"EditTCPHartStep", "65536", "必须是1到65535之间的整数"},
     {"EditTCPHartStep", "none", "必须是1到65535之间的整数"},
-    // Ports: the client's may be left unset, the server's may not.
+    // Ports may be left unset.
     {"EditTCPPort", "1", nullptr},
     {"EditMQTTPort", "65535", nullptr},
     {"EditHTTPPort", "none", nullptr},
@@ -74,24 +74,27 @@ const ValueCase ValueCases[] = {
     {"EditTCPPort", "65536", "必须是1到65535之间的整数，或none（不设置）"},
     {"EditTCPPort", "None", "必须是1到65535之间的整数，或none（不设置）"},
     {"EditTCPServerPort", "502", nullptr},
-    {"EditTCPServerPort", "none", "必须是1到65535之间的整数"},
-    // The server's addresses.
+    {"EditTCPServerPort", "none", nullptr},
+    {"EditTCPServerPort", "0", "必须是1到65535之间的整数，或none（不设置）"},
+    // The server's addresses, which may be left unset too.
     {"EditTCPServerIP", "192.168.1.10", nullptr},
     {"EditTCPServerGate", "0.0.0.0", nullptr},
     {"EditTCPServerIP", "255.255.255.255", nullptr},
-    {"EditTCPServerIP", "none", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerIP", "192.168.1", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerIP", "192.168.1.10.1", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerIP", "192.168.1.256", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerIP", "192.168..10", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerIP", "192.168.01.10", "必须是IP地址，如192.168.1.10"},
-    {"EditTCPServerGate", "192.168.1.1 ", "必须是IP地址，如192.168.1.10"},
+    {"EditTCPServerIP", "none", nullptr},
+    {"EditTCPServerMas", "none", nullptr},
+    {"EditTCPServerIP", "None", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerIP", "192.168.1", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerIP", "192.168.1.10.1", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerIP", "192.168.1.256", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerIP", "192.168..10", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerIP", "192.168.01.10", "必须是IP地址，如192.168.1.10，或none（不设置）"},
+    {"EditTCPServerGate", "192.168.1.1 ", "必须是IP地址，如192.168.1.10，或none（不设置）"},
     {"EditTCPServerMas", "255.255.255.0", nullptr},
     {"EditTCPServerMas", "255.255.254.0", nullptr},
     {"EditTCPServerMas", "255.255.255.255", nullptr},
-    {"EditTCPServerMas", "255.0.255.0", "必须是子网掩码，如255.255.255.0"},
-    {"EditTCPServerMas", "0.0.0.0", "必须是子网掩码，如255.255.255.0"},
-    {"EditTCPServerMas", "255.255.255.1", "必须是子网掩码，如255.255.255.0"},
+    {"EditTCPServerMas", "255.0.255.0", "必须是子网掩码，如255.255.255.0，或none（不设置）"},
+    {"EditTCPServerMas", "0.0.0.0", "必须是子网掩码，如255.255.255.0，或none（不设置）"},
+    {"EditTCPServerMas", "255.255.255.1", "必须是子网掩码，如255.255.255.0，或none（不设置）"},
     // Choice fields hold one of their items: the parser takes nothing else
     // back from the module or a file.
     {"ComboBoxSetComBaud", "921600", nullptr},
@@ -135,11 +138,22 @@ TEST(ConfigRules, TheTableNamesEveryFieldOnceByItsLabel)
     EXPECT_EQ(FieldValue(Rule("EditComStep"), p), "100");
 }
 
-TEST(ConfigRules, TheWindowsInitialValuesAndEveryProtocolOfTheTestRecordPass)
+// The window's initial values under every protocol, as the user finds them
+// on choosing it, and the test record: they pass, and their export reads back.
+TEST(ConfigRules, TheWindowsInitialValuesAndEveryProtocolOfTheTestRecordPassAndReadBack)
 {
-    EXPECT_FALSE(CheckParams(TModuleParams()));
-    for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp})
-        EXPECT_FALSE(CheckParams(DistinctParams(protocol))) << protocol;
+    for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp}) {
+        SCOPED_TRACE(protocol);
+        TModuleParams initial;
+        initial.SetProtocol(protocol);
+        for (const TModuleParams& p : {initial, DistinctParams(protocol)}) {
+            EXPECT_FALSE(CheckParams(p));
+            TModuleParams read;
+            std::optional<TRuleFailure> failure = ReadParamFileText(p.BuildConfigText(10), read);
+            EXPECT_FALSE(failure) << FileMessage(*failure);
+            EXPECT_EQ(read.BuildConfigText(10), p.BuildConfigText(10));
+        }
+    }
 }
 
 TEST(ConfigRules, TheFirstBadFieldInTheOrderOfTheCommandsIsReported)
@@ -169,11 +183,11 @@ TEST(ConfigRules, TheFirstBadFieldInTheOrderOfTheCommandsIsReported)
 
 TEST(ConfigRules, OnlyTheFieldsOfTheChosenProtocolAreChecked)
 {
-    // The server's fields start as "none", no address: they do not travel
-    // with the tcp layout.
+    // Fields of other layouts do not travel with the tcp layout.
     TModuleParams p;
     p.MQTTUser = "";
     p.HTTPUrl = "a,b";
+    p.TCPServerIP = "192.168.1";
     EXPECT_FALSE(CheckParams(p));
 
     p.SetProtocol(ProtocolTcpServer);
@@ -288,7 +302,7 @@ const FileCase FileCases[] = {
      "参数文件第1行“串口分帧”必须是10到10000之间的整数。"},
     {"an empty WIFI name", Uart + "IND:DATA WIFI=,pw\n" + Dsc, "参数文件第2行“WIFI名称”不能为空。"},
     {"a bad server mask", Uart + Wifi + "IND:DATA DSC=tcps,10.0.0.2,502,10.0.0.1,255.0.255.0,10,none,",
-     "参数文件第3行“子网掩码”必须是子网掩码，如255.255.255.0。"},
+     "参数文件第3行“子网掩码”必须是子网掩码，如255.255.255.0，或none（不设置）。"},
     {"a bad heartbeat interval", Uart + Wifi + "IND:DATA DSC=mqtt,h,1883,u,p,0,id,in,out,none,",
      "参数文件第3行“心跳间隔”必须是1到65535之间的整数。"},
 };

@@ -364,6 +364,50 @@ TEST_F(MainFormDialogueTest, AnAnswerInTwoPiecesFillsEveryFieldAndAWriteKeepsThe
     }
 }
 
+// "读取配置" and at once "写入配置", while the module's answer looks unfinished
+// here (so that its rest is awaited) and comes in two pieces: the
+// acknowledgements that follow it at once still carry the write through.
+TEST_F(MainFormDialogueTest, AnAnswerThatLooksUnfinishedLetsTheAcknowledgementsThrough)
+{
+    struct Case {
+        const char* What;
+        std::string Dsc;  // the module's DSC fields, as JSON
+        const char* Field;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"a tcp server line whose sixth field is not 10",
+         R"("tcps", "192.168.4.1", "8002", "192.168.4.254", "255.255.255.0", "20", "none")", "EditTCPServerGate",
+         "192.168.4.254"},
+        {"a protocol this program does not know", R"("udp", "h", "1", "u", "p", "300", "id")", "EditWIFIName",
+         "SimNet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string params = ModuleSimulator::FilePath("unfinished-params.json");
+        ModuleSimulator::WriteFile(params, R"({"uart": ["115200", "8", "2", "1", "50", "60", "heartbeat"],)"
+                                           R"( "wifi": ["SimNet", "sim-password"], "dsc": [)" +
+                                               c.Dsc + "]}");
+        SerialPair pair;
+        ModuleSimulator sim(pair, "--config-mode --split-at 40 --split-pause 150 --params '" + params + "'");
+        Open(pair);
+        form->SetParams(TModuleParams{});
+        dialogs.Boxes.clear();
+
+        Click("ButtonReadConfig");
+        Click("ButtonWriteConfig");
+        ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
+        ASSERT_EQ(dialogs.Boxes.size(), 1u);
+        ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+        ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
+        // The answer was read all the same, as far as it goes.
+        EXPECT_EQ(Text(c.Field), c.Value);
+        EXPECT_EQ(Text("EditComHart"), "heartbeat");
+        form->KvCommDevice1->fSetActive(false);
+        WineShell::DeleteUnixFile(params);
+    }
+}
+
 TEST_F(MainFormDialogueTest, AnswerLongerThanAThousandBytesIsReadWhole)
 {
     std::string topic(1500, 't');

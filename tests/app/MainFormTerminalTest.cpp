@@ -3,6 +3,7 @@
 // and clear buttons, the send box's HEX conversion, and export and import
 // of the parameter file through real files.
 #include "MainFormFixture.h"
+#include "ModuleSimulator.h"
 #include "ParamFileSupport.h"
 #include "SerialPair.h"
 
@@ -699,6 +700,71 @@ TEST_F(MainFormParamFileTest, ExportAndImportGiveBackTheSameRecordForEveryProtoc
         // The send box shows the file, its line ends as the box keeps them.
         EXPECT_EQ(form->redt2->Text(), AdjustLineBreaks(sent.BuildConfigText(10)));
     }
+}
+
+// As a new user tries it: a protocol chosen on "通讯模式配置", "导出配置参数",
+// then "导入配置参数" of the same file; and the same after a read from a
+// module. The program reads back its own file, and the window is unchanged.
+TEST_F(MainFormParamFileTest, TheWindowsOwnExportReadsBackForEveryProtocolAsItStartsAndAfterARead)
+{
+    // What a module answers under each protocol; one whose server was never
+    // set says "none".
+    const char* const moduleDsc[] = {
+        R"("tcp", "t.example", "8001", "", "none", "300", "none")",
+        R"("tcps", "none", "none", "none", "none", "10", "none")",
+        R"("mqtt", "broker.example", "1883", "user", "pass", "120", "client-7", "in/topic", "out/topic", "modbus")",
+        R"("http", "none", "none", "none", "get", "300", "none")",
+    };
+    const auto exportAndImport = [&](int protocol) {
+        const std::string before = AllFields(form->Params());
+        Export("p.txt");
+        Import("p.txt");
+        EXPECT_TRUE(dialogs.Boxes.empty()) << dialogs.Boxes[0].Text.str();
+        dialogs.Boxes.clear();
+        EXPECT_EQ(AllFields(form->Params()), before);
+        EXPECT_TRUE(PanelShown(protocol));
+    };
+    for (int protocol : {ProtocolTcp, ProtocolTcpServer, ProtocolMqtt, ProtocolHttp}) {
+        SCOPED_TRACE(protocol);
+        form = std::make_unique<TMainForm>(Application);
+        form->Show();
+        HWND box = form->ComboBoxProtocol->Handle();
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(protocol), 0);
+        SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box));
+        ASSERT_TRUE(PanelShown(protocol));
+        {
+            SCOPED_TRACE("as the window starts");
+            exportAndImport(protocol);
+        }
+
+        const std::string params = ModuleSimulator::FilePath("read-back-params.json");
+        ModuleSimulator::WriteFile(params, std::string(R"({"uart": ["115200", "8", "2", "1", "50", "60", "none"],)") +
+                                               R"( "wifi": ["SimNet", "none"], "dsc": [)" + moduleDsc[protocol] + "]}");
+        SerialPair pair;
+        ModuleSimulator sim(pair, "--config-mode --params '" + params + "'");
+        OpenPort(pair.NameA());
+        Click(Button("ButtonReadConfig"));
+        ASSERT_TRUE(PumpUntil([&] { return form->Params().WIFIName == "SimNet"; }, 3000));
+        {
+            SCOPED_TRACE("after a read");
+            exportAndImport(protocol);
+        }
+        form->KvCommDevice1->fSetActive(false);
+        WineShell::DeleteUnixFile(params);
+    }
+}
+
+// So export writes no file that import would refuse.
+TEST_F(MainFormParamFileTest, ExportRefusesAFieldThatBreaksItsRule)
+{
+    Get<TWinControl>("EditWIFIPsw")->SetText("pass,word");
+    form->redt2->SetText("typed");
+    Export("p.txt");
+    ExpectOneErrorBox("“WIFI密码”不能含有逗号。");
+    EXPECT_FALSE(dialogs.SavedAsked);
+    EXPECT_TRUE(folder.IsEmpty());
+    EXPECT_EQ(form->redt2->Text(), "typed");
 }
 
 TEST_F(MainFormParamFileTest, ImportReadsCrLfFilesWithoutKeepingTheCr)
