@@ -260,7 +260,7 @@ void TSkinData::UpdateSkin()
     if (!SkinManager)
         Loaded();
     SkinManager->RequestingData = this;
-    SkinManager->DeleteSysbtn();
+    SkinManager->DeleteSysbtn(this);
     if (SkinManager->State == 1)
         SkinManager->SetAction(3, 250);
 }
@@ -688,6 +688,8 @@ void TSkinData::LoadFromIni()
     Colors[csCaption] = GetCaptionColor();
     bgBrush_.Reset(CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors[csButtonFace]))));
     loading_ = false;
+    if (SkinManager)
+        SkinManager->CreateSysbtn(this);
 }
 
 void TSkinData::Readbmp(TBitmap* bitmap, const AnsiString& name)
@@ -754,6 +756,10 @@ void TSkinData::ReadColor()
 
 void TSkinData::ReadSysButton()
 {
+    // The title buttons of the forms this component skins point at the
+    // definitions about to go, whatever kind of component it is.
+    if (SkinManager)
+        SkinManager->DeleteSysbtn(this);
     SysButtons.clear();
     std::vector<AnsiString> kept;
     for (int i = sections_->Count() - 1; i >= 0; --i) {

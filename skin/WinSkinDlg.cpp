@@ -596,11 +596,18 @@ void TSkinManage::RemoveSkinData(TSkinData* data)
     menus_->DeleteUsing(data);
 }
 
-void TSkinManage::DeleteSysbtn()
+void TSkinManage::DeleteSysbtn(TSkinData* data)
 {
     for (TWinSkinFormBase* formSkin : forms_)
-        if (formSkin->SkinData == RequestingData)
+        if (formSkin->SkinData == data)
             formSkin->DeleteSysbtn();
+}
+
+void TSkinManage::CreateSysbtn(TSkinData* data)
+{
+    for (TWinSkinFormBase* formSkin : forms_)
+        if (formSkin->SkinData == data)
+            formSkin->CreateSysbtn();
 }
 
 void TSkinManage::UpdateMenuBars()

@@ -147,6 +147,9 @@ public:
     virtual void DeleteSysbtn() = 0;
     virtual void InitSkinData() = 0;
     virtual void SkinChange() = 0;
+    // The title buttons built again from the skin's definitions, after a
+    // reload of the skin dropped them.
+    virtual void CreateSysbtn() {}
     // A control skin for a new child window (the size grip).
     virtual void AddControlh(HWND control) = 0;
     // The window region of the skinned frame.
@@ -300,8 +303,10 @@ public:
     void AddSkinData(TSkinData* data);
     // Forgets the component everywhere and undoes the skins that use it.
     void RemoveSkinData(TSkinData* data);
-    // Drops the title buttons of the form skins of the requesting component.
-    void DeleteSysbtn();
+    // Drops the title buttons of the form skins of the component, or builds
+    // them again from its title-button definitions.
+    void DeleteSysbtn(TSkinData* data);
+    void CreateSysbtn(TSkinData* data);
     // Every form skin builds its menu bar again and repaints its frame.
     void UpdateMenuBars();
     // Frees the control skin that a form skin keeps for a window-less

@@ -768,6 +768,18 @@ void TWinSkinForm::InitSkinData()
             menuBarHeight_ =
                 MDIChildBand(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYFRAME), borders_[1]);
     }
+    BuildSysbtn();
+}
+
+void TWinSkinForm::CreateSysbtn()
+{
+    // Only a frame the skin draws has title buttons.
+    if (frameFlag_ && link_ && SkinData && !SkinData->Loading())
+        BuildSysbtn();
+}
+
+void TWinSkinForm::BuildSysbtn()
+{
     DeleteSysbtn();
     for (auto& definition : SkinData->SysButtons) {
         sysButtons_.push_back(std::make_unique<TWinSysButton>(this, definition.get()));

@@ -260,6 +260,7 @@ public:
     void UnSubclass() override;
     void UnSubclass3() override;
     void DeleteSysbtn() override;
+    void CreateSysbtn() override;
     void InitSkinData() override;
     void SkinChange() override;
     void AddControlh(HWND control) override;
@@ -359,6 +360,8 @@ public:
 
 private:
     void InitSkin();
+    // The title buttons, one per definition of the skin.
+    void BuildSysbtn();
     void ReleaseSubclass();
     void AfterSkin();
     void Default(TMessage& message);
