@@ -7,6 +7,8 @@
 #include "ImgList.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,28 @@ AnsiString ShortCutToText(TShortCut shortCut)
     if (shortCut & scCtrl) text += "Ctrl+";
     if (shortCut & scAlt) text += "Alt+";
     return text + name;
+}
+
+TShortCut TextToShortCut(const AnsiString& text)
+{
+    AnsiString rest = text.LowerCase();
+    TShortCut modifiers = 0;
+    const std::pair<const char*, TShortCut> prefixes[] = {{"shift+", scShift}, {"ctrl+", scCtrl}, {"alt+", scAlt}};
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [prefix, bit] : prefixes) {
+            const int length = static_cast<int>(std::strlen(prefix));
+            if (rest.Length() > length && rest.SubString(1, length) == prefix) {
+                modifiers |= bit;
+                rest = rest.SubString(length + 1, rest.Length() - length);
+                found = true;
+            }
+        }
+    }
+    for (WORD key = 1; key <= 0xFF; ++key)
+        if (!rest.IsEmpty() && ShortCutToText(key).LowerCase() == rest)
+            return static_cast<TShortCut>(key | modifiers);
+    return 0;
 }
 
 // ---- TMenuItem -------------------------------------------------------------------

@@ -23,6 +23,10 @@ constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 TShortCut ShortCut(WORD key, TShiftState shift);
 AnsiString ShortCutToText(TShortCut shortCut);
+// The shortcut a text names as ShortCutToText writes it ("Shift+", "Ctrl+"
+// and "Alt+" before the key's name), in any case ("ALT+F4"); 0 for a text
+// that names no key.
+TShortCut TextToShortCut(const AnsiString& text);
 
 using TMenuDrawItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent = TClosure<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;

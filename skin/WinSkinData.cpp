@@ -16,20 +16,11 @@
 #include "WinSkinIni.h"
 #include "WinSkinStore.h"
 
-namespace {
-
-OSVERSIONINFOW SystemVersion()
-{
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExW(&info);
-    return info;
-}
-
-}  // namespace
-
-bool Win32PlatformIsUnicode = SystemVersion().dwPlatformId == VER_PLATFORM_WIN32_NT;
-bool IsVista = SystemVersion().dwMajorVersion != 6;
+// The flags are defined after WinVersion in this file, so they are made
+// from it.
+unsigned WinVersion = GetVersion();
+bool Win32PlatformIsUnicode = WinNT();
+bool IsVista = WinMajorVersion() != 6;
 
 PLATFORM_CLASS_INFO(TDataSkinObject, TObject)
 PLATFORM_CLASS_INFO(TDataSkinBorder, TDataSkinObject)

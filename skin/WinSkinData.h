@@ -19,8 +19,21 @@
 #include "ImgList.h"
 #include "SkinRead.h"
 
-// What the system is, taken once as the skin engine starts: Windows NT
-// (wide-character drawing available), and whether the major version is
+// The system's version, GetVersion() as the skin engine starts: the one
+// place the engine reads it, so a test can play an older system by setting
+// it. Below 0x80000000 on Windows NT; the low byte is the major version,
+// the next the minor.
+extern unsigned WinVersion;
+inline bool WinNT() { return WinVersion < 0x80000000u; }
+inline int WinMajorVersion() { return static_cast<int>(WinVersion & 0xFF); }
+inline int WinMinorVersion() { return static_cast<int>((WinVersion >> 8) & 0xFF); }
+// The Windows 9x family.
+inline bool Win9x() { return !WinNT(); }
+// Windows NT before version 5 (NT 4).
+inline bool WinNTBefore5() { return WinNT() && WinMajorVersion() < 5; }
+
+// What the system is, from WinVersion as the skin engine starts: Windows
+// NT (wide-character drawing available), and whether the major version is
 // other than 6.
 extern bool Win32PlatformIsUnicode;
 extern bool IsVista;

@@ -259,7 +259,6 @@ void TSkinManage::InstallHook()
 {
     if (cbtHook)
         return;
-    WinVersion = GetVersion();
     hookClosed = false;
     cbtHook = SetWindowsHookExA(WH_CBT, SkinHookCBT, nullptr, GetCurrentThreadId());
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <vector>
 
@@ -16,8 +17,6 @@
 #include "WinSkinData.h"
 #include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
-
-unsigned WinVersion = GetVersion();
 
 namespace {
 
@@ -621,11 +620,20 @@ TWinSkinForm::~TWinSkinForm()
     }
 }
 
+UINT NonClientMetricsSize()
+{
+    // Systems before Vista refuse the structure with its last field (the
+    // padded border width). This x64 program never runs there; the path
+    // is kept as written and tested by setting WinVersion.
+    static_assert(offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth) == 340);
+    return WinMajorVersion() < 6 ? offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth) : sizeof(NONCLIENTMETRICSA);
+}
+
 void TWinSkinForm::CreateCaptionFont()
 {
     NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    metrics.cbSize = NonClientMetricsSize();
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0))
         return;
     platform_detail::GdiObject font(CreateFontIndirectA(&metrics.lfCaptionFont));
     if (font)
@@ -718,10 +726,16 @@ void TWinSkinForm::InitSkin()
     if (exStyle & WS_EX_DLGMODALFRAME)
         border_ = sbsDialog;
 
-    const DWORD version = GetVersion();
-    if (LOBYTE(LOWORD(version)) == 5 && HIBYTE(LOWORD(version)) == 0 &&
-        (((exStyle & WS_EX_APPWINDOW) && version < 0x80000000) || (!owner_ && formStyle_ != sfsMDIChild)))
+    if (WinMajorVersion() == 5 && WinMinorVersion() == 0 &&
+        (((exStyle & WS_EX_APPWINDOW) && WinNT()) || (!owner_ && formStyle_ != sfsMDIChild)))
         icons_ << sbicaption;
+
+    // A form's bar is drawn from its Menu: one whose window menu is not its
+    // Menu gets no bar, and its frame stays the system's, which shows that
+    // menu, where a skinned frame would cover it.
+    auto* customForm = dynamic_cast<TCustomForm*>(form_);
+    if (customForm && !customForm->Menu() && GetMenu(window) && formStyle_ != sfsMDIChild && border_ != sbsNone)
+        frameFlag_ = false;
 
     unicode_ = IsWindowUnicode(window) != FALSE;
     if (WindowClassName() == "#32770" || WindowClassName() == "TMessageForm") {
@@ -729,6 +743,11 @@ void TWinSkinForm::InitSkin()
         dialogFlag_ = true;
     }
     StopUpdate();
+    // The 9x family cannot draw the skinned system menu. This x64 program
+    // never runs there; the path is kept as written and tested by setting
+    // WinVersion.
+    if (Win9x())
+        SkinData->SetSkinControls(SkinData->SkinControls() >> xcSystemMenu);
     if (formStyle_ == sfsMDIform) {
         menuUpdate_ = SkinData->MenuUpdate();
         SubclassMDI();
@@ -2317,16 +2336,82 @@ int SysMenuItemImage(UINT command)
     }
 }
 
-void TWinSkinForm::CreateSysmenu2()
+void TWinSkinForm::NewSysPopup()
 {
-    sysPopup_.reset();
-    if (!systemMenu_)
-        return;
-    TSkinMenuItems& painter = MenuItems();
     sysPopup_ = std::make_unique<TPopupMenu>(nullptr);
     sysPopup_->SetTag(33333);
     sysPopup_->SetOwnerDraw(true);
     sysPopup_->SetImages(SkinData->MenuImages());
+}
+
+TMenuItem* TWinSkinForm::AddSysPopupItem(const AnsiString& caption, int tag, int image, TNotifyEvent onClick)
+{
+    TSkinMenuItems& painter = MenuItems();
+    auto* item = new TMenuItem(sysPopup_.get());
+    item->SetCaption(caption);
+    item->SetTag(tag);
+    item->SetImageIndex(image);
+    item->OnClick = onClick;
+    item->OnDrawItem = TMenuDrawItemEvent(&painter, &TSkinMenuItems::DrawMenuItem);
+    item->OnMeasureItem = TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItemPop);
+    sysPopup_->Items()->Add(item);
+    return item;
+}
+
+void TWinSkinForm::CreateSysmenu()
+{
+    sysPopup_.reset();
+    NewSysPopup();
+    AddSysMenuitem(" Restore ", 0);
+    if (icons_.Contains(sbiMax))
+        AddSysMenuitem(" Maximize ", 1);
+    if (icons_.Contains(sbiMin))
+        AddSysMenuitem(" Minimize ", 2);
+    AddSysMenuitem("-", 100);
+    AddSysMenuitem(" Close ", 3);
+}
+
+void TWinSkinForm::AddSysMenuitem(const AnsiString& caption, int n)
+{
+    TMenuItem* item = AddSysPopupItem(caption, n, n, TNotifyEvent(this, &TWinSkinForm::DoSysMenu));
+    if (n == 3)
+        item->SetShortCut(TextToShortCut("ALT+F4"));
+}
+
+void TWinSkinForm::DoSysMenu(TObject* sender)
+{
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    switch (item ? item->Tag() : -1) {
+    case 0:
+        Restore();
+        break;
+    case 1:
+        Maximize();
+        break;
+    case 2:
+        Minimize();
+        break;
+    case 3:
+        timer_->SetEnabled(false);
+        PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TWinSkinForm::CreateSysmenu2()
+{
+    sysPopup_.reset();
+    // NT 4 gets a fixed popup. This x64 program never runs there; the path
+    // is kept as written and tested by setting WinVersion.
+    if (WinNTBefore5()) {
+        CreateSysmenu();
+        return;
+    }
+    if (!systemMenu_)
+        return;
+    NewSysPopup();
     const int count = GetMenuItemCount(systemMenu_);
     for (int i = 0; i < count; ++i) {
         wchar_t text[80] = {};
@@ -2337,16 +2422,10 @@ void TWinSkinForm::CreateSysmenu2()
         info.cch = static_cast<UINT>(std::size(text));
         if (!GetMenuItemInfoW(systemMenu_, static_cast<UINT>(i), TRUE, &info))
             continue;
-        auto* item = new TMenuItem(sysPopup_.get());
-        item->SetCaption(text[0] ? WideToGbk(text) : AnsiString("-"));
-        item->SetTag(static_cast<int>(info.wID));
-        item->SetImageIndex(SysMenuItemImage(info.wID));
+        TMenuItem* item = AddSysPopupItem(text[0] ? WideToGbk(text) : AnsiString("-"), static_cast<int>(info.wID),
+                                          SysMenuItemImage(info.wID), TNotifyEvent(this, &TWinSkinForm::DoSysMenu2));
         item->SetEnabled(SysMenuItemEnabled(info.wID, info.fState, windowState_, icons_, sizeable_));
         item->SetChecked((info.fState & MFS_CHECKED) != 0);
-        item->OnClick = TNotifyEvent(this, &TWinSkinForm::DoSysMenu2);
-        item->OnDrawItem = TMenuDrawItemEvent(&painter, &TSkinMenuItems::DrawMenuItem);
-        item->OnMeasureItem = TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItemPop);
-        sysPopup_->Items()->Add(item);
     }
 }
 

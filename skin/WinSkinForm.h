@@ -7,8 +7,8 @@
 // element picture and stretching it by its fixed margins (nine-slice),
 // tiling, three-part strips, drawing with the transparent key colour,
 // window regions from pictures, the parent's background under a control;
-// with the unit's shared state (the off-screen bitmap of the menu bar, the
-// log list, the system version).
+// with the unit's shared state (the off-screen bitmap of the menu bar and
+// the log list).
 //
 // Element pictures hold frameCount equal frames side by side (frame n,
 // counted from 1, begins at x = (n - 1) * width div frameCount), or, when
@@ -31,9 +31,6 @@ using HRGN = HRGN__*;
 class TControl;
 
 // ---- unit state ------------------------------------------------------------------
-
-// GetVersion() as the skin engine started; below 0x80000000 on Windows NT.
-extern unsigned WinVersion;
 
 // The off-screen bitmap the menu bar paints through (stretch mode
 // COLORONCOLOR on its canvas's DC, which lasts until someone asks the
@@ -126,6 +123,7 @@ void DrawParentImage(TControl* control, HDC dc);
 
 class TDataSkinSysButton;
 class TMenuBtn;
+class TMenuItem;
 class TPopupMenu;
 class TSkinMenuItems;
 class TTimer;
@@ -232,6 +230,9 @@ int SysMenuItemImage(UINT command);
 // inside the skin's borders and menu bar.
 // (X the width, Y the height).
 TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4], int menuBarHeight);
+
+// The size of NONCLIENTMETRICSA the running system accepts.
+UINT NonClientMetricsSize();
 
 // The window's rectangle on the screen and its client rectangle.
 TRect WindowRectOf(HWND window);
@@ -387,8 +388,16 @@ private:
     void WMNCRButtonDown(TMessage& message);
     void PostClose(UINT message);
     // Builds the copy of the system menu; DoSysMenu2 is its items' click.
+    // NT 4 gets the fixed popup of CreateSysmenu (Restore, Maximize and
+    // Minimize as the window has their boxes, Close with Alt+F4), whose
+    // items' click is DoSysMenu.
     void CreateSysmenu2();
     void DoSysMenu2(TObject* sender);
+    void CreateSysmenu();
+    void AddSysMenuitem(const AnsiString& caption, int n);
+    void DoSysMenu(TObject* sender);
+    void NewSysPopup();
+    TMenuItem* AddSysPopupItem(const AnsiString& caption, int tag, int image, TNotifyEvent onClick);
     void OnTimer(TObject* sender);
     // The hot control skin of a bare window leaves once the pointer is
     // outside its window.

@@ -781,14 +781,24 @@ void TWinSkinForm::WMMeasureItem(TMessage& message)
     if (SkinData->MenuItem)
         width += SkinData->MenuItem->LeftWidth;
     measure.itemWidth = static_cast<UINT>(width);
-    measure.itemHeight = text[0] ? static_cast<UINT>(GetSystemMetrics(SM_CYMENU) + 4) : 8;
+    int height = text[0] ? GetSystemMetrics(SM_CYMENU) + 4 : 8;
+    // The 9x family draws its menu items 4 pixels lower. This x64 program
+    // never runs there; the path is kept as written and tested by setting
+    // WinVersion.
+    if (text[0] && Win9x())
+        height += 4;
+    measure.itemHeight = static_cast<UINT>(height);
     message.Result = TRUE;
 }
 
 void TWinSkinForm::WMDrawItem(TMessage& message)
 {
     const auto& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-    if (draw.CtlType != ODT_MENU || !windowMenu_) {
+    // NT 4 draws the menus of an MDI frame itself. This x64 program never
+    // runs there; the path is kept as written and tested by setting
+    // WinVersion.
+    const bool nt4MDIFrame = formStyle_ == sfsMDIform && WinNT() && WinMajorVersion() == 4;
+    if (draw.CtlType != ODT_MENU || !windowMenu_ || nt4MDIFrame) {
         Default(message);
         return;
     }
@@ -829,8 +839,6 @@ void TWinSkinForm::CreateMenuBar()
         return;
     auto* form = dynamic_cast<TCustomForm*>(form_);
     TMainMenu* mainMenu = form ? form->Menu() : nullptr;
-    if (form && !mainMenu)
-        return;
     // The client area grows by the system's menu bar when it goes; the
     // frame keeps it out.
     const int before = ClientRectOf(Hwnd()).Height();

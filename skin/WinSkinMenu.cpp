@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "ImgUtil.h"
+#include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WinSubClass.h"
@@ -130,7 +131,7 @@ void TWinSkinPopMenu::WinWndProc(TMessage& message)
         UnSubClass();
     switch (message.Msg) {
     case WM_ERASEBKGND:
-        if (WinVersion < 0x80000000u)
+        if (WinNT())
             WMERASEBKGND(message);
         else
             message.Result = 0;

@@ -516,6 +516,21 @@ TEST(Menus, PopupMenuCommandsComeBackThroughThePopupList)
     EXPECT_EQ(ShortCutToText(16449), "Ctrl+A");
 }
 
+TEST(Menus, ShortCutsReadFromTheirText)
+{
+    const std::pair<const char*, TShortCut> cases[] = {
+        {"ALT+F4", ShortCut(VK_F4, TShiftState() << ssAlt)},
+        {"Ctrl+A", 16449},
+        {"shift+ctrl+del", ShortCut(VK_DELETE, TShiftState() << ssShift << ssCtrl)},
+        {"Enter", VK_RETURN},
+        {"Alt+", 0},
+        {"Alt+Nothing", 0},
+        {"", 0},
+    };
+    for (const auto& [text, shortCut] : cases)
+        EXPECT_EQ(TextToShortCut(text), shortCut) << text;
+}
+
 TEST(Menus, ItemsTakeTheirPicturesFromTheMenusImagesAndTheDefaultItemIsTheSystemMenusDefault)
 {
     TPopupMenu popup(nullptr);

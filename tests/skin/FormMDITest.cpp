@@ -172,6 +172,56 @@ TEST_F(FormMDITest, AMaximisedChildsButtonsShowInTheFramesMenuBarAndAct)
     }
 }
 
+// Tiling or cascading the children ends the maximised look: the manager
+// forgets the maximised child and the frame's bar drops its buttons.
+TEST_F(FormMDITest, TileAndCascadeClearTheMaximisedChildState)
+{
+    TForm* child = AddChild("Doc");
+    SkinForm(child);
+    HWND client = FindWindowExA(frame->Handle(), nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    for (const UINT arrange : {WM_MDITILE, WM_MDICASCADE}) {
+        SCOPED_TRACE(arrange == WM_MDITILE ? "tile" : "cascade");
+        child->SetWindowState(wsMaximized);
+        PumpFor(100);
+        ASSERT_TRUE(IsZoomed(child->Handle()));
+        ASSERT_TRUE(SkinManager->MDIMax);
+        SendMessageA(client, arrange, 0, 0);
+        PumpFor(100);
+        EXPECT_FALSE(IsZoomed(child->Handle()));
+        EXPECT_FALSE(SkinManager->MDIMax);
+        EXPECT_FALSE(ControlButton(mdiClose)->Visible) << "the child's buttons left the bar";
+    }
+}
+
+// With xoMDIChildBorder a child keeps the system's frame: no skinned
+// border, no region, its size as it was; without it the child is framed
+// and cut by the skin.
+TEST_F(FormMDITest, TheMDIChildBorderOptionLeavesAChildTheSystemsFrame)
+{
+    TSkinData& data = MDISkin();
+    const TSkinOptions options = data.Options();
+    for (const bool keepBorder : {true, false}) {
+        SCOPED_TRACE(keepBorder ? "xoMDIChildBorder" : "skinned border");
+        TSkinOptions changed = options;
+        data.SetOptions(keepBorder ? changed << xoMDIChildBorder : changed >> xoMDIChildBorder);
+        TForm* child = AddChild("Doc");
+        const TRect window = WindowOf(child->Handle());
+        TWinSkinForm* skin = SkinForm(child);
+        EXPECT_EQ(skin->FrameFlag(), !keepBorder);
+        EXPECT_EQ(skin->HasRegion(), !keepBorder);
+        const TRect after = WindowOf(child->Handle());
+        if (keepBorder) {
+            EXPECT_EQ(after, window) << "the system's frame keeps its size";
+        }
+        const ProbeSkin::TProbeHit caption = ProbeSkin::Decode(ScreenPixel(child->Handle(), after.Width() / 2, 3));
+        EXPECT_EQ(caption.Id == ProbeElementId("Personality", "Top"), !keepBorder);
+        delete child;
+        PumpFor(30);
+    }
+    data.SetOptions(options);
+}
+
 TEST_F(FormMDITest, AltWithALetterInAChildReachesTheFramesMenuBar)
 {
     TForm* child = AddChild("Doc");

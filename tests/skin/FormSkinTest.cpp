@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "FreedMemoryWatch.h"
 #include "Forms.h"
 #include "GdiSlots.h"
 #include "ImgUtil.h"
@@ -330,26 +332,32 @@ TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
     ShowWindow(dialog, SW_SHOW);
     PumpFor(30);
 
+    // Each child's id and left edge in the client area.
     auto children = [&] {
         std::vector<std::pair<int, LONG>> order;
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             RECT r{};
             GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
             order.emplace_back(GetDlgCtrlID(c), r.left);
         }
         return order;
     };
     const auto before = children();
     ASSERT_EQ(before.size(), 3u);
+    const int clientBefore = ClientOf(dialog).Width();
     TWinSkinForm* skin = Skin(dialog, "#32770");
     EXPECT_EQ(skin->Border(), sbsDialog);
     const auto after = children();
     ASSERT_EQ(after.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i)
+    // Widened so that the caption fits: the client area gained the added
+    // width, and every child moved right by half of it.
+    const int added = ClientOf(dialog).Width() - clientBefore;
+    EXPECT_GT(added, 20);
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(after[i].first, before[i].first);
-    // Widened: the children moved right by the same amount.
-    EXPECT_GT(after[0].second - WindowOf(dialog).Left, before[0].second - WindowOf(dialog).Left - 1);
-    EXPECT_EQ(after[1].second - after[0].second, before[1].second - before[0].second);
+        EXPECT_EQ(after[i].second - before[i].second, added / 2) << "child " << i;
+    }
 }
 
 // The probe skin's border frames have key-colour corner pixels.
@@ -613,16 +621,19 @@ TEST_F(FormSkinTest, TheHotControlOfABareWindowLeavesOnDeactivationAndOnTheTimer
     EXPECT_EQ(mouseLeaves[second], 1);
 }
 
-// The probe skin of its own for the tests that change it, with the menu
-// bar, menu items and popup menus skinned.
-TSkinData& ChangingSkin()
+// A probe skin of its own, with the menu bar, menu items and popup menus
+// skinned.
+std::unique_ptr<TSkinData> NewMenuSkin()
 {
-    static TSkinData* data = [] {
-        auto* d = new TSkinData(nullptr);
-        d->LoadFromFile(PROBE_PACKAGE);
-        d->SetSkinControls(d->SkinControls() << xcMainMenu << xcMenuItem << xcPopupMenu);
-        return d;
-    }();
+    auto data = std::make_unique<TSkinData>(nullptr);
+    data->LoadFromFile(PROBE_PACKAGE);
+    data->SetSkinControls(data->SkinControls() << xcMainMenu << xcMenuItem << xcPopupMenu);
+    return data;
+}
+
+TSkinData& MenuSkin()
+{
+    static TSkinData* data = NewMenuSkin().release();
     return *data;
 }
 
@@ -638,12 +649,15 @@ bool InWindowRegion(HWND window, int x, int y)
 // reaches the popup menus the form gained meanwhile.
 TEST_F(FormSkinTest, ASkinChangeAtTheSameSizeRebuildsTheRegionAndSkinsThePopupMenus)
 {
+    // This test changes its skin's pictures: a copy of its own, which
+    // outlives the form and its skin.
+    const std::unique_ptr<TSkinData> changing = NewMenuSkin();
+    TSkinData& data = *changing;
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(60, 60, 360, 220);
     form->Show();
     PumpFor(50);
     const HWND w = form->Handle();
-    TSkinData& data = ChangingSkin();
     auto* skin = new TWinSkinForm(form.get(), w, "TForm");
     skin->InitTform(&data, form.get());
     PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
@@ -689,7 +703,7 @@ TEST_F(FormSkinTest, AFormsScrollBarsGoAndItsMainMenuIsDrawnByTheSkin)
     PumpFor(50);
 
     auto* skin = new TWinSkinForm(form.get(), form->Handle(), "TForm");
-    skin->InitTform(&ChangingSkin(), form.get());
+    skin->InitTform(&MenuSkin(), form.get());
     PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
     ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
     EXPECT_FALSE(form->AutoScroll());
@@ -703,6 +717,47 @@ TEST_F(FormSkinTest, AFormsScrollBarsGoAndItsMainMenuIsDrawnByTheSkin)
     EXPECT_FALSE(menu->OwnerDraw());
     EXPECT_FALSE(static_cast<bool>(open->OnDrawItem));
     EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+}
+
+// A form whose window menu is not its Menu gets no bar from the skin: its
+// frame stays the system's, which shows that menu above the client area,
+// and the menu stays on the window while skinned and after.
+TEST_F(FormSkinTest, AFormsWindowMenuWithoutItsMenuStaysShownByTheSystem)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    const HWND w = form->Handle();
+    HMENU windowMenu = CreateMenu();
+    AppendMenuA(windowMenu, MF_STRING, 42, "&Window");
+    ASSERT_TRUE(SetMenu(w, windowMenu));
+    PumpFor(30);
+    const TRect clientBefore = ClientOf(w);
+
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&MenuSkin(), form.get());
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    PumpFor(50);
+    EXPECT_EQ(skin->MenuBar(), nullptr) << "no bar without the form's Menu";
+    EXPECT_FALSE(skin->FrameFlag()) << "the system's frame";
+    EXPECT_EQ(GetMenu(w), windowMenu);
+    EXPECT_EQ(ClientOf(w), clientBefore);
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetMenuBarInfo(w, OBJID_MENU, 0, &bar));
+    POINT clientTop{0, 0};
+    ClientToScreen(w, &clientTop);
+    // The bar's rectangle takes the line under it, the client's first row.
+    EXPECT_GE(bar.rcBar.bottom - bar.rcBar.top, GetSystemMetrics(SM_CYMENU));
+    EXPECT_LE(bar.rcBar.bottom - 1, clientTop.y) << "the menu bar lies above the client area";
+    EXPECT_GE(bar.rcBar.top, WindowOf(w).Top);
+
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_EQ(GetMenu(w), windowMenu);
+    EXPECT_EQ(ClientOf(w), clientBefore);
 }
 
 TEST_F(FormSkinTest, TheCaptionIsReadWideAndAsTheWindowsAnsiText)
@@ -1251,14 +1306,19 @@ protected:
         CreateFormSkin = &NewWinSkinForm;
     }
 
-    // Opens the system menu with Alt+Space; `look` runs once it is shown and
-    // painted, then the menu is ended unless `look` chose an item.
-    void WhileOpen(HWND w, const std::function<void(HWND menuWindow)>& look)
+    // Opens the system menu, with Alt+Space unless `open` does it; `look`
+    // runs once it is shown and painted, then the menu is ended unless
+    // `look` chose an item.
+    void WhileOpen(HWND w, const std::function<void(HWND menuWindow)>& look,
+                   const std::function<void()>& open = nullptr)
     {
         current = this;
         pending = look;
         SetTimer(nullptr, 0, 250, Look);
-        SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        if (open)
+            open();
+        else
+            SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         PumpFor(100);
         current = nullptr;
     }
@@ -1479,6 +1539,263 @@ TEST_F(FormSkinTest, ManyWindowsLeaveNothingBehind)
     EXPECT_EQ(threadWindows(), windows);
     manager->RemoveSkinData(&FrameSkin());
     FreeSkinManager();
+}
+
+// ---- older systems ----
+//
+// This x64 program never runs on the 9x family, NT 4 or systems before
+// Vista; the form skin's paths for them read the version from WinVersion
+// alone, so a test plays each system by setting it.
+
+class OlderSystem {
+public:
+    explicit OlderSystem(unsigned version) : saved_(WinVersion) { WinVersion = version; }
+    ~OlderSystem() { WinVersion = saved_; }
+    OlderSystem(const OlderSystem&) = delete;
+    OlderSystem& operator=(const OlderSystem&) = delete;
+
+private:
+    unsigned saved_;
+};
+
+// GetVersion() of each: the high bit marks the 9x family, the low bytes
+// are the major and minor version.
+constexpr unsigned kWin98 = 0xC0000A04;    // 4.10
+constexpr unsigned kNT4 = 0x05650004;      // 4.0, build 1381
+constexpr unsigned kWin2000 = 0x08930005;  // 5.0, build 2195
+constexpr unsigned kWinXP = 0x0A280105;    // 5.1, build 2600
+constexpr unsigned kVista = 0x17700006;    // 6.0, build 6000
+
+TEST(OlderSystems, TheVersionIsReadFromWinVersion)
+{
+    struct Case {
+        unsigned version;
+        bool nt, nineX, ntBefore5;
+        int major, minor;
+    };
+    const Case cases[] = {{kWin98, false, true, false, 4, 10},
+                          {kNT4, true, false, true, 4, 0},
+                          {kWin2000, true, false, false, 5, 0},
+                          {kVista, true, false, false, 6, 0}};
+    for (const Case& c : cases) {
+        OlderSystem system(c.version);
+        EXPECT_EQ(WinNT(), c.nt) << std::hex << c.version;
+        EXPECT_EQ(Win9x(), c.nineX) << std::hex << c.version;
+        EXPECT_EQ(WinNTBefore5(), c.ntBefore5) << std::hex << c.version;
+        EXPECT_EQ(WinMajorVersion(), c.major) << std::hex << c.version;
+        EXPECT_EQ(WinMinorVersion(), c.minor) << std::hex << c.version;
+    }
+}
+
+// Systems before Vista refuse the non-client metrics with the padded
+// border width: the caption font asks with 340 bytes there.
+TEST(OlderSystems, TheNonClientMetricsSizeFollowsTheSystem)
+{
+    const std::pair<unsigned, UINT> cases[] = {{kWin98, 340}, {kNT4, 340}, {kWinXP, 340}, {kVista, 344}};
+    for (const auto& [version, size] : cases) {
+        OlderSystem system(version);
+        EXPECT_EQ(NonClientMetricsSize(), size) << std::hex << version;
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = NonClientMetricsSize();
+        EXPECT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0));
+        EXPECT_NE(metrics.lfCaptionFont.lfFaceName[0], 0) << std::hex << version;
+    }
+}
+
+// The 9x family cannot draw the skinned system menu: skinning a window
+// there switches it off in the skin; elsewhere it stays.
+TEST_F(FormSkinTest, On9xTheSkinnedSystemMenuIsSwitchedOff)
+{
+    const std::pair<unsigned, bool> cases[] = {{kWin98, false}, {kNT4, true}, {kWin2000, true}, {WinVersion, true}};
+    for (const auto& [version, kept] : cases) {
+        OlderSystem system(version);
+        const std::unique_ptr<TSkinData> data = NewMenuSkin();
+        data->SetSkinControls(data->SkinControls() << xcSystemMenu);
+        HWND w = Make();
+        auto skin = std::make_unique<TWinSkinForm>(nullptr, w, kClass);
+        skin->InitDlg(data.get());
+        EXPECT_EQ(data->SkinControls().Contains(xcSystemMenu), kept) << std::hex << version;
+        skin->UnSubclass();
+    }
+}
+
+// Gives the window a bar with File, whose drop-down holds Open (42).
+HMENU GiveFileMenu(HWND window)
+{
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 42, "&Open");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    SetMenu(window, bar);
+    return file;
+}
+
+// Items of a bare window's menu measured by their text: the 9x family
+// draws them 4 pixels higher; a separator stays 8 high everywhere.
+TEST_F(FormSkinTest, On9xMenuItemsAreMeasuredHigher)
+{
+    HWND w = Make();
+    GiveFileMenu(w);
+    Skin(w);
+    const int text = GetSystemMetrics(SM_CYMENU) + 4;
+    struct Case {
+        unsigned version;
+        UINT item;
+        UINT height;
+    };
+    const Case cases[] = {{kWin98, 42, static_cast<UINT>(text + 4)},
+                          {kWin98, 43, 8},
+                          {kNT4, 42, static_cast<UINT>(text)},
+                          {WinVersion, 42, static_cast<UINT>(text)},
+                          {WinVersion, 43, 8}};
+    for (const Case& c : cases) {
+        OlderSystem system(c.version);
+        MEASUREITEMSTRUCT measure{ODT_MENU, 0, c.item, 0, 0, 0};
+        EXPECT_TRUE(SendMessageA(w, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)));
+        EXPECT_EQ(measure.itemHeight, c.height) << std::hex << c.version << " item " << std::dec << c.item;
+    }
+}
+
+// NT 4 draws the menus of an MDI frame itself: the skin leaves WM_DRAWITEM
+// to the window's own procedure there, and draws the item elsewhere.
+TEST_F(MDIFormSkinTest, OnNT4AnMDIFramesMenuItemsAreLeftToTheSystem)
+{
+    HMENU file = GiveFileMenu(frame);
+    Skin(frame);
+    const std::pair<unsigned, bool> cases[] = {{kNT4, false}, {kWin2000, true}, {WinVersion, true}};
+    for (const auto& [version, drawn] : cases) {
+        OlderSystem system(version);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 20);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        RECT all{0, 0, 80, 20};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DRAWITEMSTRUCT draw{ODT_MENU, 0, 42, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(file), memory, all, 0};
+        const LRESULT result = SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+        EXPECT_EQ(result != 0, drawn) << std::hex << version;
+        EXPECT_EQ(GetPixel(memory, 40, 2) != RGB(255, 255, 255), drawn) << std::hex << version;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+}
+
+// NT 4 has no system menu to copy: the skin shows a fixed one, Restore,
+// Maximize and Minimize as the window has their boxes, and Close with
+// Alt+F4, each with its picture of the skin's menu images.
+TEST_F(ManagedFormSkinTest, OnNT4TheSystemMenuIsTheFixedOne)
+{
+    OlderSystem system(kNT4);
+    struct Case {
+        DWORD style;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, {" Restore ", " Maximize ", " Minimize ", "-", " Close "}},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {" Restore ", " Minimize ", "-", " Close "}},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, {" Restore ", "-", " Close "}},
+    };
+    for (const Case& c : cases) {
+        HWND w = Make("Probe caption", c.style);
+        TWinSkinForm* skin = Skin(w);
+        bool shown = false;
+        WhileOpen(w, [&](HWND) { shown = true; });
+        EXPECT_TRUE(shown);
+        TPopupMenu* popup = skin->SysPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->Tag(), 33333);
+        EXPECT_TRUE(popup->OwnerDraw());
+        std::vector<std::string> captions;
+        for (int i = 0; i < popup->Items()->Count(); ++i) {
+            TMenuItem* item = popup->Items()->Items(i);
+            captions.emplace_back(item->Caption().c_str());
+            EXPECT_EQ(item->ImageIndex(), item->Tag());
+            EXPECT_EQ(item->ShortCut(), item->Tag() == 3 ? ShortCut(VK_F4, TShiftState() << ssAlt) : 0)
+                << item->Caption().c_str();
+        }
+        EXPECT_EQ(captions, c.captions) << std::hex << c.style;
+    }
+}
+
+// The fixed items act on the window: Maximize and Restore through the
+// window's state, Minimize, and Close closes it.
+TEST_F(ManagedFormSkinTest, OnNT4TheFixedSystemMenuItemsAct)
+{
+    OlderSystem system(kNT4);
+    struct Case {
+        const char* item;
+        std::function<bool(HWND)> done;
+    };
+    const Case cases[] = {
+        {" Maximize ", [](HWND w) { return IsZoomed(w) != FALSE; }},
+        {" Minimize ", [](HWND w) { return IsIconic(w) != FALSE; }},
+        {" Close ", [](HWND w) { return !IsWindow(w); }},
+    };
+    for (const Case& c : cases) {
+        HWND w = Make();
+        TWinSkinForm* skin = Skin(w);
+        WhileOpen(w, [&](HWND) {
+            TPopupMenu* popup = skin->SysPopup();
+            for (int i = 0; i < popup->Items()->Count(); ++i)
+                if (popup->Items()->Items(i)->Caption() == c.item)
+                    ClickItem(popup->Handle(), i);
+        });
+        EXPECT_TRUE(PumpUntil([&] { return c.done(w); })) << c.item;
+    }
+    HWND w = Make("Probe caption", WS_OVERLAPPEDWINDOW | WS_MAXIMIZE);
+    TWinSkinForm* skin = Skin(w);
+    ASSERT_TRUE(IsZoomed(w));
+    WhileOpen(w, [&](HWND) { ClickItem(skin->SysPopup()->Handle(), 0); });
+    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(w); })) << " Restore ";
+}
+
+// ---- the form skin freed while its system menu is open ----
+
+// The system menu is a modal loop in which the form skin may be freed (its
+// window unskinned). Whichever way the menu was opened, nothing of the
+// freed form skin is touched once the loop returns.
+TEST_F(ManagedFormSkinTest, FreeingTheFormSkinWhileTheSystemMenuIsOpenTouchesNothingOfIt)
+{
+    struct Case {
+        const char* how;
+        std::function<void(HWND)> open;
+    };
+    const Case cases[] = {
+        {"Alt+Space", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' '); }},
+        {"right click on the caption",
+         [](HWND w) { SendMessageA(w, WM_NCRBUTTONDOWN, HTCAPTION, ScreenAt(w, WindowOf(w).Width() / 2, 10)); }},
+        // The probe skin's system-menu button sits at (8, 7), 16 pixels wide.
+        {"click on the icon", [](HWND w) { Click(w, 16, 15); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND w = Make();
+        TWinSkinForm* skin = Skin(w);
+        std::erase(skins_, skin);
+        bool freed = false;
+        int kept = 0, written = 0;
+        {
+            FreedMemoryWatch watch;
+            WhileOpen(
+                w,
+                [&](HWND) {
+                    skin->UnSubclass();
+                    delete skin;
+                    freed = true;
+                    EndMenu();
+                },
+                [&] { c.open(w); });
+            kept = watch.KeptBlocks();
+            written = watch.WrittenBlocks();
+        }
+        EXPECT_TRUE(freed);
+        EXPECT_GT(kept, 0) << "the form skin and its menu were freed";
+        EXPECT_EQ(written, 0) << "freed objects were written to";
+        EXPECT_TRUE(IsWindow(w));
+        EXPECT_EQ(FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)), false);
+    }
 }
 
 }  // namespace
