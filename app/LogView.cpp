@@ -292,6 +292,41 @@ AnsiString TLogView::GetText() const
     return AnsiString(text);
 }
 
+std::size_t TLogView::WideText(wchar_t* out, std::size_t room) const
+{
+    if (out && room == 0)
+        return 0;
+    std::size_t done = 0;
+    std::wstring part;
+    // Adds one piece; false once out is full. A GBK character, one byte or
+    // two, is one UTF-16 character: a piece of n bytes gives at most n.
+    const auto append = [&](const char* bytes, std::size_t n) {
+        const int count = static_cast<int>(n);
+        if (!out) {
+            done += static_cast<std::size_t>(MultiByteToWideChar(GbkCodePage, 0, bytes, count, nullptr, 0));
+            return true;
+        }
+        const std::size_t left = room - 1 - done;
+        if (n <= left) {
+            done += static_cast<std::size_t>(
+                MultiByteToWideChar(GbkCodePage, 0, bytes, count, out + done, static_cast<int>(left)));
+            return true;
+        }
+        part.resize(n);
+        const auto made = static_cast<std::size_t>(MultiByteToWideChar(GbkCodePage, 0, bytes, count, part.data(), count));
+        const std::size_t taken = std::min(made, left);
+        std::copy_n(part.data(), taken, out + done);
+        done += taken;
+        return taken == made;
+    };
+    for (const StoredLine& line : lines_)
+        if (!append(line.Text.data(), line.Text.size()) || !append("\r\n", 2))
+            break;
+    if (out)
+        out[done] = L'\0';
+    return done;
+}
+
 void TLogView::SetTextCore(const AnsiString& value)
 {
     Clear();
@@ -762,6 +797,14 @@ void TLogView::Dispatch(TMessage& m)
         return;
     case WM_GETDLGCODE:
         m.Result = DLGC_WANTARROWS;
+        return;
+    // What screen readers, automation tools and test drivers read, from
+    // this process or another.
+    case WM_GETTEXTLENGTH:
+        m.Result = static_cast<LRESULT>(WideText(nullptr, 0));
+        return;
+    case WM_GETTEXT:
+        m.Result = m.LParam ? static_cast<LRESULT>(WideText(reinterpret_cast<wchar_t*>(m.LParam), m.WParam)) : 0;
         return;
     case WM_KEYDOWN:
         if (!DoKeyDown(m) && !ViewKey(static_cast<WORD>(m.WParam)))

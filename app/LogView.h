@@ -12,6 +12,10 @@
 //   log->Add("IND:OK", clGreen);      one line (CR LF, CR or LF break more)
 //   log->Text()                       every line, each ended by CR LF
 //
+// Other programs (screen readers, automation tools, test drivers) read the
+// same text through WM_GETTEXTLENGTH and WM_GETTEXT, as they read a rich
+// edit's.
+//
 // Reading: the view follows the end while the newest line is in view;
 // scrolled away (bar, wheel, Up, Down, Page Up, Page Down, Home) it stays
 // where it is until End or a scroll back to the end. Long lines wrap at the
@@ -134,6 +138,11 @@ private:
     };
 
     void AddLine(std::string text, TColor color);
+    // The text as WM_GETTEXT gives it: UTF-16 into out, which has room for
+    // room characters with the terminating zero; answers how many it wrote
+    // without the zero. Without out, how many the whole text has. Converted
+    // line by line from the store, so no second copy of it is kept.
+    std::size_t WideText(wchar_t* out, std::size_t room) const;
     // Drops the oldest lines beyond the capacity; true when any went.
     bool DropOldest();
     TMeasure& Measure();

@@ -1,5 +1,6 @@
 // The log view: how lines wrap into rows, the bound, following the end and
-// scrolling away, colours on the screen, and selecting and copying.
+// scrolling away, colours on the screen, selecting and copying, and its
+// text as other programs read it.
 #include "LogView.h"
 
 #include "Clipbrd.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,6 +262,118 @@ TEST_F(LogViewTest, TheMouseSelectsAndTheKeysCopy)
     EXPECT_EQ(Clipboard()->AsText(), "alpha beta\r\ngamma delta\r\nepsilon");
     Key('A');
     EXPECT_EQ(log->SelText(), "alpha beta\r\ngamma delta\r\nepsilon") << "A alone selects nothing new";
+}
+
+// ---- the text as other programs read it ----------------------------------------------------
+
+std::wstring Wide(const AnsiString& text) { return GbkToWide(text); }
+
+std::wstring ReadText(HWND window, WPARAM room)
+{
+    std::wstring text(room, L'#');
+    const auto got = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, room, reinterpret_cast<LPARAM>(text.data())));
+    EXPECT_TRUE(room == 0 || (got < room && text[got] == L'\0')) << "ended by a zero within the room";
+    text.resize(std::min(got, room));
+    return text;
+}
+
+TEST_F(LogViewTest, ItsTextIsTheLinesEachEndedByCrLfInUtf16AsFarAsTheRoomGoes)
+{
+    HWND window = log->Handle();
+    EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_EQ(ReadText(window, 10), L"");
+
+    log->Add("AT+CQ", clGreen);
+    log->Add("收到：参数", clPurple);  // GBK pairs: one UTF-16 character each
+    const std::wstring whole = L"AT+CQ\r\n收到：参数\r\n";
+    EXPECT_EQ(Wide(log->Text()), whole);
+    EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(whole.size()));
+    EXPECT_EQ(ReadText(window, whole.size() + 1), whole);
+    // A smaller room takes the beginning, cut anywhere, even inside a
+    // line or between its CR and LF.
+    for (std::size_t room : {std::size_t{1}, std::size_t{4}, std::size_t{7}, std::size_t{9}, whole.size()})
+        EXPECT_EQ(ReadText(window, room), whole.substr(0, room - 1)) << room;
+    EXPECT_EQ(ReadText(window, 0), L"");
+
+    // What the log dropped beyond its bound is gone from the text too.
+    log->SetCapacity(12);
+    EXPECT_EQ(ReadText(window, 100), L"收到：参数\r\n");
+    log->Clear();
+    EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
+// Another program reads the log's text through the window, as screen
+// readers, automation tools and test drivers do, while lines come in: each
+// read is the text the log held at that moment, and the last is all of it.
+TEST_F(LogViewTest, AnotherProcessReadsTheTextWhileAStreamIsLogged)
+{
+    const std::string id = std::to_string(GetCurrentProcessId());
+    const std::string semaphoreName = "log-text-reads-" + id;
+    HANDLE reads = CreateSemaphoreA(nullptr, 0, 1 << 20, semaphoreName.c_str());
+    ASSERT_NE(reads, nullptr);
+    wchar_t buffer[MAX_PATH];
+    GetTempPathW(MAX_PATH, buffer);
+    const std::wstring outFile = buffer + std::wstring(L"log-text-reads-") + Wide(id.c_str()) + L".bin";
+    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    std::wstring reader = buffer;
+    reader = reader.substr(0, reader.find_last_of(L"\\/") + 1) + L"log-text-reader.exe";
+    std::wstring command = L"\"" + reader + L"\" " +
+                           std::to_wstring(reinterpret_cast<std::uintptr_t>(log->Handle())) + L" " +
+                           Wide(semaphoreName.c_str()) + L" \"" + outFile + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(reader.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+
+    // Lines come in until the reader has read in five turns of the message
+    // loop, lines added between each two.
+    int turnsWithReads = 0;
+    const DWORD start = GetTickCount();
+    for (int line = 0; turnsWithReads < 5 && GetTickCount() - start < 30000;) {
+        for (int i = 0; i < 20; ++i, ++line)
+            log->Add(Format("收到第%d行：IND:DATA=UART PARAMETERS SAVED", line), line % 2 ? clGreen : clPurple);
+        PumpFor(2);
+        if (WaitForSingleObject(reads, 0) == WAIT_OBJECT_0) {
+            ++turnsWithReads;
+            while (WaitForSingleObject(reads, 0) == WAIT_OBJECT_0) {
+            }
+        }
+    }
+    EXPECT_EQ(turnsWithReads, 5);
+    log->Add("END", clGreen);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000));
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(reads);
+
+    const std::wstring whole = Wide(log->Text());
+    FILE* in = _wfopen(outFile.c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::wstring> texts;
+    std::uint64_t sizes[2];
+    while (std::fread(sizes, sizeof sizes[0], 2, in) == 2) {
+        SCOPED_TRACE(texts.size());
+        EXPECT_LE(sizes[1], sizes[0]) << "no more than the length answered";
+        std::wstring text(sizes[1], L'\0');
+        ASSERT_EQ(std::fread(text.data(), sizeof(wchar_t), text.size(), in), text.size());
+        EXPECT_EQ(whole.compare(0, text.size(), text), 0) << "the text the log held";
+        if (!texts.empty()) {
+            EXPECT_GE(text.size(), texts.back().size());
+        }
+        texts.push_back(std::move(text));
+    }
+    std::fclose(in);
+    _wremove(outFile.c_str());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), whole);
+    std::set<std::size_t> lengths;
+    for (const std::wstring& text : texts)
+        lengths.insert(text.size());
+    EXPECT_GE(lengths.size(), 3u) << "reads while the lines came in";
 }
 
 }  // namespace
