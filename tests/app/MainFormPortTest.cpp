@@ -26,13 +26,6 @@ const std::string ReconnectedMark = "串口已重新连接";
 const std::string FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
 const std::string Ack = "IND:DATA=UART PARAMETERS SAVED\n";
 
-DWORD HandleCount()
-{
-    DWORD n = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &n);
-    return n;
-}
-
 // The window's port on end A of a cable; the test holds end B.
 class MainFormPortTest : public MainFormFixture {
 protected:
@@ -45,8 +38,10 @@ protected:
         pair = std::make_unique<SerialPair>();
         PumpFor(100);
         threadsBefore = ThreadCount();
-        handlesBefore = HandleCount();
+        portsBefore = OpenPortHandles();
         OpenPort(pair->NameA());
+        // The probe that is to find the port closed must see it open.
+        ASSERT_EQ(OpenPortHandles().size(), portsBefore.size() + 1) << "the window's port";
         peer = std::make_unique<SerialPeer>(pair->NameB());
         ASSERT_TRUE(CaptionWithin(CloseCaption, 1000));
     }
@@ -107,19 +102,23 @@ protected:
         EXPECT_EQ(LogColourOfLineWith(LostMark), static_cast<COLORREF>(clRed));
         EXPECT_TRUE(dialogs.Boxes.empty()) << "no box: the user may be away";
     }
-    // No worker thread and no handle of the port is left.
+    // No worker thread and no handle of the port is left. (The process's
+    // handle count is no help: Wine answers 0, and a count made by probing
+    // also holds what the cable's harness leaves open.)
     void ExpectNothingLeftRunning()
     {
         EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 2000))
             << ThreadCount() << " threads, " << threadsBefore << " before opening";
-        EXPECT_LE(HandleCount(), handlesBefore);
+        std::vector<HANDLE> ports = OpenPortHandles();
+        std::erase(ports, peer ? peer->Handle() : nullptr);
+        EXPECT_EQ(ports, portsBefore) << "the window's port is closed";
     }
 
     std::unique_ptr<CaseWatchdog> watchdog;
     std::unique_ptr<SerialPair> pair;
     std::unique_ptr<SerialPeer> peer;
     int threadsBefore = 0;
-    DWORD handlesBefore = 0;
+    std::vector<HANDLE> portsBefore;
 };
 
 TEST_F(MainFormPortTest, PulledWhileIdle)

@@ -214,12 +214,25 @@ TEST_F(Button, MissingOrFlatPicturesAndAFlatButtonDrawNoGlyph)
     zeroHigh->SetSize(16, 0);
     button->Picture()->SetGraphic(zeroHigh.get());
     Draw();
+    EXPECT_EQ(At(0, 0), Rgb(clWhite)) << "a picture of no height: the normal drawing, raised";
+    EXPECT_EQ(At(28, 11), Rgb(clBtnFace)) << "and no glyph";
+
+    // A button of no height has no frame height to cut the full picture
+    // by: it draws nothing (Draw leaves black where nothing is drawn).
     button->Picture()->SetGraphic(Strip({kRed, kGreen}).get());
     button->SetHeight(0);
     Draw();
+    EXPECT_EQ(At(0, 0), Rgb(clBlack));
+    EXPECT_EQ(At(30, 12), Rgb(clBlack));
+
+    // The normal look cuts frames by the picture's height: the pushed
+    // frame (2) is beyond the strip's two, so frame 0 (red) is drawn,
+    // centred on the button's zero height (glyph rows -4..3, pushed -3..4).
     button->fSetLooks(ibkNormal);
     Draw(ODS_SELECTED);
-    SUCCEED() << "nothing divided by zero";
+    EXPECT_EQ(At(0, 0), Rgb(kDark)) << "pushed in";
+    EXPECT_EQ(At(28, 2), Rgb(kRed));
+    EXPECT_EQ(At(28, 4), Rgb(clBtnFace)) << "the key row shows the face";
 }
 
 TEST_F(Button, FullPictureStretchesTheStateFrameOverTheButton)

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <vector>
 
 int FreeGdiSlots()
@@ -43,4 +44,34 @@ int ThreadCount()
         n += entry.th32OwnerProcessID == GetCurrentProcessId();
     CloseHandle(snapshot);
     return n;
+}
+
+std::vector<HANDLE> OpenHandles()
+{
+    // Wine gives out the lowest free slot, one every 4 values: a run of
+    // 1024 free slots past the last handle ends the table.
+    std::vector<HANDLE> found;
+    for (std::uintptr_t value = 4, free = 0; free < 1024; value += 4) {
+        auto handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags = 0;
+        if (GetHandleInformation(handle, &flags)) {
+            found.push_back(handle);
+            free = 0;
+        } else {
+            ++free;
+        }
+    }
+    return found;
+}
+
+std::vector<HANDLE> OpenPortHandles()
+{
+    std::vector<HANDLE> ports;
+    for (HANDLE handle : OpenHandles()) {
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        if (GetFileType(handle) == FILE_TYPE_CHAR && (GetCommState(handle, &dcb) || GetLastError() == ERROR_NOT_READY))
+            ports.push_back(handle);
+    }
+    return ports;
 }
