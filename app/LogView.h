@@ -20,8 +20,9 @@
 // scrolled away (bar, wheel, Up, Down, Page Up, Page Down, Home) it stays
 // where it is until End or a scroll back to the end. Long lines wrap at the
 // last space that fits, or anywhere when there is none. The mouse selects
-// (drag, Shift+click extends), Ctrl+A selects all, Ctrl+C or Ctrl+Insert
-// copies the selection.
+// (drag, Shift+click extends), Ctrl+A selects all (unless a menu shortcut
+// of the window takes it first, as the main window's "关于" does), Ctrl+C or
+// Ctrl+Insert copies the selection.
 //
 // Threads: the user-interface thread only.
 #pragma once

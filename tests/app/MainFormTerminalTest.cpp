@@ -464,6 +464,59 @@ TEST_F(MainFormLogTest, TheScreenKeepsItsBoundAndTheNewestLines)
     EXPECT_EQ(LogFile(), big + "\r\n");
 }
 
+// In the main window Ctrl+A is the About item's shortcut, looked up before
+// the key reaches the focused control: it opens the About box there, also
+// from the log. What selects the whole log there: Home, a click before its
+// first character, End, then a click with Shift below its last line.
+TEST_F(MainFormLogTest, CtrlAOpensTheAboutBoxAndHomeClickEndShiftClickSelectsTheWholeLog)
+{
+    for (int i = 0; i < 40; ++i) {
+        const std::string data = Numbered(i, 30);
+        form->AddLogEntry(ldRx, data.data(), data.size());
+    }
+    form->redt1->SetFocus();
+    PumpFor(150);
+    HWND log = form->redt1->Handle();
+    ASSERT_EQ(GetFocus(), log);
+    ASSERT_LT(form->redt1->RowsShown(), form->redt1->LineCount()) << "more lines than the view shows";
+    // A key as the keyboard gives it: through the message loop, with the
+    // keys held that the thread's key state shows.
+    const auto press = [&](WORD key, BYTE held = 0) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        const BYTE before = held ? state[held] : 0;
+        if (held)
+            state[held] = 0x80;
+        SetKeyboardState(state);
+        PostMessageW(log, WM_KEYDOWN, key, 1);
+        PumpFor(50);
+        if (held)
+            state[held] = before;
+        SetKeyboardState(state);
+    };
+    const auto click = [&](int x, int y, WPARAM keys) {
+        SendMessageW(log, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(x, y));
+        SendMessageW(log, WM_LBUTTONUP, keys, MAKELPARAM(x, y));
+    };
+
+    press('A', VK_CONTROL);
+    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+    EXPECT_GT(dialogs.Boxes[0].Text.Pos("Norvath"), 0) << "the About box";
+    dialogs.Boxes.clear();
+    EXPECT_EQ(form->redt1->SelText(), "");
+
+    press(VK_HOME);
+    click(0, form->redt1->RowHeight() / 2, 0);
+    press(VK_END);
+    const TRect client = form->redt1->ClientRect();
+    click(client.Width() - 1, client.Height() - 1, MK_SHIFT);
+    std::string whole = LogFile();
+    whole.resize(whole.size() - 2);
+    EXPECT_EQ(form->redt1->SelText(), whole);
+    EXPECT_TRUE(dialogs.Boxes.empty());
+}
+
 // The button stands in the counter's row: a count of seven digits (ten
 // megabytes) still shows clear of it at the window's first size.
 TEST_F(MainFormLogTest, TheRxCounterKeepsClearOfTheSaveButton)
