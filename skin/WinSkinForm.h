@@ -359,6 +359,10 @@ public:
     // handling runs or opens it.
     void ClickButton(TMenuBtn* button);
 
+protected:
+    // The form's main menu going takes the menu bar's buttons with it.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     void InitSkin();
     // The title buttons, one per definition of the skin.

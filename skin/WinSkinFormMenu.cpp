@@ -149,14 +149,28 @@ void TMenuBtn::Draw() { Bar->DrawButton(*this); }
 
 // ---- the bar ------------------------------------------------------------------------------------
 
-TWinSkinMenu::TWinSkinMenu(TWinSkinForm* form, TSkinData* skinData, HMENU menu, TMainMenu* mainMenu)
-    : form_(form), skinData_(skinData), menu_(menu), mainMenu_(mainMenu), background_(std::make_unique<TBitmap>())
+TWinSkinMenu::TWinSkinMenu(TWinSkinForm* form, TSkinData* skinData, HMENU menu, TCustomForm* classForm)
+    : form_(form), skinData_(skinData), menu_(menu), classForm_(classForm), background_(std::make_unique<TBitmap>())
 {
 }
 
 TWinSkinMenu::~TWinSkinMenu() = default;
 
-bool TWinSkinMenu::RightToLeft() const { return mainMenu_ && mainMenu_->IsRightToLeft(); }
+TMainMenu* TWinSkinMenu::MainMenu() const { return classForm_ ? classForm_->Menu() : nullptr; }
+
+void TWinSkinMenu::MenuGone()
+{
+    if (dynamic_cast<TMenuBtn*>(form_->HotObject()))
+        form_->SetHotObject(nullptr);
+    buttons_.clear();
+    menu_ = nullptr;
+}
+
+bool TWinSkinMenu::RightToLeft() const
+{
+    TMainMenu* mainMenu = MainMenu();
+    return mainMenu && mainMenu->IsRightToLeft();
+}
 
 void TWinSkinMenu::UpdataBtn()
 {
@@ -182,6 +196,7 @@ void TWinSkinMenu::Build(HMENU menu, bool fromMainMenuAlways)
     if (form_->HotObject() && dynamic_cast<TMenuBtn*>(form_->HotObject()))
         form_->SetHotObject(nullptr);
     buttons_.clear();
+    TMainMenu* mainMenu = MainMenu();
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         wchar_t text[80] = {};
@@ -200,14 +215,12 @@ void TWinSkinMenu::Build(HMENU menu, bool fromMainMenuAlways)
         button->Caption = (info.fType & (MFT_BITMAP | MFT_OWNERDRAW | MFT_SEPARATOR)) ? std::wstring() : text;
         // The class library's item of the same command holds the truth.
         const bool consult = fromMainMenuAlways || button->Caption.empty();
-        if (TMenuItem* item = consult && mainMenu_ ? mainMenu_->FindItem(info.wID, TMenu::fkCommand) : nullptr) {
+        if (TMenuItem* item = consult && mainMenu ? mainMenu->FindItem(info.wID, TMenu::fkCommand) : nullptr) {
             button->Caption = StrToWideStr(item->Caption());
             button->Enabled = item->Enabled();
             button->Visible = item->Visible();
-            if (fromMainMenuAlways) {
-                button->MenuItem = item;
+            if (fromMainMenuAlways)
                 button->Submenu = item->Count() > 0 ? item->Handle() : nullptr;
-            }
         }
         buttons_.push_back(std::move(button));
     }
@@ -842,7 +855,7 @@ void TWinSkinForm::CreateMenuBar()
     // The client area grows by the system's menu bar when it goes; the
     // frame keeps it out.
     const int before = ClientRectOf(Hwnd()).Height();
-    menuBar_ = std::make_unique<TWinSkinMenu>(this, SkinData, windowMenu_, mainMenu);
+    menuBar_ = std::make_unique<TWinSkinMenu>(this, SkinData, windowMenu_, form);
     menuBarHeight_ = GetSystemMetrics(SM_CYMENU);
     menuBar_->UpdataBtn();
     if (!GetMenu(Hwnd()))
@@ -864,6 +877,18 @@ void TWinSkinForm::FreeMenuBar(bool giveBack)
     menuBar_.reset();
     if (giveBack && menu && IsMenu(menu) && !GetMenu(Hwnd()))
         ::SetMenu(Hwnd(), menu);
+}
+
+void TWinSkinForm::Notification(TComponent* component, TOperation operation)
+{
+    TWinSkinFormBase::Notification(component, operation);
+    // The form's main menu is freed: the bar and the window's menu handle
+    // were its.
+    if (operation != opRemove || !menuBar_ || component != menuBar_->MainMenu())
+        return;
+    menuBar_->MenuGone();
+    windowMenu_ = nullptr;
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TWinSkinForm::UpdateMenuBar()

@@ -17,6 +17,7 @@
 
 #include "WinSkinForm.h"
 
+class TCustomForm;
 class TMainMenu;
 class TMenuItem;
 class TWinSkinMenu;
@@ -42,9 +43,6 @@ public:
 
     TWinSkinForm* Form;
     TWinSkinMenu* Bar;
-    // The class library's item behind the button, when the window has a
-    // main menu of the class library.
-    TMenuItem* MenuItem = nullptr;
     int Index;
     // The text shown, with its "&" accelerator marker.
     std::wstring Caption;
@@ -72,9 +70,9 @@ bool MenuFilterHookInstalled();
 
 class TWinSkinMenu {
 public:
-    // menu: the window's menu; mainMenu: the class library's menu behind it
-    // (nullptr for a bare window).
-    TWinSkinMenu(TWinSkinForm* form, TSkinData* skinData, HMENU menu, TMainMenu* mainMenu);
+    // menu: the window's menu; classForm: the class-library form whose main
+    // menu is behind it (nullptr for a bare window).
+    TWinSkinMenu(TWinSkinForm* form, TSkinData* skinData, HMENU menu, TCustomForm* classForm);
     ~TWinSkinMenu();
     TWinSkinMenu(const TWinSkinMenu&) = delete;
     TWinSkinMenu& operator=(const TWinSkinMenu&) = delete;
@@ -97,7 +95,12 @@ public:
     const std::vector<std::unique_ptr<TMenuBtn>>& Buttons() const { return buttons_; }
     HMENU Menu() const { return menu_; }
     void SetMenu(HMENU menu) { menu_ = menu; }
-    TMainMenu* MainMenu() const { return mainMenu_; }
+    // The form's main menu as it is now: the application may free or
+    // replace it at any time, so it is never kept.
+    TMainMenu* MainMenu() const;
+    // The main menu behind the bar is going: its buttons and its menu
+    // handle go with it.
+    void MenuGone();
     bool RightToLeft() const;
 
 private:
@@ -110,7 +113,7 @@ private:
     TWinSkinForm* form_;
     TSkinData* skinData_;
     HMENU menu_;
-    TMainMenu* mainMenu_;
+    TCustomForm* classForm_;
     std::vector<std::unique_ptr<TMenuBtn>> buttons_;
     TRect barRect_;
     // The bar as last painted, without captions.

@@ -415,7 +415,7 @@ TEST_F(FormMenuBarTest, AFormsMainMenuBecomesTheBar)
     ASSERT_NE(skin->MenuBar(), nullptr);
     ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
     EXPECT_EQ(Button(skin, 0).Caption, L"关于");
-    EXPECT_EQ(Button(skin, 0).MenuItem, about);
+    EXPECT_EQ(Button(skin, 0).Command, about->Command());
     EXPECT_EQ(ClientOf(w).Width(), client.Width());
     EXPECT_EQ(ClientOf(w).Height(), client.Height());
 

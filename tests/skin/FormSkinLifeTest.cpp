@@ -162,4 +162,91 @@ TEST_F(FormSkinLifeTest, TitleButtonsFollowAReloadOfANonMainComponent)
     }
 }
 
+// A main menu of the form with top-level items of the captions, each with
+// one item below it.
+TMainMenu* AddMainMenu(TForm& form, std::initializer_list<const char*> captions)
+{
+    auto* menu = new TMainMenu(&form);
+    for (const char* caption : captions) {
+        auto* top = new TMenuItem(&form);
+        top->SetCaption(caption);
+        menu->Items()->Add(top);
+        auto* below = new TMenuItem(&form);
+        below->SetCaption("Item");
+        top->Add(below);
+    }
+    return menu;
+}
+
+// The window's menu items measured and drawn as the system asks for them.
+void MeasureAndDraw(HWND window, UINT command)
+{
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = command;
+    SendMessageA(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 30);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = command;
+    draw.hDC = dc;
+    draw.rcItem = {0, 0, 120, 30};
+    SendMessageA(window, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+// The application replaces a skinned form's main menu (and has the bar
+// built again), frees the old one, then frees the new one too: the frame's
+// menu bar follows the form's menu as it is now, and its paints, hit tests
+// and item drawing read nothing of a freed menu.
+TEST_F(FormSkinLifeTest, TheMenuBarFollowsTheFormsMainMenuWhenItIsReplacedOrFreed)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 420, 240);
+    TMainMenu* first = AddMainMenu(*form, {"&File", "&Edit"});
+    form->SetMenu(first);
+    auto* data = new TSkinData(form.get());
+    Prepare(*data, sfOnlyThisForm);
+    manager->AddSkinData(data);
+    TWinSkinForm* skin = SkinnedByTheHook(form->Handle());
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    ASSERT_EQ(skin->MenuBar()->Buttons().size(), 2u);
+    const UINT oldCommand = first->Items()->Items(0)->Items(0)->Command();
+    const TRect firstButton = skin->MenuBar()->Buttons()[0]->Rect;
+    const HWND window = form->Handle();
+    auto use = [&] {
+        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const TRect w = WindowOf(window);
+        SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(w.Left + firstButton.Left + 4, w.Top + firstButton.Top + 4));
+        MeasureAndDraw(window, oldCommand);
+    };
+    {
+        FreedMemoryWatch watch;
+        TMainMenu* second = AddMainMenu(*form, {"&Tools"});
+        form->SetMenu(second);
+        data->UpdateMenu(form.get());
+        delete first;
+        use();
+        EXPECT_EQ(skin->MenuBar()->MainMenu(), second);
+        ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
+        EXPECT_EQ(skin->MenuBar()->Buttons()[0]->Rect.Left, firstButton.Left) << "laid out left to right";
+
+        delete second;
+        use();
+        EXPECT_EQ(skin->MenuBar()->MainMenu(), nullptr);
+        EXPECT_TRUE(skin->MenuBar()->Buttons().empty()) << "the freed menu's buttons went with it";
+        EXPECT_GT(watch.KeptBlocks(), 0);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+    }
+    skin->UnSubclass();
+    EXPECT_EQ(GetMenu(window), nullptr) << "no menu handle of a freed menu is given back";
+}
+
 }  // namespace
