@@ -131,21 +131,20 @@ TKvCustomCommDevice::TKvCustomCommDevice(TComponent* owner) : TComponent(owner)
 
 TKvCustomCommDevice::~TKvCustomCommDevice()
 {
-    package_->OnPackage = nullptr;
+    // No event reaches the user from here on. The closures stay as they are
+    // until no worker can be reading them.
+    destroying_ = true;
     package_->fSetActive(false);
-    port_->OnBeforeClose = nullptr;
-    port_->OnAfterOpen = nullptr;
-    port_->OnCommNotify = nullptr;
     try {
         port_->Close();
     } catch (const ETamrikCommError&) {
-        // A worker that did not stop in time: the port's own destructor
-        // waits for it before anything it uses goes away.
+        // A worker that did not stop in time may be inside the package
+        // layer's notification: it must be gone before the layer is.
+        port_->WaitForWorkers();
     }
     frameSettings_.reset();
+    // Stops the timer thread and gives the port its previous listener back.
     package_.reset();
-    // The package layer handed the port its previous listener (this device).
-    port_->OnCommNotify = nullptr;
     port_.reset();
     DeallocateHWnd(notifyWindow_);
 }
@@ -489,6 +488,8 @@ void TKvCustomCommDevice::EvBeforeClose(TObject*)
 
 void TKvCustomCommDevice::_EvComm(TObject* Sender, int mask)
 {
+    if (destroying_)
+        return;
     if (syncEvents_)
         PostMessageA(notifyWindow_, WM_KVCOMM_NOTIFY, reinterpret_cast<WPARAM>(Sender), mask);
     else
@@ -497,6 +498,8 @@ void TKvCustomCommDevice::_EvComm(TObject* Sender, int mask)
 
 void TKvCustomCommDevice::_EvPackage(TObject* Sender, int NotifyType)
 {
+    if (destroying_)
+        return;
     if (syncEvents_)
         PostMessageA(notifyWindow_, WM_KVCOMM_PACKAGE, reinterpret_cast<WPARAM>(Sender), NotifyType);
     else
@@ -505,12 +508,14 @@ void TKvCustomCommDevice::_EvPackage(TObject* Sender, int NotifyType)
 
 void TKvCustomCommDevice::_EvAfterOpen(TObject* Sender)
 {
-    EvAfterOpen(Sender);
+    if (!destroying_)
+        EvAfterOpen(Sender);
 }
 
 void TKvCustomCommDevice::_EvBeforeClose(TObject* Sender)
 {
-    EvBeforeClose(Sender);
+    if (!destroying_)
+        EvBeforeClose(Sender);
 }
 
 void TKvCustomCommDevice::_EvNotifyProc(TMessage& message)

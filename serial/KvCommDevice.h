@@ -10,6 +10,7 @@
 // SyncEvents cleared, OnCommNotify and OnPackage run on the worker threads.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "Classes.h"
@@ -211,6 +212,8 @@ private:
     std::unique_ptr<TKvCommFrameSettings> frameSettings_;
     bool usePackage_ = false;
     bool syncEvents_ = true;
+    // Set by the destructor, read by the workers' notifications.
+    std::atomic<bool> destroying_{false};
 };
 
 class TKvCommDevice : public TKvCustomCommDevice {

@@ -273,12 +273,6 @@ constexpr int kLineNotify = EV_CTS | EV_DSR | EV_RLSD;
 // within a second even when wake-ups come late.
 constexpr int kFailuresBeforeGivingUp = 20;
 constexpr DWORD kFailurePauseMs = 10;
-// The pause between two drains while bytes keep coming: each drain costs
-// two calls into the driver (a server round trip each under Wine). A pty
-// reports at most 4 KB waiting, which 5 ms bring at 9 times the line rate;
-// faster streams find a full chunk waiting and are drained at once. 10 ms
-// capped a stream at 7-13 times the line rate.
-constexpr DWORD kDrainPauseMs = 5;
 // How often the modem lines and the error state are looked at.
 constexpr DWORD kLineWatchMs = 250;
 constexpr DWORD kCloseWaitMs = 500;
@@ -312,7 +306,7 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 DWORD DrainPauseMs(unsigned long held)
 {
-    return held >= static_cast<unsigned long>(kDrainChunk) ? 0 : kDrainPauseMs;
+    return held >= static_cast<unsigned long>(kDrainChunk) ? 0 : kGatherMs;
 }
 
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
@@ -353,14 +347,20 @@ TTamrikComm::~TTamrikComm()
     } catch (...) {
         // Codes 13 and 14 have no one to reach here.
     }
-    // A worker that did not stop in time still uses this object.
-    if (readThread_.Valid() || writeThread_.Valid()) {
-        if (readThread_.Valid())
-            WaitForSingleObject(readThread_.Get(), INFINITE);
-        if (writeThread_.Valid())
-            WaitForSingleObject(writeThread_.Get(), INFINITE);
-        ReleaseSession();
-    }
+    WaitForWorkers();
+}
+
+void TTamrikComm::WaitForWorkers()
+{
+    if (!readThread_.Valid() && !writeThread_.Valid())
+        return;
+    if (readThread_.Valid())
+        WaitForSingleObject(readThread_.Get(), INFINITE);
+    if (writeThread_.Valid())
+        WaitForSingleObject(writeThread_.Get(), INFINITE);
+    readThread_.Reset();
+    writeThread_.Reset();
+    ReleaseSession();
 }
 
 long TTamrikComm::Read(void* buffer, long size)
@@ -813,8 +813,12 @@ void TTamrikComm::ReadThread()
         if (!AwaitFirstByte(got, failures))
             break;
         if (got == 1) {
+            receiving_ = true;
             readQueue_.In(readBuffer_, 1);
-            if (!DrainWaitingBytes(failures))
+            // The rest of the burst gathers in the driver meanwhile.
+            bool goOn = Pause(kGatherMs) && DrainWaitingBytes(failures);
+            receiving_ = false;
+            if (!goOn)
                 break;
         }
         if (failures >= kFailuresBeforeGivingUp) {
@@ -823,7 +827,7 @@ void TTamrikComm::ReadThread()
         }
         // A read that failed, or came back empty (a driver that does not
         // wait for data), is not repeated at once.
-        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kDrainPauseMs))
+        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kGatherMs))
             break;
     }
 }
@@ -845,6 +849,7 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
     HANDLE waits[3] = {readStop_.Get(), readEvent_.Get(), writeDone_.Get()};
     for (;;) {
         DWORD woken = WaitForMultipleObjects(3, waits, FALSE, WatchTimeout());
+        ++readWakeups_;
         if (woken == WAIT_OBJECT_0 + 1)
             break;
         if (woken == WAIT_OBJECT_0 + 2)
@@ -866,9 +871,10 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
 }
 
 // Takes what the driver holds, pass after pass while bytes keep coming,
-// with a short pause between passes unless the driver held a full chunk.
-// The first byte is in the ring already. Returns when a
-// pass finds nothing or the driver fails; false when the thread has to stop.
+// one gathering pause apart unless the driver held a full chunk. The first
+// byte is in the ring already. Each pass hands what it took to the
+// listeners in one notification. Returns when a pass finds nothing or the
+// driver fails; false when the thread has to stop.
 bool TTamrikComm::DrainWaitingBytes(int& failures)
 {
     DWORD mask = EV_RXCHAR;
@@ -918,18 +924,27 @@ bool TTamrikComm::ReadWaiting(DWORD count, DWORD& got)
     return GetOverlappedResult(port_, &readOverlapped_, &got, FALSE);
 }
 
-// Waits ms milliseconds, or less when the write thread reports, and looks
-// at the lines when it is time; false when the thread has to stop.
+// Waits ms milliseconds, telling the listeners meanwhile when the write
+// thread reports and looking at the lines when it is time; false when the
+// thread has to stop.
 bool TTamrikComm::Pause(DWORD ms)
 {
+    ULONGLONG end = GetTickCount64() + ms;
     HANDLE waits[2] = {readStop_.Get(), writeDone_.Get()};
-    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, ms);
-    if (woken == WAIT_OBJECT_0 + 1)
-        Deliver(EV_TXEMPTY);
-    else if (woken == WAIT_TIMEOUT)
-        Deliver(WatchLines());
-    else
-        return false;
+    for (;;) {
+        ULONGLONG now = GetTickCount64();
+        DWORD woken = WaitForMultipleObjects(2, waits, FALSE, now >= end ? 0 : static_cast<DWORD>(end - now));
+        ++readWakeups_;
+        if (woken == WAIT_OBJECT_0 + 1)
+            Deliver(EV_TXEMPTY);
+        else if (woken == WAIT_TIMEOUT)
+            break;
+        else
+            return false;
+        if (!readRun_)
+            return false;
+    }
+    Deliver(WatchLines());
     return readRun_;
 }
 

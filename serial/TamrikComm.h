@@ -13,10 +13,13 @@
 //
 // The read thread never waits in WaitCommEvent: under Wine every such wait
 // that blocks costs a thread polling the tty each millisecond. It waits for
-// data in a pending one-byte read, drains what the driver holds every few
-// milliseconds while bytes keep coming, looks at the modem lines and the
-// error state now and then, and reports the transmitter running empty when
-// the write thread has sent all it had.
+// data in a pending one-byte read; after a burst's first byte it lets the
+// rest gather in the driver for 10 ms, then takes what the driver holds and
+// tells the listeners once, again every 10 ms while bytes keep coming (at
+// once while the driver holds a full chunk). So a stream wakes the read
+// thread and its listeners about 100 times a second at any rate. It looks
+// at the modem lines and the error state now and then, and reports the
+// transmitter running empty when the write thread has sent all it had.
 #pragma once
 
 #include <windows.h>
@@ -169,10 +172,18 @@ using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 // Bytes the read thread takes from the driver at a time.
 constexpr long kDrainChunk = 2048;
 
-// The read thread's pause after a drain that found held bytes waiting:
-// none while the driver holds a full chunk (a backlog: a pty reports at most
-// 4 KB waiting), else a few milliseconds, so that bytes trickling in are
-// taken many at a time.
+// How long a burst gathers in the driver after its first byte, and the pause
+// between two drains while bytes keep coming: every drain wakes the read
+// thread, the package layer and whoever listens, so a stream is handed over
+// at most about 100 times a second whatever its rate. A pty reports at most
+// 4 KB waiting, which 10 ms bring at 4.4 times 921,600 baud; faster streams
+// find a full chunk waiting and are drained at once.
+constexpr DWORD kGatherMs = 10;
+
+// The read thread's pause after a drain that found held bytes waiting, the
+// same as the gathering after a burst's first byte: none while the driver
+// holds a full chunk (a backlog: a pty reports at most 4 KB waiting), else
+// 10 ms, so that a stream is taken and announced many bytes at a time.
 DWORD DrainPauseMs(unsigned long held);
 
 // The line events that one look at the port reports, from the modem status
@@ -212,8 +223,13 @@ public:
     virtual bool EscapeCommFunction(unsigned long function);
     // Raises ETamrikCommError (codes 2 to 12) and leaves the port closed.
     virtual void Open();
-    // Raises ETamrikCommError 13 or 14 when a worker did not stop in time.
+    // Raises ETamrikCommError 13 or 14 when a worker did not stop in time;
+    // the port is closed all the same, the worker keeps what it uses.
     virtual void Close();
+    // After a Close that raised 13 or 14: waits, without a time limit, until
+    // the workers have ended, and frees what they used. Does nothing when
+    // none is left. Caller's thread.
+    void WaitForWorkers();
     virtual void CommNotify(int mask);
     virtual void CommAfterOpen();
     virtual void CommBeforeClose();
@@ -276,6 +292,14 @@ public:
     // (EV_ERR with the lines down). Active stays true until Close, which
     // then frees everything; the next Open clears it. Any thread may ask.
     bool fGetLost() const { return lost_; }
+    // A burst is being taken: its first byte has come and the read thread
+    // has not yet found the driver empty. Bytes of it may still wait in the
+    // driver, so a silence on the line has not begun. Any thread may ask.
+    bool fGetReceiving() const { return receiving_; }
+    // How often the read thread has woken from a wait since the port was
+    // made: what receiving costs the process follows this count, not the
+    // bytes. Any thread may ask.
+    unsigned long fGetReadWakeups() const { return readWakeups_; }
 
     TCommNotifyEvent OnCommNotify;
     TNotifyEvent OnAfterOpen;
@@ -331,6 +355,8 @@ private:
     TOwnedHandle writeDone_;  // the write thread has sent all it had
     std::atomic<unsigned long> modemStatus_{0};
     std::atomic<bool> lost_{false};  // the read thread gave the port up
+    std::atomic<bool> receiving_{false};
+    std::atomic<unsigned long> readWakeups_{0};
     // Read thread only: whether the driver reports the modem lines, and
     // when the lines and the error state are looked at next.
     bool linesReadable_ = true;

@@ -440,10 +440,14 @@ int TCommPackage::DrainTimeoutPackage(bool timerPass)
             return 0;
         std::uint64_t now = NowUs();
         bool wasEmpty = receiveLength_ == 0;
+        // While the port still gathers a burst, its bytes came within the
+        // interval: the silence was shorter than it looks from here.
+        bool silent = receiveLength_ > 0 && now - lastDataUs_ >= std::uint64_t(interval_) * 1000 &&
+                      !port_->fGetReceiving();
         if (_ReadTimeoutPackage(notify)) {
             lastDataUs_ = now;
             started = wasEmpty && receiveLength_ > 0;
-        } else if (timerPass && receiveLength_ > 0 && now - lastDataUs_ >= std::uint64_t(interval_) * 1000) {
+        } else if (timerPass && silent) {
             CloseTimeoutPackage(notify);
         }
     }
@@ -463,8 +467,10 @@ DWORD TCommPackage::TimerWait()
     if (receiveLength_ == 0)
         return INFINITE;
     std::uint64_t quiet = NowUs() - lastDataUs_;
+    if (quiet >= interval)
+        return port_->fGetReceiving() ? kGatherMs : 0;
     // Rounded up: a wake-up before the interval is over would only wait again.
-    return quiet >= interval ? 0 : static_cast<DWORD>((interval - quiet + 999) / 1000);
+    return static_cast<DWORD>((interval - quiet + 999) / 1000);
 }
 
 unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FormReader.h"
+#include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "SerialPair.h"
 #include "TypInfo.h"
@@ -421,6 +422,43 @@ TEST(TKvCommDevice, ThousandDevicesComeAndGoWithoutLeaksOrLateEvents)
     Pump(100);
     EXPECT_EQ(lateCalls, 0);
     EXPECT_LE(ThreadCount(), threadsBefore);
+}
+
+// A handler that keeps the read thread past the close's wait: the device
+// goes while the read thread is still inside the package layer's
+// notification. Nothing the worker returns into may be freed under it.
+TEST(DeviceOnPairGoing, WorkerStuckInAHandlerOutlivesNothingItUses)
+{
+    SerialPair pair;
+    auto device = std::make_unique<Device>(nullptr);
+    device->fSetPortParams((pair.NameA() + ",115200,N,8,1").c_str());
+    device->fSetSyncEvents(false);
+    device->fSetPackageType(cptFrameHeadTail);
+    device->fSetUsePackage(true);
+    struct Stuck : TObject {
+        HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<int> left{0};
+        void Package(TObject*, int type)
+        {
+            if (!(type & EV_RXCHAR) || WaitForSingleObject(entered, 0) == WAIT_OBJECT_0)
+                return;
+            SetEvent(entered);
+            Sleep(1500);  // three times the close's wait for the workers
+            ++left;
+        }
+    } stuck;
+    device->OnPackage = TCommNotifyEvent(&stuck, &Stuck::Package);
+    device->fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("\xEB\x01\xEE"));
+    ASSERT_EQ(WaitForSingleObject(stuck.entered, 5000), WAIT_OBJECT_0) << "no package reached the handler";
+    {
+        FreedMemoryWatch watch;
+        device.reset();
+        EXPECT_EQ(stuck.left, 1) << "the device went before its read thread";
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "the worker wrote into freed memory";
+    }
+    CloseHandle(stuck.entered);
 }
 
 TEST_F(DeviceOnPair, SilenceCutsTwoPackagesOnTheUserInterfaceThread)

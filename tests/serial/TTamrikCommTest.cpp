@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -31,6 +32,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         masks.push_back(mask);
         senders.push_back(sender);
+        times.push_back(std::chrono::steady_clock::now());
     }
     void AfterOpen(TObject*) { ++afterOpen; }
     void Clear()
@@ -38,6 +40,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         masks.clear();
         senders.clear();
+        times.clear();
     }
     void BeforeClose(TObject*) { ++beforeClose; }
 
@@ -63,6 +66,7 @@ public:
     std::mutex mutex;
     std::vector<int> masks;
     std::vector<TObject*> senders;
+    std::vector<std::chrono::steady_clock::time_point> times;
     std::atomic<int> afterOpen{0};
     std::atomic<int> beforeClose{0};
 };
@@ -330,6 +334,43 @@ TEST_F(PortOnPair, TrafficBothWays)
 
     EXPECT_EQ(port.Command("AT+CQ\n"), 6);
     EXPECT_EQ(peer.Read(6, 5000), "AT+CQ\n");
+}
+
+// A stream paced as a serial line delivers it (64-byte pieces, one every
+// 5.6 ms at 115,200 baud) is taken a gathering pause at a time: the read
+// thread wakes once per pause while the stream flows, not for every piece,
+// and every byte arrives in order. Counted where the thread wakes, over the
+// stream's span.
+TEST_F(PortOnPair, PacedStreamWakesTheReadThreadOncePerGatheringPause)
+{
+    using Clock = std::chrono::steady_clock;
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    std::string sent, got;
+    char buffer[1024];
+    unsigned long wakeupsBefore = port.fGetReadWakeups();
+    Clock::time_point start = Clock::now();
+    const size_t kPiece = 64;
+    const double kBytesPerMs = 11.52;
+    while (sent.size() < 12000) {
+        double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (sent.size() + kPiece <= elapsedMs * kBytesPerMs) {
+            std::string piece = Pattern(sent.size() + kPiece).substr(sent.size());
+            ASSERT_TRUE(peer.Write(piece));
+            sent += piece;
+        }
+        // No sleep: a short one comes back late here and would bunch the
+        // pieces together.
+        got.append(buffer, port.Read(buffer, sizeof(buffer)));
+    }
+    got += ReadFromPort(port, sent.size() - got.size(), 5000);
+    auto spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    unsigned long wakeups = port.fGetReadWakeups() - wakeupsBefore;
+    EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes, or not in order";
+    // Once per pause, with a millisecond of slack for the clock's grain,
+    // plus the line watch (4 a second) and a few for the stream's ends.
+    EXPECT_LE(static_cast<long long>(wakeups), 4 + spanMs / (kGatherMs - 1) + spanMs / 250)
+        << wakeups << " wake-ups in " << spanMs << " ms";
 }
 
 // Single bytes a while apart each end the wait for data on their own; a

@@ -487,3 +487,45 @@ TEST(LayerOnPair, BurstLargerThanThePortsRingLosesNothing)
     EXPECT_EQ(got.size(), burst.size());
     EXPECT_TRUE(got == burst);
 }
+
+// Pieces a few milliseconds apart, which the port gathers and hands over in
+// passes, make one package with every byte in order; only a silence of the
+// interval ends it.
+TEST(LayerOnPair, GatheredPiecesAreCutOnlyBySilence)
+{
+    SerialPair pair;
+    TTamrikComm port;
+    port.fSetPortName(pair.NameA().c_str());
+    TCommPackage layer(&port);
+    PackageListener listener;
+    layer.OnPackage = TCommNotifyEvent(&listener, &PackageListener::OnPackage);
+    // Longer than any stall of the far end's short sleeps on a loaded machine.
+    layer.fSetPkgInterval(150);
+    port.Open();
+    layer.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    std::string bursts[2];
+    for (int b = 0; b < 2; ++b) {
+        for (int piece = 0; piece < 6; ++piece) {
+            std::string bytes(20 + piece * 7, '\0');
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>((i * 11 + piece * 3 + b * 101) % 251);
+            ASSERT_TRUE(peer.Write(bytes));
+            bursts[b] += bytes;
+            Sleep(4);
+        }
+        Sleep(600);
+    }
+    std::vector<std::string> packages;
+    WaitUntil([&] {
+        char buffer[4096];
+        for (unsigned long n; (n = layer.ReadPackage(buffer, sizeof(buffer))) > 0;)
+            packages.emplace_back(buffer, n);
+        return packages.size() >= 2;
+    }, 5000);
+    port.Close();
+    ASSERT_EQ(packages.size(), 2u);
+    EXPECT_TRUE(packages[0] == bursts[0]);
+    EXPECT_TRUE(packages[1] == bursts[1]);
+    EXPECT_EQ(listener.Count(EV_RXCHAR), 2);
+}
