@@ -399,6 +399,7 @@ TEST_F(MainFormDialogueTest, AnAnswerThatLooksUnfinishedLetsTheAcknowledgementsT
         ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
         ASSERT_EQ(dialogs.Boxes.size(), 1u);
         ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+        dialogs.Boxes.clear();
         ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
         // The answer was read all the same, as far as it goes.
         EXPECT_EQ(Text(c.Field), c.Value);
