@@ -530,6 +530,7 @@ void TTamrikComm::Open()
             fail(ETamrikCommError::ecWriteEvents);
     }
     lost_ = false;
+    writeFailed_ = false;
     if (code == 0 && !StartThread(readThread_, readRun_, &ReadThreadEntry))
         fail(ETamrikCommError::ecReadThread);
     if (code == 0 && !StartThread(writeThread_, writeRun_, &WriteThreadEntry))
@@ -852,12 +853,14 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
         ++readWakeups_;
         if (woken == WAIT_OBJECT_0 + 1)
             break;
-        if (woken == WAIT_OBJECT_0 + 2)
-            Deliver(EV_TXEMPTY);
-        else if (woken == WAIT_TIMEOUT)
+        if (woken == WAIT_OBJECT_0 + 2) {
+            if (!TakeWriteReport())
+                readRun_ = false;
+        } else if (woken == WAIT_TIMEOUT) {
             Deliver(WatchLines());
-        else
+        } else {
             readRun_ = false;
+        }
         if (!readRun_) {
             CancelPending(readOverlapped_);
             return false;
@@ -935,12 +938,14 @@ bool TTamrikComm::Pause(DWORD ms)
         ULONGLONG now = GetTickCount64();
         DWORD woken = WaitForMultipleObjects(2, waits, FALSE, now >= end ? 0 : static_cast<DWORD>(end - now));
         ++readWakeups_;
-        if (woken == WAIT_OBJECT_0 + 1)
-            Deliver(EV_TXEMPTY);
-        else if (woken == WAIT_TIMEOUT)
-            break;
-        else
+        if (woken == WAIT_OBJECT_0 + 1) {
+            if (!TakeWriteReport())
+                return false;
+        } else if (woken != WAIT_TIMEOUT) {
             return false;
+        } else {
+            break;
+        }
         if (!readRun_)
             return false;
     }
@@ -996,6 +1001,19 @@ void TTamrikComm::Deliver(DWORD mask)
         NotifySafely(static_cast<int>(mask));
 }
 
+// The write thread's report: all it had is sent (the transmitter ran
+// empty), or the driver refused every write and the line is given up. False
+// in the second case: the read thread has to stop.
+bool TTamrikComm::TakeWriteReport()
+{
+    if (writeFailed_) {
+        LosePort();
+        return false;
+    }
+    Deliver(EV_TXEMPTY);
+    return true;
+}
+
 // The port is gone (adapter pulled, driver failing): the listeners learn it
 // from an error with the lines down, and Close ends the session.
 void TTamrikComm::LosePort()
@@ -1020,6 +1038,7 @@ void TTamrikComm::WriteThread()
     long written = 0;
     long length = 0;
     std::int64_t chunkStart = 0;
+    int failures = 0;  // writes refused in a row
     HANDLE idleWaits[2] = {writeStop_.Get(), writeTrigger_.Get()};
     HANDLE writeWaits[2] = {writeStop_.Get(), writeEvent_.Get()};
     while (writeRun_) {
@@ -1034,15 +1053,23 @@ void TTamrikComm::WriteThread()
             written = length;
         if (written < length) {
             DWORD sent = 0;
-            if (WriteFile(port_, chunk + written, length - written, &sent, &writeOverlapped_)) {
-                written += sent;
-            } else if (GetLastError() == ERROR_IO_PENDING) {
+            bool wrote = WriteFile(port_, chunk + written, length - written, &sent, &writeOverlapped_);
+            if (!wrote && GetLastError() == ERROR_IO_PENDING) {
                 if (WaitForMultipleObjects(2, writeWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !writeRun_) {
                     CancelPending(writeOverlapped_);
                     break;
                 }
-                if (GetOverlappedResult(port_, &writeOverlapped_, &sent, FALSE))
-                    written += sent;
+                wrote = GetOverlappedResult(port_, &writeOverlapped_, &sent, FALSE);
+            }
+            if (wrote)
+                written += sent;
+            failures = wrote ? 0 : failures + 1;
+            if (failures >= kFailuresBeforeGivingUp) {
+                // The driver refuses every write: the read thread gives the
+                // line up as it does when reads keep failing.
+                writeFailed_ = true;
+                SetEvent(writeDone_.Get());
+                break;
             }
             // The next chunk follows at once; once all is sent, the read
             // thread tells the listeners that the transmitter ran empty.
@@ -1050,7 +1077,7 @@ void TTamrikComm::WriteThread()
                 SetEvent(writeTrigger_.Get());
             else
                 SetEvent(writeDone_.Get());
-            Sleep(1);
+            Sleep(failures > 0 ? kFailurePauseMs : 1);
         } else if (writeQueue_.fGetCount() > 0) {
             written = 0;
             length = writeQueue_.Out(chunk, kWriteChunk);

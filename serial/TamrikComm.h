@@ -288,8 +288,9 @@ public:
     bool fGetRING() const { return modemStatus_ & MS_RING_ON; }
     bool fGetRLSD() const { return modemStatus_ & MS_RLSD_ON; }
     // The read thread gave the line up for good (the adapter was pulled,
-    // the device is gone): it has stopped reading and told the listeners
-    // (EV_ERR with the lines down). Active stays true until Close, which
+    // the device is gone, or the driver refuses every read or every write):
+    // it has stopped reading and told the listeners (EV_ERR with the lines
+    // down). Active stays true until Close, which
     // then frees everything; the next Open clears it. Any thread may ask.
     bool fGetLost() const { return lost_; }
     // A burst is being taken: its first byte has come and the read thread
@@ -317,6 +318,7 @@ private:
     void Deliver(DWORD mask);
     DWORD WatchLines();
     DWORD WatchTimeout() const;
+    bool TakeWriteReport();
     void LosePort();
     void NotifySafely(int mask);
     void ForgetExternalHandle();
@@ -356,6 +358,7 @@ private:
     std::atomic<unsigned long> modemStatus_{0};
     std::atomic<bool> lost_{false};  // the read thread gave the port up
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> writeFailed_{false};  // the write thread gave the port up
     std::atomic<unsigned long> readWakeups_{0};
     // Read thread only: whether the driver reports the modem lines, and
     // when the lines and the error state are looked at next.

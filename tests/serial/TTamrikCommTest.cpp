@@ -582,6 +582,28 @@ TEST_F(PortOnPair, PulledCableNeitherSpinsNorHangsClose)
     EXPECT_FALSE(port.fGetActive());
 }
 
+// A driver that refuses every write while reads go on (here a handle
+// opened for reading only): the write thread gives the line up as the read
+// side does after failed reads, instead of retrying until Close.
+TEST_F(PortOnPair, WritesThatKeepFailingGiveTheLineUp)
+{
+    HANDLE h = CreateFileA(("\\\\.\\" + pair.NameA()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    port.fSetHandle(h);
+    port.Open();
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("reads work"));
+    EXPECT_EQ(ReadFromPort(port, 10, 5000), "reads work");
+    EXPECT_FALSE(port.fGetLost());
+
+    EXPECT_EQ(port.Write("refused", 7), 7);
+    EXPECT_TRUE(listener.WaitFor(EV_ERR | 0x38, 5000)) << "the failing writes were never given up";
+    EXPECT_TRUE(port.fGetLost());
+    EXPECT_NO_THROW(port.Close());
+    CloseHandle(h);
+}
+
 TEST_F(PortOnPair, DestroyRightAfterOpen)
 {
     for (int i = 0; i < 20; ++i) {
