@@ -324,6 +324,14 @@ DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
     return mask;
 }
 
+DWORD ReceiveEvents(const char* bytes, DWORD n, char eventChar, DWORD held, DWORD queueSize)
+{
+    DWORD mask = std::memchr(bytes, eventChar, n) ? EV_RXFLAG : 0;
+    if (queueSize > 0 && std::uint64_t(held) * 5 >= std::uint64_t(queueSize) * 4)
+        mask |= EV_RX80FULL;
+    return mask;
+}
+
 TTamrikComm::TTamrikComm()
 {
     dcb_.DCBlength = sizeof(DCB);
@@ -493,6 +501,7 @@ void TTamrikComm::Open()
             dcb_.fRtsControl = rts_ ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
         if (!ApplyLineSettings(port_, dcb_))
             fail(ETamrikCommError::ecSetState);
+        eventChar_ = dcb_.EvtChar;
     } else if (code == 0) {
         DCB settings{};
         settings.DCBlength = sizeof(settings);
@@ -502,9 +511,12 @@ void TTamrikComm::Open()
             settings.fAbortOnError = 0;
             if (!ApplyLineSettings(port_, settings))
                 fail(ETamrikCommError::ecSetState);
+            eventChar_ = settings.EvtChar;
         }
     }
     if (code == 0) {
+        COMMPROP properties{};
+        driverInQueue_ = GetCommProperties(port_, &properties) ? properties.dwCurrentRxQueue : 0;
         // Reads ask only for bytes that are waiting: let them return at once.
         COMMTIMEOUTS timeouts{};
         timeouts.ReadIntervalTimeout = MAXDWORD;
@@ -715,6 +727,12 @@ void TTamrikComm::fSetStopBits(unsigned char stopBits)
     dcb_.StopBits = stopBits;
 }
 
+void TTamrikComm::fSetEvtChar(char c)
+{
+    Close();
+    dcb_.EvtChar = c;
+}
+
 TTamrikComm::TFlowControl TTamrikComm::fGetFCtrl() const
 {
     if (dcb_.fOutxCtsFlow && dcb_.fOutX)
@@ -816,8 +834,9 @@ void TTamrikComm::ReadThread()
         if (got == 1) {
             receiving_ = true;
             readQueue_.In(readBuffer_, 1);
+            DWORD events = EV_RXCHAR | (dataOnly_ ? 0 : ReceiveEvents(readBuffer_, 1, eventChar_, 0, 0));
             // The rest of the burst gathers in the driver meanwhile.
-            bool goOn = Pause(kGatherMs) && DrainWaitingBytes(failures);
+            bool goOn = Pause(kGatherMs) && DrainWaitingBytes(failures, events);
             receiving_ = false;
             if (!goOn)
                 break;
@@ -875,12 +894,11 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
 
 // Takes what the driver holds, pass after pass while bytes keep coming,
 // one gathering pause apart unless the driver held a full chunk. The first
-// byte is in the ring already. Each pass hands what it took to the
-// listeners in one notification. Returns when a pass finds nothing or the
+// byte is in the ring already; mask holds its events. Each pass hands what
+// it took to the listeners in one notification. Returns when a pass finds nothing or the
 // driver fails; false when the thread has to stop.
-bool TTamrikComm::DrainWaitingBytes(int& failures)
+bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
 {
-    DWORD mask = EV_RXCHAR;
     while (readRun_) {
         COMSTAT status{};
         DWORD errors = 0;
@@ -897,6 +915,8 @@ bool TTamrikComm::DrainWaitingBytes(int& failures)
             readQueue_.In(readBuffer_, static_cast<long>(got));
             if (got > 0)
                 mask |= EV_RXCHAR;
+            if (!dataOnly_)
+                mask |= ReceiveEvents(readBuffer_, got, eventChar_, status.cbInQue, driverInQueue_);
         }
         mask |= WatchLines();
         Deliver(mask);

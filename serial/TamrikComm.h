@@ -17,9 +17,11 @@
 // rest gather in the driver for 10 ms, then takes what the driver holds and
 // tells the listeners once, again every 10 ms while bytes keep coming (at
 // once while the driver holds a full chunk). So a stream wakes the read
-// thread and its listeners about 100 times a second at any rate. It looks
-// at the modem lines and the error state now and then, and reports the
-// transmitter running empty when the write thread has sent all it had.
+// thread and its listeners about 100 times a second at any rate. It finds
+// the event character (EV_RXFLAG) and a driver queue 80% full (EV_RX80FULL)
+// in what it takes, looks at the modem lines and the error state now and
+// then, and reports the transmitter running empty when the write thread has
+// sent all it had.
 #pragma once
 
 #include <windows.h>
@@ -192,6 +194,12 @@ DWORD DrainPauseMs(unsigned long held);
 // comes on, EV_ERR for a framing, overrun or parity error.
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors);
 
+// The receive events of bytes taken from the driver: EV_RXFLAG when one of
+// the n bytes equals the line settings' event character, EV_RX80FULL when
+// the driver held at least 80% of its input queue's size (queueSize 0: the
+// driver does not say, never reported).
+DWORD ReceiveEvents(const char* bytes, DWORD n, char eventChar, DWORD held, DWORD queueSize);
+
 // One serial port opened for overlapped I/O, with a read thread (highest
 // priority) and a write thread moving bytes between the driver and the two
 // rings. Settings the driver needs at open time are only stored; their
@@ -252,6 +260,10 @@ public:
     void fSetByteSize(unsigned char size);
     unsigned char fGetStopBits() const { return dcb_.StopBits; }
     void fSetStopBits(unsigned char stopBits);
+    // The event character: a received byte equal to it is reported as
+    // EV_RXFLAG (0 by default: every NUL byte is).
+    char fGetEvtChar() const { return dcb_.EvtChar; }
+    void fSetEvtChar(char c);
     TFlowControl fGetFCtrl() const;
     void fSetFCtrl(TFlowControl code);
     const DCB& fGetDcb() const { return dcb_; }
@@ -312,7 +324,7 @@ private:
     void ReadThread();
     void WriteThread();
     bool AwaitFirstByte(DWORD& got, int& failures);
-    bool DrainWaitingBytes(int& failures);
+    bool DrainWaitingBytes(int& failures, DWORD mask);
     bool ReadWaiting(DWORD count, DWORD& got);
     bool Pause(DWORD ms);
     void Deliver(DWORD mask);
@@ -364,6 +376,10 @@ private:
     // when the lines and the error state are looked at next.
     bool linesReadable_ = true;
     ULONGLONG nextWatch_ = 0;
+    // Set by Open before the workers start: the event character of the
+    // settings in force and the driver's input queue size (0 unknown).
+    char eventChar_ = 0;
+    DWORD driverInQueue_ = 0;
     // What the driver may still write into while an operation is pending
     // lives in the object, not on a worker's stack.
     static constexpr long kWriteChunk = 512;

@@ -2,6 +2,7 @@
 // port whose far end the test plays through a virtual null-modem pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -137,6 +138,31 @@ TEST(DrainPause, NoneWhileTheDriverHoldsAFullChunk)
     EXPECT_EQ(DrainPauseMs(2047), DrainPauseMs(1));
     EXPECT_EQ(DrainPauseMs(2048), 0u);
     EXPECT_EQ(DrainPauseMs(4095), 0u);
+}
+
+// The receive events of the bytes one drain took.
+TEST(ReceiveEvents, EventCharacterAndAFullDriverQueue)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        char eventChar;
+        DWORD held, queueSize, events;
+    } cases[] = {
+        {"plain bytes", "abc", '\n', 3, 4096, 0},
+        {"the event character", "ab\ncd", '\n', 5, 4096, EV_RXFLAG},
+        {"a NUL event character", std::string("a\0b", 3), '\0', 3, 4096, EV_RXFLAG},
+        {"nothing taken", "", '\0', 0, 4096, 0},
+        {"just under 80%", "x", '\n', 3276, 4096, 0},
+        {"80%", "x", '\n', 3277, 4096, EV_RX80FULL},
+        {"full and flagged", "\n", '\n', 4095, 4096, EV_RXFLAG | EV_RX80FULL},
+        {"a driver that gives no size", "x", '\n', 4095, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReceiveEvents(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), c.eventChar, c.held, c.queueSize),
+                  c.events);
+    }
 }
 
 TEST(TTamrikComm, Defaults)
@@ -427,6 +453,46 @@ TEST_F(PortOnPair, LineChangesAreReportedUnlessDataOnly)
     SerialPeer peer(pair.NameB());
     ASSERT_TRUE(peer.Write("data"));
     EXPECT_EQ(ReadFromPort(port, 4, 5000), "data");
+}
+
+// A received event character and a driver input queue filled past 80%
+// reach the listeners as EV_RXFLAG and EV_RX80FULL; a data-only port
+// reports neither.
+TEST_F(PortOnPair, EventCharacterAndFullDriverQueueAreReported)
+{
+    port.fSetEvtChar('\n');
+    port.Open();
+    COMMPROP properties{};
+    ASSERT_TRUE(GetCommProperties(port.fGetHandle(), &properties));
+    DWORD queue = properties.dwCurrentRxQueue;
+    ASSERT_GT(queue, 0u) << "the driver gives no input queue size";
+    port.Close();
+    SerialPeer peer(pair.NameB());
+
+    for (bool dataOnly : {false, true}) {
+        SCOPED_TRACE(dataOnly ? "data only" : "all events");
+        port.fSetDataOnly(dataOnly);
+        port.Open();
+        listener.Clear();
+        ASSERT_TRUE(peer.Write("no flag here"));
+        EXPECT_EQ(ReadFromPort(port, 12, 5000), "no flag here");
+        EXPECT_TRUE(listener.WaitFor(EV_RXCHAR, 2000));
+        ASSERT_TRUE(peer.Write("a line\n"));
+        EXPECT_EQ(ReadFromPort(port, 7, 5000), "a line\n");
+        EXPECT_EQ(listener.WaitFor(EV_RXFLAG, dataOnly ? 300 : 2000), !dataOnly) << "the event character";
+        // Every notification of bytes has come once the next line watch does.
+        Sleep(300);
+        listener.Clear();
+        // A burst that fills the driver's queue (a pty holds 4095 bytes).
+        size_t size = std::min<DWORD>(queue, 4095) - 1;
+        std::string burst = Pattern(size);
+        std::replace(burst.begin(), burst.end(), '\n', ' ');
+        ASSERT_TRUE(peer.Write(burst));
+        EXPECT_TRUE(ReadFromPort(port, burst.size(), 5000) == burst);
+        EXPECT_EQ(listener.WaitFor(EV_RX80FULL, dataOnly ? 300 : 2000), !dataOnly) << "a full driver queue";
+        EXPECT_FALSE(listener.Saw(EV_RXFLAG)) << "no event character in the burst";
+        port.Close();
+    }
 }
 
 TEST_F(PortOnPair, DataOnlyPortStillReceivesAndNotifies)
