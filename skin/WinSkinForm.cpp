@@ -1072,10 +1072,7 @@ void TWinSkinForm::UnSubclass()
     RestoreForm();
     ReleaseSubclass();
     DeleteControls();
-    // The items draw through this form skin: they must not outlive it.
-    SwitchPopupMenus(form_, false);
-    if (form_ && SkinData->SkinControls().Contains(xcMenuItem))
-        MenuItems().InitMainMenu(form_, false);
+    SwitchMenusOff();
     UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
@@ -1106,9 +1103,21 @@ void TWinSkinForm::UnSubclass3()
     RestoreForm();
     ReleaseSubclass();
     DeleteControls();
-    SwitchPopupMenus(form_, false);
+    SwitchMenusOff();
+    // The form lives on when only its window goes (a property setter
+    // re-creates it): its next form skin must find its own colour.
+    if (form_ && !form_->ComponentState().Contains(csDestroying))
+        form_->SetColor(savedColor_);
     // A bare window's menu goes with the window, as it would have.
     FreeMenuBar(form_ == nullptr);
+}
+
+void TWinSkinForm::SwitchMenusOff()
+{
+    // The items draw through this form skin: they must not outlive it.
+    SwitchPopupMenus(form_, false);
+    if (form_ && SkinData->SkinControls().Contains(xcMenuItem))
+        MenuItems().InitMainMenu(form_, false);
 }
 
 // ---- the window procedures -----------------------------------------------------------------

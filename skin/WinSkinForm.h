@@ -367,6 +367,8 @@ private:
     void InitSkin();
     // The title buttons, one per definition of the skin.
     void BuildSysbtn();
+    // The form's popup and main menu items draw by themselves again.
+    void SwitchMenusOff();
     void ReleaseSubclass();
     void AfterSkin();
     void Default(TMessage& message);

@@ -22,6 +22,7 @@
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinFormMenu.h"
+#include "WinSkinMenu.h"
 
 namespace {
 
@@ -52,11 +53,12 @@ protected:
         FreeSkinManager();
     }
 
-    // A component of the kind, with the skin loaded and drawing frames.
-    static void Prepare(TSkinData& data, TSkinFormType kind)
+    // A component of the kind, with the skin loaded and drawing frames (or
+    // drawing what the controls say).
+    static void Prepare(TSkinData& data, TSkinFormType kind, TSkinControlTypes controls = {xcMainMenu})
     {
         data.SetSkinFormtype(kind);
-        data.SetSkinControls(data.SkinControls() << xcMainMenu);
+        data.SetSkinControls(controls);
         LoadProbe(data);
         PumpFor(300);  // the reload's skin change, with nothing skinned yet
     }
@@ -247,6 +249,51 @@ TEST_F(FormSkinLifeTest, TheMenuBarFollowsTheFormsMainMenuWhenItIsReplacedOrFree
     }
     skin->UnSubclass();
     EXPECT_EQ(GetMenu(window), nullptr) << "no menu handle of a freed menu is given back";
+}
+
+// A skinned form whose main-menu items are drawn by the skin, re-created
+// by a property setter: the new form skin draws the items, none of them
+// keeps a handler of the freed one, and the form keeps its own colour.
+TEST_F(FormSkinLifeTest, AFormReCreatedByAPropertySetterIsSkinnedAfreshWithItsOwnColour)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 420, 240);
+    const TColor ownColour = form->Color();
+    TMainMenu* menu = AddMainMenu(*form, {"&File"});
+    form->SetMenu(menu);
+    TMenuItem* item = menu->Items()->Items(0)->Items(0);
+    auto* data = new TSkinData(form.get());
+    Prepare(*data, sfOnlyThisForm, {xcMenuItem});
+    manager->AddSkinData(data);
+    TWinSkinForm* first = SkinnedByTheHook(form->Handle());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(form->Color(), ownColour) << "the skin's colour differs from the form's";
+    auto drawsWith = [&](TWinSkinForm* skin) {
+        return item->OnDrawItem == TMenuDrawItemEvent(&skin->MenuItems(), &TSkinMenuItems::DrawMenuItem);
+    };
+    ASSERT_TRUE(drawsWith(first));
+
+    TWinSkinForm* second = nullptr;
+    {
+        FreedMemoryWatch watch;
+        const HWND before = form->Handle();
+        form->SetBorderStyle(bsSingle);
+        ASSERT_NE(form->Handle(), before) << "the window was re-created";
+        second = SkinnedByTheHook(form->Handle());
+        ASSERT_NE(second, nullptr);
+        manager->DeleteDeleted();
+        EXPECT_TRUE(drawsWith(second)) << "the item draws through the new form skin";
+        TBitmap picture;
+        picture.SetSize(1, 1);
+        int width = 0, height = 0;
+        item->MeasureItem(picture.Canvas(), width, height);
+        EXPECT_GT(width, 0);
+        EXPECT_GT(watch.KeptBlocks(), 0) << "the first form skin was freed";
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+    }
+    second->UnSubclass();
+    EXPECT_EQ(form->Color(), ownColour) << "the colour given back is the form's own";
+    EXPECT_FALSE(static_cast<bool>(item->OnDrawItem));
 }
 
 }  // namespace
