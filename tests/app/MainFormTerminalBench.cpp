@@ -1,15 +1,20 @@
 // What the serial terminal costs while the module streams: the real main
 // window (skinned, as the program starts) receives a text stream over a
 // virtual null-modem cable at 1x and 8x of 115,200 baud (11,520 and 92,160
-// bytes/s), with the log in text form and in hex form, and once more in text
-// form at 8x with the log's batching off. Measured in one run,
-// round by round:
-// - the process's CPU (the sender's and the probe's threads left out)
-//   beside the serial library's floor reader, a plain loop of overlapped
-//   reads on the same port at the same rate;
-// - the user-interface thread's worst answer time: a probe thread sends it
-//   a message every 10 ms and times the answer;
-// - bytes counted (RX) against bytes sent, round by round and in sum.
+// bytes/s, the latter the line rate of 921,600 baud), with the log in text
+// form and in hex form, and once more in text form at 8x with the log's
+// batching off. Each round takes the kinds in turn, the floor reader of a
+// rate first. Measured round by round:
+// - the process's CPU (the sender's and the probe's threads left out) over
+//   the streaming window, beside the serial library's floor reader, a plain
+//   loop of overlapped reads on the same port at the same rate;
+// - the receiver's wake-ups a second that took bytes over that window: the
+//   floor reader's completed reads, the port's notifications with
+//   EV_RXCHAR;
+// - the user-interface thread's worst answer time over the whole phase: a
+//   probe thread sends it a message every 10 ms and times the answer;
+// - bytes counted (RX, which the window logs as it counts them) against
+//   bytes sent, round by round and in sum.
 // The far end writes 64-byte pieces (what a USB serial adapter hands over
 // at a time). Run by hand under the Wine runner and a display:
 //   tools/with-display build/wine-run build/tests/app/bench_main_form_terminal.exe [seconds] [rounds]
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "NotifyProbe.h"
 #include "SerialBench.h"
 #include "SerialPair.h"
 #include "Unit1.h"
@@ -59,6 +65,7 @@ private:
 
 struct Phase {
     double cpuPercent = 0;
+    double wakeups = 0;  // a second
     double worstAnswerMs = 0;
     unsigned long long sent = 0, counted = 0;
 };
@@ -66,8 +73,17 @@ struct Phase {
 // Times how long the user-interface thread takes to answer a message.
 class AnswerProbe {
 public:
-    explicit AnswerProbe(HWND window) : window_(window), thread_([this] { Run(); }) {}
-    ~AnswerProbe() { Stop(); }
+    explicit AnswerProbe(HWND window) : window_(window), started_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = std::thread([this] { Run(); });
+        WaitForSingleObject(started_, INFINITE);
+    }
+    ~AnswerProbe()
+    {
+        Stop();
+        CloseHandle(self_);
+        CloseHandle(started_);
+    }
     // Ends the probe; its figures are final then.
     void Stop()
     {
@@ -76,11 +92,14 @@ public:
             thread_.join();
     }
     double WorstMs() const { return worst_ * 1000.0; }
-    double Cpu() const { return cpu_; }
+    // The probe thread's CPU so far, also while it runs.
+    double Cpu() const { return ThreadCpu(self_); }
 
 private:
     void Run()
     {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self_, 0, FALSE, DUPLICATE_SAME_ACCESS);
+        SetEvent(started_);
         while (!stop_) {
             double start = Now();
             DWORD_PTR result = 0;
@@ -88,13 +107,13 @@ private:
             worst_ = std::max(worst_.load(), Now() - start);
             Sleep(10);
         }
-        cpu_ = ThreadCpu(GetCurrentThread());
     }
 
     HWND window_;
+    HANDLE started_;
+    HANDLE self_ = nullptr;
     std::atomic<bool> stop_{false};
     std::atomic<double> worst_{0};
-    std::atomic<double> cpu_{0};
     std::thread thread_;
 };
 
@@ -103,11 +122,9 @@ class Sender {
 public:
     explicit Sender(const std::string& port) : peer_(port) {}
 
-    // Writes for seconds at ratio times 115,200 baud; the thread's CPU is
-    // returned in senderCpu.
-    unsigned long long Run(double ratio, double seconds, double& senderCpu)
+    // Writes for seconds at ratio times 115,200 baud; returns the bytes sent.
+    unsigned long long Run(double ratio, double seconds)
     {
-        double cpu0 = ThreadCpu(GetCurrentThread());
         unsigned long long sent = 0;
         double start = Now();
         for (double elapsed = 0; elapsed < seconds; elapsed = Now() - start) {
@@ -119,7 +136,6 @@ public:
             while (sent + kPiece <= due && peer_.Write(text_.Next(kPiece)))
                 sent += kPiece;
         }
-        senderCpu = ThreadCpu(GetCurrentThread()) - cpu0;
         return sent;
     }
 
@@ -128,28 +144,34 @@ private:
     TextStream text_;
 };
 
+using Counter = std::function<unsigned long long()>;
+
 // One phase: the sender streams while the caller's thread dispatches; the
-// receiver is whoever holds port A (the window or a floor reader).
-Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const std::function<unsigned long long()>& counted)
+// receiver is whoever holds port A (the window or a floor reader). CPU and
+// wake-ups are taken over the streaming window alone (the sender's and the
+// probe's threads left out): the wait for the last bytes afterwards would
+// thin them out. The worst answer covers the whole phase.
+Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const Counter& counted, const Counter& wakeups)
 {
     Phase phase;
     unsigned long long counted0 = counted();
-    double cpu0 = ProcessCpu();
-    double start = Now();
-    double senderCpu = 0, probeCpu = 0;
     PumpWhile([&] {
         AnswerProbe probe(window);
-        phase.sent = sender.Run(ratio, seconds, senderCpu);
+        const double senderCpu0 = ThreadCpu(GetCurrentThread());
+        const double cpu0 = ProcessCpu() - probe.Cpu() - senderCpu0;
+        const unsigned long long wakeups0 = wakeups();
+        const double start = Now();
+        phase.sent = sender.Run(ratio, seconds);
+        const double streamed = Now() - start;
+        const double cpu = ProcessCpu() - probe.Cpu() - ThreadCpu(GetCurrentThread()) - cpu0;
+        phase.cpuPercent = 100.0 * cpu / streamed;
+        phase.wakeups = static_cast<double>(wakeups() - wakeups0) / streamed;
         for (double until = Now() + 3.0; counted() - counted0 < phase.sent && Now() < until;)
             Sleep(5);
         Sleep(200);
         probe.Stop();
         phase.worstAnswerMs = probe.WorstMs();
-        probeCpu = probe.Cpu();
     });
-    double wall = Now() - start;
-    double cpu = ProcessCpu() - cpu0 - senderCpu - probeCpu;
-    phase.cpuPercent = 100.0 * cpu / wall;
     phase.counted = counted() - counted0;
     return phase;
 }
@@ -168,6 +190,8 @@ int main(int argc, char** argv)
     ports._Build({AnsiString(pair.NameA().c_str())}, {});
     form->FillPortList(ports);
     form->ComboBoxPort->SetItemIndex(0);
+    NotifyProbe readSide;
+    readSide.Insert(form->KvCommDevice1->fGetPort()->OnCommNotify, EV_RXCHAR);
 
     struct Kind {
         const char* name;
@@ -186,30 +210,37 @@ int main(int argc, char** argv)
             const Kind& kind = kinds[k];
             Phase phase;
             if (kind.receiver == 0) {
-                std::atomic<unsigned long long> got{0};
-                FloorReader reader(pair.NameA(), [&got](const unsigned char*, unsigned long n) { got += n; });
-                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); });
+                std::atomic<unsigned long long> got{0}, reads{0};
+                FloorReader reader(pair.NameA(), [&got, &reads](const unsigned char*, unsigned long n) {
+                    got += n;
+                    reads += n > 0;
+                });
+                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); },
+                               [&reads] { return reads.load(); });
             } else {
                 form->ButtonClearClick(nullptr);
                 form->CheckBoxRxHex->SetChecked(kind.receiver == 2);
                 form->redt1->SetUpdateInterval(kind.unbatched ? 0 : TMainForm::LogUpdateMs);
                 form->ButtonOpenClick(nullptr);
-                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [] { return static_cast<unsigned long long>(RxCount); });
+                phase = Stream(
+                    sender, form->Handle(), kind.ratio, seconds, [] { return static_cast<unsigned long long>(RxCount); },
+                    [&readSide] { return static_cast<unsigned long long>(readSide.count.load()); });
                 form->ButtonOpenClick(nullptr);
             }
             results[k].push_back(phase);
-            std::printf("round %d  %-18s cpu %5.1f%%  worst answer %6.1f ms  sent %9llu  counted %9llu\n", round + 1,
-                        kind.name, phase.cpuPercent, phase.worstAnswerMs, phase.sent, phase.counted);
+            std::printf("round %d  %-18s cpu %5.1f%%  wake-ups %5.0f/s  worst answer %6.1f ms  sent %9llu  counted %9llu\n",
+                        round + 1, kind.name, phase.cpuPercent, phase.wakeups, phase.worstAnswerMs, phase.sent, phase.counted);
             std::fflush(stdout);
         }
     }
     std::printf("medians of %d rounds of %.0f s:\n", rounds, seconds);
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
-        std::vector<double> cpu, answer;
+        std::vector<double> cpu, answer, wakeups;
         unsigned long long sent = 0, counted = 0;
         for (const Phase& p : results[k]) {
             cpu.push_back(p.cpuPercent);
             answer.push_back(p.worstAnswerMs);
+            wakeups.push_back(p.wakeups);
             sent += p.sent;
             counted += p.counted;
         }
@@ -217,8 +248,11 @@ int main(int argc, char** argv)
         std::vector<double> ratios;
         for (std::size_t r = 0; r < results[k].size(); ++r)
             ratios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor][r].cpuPercent));
-        std::printf("  %-18s cpu %5.1f%%  (%.1fx the floor reader, round by round)  worst answer %6.1f ms  counted %llu of %llu sent\n",
-                    kinds[k].name, Median(cpu), Median(ratios), Median(answer), counted, sent);
+        std::printf("  %-18s cpu %5.1f%%  (%.2fx the floor reader, round by round: %.2f-%.2fx)  wake-ups %5.0f/s  worst answer "
+                    "%6.1f ms (at most %.1f)  counted %llu of %llu sent\n",
+                    kinds[k].name, Median(cpu), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), Median(wakeups), Median(answer),
+                    *std::max_element(answer.begin(), answer.end()), counted, sent);
     }
     form.reset();
     return 0;

@@ -3,15 +3,20 @@
 // pieces of 64 bytes (what a USB serial adapter hands over at a time), paced
 // at the module's fastest line rate (921,600 baud 8N1 = 92,160 bytes/s).
 // Measured in one run:
-// - CPU of the process (the sender's thread excluded) with the device open
-//   and idle, then receiving at line rate, beside a floor reader: a plain
-//   Win32 loop that blocks in an overlapped ReadFile on the same port;
+// - CPU of the process (the sender's thread excluded) over the streaming
+//   window, in pairs of rounds taken in turn: a floor reader (a plain Win32
+//   loop that blocks in an overlapped ReadFile on the same port), then the
+//   device, then the floor reader again, ...; each pair gives a ratio, and
+//   each round the receiver's wake-ups a second that took bytes (the floor
+//   reader's completed reads, the port's notifications with EV_RXCHAR);
+// - CPU with the device open and idle;
 // - loss at 1.25x to 16x the line rate, then unpaced;
 // - the time from the last byte written to OnPackage for single bursts,
 //   beside how late a plain wait of one package interval wakes in this
 //   process meanwhile.
 // The device receives in package mode on this (the user-interface) thread.
-// Run by hand under the Wine runner.
+// Run by hand under the Wine runner:
+//   tools/with-display build/wine-run build/tests/serial/bench_serial_device.exe [seconds] [pairs]
 #include "KvCommDevice.h"
 
 #include <algorithm>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "NotifyProbe.h"
 #include "SerialBench.h"
 #include "SerialPair.h"
 
@@ -57,27 +63,6 @@ struct Stream {
     }
 };
 
-// Notes when the events of one kind passed, on the worker thread that
-// delivers them, before handing them on.
-struct Probe : TObject {
-    TCommNotifyEvent next;
-    int kind = 0;
-    std::atomic<double> lastAt{0};
-
-    void Notify(TObject* sender, int type)
-    {
-        if (type & kind)
-            lastAt = Now();
-        next(sender, type);
-    }
-    void Insert(TCommNotifyEvent& event, int eventKind)
-    {
-        kind = eventKind;
-        next = event;
-        event = TCommNotifyEvent(this, &Probe::Notify);
-    }
-};
-
 // What the user-interface thread takes from the device.
 struct Receiver : TObject {
     Stream* stream = nullptr;
@@ -105,9 +90,9 @@ struct PhaseResult {
     double ratio;  // 0 for unpaced
     double seconds;
     std::uint64_t sent, received, mismatches;
-    double cpu;  // of the process without the sender, over the whole phase
-    double wall;
-    double senderCpu;  // near the wall time: the sender, not the cable, set the pace
+    double cpu;  // of the process without the sender, over the streaming window
+    double senderCpu;  // near the window: the sender, not the cable, set the pace
+    double wakeups;    // the receiver's a second over the window
 };
 
 // The far end of the cable. Each phase runs on a thread other than the
@@ -118,10 +103,14 @@ public:
 
     // Writes for seconds at ratio times the line rate (0: as fast as the
     // cable takes it), then waits up to 2 s for the stream's last bytes.
-    PhaseResult Run(const std::string& name, double ratio, double seconds, Stream& stream)
+    // CPU and wake-ups (read from the counter) are taken over the writing
+    // alone: a wait for the last bytes would thin them out.
+    PhaseResult Run(const std::string& name, double ratio, double seconds, Stream& stream,
+                    const std::function<std::uint64_t()>& wakeups = [] { return std::uint64_t{0}; })
     {
         stream.expected = sent_;
         std::uint64_t received0 = stream.received, mismatches0 = stream.mismatches, sent0 = sent_;
+        std::uint64_t wakeups0 = wakeups();
         double senderCpu0 = ThreadCpu(GetCurrentThread());
         double cpu0 = ProcessCpu() - senderCpu0;
         double start = Now();
@@ -139,14 +128,14 @@ public:
         }
         double took = Now() - start;
         double senderCpu = ThreadCpu(GetCurrentThread()) - senderCpu0;
+        double cpu = ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
+        double woke = static_cast<double>(wakeups() - wakeups0) / took;
         std::uint64_t goal = received0 + (sent_ - sent0);
         for (double waitUntil = Now() + 2.0; stream.received < goal && Now() < waitUntil;)
             Sleep(5);
         Sleep(4 * kInterval);
-        double wall = Now() - start;
-        double cpu = ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
-        return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu, wall,
-                senderCpu};
+        return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu,
+                senderCpu, woke};
     }
 
     // The process's CPU without the sender over seconds of silence.
@@ -164,7 +153,7 @@ public:
         std::vector<double> taken, closed, delivered;
         std::vector<double> silence;  // from the bytes taken to the package closed
     };
-    Latency Latencies(int bursts, std::uint64_t size, Stream& stream, const Probe& taken, const Probe& closed)
+    Latency Latencies(int bursts, std::uint64_t size, Stream& stream, const NotifyProbe& taken, const NotifyProbe& closed)
     {
         stream.expected = sent_;
         Latency result;
@@ -217,14 +206,19 @@ std::vector<double> PlainWaitLateness(const std::atomic<bool>& stop)
     return lateness;
 }
 
+double CpuPercent(const PhaseResult& r)
+{
+    return 100.0 * r.cpu / r.seconds;
+}
+
 void PrintPhase(const PhaseResult& r)
 {
     double rate = r.sent / r.seconds;
-    std::printf("%-26s %6.2fx  %5.1f s  sent %9llu  received %9llu  lost %7lld  in order %-3s  cpu %.2f s in %.1f s (%.1f%%)"
+    std::printf("%-26s %6.2fx  %5.1f s  sent %9llu  received %9llu  lost %7lld  in order %-3s  cpu %.2f s (%.1f%%)"
                 "  sender %.0f%%\n",
                 r.name.c_str(), rate / kLineRate, r.seconds, static_cast<unsigned long long>(r.sent),
                 static_cast<unsigned long long>(r.received), static_cast<long long>(r.sent) - static_cast<long long>(r.received),
-                r.mismatches == 0 ? "yes" : "no", r.cpu, r.wall, 100.0 * r.cpu / r.wall, 100.0 * r.senderCpu / r.seconds);
+                r.mismatches == 0 ? "yes" : "no", r.cpu, CpuPercent(r), 100.0 * r.senderCpu / r.seconds);
     std::fflush(stdout);
 }
 
@@ -232,22 +226,15 @@ void PrintPhase(const PhaseResult& r)
 
 int main(int argc, char** argv)
 {
-    // The line-rate phases last 30 s unless the first argument says otherwise.
-    double lineRateSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+    // Pairs of line-rate rounds of 10 s unless the arguments say otherwise.
+    const double lineRateSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     SerialPair pair;
     Stream stream;
     Sender sender(pair.NameB());
 
-    // The floor first, while the device has not opened the port.
-    PhaseResult floor;
-    {
-        FloorReader reader(pair.NameA(), [&stream](const unsigned char* bytes, unsigned long n) { stream.Take(bytes, n); });
-        std::thread([&] { floor = sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream); }).join();
-    }
-    PrintPhase(floor);
-
     // Made before the device, so that they outlive its notifications.
-    Probe taken, closed;
+    NotifyProbe taken, closed;
     TKvCommDevice device(nullptr);
     Receiver receiver;
     receiver.stream = &stream;
@@ -258,8 +245,37 @@ int main(int argc, char** argv)
     device.OnPackage = TCommNotifyEvent(&receiver, &Receiver::OnPackage);
     taken.Insert(device.fGetPort()->OnCommNotify, EV_RXCHAR);
     closed.Insert(device.fGetPackage()->OnPackage, 1);
-    device.fSetActive(true);
 
+    // The floor reader and the device take the port in turns.
+    std::vector<PhaseResult> floors, devices;
+    std::vector<double> ratios;
+    for (int p = 0; p < pairs; ++p) {
+        {
+            std::atomic<std::uint64_t> reads{0};
+            FloorReader reader(pair.NameA(), [&stream, &reads](const unsigned char* bytes, unsigned long n) {
+                if (n > 0)
+                    ++reads;
+                stream.Take(bytes, n);
+            });
+            PumpWhile([&] {
+                floors.push_back(sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream, [&reads] { return reads.load(); }));
+            });
+        }
+        PrintPhase(floors.back());
+        device.fSetActive(true);
+        PumpWhile([&] {
+            devices.push_back(sender.Run("device, line rate", 1.0, lineRateSeconds, stream, [&taken] { return taken.count.load(); }));
+        });
+        device.fSetActive(false);
+        PrintPhase(devices.back());
+        ratios.push_back(CpuPercent(devices.back()) / std::max(0.01, CpuPercent(floors.back())));
+        std::printf("pair %d: device %.1f%% / floor reader %.1f%% = %.2fx; wake-ups with bytes %.0f/s and %.0f/s\n", p + 1,
+                    CpuPercent(devices.back()), CpuPercent(floors.back()), ratios.back(), devices.back().wakeups,
+                    floors.back().wakeups);
+        std::fflush(stdout);
+    }
+
+    device.fSetActive(true);
     std::vector<PhaseResult> results;
     const double idleSeconds = 10.0;
     double idleCpu = 0;
@@ -269,8 +285,6 @@ int main(int argc, char** argv)
         idleCpu = sender.IdleCpu(idleSeconds);
         std::printf("device open and idle: cpu %.3f s in %.0f s (%.2f%%)\n", idleCpu, idleSeconds, 100.0 * idleCpu / idleSeconds);
         std::fflush(stdout);
-        results.push_back(sender.Run("device, line rate", 1.0, lineRateSeconds, stream));
-        PrintPhase(results.back());
         static const double kSteps[] = {1.25, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0};
         for (double ratio : kSteps) {
             results.push_back(sender.Run("device, paced, 5 s", ratio, 5.0, stream));
@@ -288,12 +302,23 @@ int main(int argc, char** argv)
     device.fSetActive(false);
 
     double best = 0;
-    for (const PhaseResult& r : results)
-        if (r.ratio > 0 && r.sent == r.received && r.mismatches == 0)
-            best = std::max(best, r.sent / r.seconds / kLineRate);
-    const PhaseResult& line = results.front();
-    std::printf("cpu at line rate: device %.1f%%, floor reader %.1f%%; open and idle: device %.2f%%\n",
-                100.0 * line.cpu / line.wall, 100.0 * floor.cpu / floor.wall, 100.0 * idleCpu / idleSeconds);
+    for (const std::vector<PhaseResult>* phases : {&devices, &results})
+        for (const PhaseResult& r : *phases)
+            if (r.ratio > 0 && r.sent == r.received && r.mismatches == 0)
+                best = std::max(best, r.sent / r.seconds / kLineRate);
+    auto medianOf = [](const std::vector<PhaseResult>& phases, double (*figure)(const PhaseResult&)) {
+        std::vector<double> values;
+        for (const PhaseResult& r : phases)
+            values.push_back(figure(r));
+        return Median(values);
+    };
+    auto wakeupsOf = [](const PhaseResult& r) { return r.wakeups; };
+    std::printf("at line rate, medians of %d pairs of %.0f s: cpu device %.1f%%, floor reader %.1f%%, device/floor %.2fx "
+                "(pair by pair, %.2f-%.2fx); wake-ups with bytes %.0f/s and %.0f/s\n",
+                pairs, lineRateSeconds, medianOf(devices, CpuPercent), medianOf(floors, CpuPercent), Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                medianOf(devices, wakeupsOf), medianOf(floors, wakeupsOf));
+    std::printf("open and idle: device %.2f%%\n", 100.0 * idleCpu / idleSeconds);
     std::printf("highest paced rate without loss: %.2f x line rate\n", best);
     const std::vector<double>& delivered = latency.delivered;
     if (!delivered.empty() && !lateness.empty()) {
