@@ -8,9 +8,10 @@
 // - the process's CPU (the sender's and the probe's threads left out) over
 //   the streaming window, beside the serial library's floor reader, a plain
 //   loop of overlapped reads on the same port at the same rate;
-// - the receiver's wake-ups a second that took bytes over that window: the
-//   floor reader's completed reads, the port's notifications with
-//   EV_RXCHAR;
+// - the receiver's wake-ups a second over that window: those that took
+//   bytes (the floor reader's completed reads, the port's notifications
+//   with EV_RXCHAR) and all of its reading thread's (the floor reader's
+//   completed reads again, the port's own count);
 // - the user-interface thread's worst answer time over the whole phase: a
 //   probe thread sends it a message every 10 ms and times the answer;
 // - bytes counted (RX, which the window logs as it counts them) against
@@ -65,7 +66,8 @@ private:
 
 struct Phase {
     double cpuPercent = 0;
-    double wakeups = 0;  // a second
+    double wakeups = 0;        // that took bytes, a second
+    double threadWakeups = 0;  // all of the reading thread's, a second
     double worstAnswerMs = 0;
     unsigned long long sent = 0, counted = 0;
 };
@@ -151,7 +153,8 @@ using Counter = std::function<unsigned long long()>;
 // wake-ups are taken over the streaming window alone (the sender's and the
 // probe's threads left out): the wait for the last bytes afterwards would
 // thin them out. The worst answer covers the whole phase.
-Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const Counter& counted, const Counter& wakeups)
+Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const Counter& counted, const Counter& wakeups,
+             const Counter& threadWakeups)
 {
     Phase phase;
     unsigned long long counted0 = counted();
@@ -159,13 +162,14 @@ Phase Stream(Sender& sender, HWND window, double ratio, double seconds, const Co
         AnswerProbe probe(window);
         const double senderCpu0 = ThreadCpu(GetCurrentThread());
         const double cpu0 = ProcessCpu() - probe.Cpu() - senderCpu0;
-        const unsigned long long wakeups0 = wakeups();
+        const unsigned long long wakeups0 = wakeups(), threadWakeups0 = threadWakeups();
         const double start = Now();
         phase.sent = sender.Run(ratio, seconds);
         const double streamed = Now() - start;
         const double cpu = ProcessCpu() - probe.Cpu() - ThreadCpu(GetCurrentThread()) - cpu0;
         phase.cpuPercent = 100.0 * cpu / streamed;
         phase.wakeups = static_cast<double>(wakeups() - wakeups0) / streamed;
+        phase.threadWakeups = static_cast<double>(threadWakeups() - threadWakeups0) / streamed;
         for (double until = Now() + 3.0; counted() - counted0 < phase.sent && Now() < until;)
             Sleep(5);
         Sleep(200);
@@ -215,8 +219,8 @@ int main(int argc, char** argv)
                     got += n;
                     reads += n > 0;
                 });
-                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); },
-                               [&reads] { return reads.load(); });
+                auto count = [&reads] { return reads.load(); };
+                phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); }, count, count);
             } else {
                 form->ButtonClearClick(nullptr);
                 form->CheckBoxRxHex->SetChecked(kind.receiver == 2);
@@ -224,23 +228,27 @@ int main(int argc, char** argv)
                 form->ButtonOpenClick(nullptr);
                 phase = Stream(
                     sender, form->Handle(), kind.ratio, seconds, [] { return static_cast<unsigned long long>(RxCount); },
-                    [&readSide] { return static_cast<unsigned long long>(readSide.count.load()); });
+                    [&readSide] { return static_cast<unsigned long long>(readSide.count.load()); },
+                    [&form] { return static_cast<unsigned long long>(form->KvCommDevice1->fGetPort()->fGetReadWakeups()); });
                 form->ButtonOpenClick(nullptr);
             }
             results[k].push_back(phase);
-            std::printf("round %d  %-18s cpu %5.1f%%  wake-ups %5.0f/s  worst answer %6.1f ms  sent %9llu  counted %9llu\n",
-                        round + 1, kind.name, phase.cpuPercent, phase.wakeups, phase.worstAnswerMs, phase.sent, phase.counted);
+            std::printf("round %d  %-18s cpu %5.1f%%  wake-ups %4.0f/s with bytes, %4.0f/s in all  worst answer %6.1f ms  sent "
+                        "%9llu  counted %9llu\n",
+                        round + 1, kind.name, phase.cpuPercent, phase.wakeups, phase.threadWakeups, phase.worstAnswerMs,
+                        phase.sent, phase.counted);
             std::fflush(stdout);
         }
     }
     std::printf("medians of %d rounds of %.0f s:\n", rounds, seconds);
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
-        std::vector<double> cpu, answer, wakeups;
+        std::vector<double> cpu, answer, wakeups, threadWakeups;
         unsigned long long sent = 0, counted = 0;
         for (const Phase& p : results[k]) {
             cpu.push_back(p.cpuPercent);
             answer.push_back(p.worstAnswerMs);
             wakeups.push_back(p.wakeups);
+            threadWakeups.push_back(p.threadWakeups);
             sent += p.sent;
             counted += p.counted;
         }
@@ -248,10 +256,10 @@ int main(int argc, char** argv)
         std::vector<double> ratios;
         for (std::size_t r = 0; r < results[k].size(); ++r)
             ratios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor][r].cpuPercent));
-        std::printf("  %-18s cpu %5.1f%%  (%.2fx the floor reader, round by round: %.2f-%.2fx)  wake-ups %5.0f/s  worst answer "
-                    "%6.1f ms (at most %.1f)  counted %llu of %llu sent\n",
+        std::printf("  %-18s cpu %5.1f%%  (%.2fx the floor reader, round by round: %.2f-%.2fx)  wake-ups %4.0f/s with bytes, "
+                    "%4.0f/s in all  worst answer %6.1f ms (at most %.1f)  counted %llu of %llu sent\n",
                     kinds[k].name, Median(cpu), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), Median(wakeups), Median(answer),
+                    *std::max_element(ratios.begin(), ratios.end()), Median(wakeups), Median(threadWakeups), Median(answer),
                     *std::max_element(answer.begin(), answer.end()), counted, sent);
     }
     form.reset();

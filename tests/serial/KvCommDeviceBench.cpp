@@ -7,8 +7,10 @@
 //   window, in pairs of rounds taken in turn: a floor reader (a plain Win32
 //   loop that blocks in an overlapped ReadFile on the same port), then the
 //   device, then the floor reader again, ...; each pair gives a ratio, and
-//   each round the receiver's wake-ups a second that took bytes (the floor
-//   reader's completed reads, the port's notifications with EV_RXCHAR);
+//   each round the receiver's wake-ups a second: those that took bytes (the
+//   floor reader's completed reads, the port's notifications with
+//   EV_RXCHAR) and all of its reading thread's (the floor reader's
+//   completed reads again, the port's own count);
 // - CPU with the device open and idle;
 // - loss at 1.25x to 16x the line rate, then unpaced;
 // - the time from the last byte written to OnPackage for single bursts,
@@ -92,8 +94,11 @@ struct PhaseResult {
     std::uint64_t sent, received, mismatches;
     double cpu;  // of the process without the sender, over the streaming window
     double senderCpu;  // near the window: the sender, not the cable, set the pace
-    double wakeups;    // the receiver's a second over the window
+    double wakeups;        // the receiver's that took bytes, a second over the window
+    double threadWakeups;  // all of the receiving thread's, a second
 };
+
+using Counter = std::function<std::uint64_t()>;
 
 // The far end of the cable. Each phase runs on a thread other than the
 // user-interface thread; the CPU of the thread that runs it is left out.
@@ -103,14 +108,15 @@ public:
 
     // Writes for seconds at ratio times the line rate (0: as fast as the
     // cable takes it), then waits up to 2 s for the stream's last bytes.
-    // CPU and wake-ups (read from the counter) are taken over the writing
+    // CPU and wake-ups (read from the counters) are taken over the writing
     // alone: a wait for the last bytes would thin them out.
     PhaseResult Run(const std::string& name, double ratio, double seconds, Stream& stream,
-                    const std::function<std::uint64_t()>& wakeups = [] { return std::uint64_t{0}; })
+                    const Counter& wakeups = [] { return std::uint64_t{0}; },
+                    const Counter& threadWakeups = [] { return std::uint64_t{0}; })
     {
         stream.expected = sent_;
         std::uint64_t received0 = stream.received, mismatches0 = stream.mismatches, sent0 = sent_;
-        std::uint64_t wakeups0 = wakeups();
+        std::uint64_t wakeups0 = wakeups(), threadWakeups0 = threadWakeups();
         double senderCpu0 = ThreadCpu(GetCurrentThread());
         double cpu0 = ProcessCpu() - senderCpu0;
         double start = Now();
@@ -130,12 +136,13 @@ public:
         double senderCpu = ThreadCpu(GetCurrentThread()) - senderCpu0;
         double cpu = ProcessCpu() - ThreadCpu(GetCurrentThread()) - cpu0;
         double woke = static_cast<double>(wakeups() - wakeups0) / took;
+        double threadWoke = static_cast<double>(threadWakeups() - threadWakeups0) / took;
         std::uint64_t goal = received0 + (sent_ - sent0);
         for (double waitUntil = Now() + 2.0; stream.received < goal && Now() < waitUntil;)
             Sleep(5);
         Sleep(4 * kInterval);
         return {name, ratio, took, sent_ - sent0, stream.received - received0, stream.mismatches - mismatches0, cpu,
-                senderCpu, woke};
+                senderCpu, woke, threadWoke};
     }
 
     // The process's CPU without the sender over seconds of silence.
@@ -258,20 +265,24 @@ int main(int argc, char** argv)
                 stream.Take(bytes, n);
             });
             PumpWhile([&] {
-                floors.push_back(sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream, [&reads] { return reads.load(); }));
+                auto count = [&reads] { return reads.load(); };
+                floors.push_back(sender.Run("floor reader, line rate", 1.0, lineRateSeconds, stream, count, count));
             });
         }
         PrintPhase(floors.back());
         device.fSetActive(true);
         PumpWhile([&] {
-            devices.push_back(sender.Run("device, line rate", 1.0, lineRateSeconds, stream, [&taken] { return taken.count.load(); }));
+            devices.push_back(sender.Run(
+                "device, line rate", 1.0, lineRateSeconds, stream, [&taken] { return taken.count.load(); },
+                [&device] { return static_cast<std::uint64_t>(device.fGetPort()->fGetReadWakeups()); }));
         });
         device.fSetActive(false);
         PrintPhase(devices.back());
         ratios.push_back(CpuPercent(devices.back()) / std::max(0.01, CpuPercent(floors.back())));
-        std::printf("pair %d: device %.1f%% / floor reader %.1f%% = %.2fx; wake-ups with bytes %.0f/s and %.0f/s\n", p + 1,
-                    CpuPercent(devices.back()), CpuPercent(floors.back()), ratios.back(), devices.back().wakeups,
-                    floors.back().wakeups);
+        std::printf("pair %d: device %.1f%% / floor reader %.1f%% = %.2fx; wake-ups with bytes %.0f/s and %.0f/s, "
+                    "of the reading thread %.0f/s and %.0f/s\n",
+                    p + 1, CpuPercent(devices.back()), CpuPercent(floors.back()), ratios.back(), devices.back().wakeups,
+                    floors.back().wakeups, devices.back().threadWakeups, floors.back().threadWakeups);
         std::fflush(stdout);
     }
 
@@ -313,11 +324,13 @@ int main(int argc, char** argv)
         return Median(values);
     };
     auto wakeupsOf = [](const PhaseResult& r) { return r.wakeups; };
+    auto threadWakeupsOf = [](const PhaseResult& r) { return r.threadWakeups; };
     std::printf("at line rate, medians of %d pairs of %.0f s: cpu device %.1f%%, floor reader %.1f%%, device/floor %.2fx "
-                "(pair by pair, %.2f-%.2fx); wake-ups with bytes %.0f/s and %.0f/s\n",
+                "(pair by pair, %.2f-%.2fx); wake-ups with bytes %.0f/s and %.0f/s, of the reading thread %.0f/s and %.0f/s\n",
                 pairs, lineRateSeconds, medianOf(devices, CpuPercent), medianOf(floors, CpuPercent), Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                medianOf(devices, wakeupsOf), medianOf(floors, wakeupsOf));
+                medianOf(devices, wakeupsOf), medianOf(floors, wakeupsOf), medianOf(devices, threadWakeupsOf),
+                medianOf(floors, threadWakeupsOf));
     std::printf("open and idle: device %.2f%%\n", 100.0 * idleCpu / idleSeconds);
     std::printf("highest paced rate without loss: %.2f x line rate\n", best);
     const std::vector<double>& delivered = latency.delivered;
