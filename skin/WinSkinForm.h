@@ -529,9 +529,17 @@ private:
     // How much the system's menu bar took from the client area.
     int systemMenuBarHeight_ = 0;
     std::unique_ptr<TSkinMenuItems> menuItems_;
-    // The items made owner-drawn (menu, position), made plain again when
-    // the menu goes back.
-    std::vector<std::pair<HMENU, int>> ownerDrawn_;
+    // The items made owner-drawn, made plain again when the menu goes back.
+    // An item is known by its command and drop-down (and, among items alike
+    // such as separators, by its order), not by its position: the
+    // application may insert or remove items meanwhile.
+    struct TOwnerDrawnItem {
+        HMENU Menu;
+        UINT Id;
+        HMENU Submenu;
+        int Order;
+    };
+    std::vector<TOwnerDrawnItem> ownerDrawn_;
 };
 
 // The window's caption: as wide text, and as the ANSI text of the window

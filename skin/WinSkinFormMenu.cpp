@@ -690,36 +690,68 @@ void TWinSkinForm::WMMenuSelect(TMessage& message)
 
 // ---- owner-drawn items of the bar's drop-downs --------------------------------------------------
 
-void TWinSkinForm::WMInitMenu(HMENU menu)
+namespace {
+
+// The command and drop-down of each item of a menu, by position.
+std::vector<std::pair<UINT, HMENU>> ItemKeys(HMENU menu)
 {
+    std::vector<std::pair<UINT, HMENU>> keys;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_SUBMENU;
+        info.fMask = MIIM_ID | MIIM_SUBMENU;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        keys.emplace_back(info.wID, info.hSubMenu);
+    }
+    return keys;
+}
+
+// How many items before the position have the same command and drop-down.
+int OrderOf(const std::vector<std::pair<UINT, HMENU>>& keys, std::size_t position)
+{
+    return static_cast<int>(std::count(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(position), keys[position]));
+}
+
+}  // namespace
+
+void TWinSkinForm::WMInitMenu(HMENU menu)
+{
+    const std::vector<std::pair<UINT, HMENU>> keys = ItemKeys(menu);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
         if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
             continue;
         if (!(info.fType & MFT_OWNERDRAW)) {
-            info.fMask = MIIM_FTYPE;
             info.fType |= MFT_OWNERDRAW;
             if (SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
-                ownerDrawn_.push_back({menu, i});
+                ownerDrawn_.push_back({menu, keys[i].first, keys[i].second, OrderOf(keys, i)});
         }
-        if (info.hSubMenu)
-            WMInitMenu(info.hSubMenu);
+        if (keys[i].second)
+            WMInitMenu(keys[i].second);
     }
 }
 
 void TWinSkinForm::UndoOwnerDraw()
 {
-    for (const auto& [menu, position] : ownerDrawn_) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE;
-        if (!IsMenu(menu) || !GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info))
+    for (const TOwnerDrawnItem& drawn : ownerDrawn_) {
+        if (!IsMenu(drawn.Menu))
             continue;
-        info.fType &= ~MFT_OWNERDRAW;
-        SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+        const std::vector<std::pair<UINT, HMENU>> keys = ItemKeys(drawn.Menu);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] != std::make_pair(drawn.Id, drawn.Submenu) || OrderOf(keys, i) != drawn.Order)
+                continue;
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE;
+            if (GetMenuItemInfoW(drawn.Menu, static_cast<UINT>(i), TRUE, &info)) {
+                info.fType &= ~MFT_OWNERDRAW;
+                SetMenuItemInfoW(drawn.Menu, static_cast<UINT>(i), TRUE, &info);
+            }
+            break;
+        }
     }
     ownerDrawn_.clear();
 }

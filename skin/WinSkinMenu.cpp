@@ -598,6 +598,10 @@ void TSkinMenuItems::InitToolbarMenu(TMenuItem* item, bool on)
 
 void TSkinMenuItems::InitPopMenu(TWinControl* container, bool on)
 {
+    if (!on) {
+        popupItems_.Restore();
+        return;
+    }
     if (!container || !skinData_ || container->ClassNameIs("TwwRichEditForm"))
         return;
     for (int i = 0; i < container->ComponentCount(); ++i) {
@@ -609,39 +613,98 @@ void TSkinMenuItems::InitPopMenu(TWinControl* container, bool on)
         auto* menu = dynamic_cast<TPopupMenu*>(component);
         if (!menu || menu->Tag() == skinData_->DisableTag() || !skinData_->SkinControls().Contains(xcPopupMenu))
             continue;
-        menu->SetOwnerDraw(on);
+        popupItems_.SwitchOwnerDraw(menu);
         ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int) {
-            if (on) {
-                item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
-                if (!item->OnMeasureItem)
-                    item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItemPop);
-            } else {
-                item->OnDrawItem = {};
-                item->OnMeasureItem = {};
-            }
+            // An item that measures itself goes on doing so.
+            const TMenuMeasureItemEvent measure =
+                item->OnMeasureItem ? TMenuMeasureItemEvent() : TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItemPop);
+            popupItems_.Switch(item, TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem), measure);
         });
     }
 }
 
 void TSkinMenuItems::InitMainMenu(TWinControl* container, bool on)
 {
+    if (!on) {
+        mainItems_.Restore();
+        return;
+    }
     if (!container)
         return;
     for (int i = 0; i < container->ComponentCount(); ++i) {
         auto* menu = dynamic_cast<TMainMenu*>(container->Components(i));
         if (!menu)
             continue;
-        menu->SetOwnerDraw(on);
+        mainItems_.SwitchOwnerDraw(menu);
         ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int depth) {
-            if (depth < 2)
+            // The bar's own items, and items that draw themselves, are left alone.
+            if (depth < 2 || item->OnDrawItem)
                 return;
-            if (!on) {
-                item->OnDrawItem = {};
-                item->OnMeasureItem = {};
-            } else if (!item->OnDrawItem) {
-                item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
-                item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem);
-            }
+            mainItems_.Switch(item, TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem),
+                              TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem));
         });
     }
+}
+
+// ---- TSkinnedMenuItems ---------------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSkinnedMenuItems, TComponent)
+
+namespace {
+
+bool Alive(const TComponent* component) { return !component->ComponentState().Contains(csDestroying); }
+
+}  // namespace
+
+TSkinnedMenuItems::TSkinnedMenuItems() : TComponent(nullptr) {}
+
+TSkinnedMenuItems::~TSkinnedMenuItems() { Restore(); }
+
+void TSkinnedMenuItems::Switch(TMenuItem* item, const TMenuDrawItemEvent& draw, const TMenuMeasureItemEvent& measure)
+{
+    if (!item || item->OnDrawItem == draw)
+        return;
+    items_.push_back({item, item->OnDrawItem, item->OnMeasureItem, draw});
+    FreeNotification(item);
+    item->OnDrawItem = draw;
+    if (measure)
+        item->OnMeasureItem = measure;
+}
+
+void TSkinnedMenuItems::SwitchOwnerDraw(TMenu* menu)
+{
+    if (std::none_of(menus_.begin(), menus_.end(), [menu](const SavedMenu& saved) { return saved.Menu == menu; })) {
+        menus_.push_back({menu, menu->OwnerDraw()});
+        FreeNotification(menu);
+    }
+    menu->SetOwnerDraw(true);
+}
+
+void TSkinnedMenuItems::Restore()
+{
+    for (const SavedItem& saved : items_) {
+        RemoveFreeNotification(saved.Item);
+        // An item the application has given a handler of its own since
+        // keeps that one.
+        if (!Alive(saved.Item) || !(saved.Item->OnDrawItem == saved.Given))
+            continue;
+        saved.Item->OnDrawItem = saved.Draw;
+        saved.Item->OnMeasureItem = saved.Measure;
+    }
+    items_.clear();
+    for (const SavedMenu& saved : menus_) {
+        RemoveFreeNotification(saved.Menu);
+        if (Alive(saved.Menu))
+            saved.Menu->SetOwnerDraw(saved.OwnerDraw);
+    }
+    menus_.clear();
+}
+
+void TSkinnedMenuItems::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    std::erase_if(items_, [component](const SavedItem& saved) { return saved.Item == component; });
+    std::erase_if(menus_, [component](const SavedMenu& saved) { return saved.Menu == component; });
 }

@@ -133,6 +133,43 @@ private:
 
 // ---- menu items ----------------------------------------------------------------------------
 
+// Menu items switched to a skin's item drawing, and menus switched to
+// owner drawing, with what each had before: given back when they are
+// switched off, and when this goes. Each item and menu tells it when it is
+// freed.
+class TSkinnedMenuItems : public TComponent {
+    PLATFORM_CLASS(TSkinnedMenuItems, TComponent)
+public:
+    TSkinnedMenuItems();
+    ~TSkinnedMenuItems() override;
+
+    // The item draws with draw and, unless measure is empty, measures with
+    // measure. An item that draws with draw already is left as it is.
+    void Switch(TMenuItem* item, const TMenuDrawItemEvent& draw, const TMenuMeasureItemEvent& measure);
+    // The menu is owner-drawn.
+    void SwitchOwnerDraw(TMenu* menu);
+    // Every item that still draws with the handler it was given gets its
+    // own handlers back, every menu its own owner drawing.
+    void Restore();
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    struct SavedItem {
+        TMenuItem* Item;
+        TMenuDrawItemEvent Draw;
+        TMenuMeasureItemEvent Measure;
+        TMenuDrawItemEvent Given;
+    };
+    struct SavedMenu {
+        TMenu* Menu;
+        bool OwnerDraw;
+    };
+    std::vector<SavedItem> items_;
+    std::vector<SavedMenu> menus_;
+};
+
 // How the menu items of one skinned window are measured and drawn. The
 // form skin of the window owns it and hands its handlers to the window's
 // menu items. Every item is drawn into a picture of its own size first and
@@ -183,7 +220,8 @@ public:
     static int ToolBarButtonFrame(TCustomDrawState state);
 
     // Switch the items of the window's menus to these handlers (on) or
-    // back to their own drawing (off).
+    // back to their own drawing (off). On keeps what the items and menus
+    // had; off gives it back to every one switched on, wherever it is.
     void InitToolbarMenu(TMenuItem* item, bool on);
     void InitPopMenu(TWinControl* container, bool on);
     void InitMainMenu(TWinControl* container, bool on);
@@ -199,4 +237,6 @@ private:
 
     TSkinData* skinData_;
     TSkinMenuList* menus_;
+    TSkinnedMenuItems popupItems_;
+    TSkinnedMenuItems mainItems_;
 };

@@ -18,42 +18,19 @@ TSkinMenuItems* MenuPainterOf(TWinSkinFormBase* skinForm)
 
 bool Alive(const TComponent* component) { return component && !component->ComponentState().Contains(csDestroying); }
 
-}  // namespace
-
-// ---- TSkinnedMenuItems -------------------------------------------------------------------
-
-void TSkinnedMenuItems::Switch(TMenuItem* item, TSkinMenuItems& painter, TComponent& watcher)
+// The item and its sub-items at every depth draw and measure with the
+// painter's handlers.
+void SwitchTree(TSkinnedMenuItems& switched, TMenuItem* item, TSkinMenuItems& painter)
 {
     if (!item)
         return;
-    painter_ = &painter;
-    const TMenuDrawItemEvent skinDraw(&painter, &TSkinMenuItems::DrawMenuItem);
-    if (!(item->OnDrawItem == skinDraw)) {
-        saved_.push_back({item, item->OnDrawItem, item->OnMeasureItem});
-        watcher.FreeNotification(item);
-        item->OnDrawItem = skinDraw;
-        item->OnMeasureItem = TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItem);
-    }
+    switched.Switch(item, TMenuDrawItemEvent(&painter, &TSkinMenuItems::DrawMenuItem),
+                    TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItem));
     for (int i = 0; i < item->Count(); ++i)
-        Switch(item->Items(i), painter, watcher);
+        SwitchTree(switched, item->Items(i), painter);
 }
 
-void TSkinnedMenuItems::Restore(TComponent& watcher)
-{
-    for (const Saved& saved : saved_) {
-        watcher.RemoveFreeNotification(saved.Item);
-        if (!Alive(saved.Item) || !(saved.Item->OnDrawItem == TMenuDrawItemEvent(painter_, &TSkinMenuItems::DrawMenuItem)))
-            continue;
-        saved.Item->OnDrawItem = saved.Draw;
-        saved.Item->OnMeasureItem = saved.Measure;
-    }
-    saved_.clear();
-}
-
-void TSkinnedMenuItems::Forget(TComponent* item)
-{
-    std::erase_if(saved_, [item](const Saved& saved) { return saved.Item == item; });
-}
+}  // namespace
 
 // ---- TSkinToolBar ------------------------------------------------------------------------
 
@@ -82,7 +59,7 @@ void TSkinToolBar::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* ca
     if (TSkinMenuItems* painter = MenuPainterOf(skinForm); painter && toolBar->Menu()) {
         TMenuItem* items = toolBar->Menu()->Items();
         for (int i = 0; i < items->Count(); ++i)
-            menuItems_.Switch(items->Items(i), *painter, *this);
+            SwitchTree(menuItems_, items->Items(i), *painter);
     }
     toolBar->Invalidate();
 }
@@ -92,20 +69,13 @@ TSkinToolBar::~TSkinToolBar()
     TToolBar* toolBar = ToolBar();
     if (!Alive(toolBar))
         return;
-    menuItems_.Restore(*this);
+    menuItems_.Restore();
     if (drawsButtons_ && toolBar->OnCustomDrawButton == TTBCustomDrawBtnEvent(this, &TSkinToolBar::ToolBarDrawButton))
         toolBar->OnCustomDrawButton = {};
     if (drawsBackground_ && toolBar->OnCustomDraw == TTBCustomDrawEvent(this, &TSkinToolBar::ToolBarDrawBackground))
         toolBar->OnCustomDraw = {};
     SetProperty(toolBar, "Flat", savedFlat_ ? "True" : "False");
     toolBar->Invalidate();
-}
-
-void TSkinToolBar::Notification(TComponent* component, TOperation operation)
-{
-    TSkinBox::Notification(component, operation);
-    if (operation == opRemove)
-        menuItems_.Forget(component);
 }
 
 void TSkinToolBar::ToolBarDrawBackground(TToolBar* Sender, const TRect& ARect, bool&)
@@ -149,20 +119,13 @@ void TSkinToolButton::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas*
         return;
     graphic_ = true;
     if (TSkinMenuItems* painter = MenuPainterOf(skinForm))
-        menuItems_.Switch(button->MenuItem(), *painter, *this);
+        SwitchTree(menuItems_, button->MenuItem(), *painter);
 }
 
 TSkinToolButton::~TSkinToolButton()
 {
     if (Alive(control_))
-        menuItems_.Restore(*this);
-}
-
-void TSkinToolButton::Notification(TComponent* component, TOperation operation)
-{
-    TSkinToolControl::Notification(component, operation);
-    if (operation == opRemove)
-        menuItems_.Forget(component);
+        menuItems_.Restore();
 }
 
 // ---- TSkinCoolBar ------------------------------------------------------------------------

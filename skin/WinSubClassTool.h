@@ -13,6 +13,7 @@
 
 #include "ComCtrls.h"
 #include "Menus.h"
+#include "WinSkinMenu.h"
 #include "WinSubClassBox.h"
 
 #include <vector>
@@ -21,29 +22,6 @@ class TCoolBar;
 class TSkinMenuItems;
 class TToolBar;
 class TToolButton;
-
-// Menu items switched to a form skin's item drawing, and the handlers
-// they had before.
-class TSkinnedMenuItems {
-public:
-    // The item and its sub-items at every depth draw and measure with the
-    // painter's handlers; watcher is told (Notification) when one of them
-    // is freed and passes it to Forget. An item the painter draws already
-    // is left as it is.
-    void Switch(TMenuItem* item, TSkinMenuItems& painter, TComponent& watcher);
-    // Every item still drawn by the painter gets its own handlers back.
-    void Restore(TComponent& watcher);
-    void Forget(TComponent* item);
-
-private:
-    struct Saved {
-        TMenuItem* Item;
-        TMenuDrawItemEvent Draw;
-        TMenuMeasureItemEvent Measure;
-    };
-    std::vector<Saved> saved_;
-    TSkinMenuItems* painter_ = nullptr;
-};
 
 // A toolbar: flat, its background and buttons drawn by the skin through
 // OnCustomDraw and OnCustomDrawButton (each only when the toolbar had no
@@ -59,9 +37,6 @@ public:
     // The toolbar's custom-draw events while skinned.
     void ToolBarDrawBackground(TToolBar* Sender, const TRect& ARect, bool& DefaultDraw);
     void ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw);
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TToolBar* ToolBar() const;
@@ -95,9 +70,6 @@ public:
 
     // Attaches to the window-less button (its owner).
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TSkinnedMenuItems menuItems_;

@@ -329,21 +329,26 @@ TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeep
 
     // Opened once, the drop-down's items were made owner-drawn for the skin.
     HMENU file = Button(skin, btFile).Submenu;
-    auto ownerDrawn = [&] {
+    auto ownerDrawn = [&](UINT position) {
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE;
-        GetMenuItemInfoA(file, 0, TRUE, &info);
+        GetMenuItemInfoA(file, position, TRUE, &info);
         return (info.fType & MFT_OWNERDRAW) != 0;
     };
     MenuScript script({[] {}});
     RunScript(skin, script, [&] { ClickBar(skin, btFile); });
-    EXPECT_TRUE(ownerDrawn());
+    EXPECT_TRUE(ownerDrawn(0));
+    EXPECT_TRUE(ownerDrawn(1));
 
+    // Meanwhile the application puts an owner-drawn item of its own first.
+    InsertMenuA(file, 0, MF_BYPOSITION | MF_OWNERDRAW, 150, nullptr);
     skin->UnSubclass();
     PumpFor(30);
     EXPECT_NE(GetMenu(w), nullptr) << "the menu is given back";
-    EXPECT_FALSE(ownerDrawn()) << "with its items drawn by the system again";
+    EXPECT_TRUE(ownerDrawn(0)) << "the application's own item keeps its owner drawing";
+    EXPECT_FALSE(ownerDrawn(1) || ownerDrawn(2)) << "with the skin's items drawn by the system again";
+    DeleteMenu(file, 0, MF_BYPOSITION);
     EXPECT_EQ(ClientOf(w).Width(), client.Width());
     EXPECT_EQ(ClientOf(w).Height(), client.Height());
     GetWindowRect(w, &r);

@@ -486,8 +486,23 @@ TEST(MenuOwnerDraw, PopupAndMainMenusAreSwitchedToTheSkinsHandlersAndBack)
     items.InitMainMenu(form.get(), false);
     EXPECT_FALSE(popup->OwnerDraw());
     EXPECT_FALSE(main->OwnerDraw());
-    EXPECT_FALSE(copy->OnDrawItem || copy->OnMeasureItem || deep->OnDrawItem || deep->OnMeasureItem);
+    EXPECT_FALSE(copy->OnDrawItem || copy->OnMeasureItem || deep->OnDrawItem);
     EXPECT_FALSE(open->OnDrawItem || open->OnMeasureItem);
+    // What the application's items had is theirs again.
+    EXPECT_TRUE(deep->OnMeasureItem == TMenuMeasureItemEvent(&own, &Own::Measure));
+    EXPECT_TRUE(ownDrawn->OnDrawItem == TMenuDrawItemEvent(&own, &Own::Draw));
+
+    // An application's own drawing of a popup item and its menu's owner
+    // drawing come back after the skin drew them.
+    popup->SetOwnerDraw(true);
+    copy->OnDrawItem = TMenuDrawItemEvent(&own, &Own::Draw);
+    items.InitPopMenu(form.get(), true);
+    EXPECT_TRUE(copy->OnDrawItem == TMenuDrawItemEvent(&items, &TSkinMenuItems::DrawMenuItem));
+    items.InitPopMenu(form.get(), false);
+    EXPECT_TRUE(popup->OwnerDraw());
+    EXPECT_TRUE(copy->OnDrawItem == TMenuDrawItemEvent(&own, &Own::Draw));
+    popup->SetOwnerDraw(false);
+    copy->OnDrawItem = {};
 
     // Without xcPopupMenu popup menus are left alone.
     data.SetSkinControls(TSkinControlTypes{xcMainMenu});
