@@ -57,6 +57,25 @@ void ChooseIndex(TComboBox* combo, int index)
         combo->SetItemIndex(index);
 }
 
+// Opens the port with nothing of an earlier session in its queues: the
+// port keeps what it received and what was written while it was closed. The
+// package layer comes on only after the purge, or its timer could take a
+// byte of the earlier session into the first package first.
+void OpenWithEmptyQueues(TKvCommDevice& device)
+{
+    bool usePackage = device.fGetUsePackage();
+    device.fSetUsePackage(false);
+    try {
+        device.fSetActive(true);
+    } catch (...) {
+        device.fSetUsePackage(usePackage);
+        throw;
+    }
+    device.PurgeRead(true);
+    device.PurgeWrite(true);
+    device.fSetUsePackage(usePackage);
+}
+
 // The classes the form description names.
 void RegisterMainFormClasses()
 {
@@ -126,7 +145,7 @@ public:
     bool ReopenPort() override
     {
         try {
-            form_.KvCommDevice1->fSetActive(true);
+            OpenWithEmptyQueues(*form_.KvCommDevice1);
             return true;
         } catch (const Exception&) {
             return false;
@@ -289,7 +308,7 @@ void TMainForm::ButtonOpenClick(TObject*)
     }
     KvCommDevice1->fSetPortParams(PortParamsText(PortNames[static_cast<std::size_t>(port)], ComboBoxBaud->Text(),
                                                  ComboBoxCheck->ItemIndex(), ComboBoxData->Text(), ComboBoxStop->Text()));
-    KvCommDevice1->fSetActive(true);
+    OpenWithEmptyQueues(*KvCommDevice1);
     portWatch_->Opened(PortNames[static_cast<std::size_t>(port)]);
 }
 

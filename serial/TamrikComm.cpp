@@ -468,15 +468,13 @@ void TTamrikComm::Open()
         if (code == 0)
             code = c;
     };
+    // The rings keep what they hold: bytes received before a close are still
+    // read, bytes written while closed go out once a Write wakes the write
+    // thread. Whoever wants a fresh start purges after opening.
     if (!readQueue_.fIsValid())
         fail(ETamrikCommError::ecReadBuffer);
     else if (!writeQueue_.fIsValid())
         fail(ETamrikCommError::ecWriteBuffer);
-    else {
-        // Nothing of an earlier session (maybe of another port) is delivered.
-        readQueue_.Clear();
-        writeQueue_.Clear();
-    }
 
     if (code == 0 && !external_) {
         AnsiString device = portName_.SubString(1, 4) == "\\\\.\\" ? portName_ : "\\\\.\\" + portName_;

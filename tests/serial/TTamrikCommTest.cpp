@@ -521,7 +521,10 @@ TEST_F(PortOnPair, BytesArrivingWithNobodyReadingKeepTheFirst8191)
     EXPECT_EQ(got, burst.substr(0, 8191));
 }
 
-TEST_F(PortOnPair, NothingOfAnEarlierSessionSurvivesReopening)
+// The rings survive close and open: bytes received before the close are
+// read after it, bytes written while closed go out after the next open once
+// a later Write wakes the write thread; the purges empty both.
+TEST_F(PortOnPair, RingsSurviveCloseAndOpenUntilPurged)
 {
     SerialPeer peer(pair.NameB());
     port.Open();
@@ -532,11 +535,25 @@ TEST_F(PortOnPair, NothingOfAnEarlierSessionSurvivesReopening)
     port.Close();
     EXPECT_EQ(port.Write("queued while closed", 19), 19);
     port.Open();
+    EXPECT_EQ(ReadFromPort(port, 9, 5000), "old bytes");
+    EXPECT_EQ(port.Write(" and after", 10), 10);
+    EXPECT_EQ(peer.Read(29, 5000), "queued while closed and after");
+
+    ASSERT_TRUE(peer.Write("stale"));
+    start = GetTickCount();
+    while (port.fGetInQueue().fGetCount() < 5 && GetTickCount() - start < 5000)
+        Sleep(5);
+    port.Close();
+    EXPECT_EQ(port.Write("stale too", 9), 9);
+    port.Open();
+    port.PurgeRead(true);
+    port.PurgeWrite(true);
     char buffer[32];
     EXPECT_EQ(port.Read(buffer, sizeof(buffer)), 0);
-    EXPECT_EQ(peer.Read(19, 300), "");
-    ASSERT_TRUE(peer.Write("new"));
-    EXPECT_EQ(ReadFromPort(port, 3, 5000), "new");
+    EXPECT_EQ(port.Write("new", 3), 3);
+    EXPECT_EQ(peer.Read(3, 5000), "new") << "nothing written before the purge goes out";
+    ASSERT_TRUE(peer.Write("fresh"));
+    EXPECT_EQ(ReadFromPort(port, 5, 5000), "fresh");
 }
 
 TEST_F(PortOnPair, PurgeReadDropsWhatHasCome)
