@@ -2369,7 +2369,6 @@ TMenuItem* TWinSkinForm::AddSysPopupItem(const AnsiString& caption, int tag, int
 
 void TWinSkinForm::CreateSysmenu()
 {
-    sysPopup_.reset();
     NewSysPopup();
     AddSysMenuitem(" Restore ", 0);
     if (icons_.Contains(sbiMax))
@@ -2401,8 +2400,7 @@ void TWinSkinForm::DoSysMenu(TObject* sender)
         Minimize();
         break;
     case 3:
-        timer_->SetEnabled(false);
-        PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+        PostClose(WM_CLOSE);
         break;
     default:
         break;

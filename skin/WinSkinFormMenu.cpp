@@ -935,13 +935,16 @@ void TWinSkinForm::MenuChanged(TMessage& message)
     menuChanging_ = true;
     Default(message);
     menuChanging_ = false;
-    if (HMENU menu = GetMenu(Hwnd())) {
-        if (menuBar_ && SkinData->MenuUpdate()) {
-            UndoOwnerDraw();
-            menuBar_->SetMenu(menu);
-            menuBar_->UpdataBtn();
-        }
-        ::SetMenu(Hwnd(), nullptr);
-        UpdateNc(nullptr);
+    HMENU menu = GetMenu(Hwnd());
+    // Where the skin draws no bar (a window without a caption), the window
+    // keeps its menu and the system draws it.
+    if (!menu || !menuBar_)
+        return;
+    if (SkinData->MenuUpdate()) {
+        UndoOwnerDraw();
+        menuBar_->SetMenu(menu);
+        menuBar_->UpdataBtn();
     }
+    ::SetMenu(Hwnd(), nullptr);
+    UpdateNc(nullptr);
 }

@@ -760,6 +760,38 @@ TEST_F(FormSkinTest, AFormsWindowMenuWithoutItsMenuStaysShownByTheSystem)
     EXPECT_EQ(ClientOf(w), clientBefore);
 }
 
+// A form without a caption has no skinned frame to draw a bar in: the
+// system keeps drawing its menu, also after the menu changed.
+TEST_F(FormSkinTest, AFormWithoutACaptionKeepsItsMenuWhenTheMenuChanges)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* menu = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    form->SetMenu(menu);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    const HWND w = form->Handle();
+    ASSERT_NE(GetMenu(w), nullptr);
+
+    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+    skin->InitTform(&MenuSkin(), form.get());
+    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    EXPECT_EQ(skin->Border(), sbsNone);
+    EXPECT_EQ(skin->MenuBar(), nullptr);
+    EXPECT_EQ(GetMenu(w), menu->Handle());
+
+    file->SetCaption("&Document");
+    PumpFor(30);
+    EXPECT_NE(GetMenu(w), nullptr) << "the changed menu stays on the window";
+    EXPECT_EQ(GetMenu(w), menu->Handle());
+    skin->UnSubclass();
+}
+
 TEST_F(FormSkinTest, TheCaptionIsReadWideAndAsTheWindowsAnsiText)
 {
     HWND w = Make("参数设置");
@@ -1615,6 +1647,20 @@ TEST_F(FormSkinTest, On9xTheSkinnedSystemMenuIsSwitchedOff)
         auto skin = std::make_unique<TWinSkinForm>(nullptr, w, kClass);
         skin->InitDlg(data.get());
         EXPECT_EQ(data->SkinControls().Contains(xcSystemMenu), kept) << std::hex << version;
+        skin->UnSubclass();
+    }
+}
+
+// Windows 2000 alone gives a window without an owner the caption icon.
+TEST_F(FormSkinTest, OnlyWindows2000GivesAnUnownedWindowTheCaptionIcon)
+{
+    const std::pair<unsigned, bool> cases[] = {{kWin2000, true}, {kWinXP, false}, {kNT4, false}, {WinVersion, false}};
+    for (const auto& [version, caption] : cases) {
+        OlderSystem system(version);
+        HWND w = Make();
+        auto skin = std::make_unique<TWinSkinForm>(nullptr, w, kClass);
+        skin->InitDlg(&FrameSkin());
+        EXPECT_EQ(skin->Icons().Contains(sbicaption), caption) << std::hex << version;
         skin->UnSubclass();
     }
 }
