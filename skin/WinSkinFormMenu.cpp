@@ -883,7 +883,6 @@ void TWinSkinForm::CreateMenuBar()
     if (!windowMenu_ || formStyle_ == sfsMDIChild || border_ == sbsNone)
         return;
     auto* form = dynamic_cast<TCustomForm*>(form_);
-    TMainMenu* mainMenu = form ? form->Menu() : nullptr;
     // The client area grows by the system's menu bar when it goes; the
     // frame keeps it out.
     const int before = ClientRectOf(Hwnd()).Height();
