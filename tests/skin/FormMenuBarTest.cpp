@@ -355,6 +355,31 @@ TEST_F(FormMenuBarTest, BarDrawnBelowTheCaptionInTheSkinsColoursAndTheClientKeep
     EXPECT_EQ(r.bottom - r.top, outer.bottom - outer.top);
 }
 
+// The bar answers hit tests as the menu, on its buttons and beside them;
+// the caption above it stays the caption, the client below the client.
+TEST_F(FormMenuBarTest, TheBarAnswersHitTestsAsTheMenu)
+{
+    HWND w = Make(TestMenu());
+    TWinSkinForm* skin = Skin(w);
+    const TRect r = WindowOf(w);
+    const int barMiddle = skin->SkinBorder(1) + skin->MenuBarHeight() / 2;
+    const TRect& file = Button(skin, btFile).Rect;
+    struct Case {
+        const char* what;
+        int x, y;
+        LRESULT code;
+    };
+    const Case cases[] = {
+        {"a button", (file.Left + file.Right) / 2, (file.Top + file.Bottom) / 2, HTMENU},
+        {"the bar beside the buttons", r.Width() - 20, barMiddle, HTMENU},
+        {"the bar's first row", r.Width() / 2, skin->SkinBorder(1) + 1, HTMENU},
+        {"the caption", r.Width() / 2, 15, HTCAPTION},
+        {"the client", r.Width() / 2, skin->SkinBorder(1) + skin->MenuBarHeight() + 30, HTCLIENT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.Left + c.x, r.Top + c.y)), c.code) << c.what;
+}
+
 // A window without a caption gets no skinned frame: the system keeps
 // drawing its menu bar.
 TEST_F(FormMenuBarTest, AWindowWithoutACaptionKeepsTheSystemsMenuBar)
