@@ -17,6 +17,7 @@
 #include "FormReader.h"
 #include "Forms.h"
 #include "KvCommDevice.h"
+#include "LogView.h"
 #include "SkinRead.h"
 #include "WinSkinData.h"
 #include "WinSkinIni.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     RegisterStandardClasses();
     TamrikComm::RegisterKvCommDeviceClasses();
     RegisterSkinDataClasses();
+    RegisterLogViewClass();
 
     const std::string description = Resource(L"TMainForm");
     const std::string withSkin = PlainFormText(description);
