@@ -138,7 +138,13 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     Pull();
     ExpectLostAndClosed();
     ExpectNothingLeftRunning();
-    EXPECT_LE(RxCount, 3000u);
+    // What came before the cable went was counted and logged as it was
+    // sent: a run of the stream's bytes and nothing else.
+    std::string received;
+    for (const std::string& line : LogLines())
+        if (line.find(LostMark) == std::string::npos)
+            received += line;
+    EXPECT_EQ(received, std::string(RxCount, 'x'));
 }
 
 // The module had been sent step 0; the cable goes and comes back (the port

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiSlots.h"
 #include "SerialPair.h"
 #include "TamrikComm.h"
 
@@ -687,15 +688,28 @@ TEST_F(PortOnPair, WritesThatKeepFailingGiveTheLineUp)
     CloseHandle(h);
 }
 
+// A port freed at once after opening takes its workers and its handle with
+// it: no thread is left, and the port opens again and carries bytes.
 TEST_F(PortOnPair, DestroyRightAfterOpen)
 {
+    int threadsBefore = ThreadCount();
+    size_t portsBefore = OpenPortHandles().size();
     for (int i = 0; i < 20; ++i) {
         auto other = std::make_unique<TTamrikComm>();
         other->fSetPortName(pair.NameB().c_str());
         other->Open();
+        ASSERT_TRUE(other->fGetActive()) << "round " << i;
         other.reset();
     }
-    SUCCEED();
+    EXPECT_LE(ThreadCount(), threadsBefore) << "a worker outlived its port";
+    EXPECT_EQ(OpenPortHandles().size(), portsBefore) << "a port's handle was left open";
+
+    TTamrikComm again;
+    again.fSetPortName(pair.NameB().c_str());
+    again.Open();
+    port.Open();
+    EXPECT_EQ(again.Write("again", 5), 5);
+    EXPECT_EQ(ReadFromPort(port, 5, 5000), "again");
 }
 
 // Opening again after other line settings: a pty keeps neither parity nor
