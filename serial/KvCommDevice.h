@@ -84,6 +84,9 @@ public:
     enum TFlowControl { fcNone, fcRtsCts, fcXonXoff, fcTranXonXoff, fcRtsCtsXonXoff };
 
     explicit TKvCustomCommDevice(TComponent* owner);
+    // Closes the port with no event reaching the user; a worker that does
+    // not stop within the close's wait (a handler that keeps it) is waited
+    // for, without a time limit, before anything it uses goes.
     ~TKvCustomCommDevice() override;
 
     // Bytes, or with UsePackage one package of at most size bytes; with

@@ -480,7 +480,8 @@ unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)
 }
 
 // A package ends when no byte has come for one interval since bytes were
-// last taken, here or on the read thread.
+// last taken, here or on the read thread, and the port is not in the middle
+// of gathering a burst.
 void TCommPackage::TimerThread()
 {
     while (timerRun_) {
