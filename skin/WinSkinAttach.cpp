@@ -14,6 +14,7 @@
 #include "WinSubClassEdit.h"
 #include "WinSubClassGlyph.h"
 #include "WinSubClassHeader.h"
+#include "WinSubClassLabel.h"
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
@@ -255,6 +256,10 @@ TSkinChoice ClassRules(TObject* control, DWORD style, const TAttachSettings& set
         return Skin(TSkinKind::Button);
     if (Is(control, "TCustomEdit") && on(xcEdit))
         return Skin(TSkinKind::Edit);
+    // A label stands on the skin's face wherever it is placed; it takes
+    // the face's colours from its skin.
+    if (Is(control, "TLabel"))
+        return Skin(TSkinKind::Label, false, TSkinInit::InitGraphicControl);
     if (!NameIn(name, {"TDCEDIT", "TDCDBEDIT"})) {
         if (Is(control, "TCustomFrame"))
             return WithChildren(none, TChildWork::Components);
@@ -405,6 +410,8 @@ Skin* Attach(Skin* skin, const TSkinChoice& choice, HWND window, const TAttachCo
     skin->Kind = choice.SubKind;
     if (choice.Init == TSkinInit::Inithwnd)
         skin->Inithwnd(window, context.Data, context.Canvas, context.SkinForm);
+    else if (choice.Init == TSkinInit::InitGraphicControl)
+        skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);
     else
         skin->Init(context.SkinForm, context.Data, context.Canvas, choice.UseSkinColor);
     return skin;
@@ -500,9 +507,10 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
         skin->PicProp = choice.PicProp;
-        skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);
-        return skin;
+        return Attach(skin, choice, window, context);
     }
+    case TSkinKind::Label:
+        return Attached<TSkinLabel>(choice, control, window, context);
     default:
         return nullptr;
     }

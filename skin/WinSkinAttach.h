@@ -51,6 +51,7 @@ enum class TSkinKind {
     MenuButton,
     Sizer,
     AdvPage,
+    Label,
 };
 
 // How a chosen skin attaches: to a class-library control (Init), to a

@@ -553,6 +553,11 @@ void TSkinMenuItems::ToolBarDrawButton(TCanvas* canvas, const TRect& bounds, TCu
 {
     if (!skinData_ || !skinData_->Buttons || !formSkinned || skinData_->Options().Contains(xoToolbarButton))
         return;
+    // A caption stands on the skin's face or frame: the skin's text colour
+    // unless the program gave the toolbar's font one. A checked button
+    // keeps the toolbar's own light face, and the system's text on it.
+    if (!state.Contains(cdsChecked))
+        canvas->Font()->SetColor(ControlTextColour(canvas->Font()->Color(), skinData_->Colors[csButtonText]));
     const int frame = ToolBarButtonFrame(state);
     if (frame == 0)
         return;

@@ -211,8 +211,10 @@ public:
     // element stretched over r (not with xoToolbarBK); a button gets a frame
     // of the Buttons element inside its bounds by its state (see
     // ToolBarButtonFrame) and the toolbar's font the skin's text colour for
-    // that frame, only while the form skin is in its skinned state and
-    // without xoToolbarButton. The toolbar then draws image and caption.
+    // that frame (an unchecked button without a frame: the skin's
+    // button-text colour while the font keeps the system's default), only
+    // while the form skin is in its skinned state and without
+    // xoToolbarButton. The toolbar then draws image and caption.
     void ToolBarDrawBackground(TCanvas* canvas, const TRect& r);
     void ToolBarDrawButton(TCanvas* canvas, const TRect& bounds, TCustomDrawState state, bool formSkinned);
     // The Buttons frame of a toolbar button's state: 2 selected, 4 hot or

@@ -161,6 +161,18 @@ TColor ControlTextColour(TColor fontColour, TColor skinColour)
     return fontColour == clWindowText || fontColour == clBtnText ? skinColour : fontColour;
 }
 
+TQuietFontColour::TQuietFontColour(TFont* font, TColor shown) : font_(font), own_(font->Color()), listener_(font->OnChange)
+{
+    font_->OnChange = TNotifyEvent();
+    font_->SetColor(shown);
+}
+
+TQuietFontColour::~TQuietFontColour()
+{
+    font_->SetColor(own_);
+    font_->OnChange = listener_;
+}
+
 // ---- the class-library control's WindowProc ----------------------------------------------
 
 // Stands in a control's WindowProc chain for a control skin. Owned by the
@@ -265,6 +277,23 @@ void TSkinControl::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinS
     caption_ = GetWindowTextEx(window);
     windowLink_ = new TSubclassLink(window, TWndMethod(this, &TSkinControl::NewWndProc));
     InvalidateRect(window, nullptr, TRUE);
+    initialized_ = true;
+    state_ = 1;
+}
+
+void TSkinControl::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas)
+{
+    auto* control = dynamic_cast<TControl*>(Owner());
+    if (!control || control_)
+        return;
+    skinData_ = data;
+    canvas_ = canvas;
+    skinForm_ = skinForm;
+    control_ = control;
+    graphic_ = true;
+    HookWindowProc(control);
+    if (skinForm_)
+        skinForm_->AddControlList(this);
     initialized_ = true;
     state_ = 1;
 }
@@ -1169,19 +1198,9 @@ PLATFORM_CLASS_INFO(TSkinSpeedButton, TSkinBitButton)
 
 void TSkinSpeedButton::InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas)
 {
-    auto* control = dynamic_cast<TControl*>(Owner());
-    if (!control || control_)
-        return;
-    skinData_ = data;
-    canvas_ = canvas;
-    skinForm_ = skinForm;
-    control_ = control;
-    graphic_ = true;
-    HookWindowProc(control);
-    if (skinForm_)
-        skinForm_->AddControlList(this);
-    state_ = 1;
-    transparent_ = ParentBackground(control);
+    TSkinBitButton::InitGraphicControl(skinForm, data, canvas);
+    if (control_)
+        transparent_ = ParentBackground(control_);
 }
 
 bool TSkinSpeedButton::BeforeProc(TMessage& message)

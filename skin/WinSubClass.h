@@ -132,6 +132,22 @@ void FillColor(HDC dc, const TRect& r, TColor colour);
 // keeps the system's default text colour (which a dark skin's faces would
 // swallow).
 TColor ControlTextColour(TColor fontColour, TColor skinColour);
+// A font shows another colour for the life of the object and then its own
+// again, without telling anyone: a control paints once in the skin's
+// colour while the program's font stays as it set it and the controls
+// that share it keep theirs.
+class TQuietFontColour {
+public:
+    TQuietFontColour(TFont* font, TColor shown);
+    ~TQuietFontColour();
+    TQuietFontColour(const TQuietFontColour&) = delete;
+    TQuietFontColour& operator=(const TQuietFontColour&) = delete;
+
+private:
+    TFont* font_;
+    TColor own_;
+    TNotifyEvent listener_;
+};
 // An element's fixed edges as the painters take them: Left, Top, Right and
 // Bottom widths.
 TRect ElementMargins(const TDataSkinObject& element);
@@ -201,6 +217,9 @@ public:
     virtual void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor);
     // Attaches to a bare window; nothing when the window is already gone.
     virtual void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm);
+    // Attaches to the owner, a window-less control (it paints on its
+    // parent); a second call does nothing.
+    virtual void InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas);
     // Switches skinning off (the hook stays and passes everything on) and
     // gives the control its colour back.
     virtual void Unsubclass();
@@ -423,8 +442,8 @@ class TSkinSpeedButton : public TSkinBitButton {
 public:
     using TSkinBitButton::TSkinBitButton;
 
-    // Attaches to the owner, a window-less control.
-    void InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas);
+    // Also reads whether the button shows its parent's picture.
+    void InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas) override;
     // Paints on the parent window at the control's place.
     void PaintControl(HDC dc) override;
 

@@ -163,28 +163,7 @@ bool TSkinBox::BeforeProc(TMessage& message)
     if (message.Msg != WM_PAINT || state_ != 1 || !control_)
         return inherited::BeforeProc(message);
     TFont* font = control_->Font();
-    const TColor own = font->Color();
-    const TColor shown = ControlTextColour(own, skinData_->Colors[csButtonText]);
-    if (shown == own)
-        return true;
-    // Only for this paint, and without the font telling anyone: the
-    // program's font stays as it set it, and the children that share it
-    // keep theirs.
-    struct QuietColour {
-        TFont* font;
-        TColor own;
-        TNotifyEvent listener;
-        QuietColour(TFont* f, TColor o, TColor shown) : font(f), own(o), listener(f->OnChange)
-        {
-            font->OnChange = TNotifyEvent();
-            font->SetColor(shown);
-        }
-        ~QuietColour()
-        {
-            font->SetColor(own);
-            font->OnChange = listener;
-        }
-    } quiet(font, own, shown);
+    TQuietFontColour shown(font, ControlTextColour(font->Color(), skinData_->Colors[csButtonText]));
     Default(message);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "WinSubClassTool.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "ToolWin.h"
@@ -155,6 +157,26 @@ void TSkinCoolBar::ColourBands()
             saved_.push_back({band->ID(), band->Color(), parentColor});
         }
         band->SetColor(skinData_->Colors[csButtonFace]);
+    }
+    ColourBandTexts();
+}
+
+void TSkinCoolBar::ColourBandTexts()
+{
+    // The bands' texts are drawn in the cool bar's font colour, which its
+    // children share; only the window's bands are told.
+    TCoolBar* coolBar = CoolBar();
+    if (!coolBar->HandleAllocated())
+        return;
+    const TColor text = ControlTextColour(coolBar->Font()->Color(), skinData_->Colors[csButtonText]);
+    TCoolBands* bands = coolBar->Bands();
+    for (int i = 0; i < bands->Count(); ++i) {
+        REBARBANDINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = RBBIM_COLORS;
+        info.clrFore = static_cast<COLORREF>(ColorToRGB(text));
+        info.clrBack = static_cast<COLORREF>(ColorToRGB(bands->Items(i)->Color()));
+        SendMessageW(coolBar->Handle(), RB_SETBANDINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
     }
 }
 

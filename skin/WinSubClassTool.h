@@ -2,11 +2,12 @@
 // custom-draw events (the skin's Toolbar background, a Buttons frame for a
 // button's state) and made flat; the menu a toolbar shows as buttons, and
 // the menu item of a tool button, are drawn and measured by the skin's menu
-// items; a cool bar's bands take the skin's background colour. None of
-// these skins takes the control's procedure over. Each gives back what it
-// changed (Flat, the events it set, the items' drawing handlers, the bands'
-// colours) when it is freed while its control lives, so nothing the
-// control keeps still points at a skin that is gone.
+// items; a cool bar's bands take the skin's background colour and their
+// texts its text colour. None of these skins takes the control's procedure
+// over. Each gives back what it changed (Flat, the events it set, the
+// items' drawing handlers, the bands' colours) when it is freed while its
+// control lives, so nothing the control keeps still points at a skin that
+// is gone.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -76,7 +77,8 @@ private:
 };
 
 // A cool bar whose bands show the skin's background colour, a new skin's
-// too.
+// too, and their texts the skin's text colour while the cool bar's font
+// keeps the system's default one.
 class TSkinCoolBar : public TSkinToolControl {
     PLATFORM_CLASS(TSkinCoolBar, TSkinToolControl)
 public:
@@ -88,8 +90,10 @@ public:
 
 private:
     TCoolBar* CoolBar() const;
-    // Each band not yet saved is saved; every band takes the colour.
+    // Each band not yet saved is saved; every band takes the colour, and
+    // its text the skin's text colour.
     void ColourBands();
+    void ColourBandTexts();
 
     // A band's own colour, known by the band's ID.
     struct SavedBand {

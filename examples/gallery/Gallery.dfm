@@ -861,7 +861,7 @@ object GalleryForm: TGalleryForm
           Style = csDropDownList
           ItemHeight = 13
           Items.Strings = (
-            '冷栏中的组合框')
+            '工具栏带区中的组合框')
           ItemIndex = 0
         end
       end

@@ -204,6 +204,7 @@ const std::map<std::string, Maker>& Makers()
         {"TScrollBox", Make<TScrollBox>()},
         {"TButton", Make<TButton>()},
         {"TEdit", Make<TEdit>()},
+        {"TLabel", Make<TLabel>()},
         {"TFrame", Make<TFrame>()},
         {"TForm", Make<TForm>()},
         {"TPlainWindowed", Make<TPlainWindowed>()},
@@ -236,7 +237,7 @@ const char* KindName(TSkinKind kind)
         "TrackBar",    "UpDown",     "MP",       "RadioButton", "GroupBox", "Box",      "BoxH",
         "ObjImage",    "StatusBar",  "Progress", "ScControl", "ComBox",   "Edit",       "DateTime",
         "Scrollbar",   "ListView",   "BitButton", "SpeedButton", "Button", "MenuButton", "Sizer",
-        "AdvPage",
+        "AdvPage",     "Label",
     };
     return names[static_cast<int>(kind)];
 }
@@ -365,6 +366,7 @@ TEST(AttachClassRules, EachRowWithAndWithoutItsSkinControlsMember)
         {"TScrollBox", xcScrollbar, "Scrollbar(0) init scrollbar", "none"},
         {"TButton", xcButton, "Button(0)", "none"},
         {"TEdit", xcEdit, "Edit(0)", "none"},
+        {"TLabel", kNoBit, "Label(0) init graphic", ""},
         {"TFrame", kNoBit, "none components", ""},
         {"TForm", kNoBit, "Box(1) components", ""},
         {"TPlainWindowed", kNoBit, "none", ""},

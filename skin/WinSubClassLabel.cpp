@@ -1,0 +1,65 @@
+#include "WinSubClassLabel.h"
+
+#include "StdCtrls.h"
+#include "WinSkinData.h"
+#include "WinSkinDlg.h"
+
+PLATFORM_CLASS_INFO(TSkinLabel, TSkinControl)
+
+bool TSkinLabel::BeforeProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_PAINT:
+        // Only the DC of the parent's painting is painted into.
+        if (!message.WParam || painting_)
+            return true;
+        PaintOnFace(message);
+        return false;
+    case CM_COLORCHANGED:
+        // The face colour lent for a paint and taken back: nothing to
+        // repaint.
+        return !painting_;
+    default:
+        return inherited::BeforeProc(message);
+    }
+}
+
+bool TSkinLabel::ParentShowsFace() const
+{
+    TWinControl* parent = control_->Parent();
+    return parent && (parent->Color() == skinData_->Colors[csButtonFace] || parent->Perform(CN_SkinQuery) == 1);
+}
+
+void TSkinLabel::PaintOnFace(TMessage& message)
+{
+    auto* label = dynamic_cast<TLabel*>(control_);
+    if (!label || !(label->ParentColor() || label->Transparent()) || !ParentShowsFace()) {
+        Default(message);
+        return;
+    }
+    // For this paint only, and back before it ends whatever happens.
+    struct Lent {
+        TLabel* label;
+        bool& painting;
+        bool face;
+        TColor own;
+        Lent(TLabel* l, bool& p, TColor skinFace)
+            : label(l), painting(p), face(!l->Transparent()), own(l->Color())
+        {
+            painting = true;
+            if (face)
+                label->SetColor(skinFace);
+        }
+        ~Lent()
+        {
+            if (face) {
+                label->SetColor(own);
+                label->SetParentColor(true);
+            }
+            painting = false;
+        }
+    } lent(label, painting_, skinData_->Colors[csButtonFace]);
+    TFont* font = label->Font();
+    TQuietFontColour shown(font, ControlTextColour(font->Color(), skinData_->Colors[csButtonText]));
+    Default(message);
+}
