@@ -25,20 +25,33 @@ constexpr std::uint32_t StepReboot = 9;
 // this many bytes are only counted and logged.
 constexpr std::size_t ShortAnswer = 20;
 
-// The end of a text that may hold the beginning of the answer's mark.
-AnsiString MarkTail(const AnsiString& text)
-{
-    const int keep = static_cast<int>(std::strlen(ConfigAnswerMark)) - 1;
-    return text.Length() <= keep ? text : text.SubString(text.Length() - keep + 1, keep);
-}
+// The marks that begin the module's messages: a read answer and an
+// acknowledgement. The one place that knows them both.
+constexpr std::string_view Marks[] = {ConfigAnswerMark, AcknowledgeMark};
 
 // Where the first answer or acknowledgement at or after position from
 // (1-based) begins in a text; 0 when none does.
 int NextMessage(const AnsiString& text, int from)
 {
     const std::string_view rest = text.view().substr(static_cast<std::size_t>(from - 1));
-    const std::size_t at = std::min(rest.find(ConfigAnswerMark), rest.find(AcknowledgeMark));
+    std::size_t at = std::string_view::npos;
+    for (std::string_view mark : Marks)
+        at = std::min(at, rest.find(mark));
     return at == std::string_view::npos ? 0 : from + static_cast<int>(at);
+}
+
+// How many bytes at the end of a text a mark begins with: there the end of
+// its package may have cut it.
+int CutMarkLength(std::string_view text)
+{
+    std::size_t cut = 0;
+    for (std::string_view mark : Marks)
+        for (std::size_t length = std::min(mark.size() - 1, text.size()); length > cut; --length)
+            if (text.ends_with(mark.substr(0, length))) {
+                cut = length;
+                break;
+            }
+    return static_cast<int>(cut);
 }
 
 }  // namespace
@@ -86,14 +99,23 @@ void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
     rxCount_ += static_cast<std::uint32_t>(n);
     window_.Log(ldRx, data, n);
     // The answers are texts: what follows a zero byte is not part of them.
-    AnsiString text(data, static_cast<int>(strnlen(data, n)));
-    // An answer's first piece may be short; what follows it is its rest. The
-    // cut may even fall inside the mark, so the end of each package is kept
-    // to find the mark across two.
-    const AnsiString seen = std::exchange(tail_, MarkTail(text)) + text;
-    if (answer_.IsEmpty() && !text.Pos(ConfigAnswerMark))
-        if (const int mark = seen.Pos(ConfigAnswerMark))
-            text = seen.SubString(mark, seen.Length() - mark + 1);
+    const int length = static_cast<int>(strnlen(data, n));
+    // The end of a package may cut a mark anywhere: the bytes that may begin
+    // one were held back from the last package and are read in front of
+    // this one. A mark so completed counts this package from the mark's
+    // first byte, as if the cut had fallen just before the mark.
+    AnsiString text = std::exchange(tail_, AnsiString()) + AnsiString(data, length);
+    const int completed = NextMessage(text, 1) == 1 ? text.Length() - length : 0;
+    // This package's own such end is held back in turn, until the next
+    // package tells. Held bytes complete no field of an answer: they begin
+    // with the "I" of "IND:DATA", and a terminator that holds them
+    // ("\nIND:DATA WIFI=") is longer than they are. After a zero byte the
+    // text has ended, not the package, and nothing is held.
+    if (static_cast<std::size_t>(length) == n) {
+        const int cut = CutMarkLength(text.view());
+        tail_ = text.SubString(text.Length() - cut + 1, cut);
+        text.SetLength(text.Length() - cut);
+    }
 
     // What comes before the first mark is the rest of an awaited answer.
     // The rest ends where a new answer or an acknowledgement begins: an
@@ -120,7 +142,7 @@ void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
         at = next;
     }
 
-    if (n <= ShortAnswer || !window_.TimeoutRunning() || sequenceBroken_)
+    if (n + static_cast<std::size_t>(completed) <= ShortAnswer || !window_.TimeoutRunning() || sequenceBroken_)
         return;
     // After the DSC command any long answer but the read answer completes.
     if (acknowledged || (writeStep_ == StepDsc && !answered))

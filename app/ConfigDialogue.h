@@ -10,9 +10,10 @@
 // module pauses in the middle of it. The pieces are joined until the answer
 // is whole (every field of its three lines is there) and only then parsed;
 // a package that begins a new answer or holds an acknowledgement ends the
-// joining at its mark, and so does AnswerWaitMs without the rest: the
-// pieces are then parsed as they are, and fields they hold only in part
-// keep their values.
+// joining at its mark, also where the end of a package cut that mark (its
+// first bytes wait for the next package), and so does AnswerWaitMs without
+// the rest: the pieces are then parsed as they are, and fields they hold
+// only in part keep their values.
 //
 // A click on "写入配置" first has the window check every field the write
 // sends; a field that breaks its rule stops it before anything is sent. The
@@ -119,5 +120,5 @@ private:
     bool continued_ = false;  // the last package was cut at the package size
     bool sequenceBroken_ = false;  // the port was lost during the running sequence
     AnsiString answer_;       // the pieces of an answer so far; empty when none is awaited
-    AnsiString tail_;         // the end of the last package, where a cut mark may begin
+    AnsiString tail_;         // the end of the last package that may begin a mark, held back
 };

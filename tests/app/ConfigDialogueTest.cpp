@@ -352,6 +352,76 @@ TEST_F(ConfigDialogueTest, AnAcknowledgementEndsTheWaitForTheRestOfAnAnswer)
     }
 }
 
+// The module paused inside the mark of what follows an answer that looks
+// unfinished: the package ends in the mark's first bytes and the next one
+// begins with the rest. The mark still ends the wait, whichever it is and
+// wherever the cut falls, and none of its text reaches the answer's last
+// field; an acknowledgement still advances the sequence.
+TEST_F(ConfigDialogueTest, AMarkCutByTheEndOfAPackageStillEndsTheWaitForTheRestOfAnAnswer)
+{
+    const std::string unfinished = "IND:DATA UART=115200,8,2,1,50,60,hb\nIND:DATA WIFI=net,pw\nIND:DATA DSC=http,h,80,hh,post,63,/u";
+    const std::string ack = "IND:DATA=UART PARAMETERS SAVED, and more\n";
+    for (const std::string& next : {ack, ReadAnswer}) {
+        const bool isAck = next == ack;
+        const std::size_t markLength = std::strlen(isAck ? AcknowledgeMark : ConfigAnswerMark);
+        // From a cut just before the mark to one just after it.
+        for (std::size_t cut = 0; cut <= markLength; ++cut) {
+            SCOPED_TRACE((isAck ? "acknowledgement cut after "s : "answer cut after "s) + std::to_string(cut));
+            FakeWindow w;
+            std::uint32_t step = 0, rx = 0;
+            TConfigDialogue d(w, step, rx);
+            d.StartWriteSequence();
+            const std::vector<std::string> sent = {w.Params.BuildConfigText(0).str(), w.Params.BuildConfigText(1).str()};
+            const std::string first = unfinished + next.substr(0, cut), rest = next.substr(cut);
+            d.Receive(first.data(), first.size());
+            d.Receive(rest.data(), rest.size());
+            EXPECT_EQ(w.Parsed, (isAck ? std::vector{unfinished} : std::vector{unfinished, ReadAnswer}));
+            EXPECT_FALSE(w.AnswerWait);
+            EXPECT_EQ(w.Params.HTTPUrl, "none") << "a field cut short keeps its value";
+            EXPECT_EQ(step, isAck ? 1u : 0u);
+            EXPECT_EQ(w.Written, (isAck ? sent : std::vector{sent[0]}));
+            EXPECT_EQ(rx, first.size() + rest.size());
+        }
+    }
+}
+
+// An acknowledgement whose mark the end of a package cut counts as if the
+// cut had fallen just before the mark: from the mark's first byte on, the
+// two packages must hold more than 20 bytes, as one package with the whole
+// mark must. What came before the mark, and bytes held back that began no
+// mark after all, do not count.
+TEST_F(ConfigDialogueTest, AnAcknowledgementWhoseMarkWasCutAdvancesWhenLongFromItsMark)
+{
+    struct Case {
+        std::string Name;
+        std::string First;
+        std::string Second;
+        bool Advances;
+    };
+    const std::string mark = AcknowledgeMark;
+    const std::string before = "IND:ERROR=BUSY\n";
+    std::vector<Case> cases;
+    for (std::size_t cut = 1; cut < mark.size(); ++cut) {
+        const std::string where = " from the mark, cut after " + std::to_string(cut);
+        cases.push_back({"21 bytes" + where, before + mark.substr(0, cut), mark.substr(cut) + "UART SAVED.\n", true});
+        cases.push_back({"20 bytes" + where, before + mark.substr(0, cut), mark.substr(cut) + "UART SAVED\n", false});
+    }
+    cases.push_back({"held bytes that begin no mark", before + "IND", "IND:DATA=UART SAVED\n", false});
+    cases.push_back({"a mark's start after a zero byte", "IND:ERROR\0IND:DA"s, "TA=UART PARAMETERS SAVED\n", false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeWindow w;
+        std::uint32_t step = 0, rx = 0;
+        TConfigDialogue d(w, step, rx);
+        d.StartWriteSequence();
+        d.Receive(c.First.data(), c.First.size());
+        d.Receive(c.Second.data(), c.Second.size());
+        EXPECT_EQ(step, c.Advances ? 1u : 0u);
+        EXPECT_EQ(w.Written.size(), c.Advances ? 2u : 1u);
+        EXPECT_EQ(rx, c.First.size() + c.Second.size());
+    }
+}
+
 // The rest of an answer and the acknowledgement after it in one package.
 TEST_F(ConfigDialogueTest, TheRestOfAnAnswerAndAnAcknowledgementInOnePackage)
 {
