@@ -121,6 +121,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner)
     ComboSkin->Items()->Add(NoSkinChoice);
     // The skin component starts with the first stored skin.
     ComboSkin->SetItemIndex(0);
+    ColourLink();
 }
 
 TGalleryForm::~TGalleryForm() = default;
@@ -193,10 +194,19 @@ void TGalleryForm::ApplySkinChoice(int index)
         return;
     if (index == SkinChoiceCount() - 1) {
         SkinData1->SetActive(false);
-        return;
+    } else {
+        SkinData1->LoadFromCollection(SkinStore1, index);
+        SkinData1->SetActive(true);
     }
-    SkinData1->LoadFromCollection(SkinStore1, index);
-    SkinData1->SetActive(true);
+    ColourLink();
+}
+
+void TGalleryForm::ColourLink()
+{
+    auto* link = DescribedComponent<TKvUrlLabel>(*this, "UrlLabel1");
+    const TColor colour = SkinData1->Active() ? SkinData1->Colors[csHilight] : clBlue;
+    link->TextColor = colour;
+    link->Font()->SetColor(colour);
 }
 
 void TGalleryForm::ButtonPortSettingsClick(TObject*) { KvCommDevice1->SettingsDialog(this, false); }

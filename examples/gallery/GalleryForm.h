@@ -67,6 +67,9 @@ private:
     void LoadPictures();
     void FillContent();
     void ApplySkinChoice(int index);
+    // The link's own blue is lost on a dark skin's face: under a skin it
+    // shows the skin's highlight colour, which reads on each of ours.
+    void ColourLink();
 };
 
 extern TGalleryForm* GalleryForm;

@@ -2,7 +2,8 @@
 // behind it: every label whose font keeps the system's default colour, on
 // the form itself and on the pages, is drawn in the skin's text colour on
 // the skin's face; and the tool buttons' captions and the cool bar's band
-// texts, which stand on the skin's face too, take the skin's text colour.
+// texts, which stand on the skin's face too, take the skin's text colour;
+// the link shows the skin's highlight colour, which reads on its face.
 #include "GalleryTestSupport.h"
 #include "ToolWin.h"
 #include "WinSkinDlg.h"
@@ -56,11 +57,12 @@ protected:
         ReleaseDC(window, dc);
         return n;
     }
-    static bool IsText(COLORREF c)
+    static bool Near(COLORREF c, COLORREF want)
     {
-        return abs(GetRValue(c) - GetRValue(text)) <= 16 && abs(GetGValue(c) - GetGValue(text)) <= 16 &&
-               abs(GetBValue(c) - GetBValue(text)) <= 16;
+        return abs(GetRValue(c) - GetRValue(want)) <= 16 && abs(GetGValue(c) - GetGValue(want)) <= 16 &&
+               abs(GetBValue(c) - GetBValue(want)) <= 16;
     }
+    static bool IsText(COLORREF c) { return Near(c, text); }
     static COLORREF Pixel(HWND window, int x, int y)
     {
         HDC dc = GetDC(window);
@@ -98,6 +100,26 @@ TEST_F(GalleryText, LabelsTakeTheSkinsTextColourOnTheFormAndOnItsPages)
         }
         EXPECT_EQ(probed, 3) << "the skin chooser's, the introduction's and the validating edits' labels";
     }
+}
+
+TEST_F(GalleryText, TheLinkShowsTheSkinsHighlightColourAndItsOwnBlueWithoutASkin)
+{
+    auto* link = dynamic_cast<TLabel*>(form->FindComponent("UrlLabel1"));
+    ASSERT_TRUE(link);
+    ShowPageOf(link);
+    const auto shows = [&](COLORREF want) {
+        return Count(link->Parent()->Handle(), link->BoundsRect(), [want](COLORREF c) { return Near(c, want); });
+    };
+    const COLORREF blue = RGB(0, 0, 255);
+    for (const char* skin : {"青山", "夜墨"}) {
+        Choose(skin);
+        const COLORREF highlight = ColorToRGB(form->SkinData1->Colors[csHilight]);
+        EXPECT_GT(shows(highlight), 0) << skin;
+        EXPECT_EQ(shows(blue), 0) << skin;
+    }
+    form->ChooseSkin(form->SkinChoiceCount() - 1);
+    PumpFor(600);
+    EXPECT_GT(shows(blue), 0) << "no skin";
 }
 
 TEST_F(GalleryText, ToolButtonsAndCoolBandsTakeTheDarkSkinsTextColour)
