@@ -2011,7 +2011,11 @@ void TWinSkinForm::Crop(int width, int height, bool redraw)
     }
     regionWidth_ = width;
     regionHeight_ = height;
-    SetWindowRgn(Hwnd(), region.release(), redraw);
+    // The window owns the region only once the call succeeds; a refused
+    // region (the window is gone) is still ours to free.
+    if (!SetWindowRgn(Hwnd(), region.get(), redraw))
+        return;
+    region.release();
     regionSet_ = true;
 }
 

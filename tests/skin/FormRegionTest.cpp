@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ImgUtil.h"
+#include "NoHandlesLeft.h"
 #include "ProbePixels.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
@@ -204,6 +205,36 @@ TEST_F(FormRegionTest, ASkinChangeRebuildsTheRegionAtTheSameSize)
     const TRegion expected = RegionReadFromPictures(*skin_, data_, after.Width(), after.Height());
     EXPECT_TRUE(SameRegion(window_, expected.get()));
     ExpectEveryRegionAsRead("after the change");
+}
+
+// A procedure put over the skin's that keeps the window's end from it, so
+// that the skin still takes its window for alive when it is gone.
+WNDPROC hiddenEndPrevious = nullptr;
+LRESULT CALLBACK HideTheEnd(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCDESTROY || msg == WM_DESTROY)
+        return 0;
+    return CallWindowProcA(hiddenEndPrevious, window, msg, wParam, lParam);
+}
+
+// The system refuses a region for a window that is gone; the region built
+// for it is freed, not left behind, and no region counts as set.
+TEST_F(FormRegionTest, ARegionTheWindowRefusesIsFreed)
+{
+    SkinWith(FileBytes(QINGSHAN_PACKAGE));
+    hiddenEndPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HideTheEnd)));
+    ASSERT_TRUE(DestroyWindow(window_));
+    ASSERT_FALSE(IsWindow(window_));
+    window_ = nullptr;
+    ASSERT_EQ(skin_->FormState, 1) << "the skin did not hear of the end";
+    int width = 300;
+    ExpectNoHandlesLeft([&] {
+        // A new size each time: the same size is not built again.
+        width = width == 300 ? 301 : 300;
+        skin_->Crop(width, 200, false);
+    });
+    EXPECT_FALSE(skin_->HasRegion());
 }
 
 }  // namespace
