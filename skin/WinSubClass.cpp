@@ -1215,18 +1215,26 @@ bool TSkinSpeedButton::BeforeProc(TMessage& message)
             message.Result = 1;
         return false;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
+        // The application's mouse handler may free the skin.
+        TLifeWatch watch(lifeMark_);
         Default(message);
+        if (watch.Gone())
+            return false;
         mouseState_ |= msPressed;
         PaintControl(nullptr);
         return false;
+    }
     case WM_LBUTTONUP:
         return true;
     case WM_NCDESTROY:
-    case CM_RELEASE:
+    case CM_RELEASE: {
+        TLifeWatch watch(lifeMark_);
         Default(message);
-        UnhookWindowProc();
+        if (!watch.Gone())
+            UnhookWindowProc();
         return false;
+    }
     default:
         return TSkinButton::BeforeProc(message);
     }

@@ -312,6 +312,10 @@ protected:
     TColor savedColor_ = clBtnFace;
     int state_ = 0;
     TSlicedPictures slicedPictures_;
+    // The control's own procedure may run an application's handler or a
+    // modal loop in which the skin is freed (the form unskinned, the
+    // control freed): a call into it watches this mark.
+    TLifeMark lifeMark_;
 
     // True for a skin whose hot look follows the class library's enter and
     // leave reports; the control then reports them while the skin is hooked.
@@ -326,9 +330,6 @@ private:
     bool listensToMouse_ = false;
     TWindowProcLink* windowProcLink_ = nullptr;
     TSubclassLink* windowLink_ = nullptr;
-    // The control's own procedure may run a modal loop in which the skin
-    // is freed (the form unskinned, the control freed).
-    TLifeMark lifeMark_;
 };
 
 // Push buttons (class-library buttons and bare "button" windows) from the

@@ -90,15 +90,21 @@ bool TSkinUpDown::BeforeProc(TMessage& message)
     switch (message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP: {
+        // A step changes the buddy's text and tells the parent: an
+        // application's handler there may free the skin.
+        const bool down = message.Msg != WM_LBUTTONUP;
+        if (!down)
+            mouseState_ &= ~msPressed;
+        TLifeWatch watch(lifeMark_);
         Default(message);
-        mouseState_ |= msPressed;
+        if (watch.Gone())
+            return false;
+        if (down)
+            mouseState_ |= msPressed;
         PaintControl(nullptr);
         return false;
-    case WM_LBUTTONUP:
-        mouseState_ &= ~msPressed;
-        Default(message);
-        PaintControl(nullptr);
-        return false;
+    }
     case WM_PAINT:
         WMPaint(message);
         return false;

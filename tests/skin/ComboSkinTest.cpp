@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "FreedMemoryWatch.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinAttach.h"
@@ -383,6 +384,46 @@ TEST_F(BareComboSkinTest, FirstChildIsHookedForClicksAndGivenBackOnce)
     delete skin;
     EXPECT_EQ(GetWindowLongPtrA(child, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ForeignProc));
     SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(foreignPrevious));
+    DestroyWindow(combo);
+}
+
+// A procedure the program put on the child before the skin came: it frees
+// the skin when the child is pressed, as an application's handler reached
+// from the child's own procedure may.
+TSkinControl* freedByChild = nullptr;
+WNDPROC freeingPrevious = nullptr;
+LRESULT CALLBACK FreeTheSkinOnPress(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_LBUTTONDOWN) {
+        delete freedByChild;
+        freedByChild = nullptr;
+    }
+    return CallWindowProcA(freeingPrevious, window, msg, wParam, lParam);
+}
+
+TEST_F(BareComboSkinTest, ASkinFreedInsideTheChildsProcedureIsNotTouchedAfterwards)
+{
+    ShowAndSettle();
+    HWND combo = BareCombo();
+    HWND child = GetTopWindow(combo);
+    ASSERT_TRUE(child);
+    freeingPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeTheSkinOnPress)));
+    auto* skin = new TSkinComBox(nullptr);
+    skin->Inithwnd(combo, &ProbeData(), nullptr, nullptr);
+    ASSERT_EQ(skin->ButtonWindow(), child);
+    freedByChild = skin;
+    {
+        FreedMemoryWatch watch;
+        SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        EXPECT_EQ(freedByChild, nullptr) << "the procedure ran";
+        EXPECT_GT(watch.KeptBlocks(), 0);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "the freed skin was written to";
+    }
+    EXPECT_EQ(GetWindowLongPtrA(child, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&FreeTheSkinOnPress))
+        << "the child's procedure given back";
+    SendMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(freeingPrevious));
     DestroyWindow(combo);
 }
 

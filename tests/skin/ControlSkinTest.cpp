@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "NoHandlesLeft.h"
 #include "ProbePixels.h"
@@ -820,6 +821,31 @@ TEST_F(SpeedButtonSkinTest, AUserClickFiresOnClickOnce)
     UserClickAt(centre.X, centre.Y);
     PumpFor(150);
     EXPECT_EQ(clicks.count, 1);
+}
+
+// The application's mouse handler frees the skin while the button's own
+// procedure runs: the skin touches nothing of itself afterwards.
+TEST_F(SpeedButtonSkinTest, ASkinFreedByTheMouseHandlerIsNotTouchedAfterwards)
+{
+    ShowAndSettle();
+    struct Freer {
+        TSkinControl* skin;
+        void Down(TObject*, TMouseButton, TShiftState, int, int)
+        {
+            delete skin;
+            skin = nullptr;
+        }
+    } freer{Skin()};
+    speed->OnMouseDown = TMouseEvent(&freer, &Freer::Down);
+    {
+        FreedMemoryWatch watch;
+        speed->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(freer.skin, nullptr) << "the handler ran";
+        EXPECT_GT(watch.KeptBlocks(), 0);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "the freed skin was written to";
+    }
+    speed->OnMouseDown = TMouseEvent();
+    speed->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 }  // namespace

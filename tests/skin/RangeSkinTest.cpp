@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ComCtrls.h"
+#include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "NoHandlesLeft.h"
 #include "ProbePixels.h"
@@ -204,6 +205,34 @@ TEST_F(UpDownSkinTest, WithoutThePictureButtonsArePlainRectanglesWithArrows)
     EXPECT_EQ(ScreenPixel(h, 3, 3), ColorToRGB(ProbeData().Colors[csButtonShadow])) << "pressed";
     EXPECT_EQ(ScreenPixel(h, 3, height - 4), face) << "the other button";
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(FirstCentre().x, FirstCentre().y));
+}
+
+// A step writes the buddy's text, whose OnChange frees the skin while the
+// up-down's own procedure still runs: the skin touches nothing of itself
+// afterwards, and the step is made.
+TEST_F(UpDownSkinTest, ASkinFreedByTheBuddysHandlerIsNotTouchedAfterwards)
+{
+    ShowAndSettle();
+    struct Freer {
+        TSkinControl* skin;
+        void Change(TObject*)
+        {
+            delete skin;
+            skin = nullptr;
+        }
+    } freer{Attach<TSkinUpDown>(spin)};
+    edit->OnChange = TNotifyEvent(&freer, &Freer::Change);
+    HWND h = spin->Handle();
+    {
+        FreedMemoryWatch watch;
+        SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(FirstCentre().x, FirstCentre().y));
+        EXPECT_EQ(freer.skin, nullptr) << "the handler ran";
+        EXPECT_GT(watch.KeptBlocks(), 0);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "the freed skin was written to";
+    }
+    edit->OnChange = TNotifyEvent();
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(FirstCentre().x, FirstCentre().y));
+    EXPECT_EQ(spin->Position(), 6);
 }
 
 TEST_F(UpDownSkinTest, ClicksAndKeysChangeThePositionAndTheBuddyAsNatively)
