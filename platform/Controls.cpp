@@ -640,6 +640,12 @@ void TWinControl::DestroyHandle()
 
 void TWinControl::RecreateWnd()
 {
+    if (handle_)
+        Perform(CM_RECREATEWND);
+}
+
+void TWinControl::CMRecreateWnd()
+{
     if (!handle_)
         return;
     HWND before = GetWindow(handle_, GW_HWNDPREV);
@@ -932,6 +938,9 @@ void TWinControl::Dispatch(TMessage& m)
         return;
     case CM_VISIBLECHANGED:
         ShowWindowState();
+        return;
+    case CM_RECREATEWND:
+        CMRecreateWnd();
         return;
     default:
         TControl::Dispatch(m);

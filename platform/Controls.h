@@ -271,7 +271,9 @@ public:
     HWND Handle();
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded() { Handle(); }
-    // Destroys the window and makes it again with the current properties.
+    // Destroys the window and makes it again with the current properties,
+    // through CM_RECREATEWND: whoever stands in the control's WindowProc
+    // (a skin) learns that the window is made anew.
     void RecreateWnd();
     // The window this control's window is a child of while it has no
     // Parent control; setting it makes the window there (or moves it).
@@ -396,6 +398,7 @@ private:
     void UpdateBoundsFromWindow();
     void SetCursorShape(TMessage& message);
     void ShowWindowState();
+    void CMRecreateWnd();
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;

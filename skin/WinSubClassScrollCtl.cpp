@@ -51,6 +51,18 @@ void RefreshBar(TWScrollbar* bar, HWND window, LONG_PTR style, LONG_PTR barStyle
         bar->SetPosition(window);
 }
 
+// The control's window was made anew: the drawn bars lie over the new one
+// with pictures of the old, so they go at once, and the form skin gives
+// the control a fresh skin for its new window.
+void WindowRecreated(TWinSkinFormBase* skinForm, HWND old, std::initializer_list<TWScrollbar*> bars)
+{
+    for (TWScrollbar* bar : bars)
+        if (bar)
+            bar->HideScrollbar();
+    if (skinForm)
+        PostMessageW(skinForm->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(old), 0);
+}
+
 }  // namespace
 
 TRect ScrollCorner(HWND window, const TWScrollbar& vertical, const TWScrollbar& horizontal)
@@ -194,8 +206,7 @@ void TSkinScrollbar::AfterProc(TMessage& message)
                 bar->SetEnabled(control_->Enabled());
         break;
     case CM_RECREATEWND:
-        if (control_ && skinForm_)
-            PostMessageW(skinForm_->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(handle_), 0);
+        WindowRecreated(skinForm_, handle_, {horizontal_, vertical_});
         break;
     case CN_SkinPaintFrame:
         AnswerSkinCookie(message, [this](HDC dc) { BENCPAINT(dc); });
@@ -353,6 +364,10 @@ void TSkinScControl::FreeBar() { DeleteBar(bar_); }
 
 void TSkinScControl::AfterProc(TMessage& message)
 {
+    if (message.Msg == CM_RECREATEWND) {
+        WindowRecreated(skinForm_, handle_, {bar_});
+        return;
+    }
     if (!bar_) {
         TSkinControl::AfterProc(message);
         return;

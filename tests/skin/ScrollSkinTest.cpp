@@ -16,6 +16,7 @@
 #include "GdiSlots.h"
 #include "Grids.h"
 #include "ProbePixels.h"
+#include "SkinFormTest.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
@@ -210,6 +211,33 @@ protected:
         const POINT to{x, bar.top + y + (action == Action::ThumbDrag ? 30 : 0)};
         UserDrag(from, to);
         PumpFor(250);
+    }
+
+    // Controls of the kinds side by side on the form, whose skin then gives
+    // them their skins.
+    TWinSkinForm* SkinnedFormWith(const std::vector<Kind>& kinds, std::vector<TWinControl*>& controls)
+    {
+        int left = 10;
+        for (Kind kind : kinds) {
+            controls.push_back(Make(kind, left, 20, kind == Kind::ScrollBar ? 0 : 100, 150));
+            left += controls.back()->Width() + 8;
+        }
+        auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+        formSkin->InitTform(&ProbeData(), form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
+        PumpFor(50);
+        return formSkin;
+    }
+
+    // Whether the drawn vertical bar of the skin is what lies over the
+    // middle of the control's native one.
+    static bool DrawnBarCovers(Kind kind, TWinControl* control, TSkinControl* skin)
+    {
+        const SCROLLBARINFO native = NativeBar(control, VerticalObject(kind));
+        const POINT middle{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
+                           (native.rcScrollBar.top + native.rcScrollBar.bottom) / 2};
+        return WindowFromPoint(middle) == VerticalDrawn(kind, skin)->Handle();
     }
 
 public:
@@ -913,28 +941,52 @@ TEST_F(ScrollSkinTest, FormSkinGivesScrolledControlsTheirSkins)
         {Kind::ScrollBar, "TSkinScControl"},
     };
     std::vector<TWinControl*> controls;
-    int left = 10;
-    for (const Case& c : cases) {
-        controls.push_back(Make(c.kind, left, 20, c.kind == Kind::ScrollBar ? 0 : 100, 150));
-        left += controls.back()->Width() + 8;
-    }
-    auto* formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
-    formSkin->InitTform(&ProbeData(), form);
-    PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
-    ASSERT_TRUE(PumpUntil([&] { return !formSkin->ControlSkins().empty(); }));
-    PumpFor(50);
+    TWinSkinForm* formSkin = SkinnedFormWith({Kind::Memo, Kind::RichEdit, Kind::ListView, Kind::ScrollBar}, controls);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         SCOPED_TRACE(KindName(cases[i].kind));
-        TSkinControl* skin = nullptr;
-        for (TSkinControl* candidate : formSkin->ControlSkins())
-            if (candidate->Control() == controls[i])
-                skin = candidate;
+        TSkinControl* skin = SkinOf(formSkin, controls[i]);
         ASSERT_NE(skin, nullptr);
         EXPECT_EQ(std::string(skin->ClassName().c_str()), cases[i].skin);
-        const SCROLLBARINFO native = NativeBar(controls[i], VerticalObject(cases[i].kind));
-        const POINT middle{(native.rcScrollBar.left + native.rcScrollBar.right) / 2,
-                           (native.rcScrollBar.top + native.rcScrollBar.bottom) / 2};
-        EXPECT_EQ(WindowFromPoint(middle), VerticalDrawn(cases[i].kind, skin)->Handle());
+        EXPECT_TRUE(DrawnBarCovers(cases[i].kind, controls[i], skin));
+    }
+}
+
+// The class library makes a control's window anew when some properties
+// change. The form skin then gives the new window a fresh skin, whose
+// drawn bars lie over the new window's native ones; the old skin's bars,
+// with pictures of the old window, are gone.
+TEST_F(ScrollSkinTest, AWindowMadeAnewBySetterGetsItsScrollSkinAgain)
+{
+    struct Case {
+        Kind kind;
+        const char* skin;
+        void (*remake)(TWinControl*);
+    } const cases[] = {
+        {Kind::Memo, "TSkinScrollbar", [](TWinControl* c) { static_cast<TCustomMemo*>(c)->SetScrollBars(ssVertical); }},
+        {Kind::RichEdit, "TSkinScrollbar", [](TWinControl* c) { static_cast<TCustomMemo*>(c)->SetWordWrap(true); }},
+        {Kind::ListView, "TSkinListView", [](TWinControl* c) { static_cast<TListView*>(c)->SetBorderStyle(bsNone); }},
+        {Kind::ScrollBar, "TSkinScControl", [](TWinControl* c) { static_cast<TScrollBar*>(c)->SetKind(sbHorizontal); }},
+    };
+    std::vector<TWinControl*> controls;
+    TWinSkinForm* formSkin = SkinnedFormWith({Kind::Memo, Kind::RichEdit, Kind::ListView, Kind::ScrollBar}, controls);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(KindName(c.kind));
+        TWinControl* control = controls[i];
+        TSkinControl* old = SkinOf(formSkin, control);
+        ASSERT_NE(old, nullptr);
+        const HWND oldWindow = control->Handle();
+        const HWND oldBar = VerticalDrawn(c.kind, old)->Handle();
+        c.remake(control);
+        ASSERT_NE(control->Handle(), oldWindow) << "the setter made the window anew";
+        PumpFor(50);
+        EXPECT_FALSE(IsWindow(oldBar)) << "the old skin's bar is gone";
+        TSkinControl* fresh = SkinOf(formSkin, control);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(std::string(fresh->ClassName().c_str()), c.skin);
+        EXPECT_EQ(fresh->Handle(), control->Handle());
+        EXPECT_EQ(formSkin->Lookupcontrol(oldWindow), nullptr);
+        EXPECT_TRUE(DrawnBarCovers(c.kind, control, fresh)) << "the new bar covers the new window";
     }
 }
 
