@@ -23,16 +23,7 @@ void MyDrawCaption(TCanvas* canvas, const TRect& r, const std::wstring& text, bo
     dc = canvas->Handle();
     TRect box = r;
     Tnt_DrawTextW(dc, text, box, flags | DT_CALCRECT | DT_NOCLIP);
-    const int w = box.Width(), h = box.Height();
-    box.Top = r.Top + (r.Height() - h) / 2;
-    box.Bottom = box.Top + h;
-    if (alignment == taCenter) {
-        box.Left = r.Left + (r.Width() - w) / 2;
-        box.Right = box.Left + w;
-    } else {
-        box.Left = r.Left;
-        box.Right = r.Right;
-    }
+    box = CaptionBox(r, box.Width(), box.Height(), alignment == taCenter, 0);
     Tnt_DrawTextW(dc, text, box, flags);
     SetBkMode(dc, oldMode);
 }

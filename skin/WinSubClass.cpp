@@ -681,6 +681,30 @@ void TSkinControl::DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int
     SetBkMode(dc, oldMode);
 }
 
+TRect CaptionBox(const TRect& r, int width, int height, bool centred, int lift)
+{
+    const int top = r.Top + (r.Height() - height) / 2 - lift;
+    if (!centred)
+        return TRect(r.Left, top, r.Right, top + height);
+    const int left = r.Left + (r.Width() - width) / 2;
+    return TRect(left, top, left + width, top + height);
+}
+
+void TSkinControl::DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment)
+{
+    const UINT flags = alignment | DT_EXPANDTABS;
+    RECT box{r.Left, r.Top, r.Right, r.Bottom};
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT | DT_NOCLIP);
+    const TRect at = CaptionBox(r, box.right - box.left, box.bottom - box.top, alignment == DT_CENTER, 1);
+    box = RECT{at.Left, at.Top, at.Right, at.Bottom};
+    const COLORREF oldColour = enabled ? CLR_INVALID : SetTextColor(dc, ColorToRGB(clBtnShadow));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags));
+    if (oldColour != CLR_INVALID)
+        SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+}
+
 // ---- TSkinButton -------------------------------------------------------------------------------
 
 int ButtonFrame(bool focused, bool isDefault, bool pressed, bool hot, bool enabled)
@@ -1175,7 +1199,7 @@ void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
     const int textTop = client.Top + (client.Height() - captionSize.Y + 1) / 2;
     RECT box{client.Left + at.Text.X, textTop, client.Left + at.Text.X + captionSize.X, textTop + captionSize.Y};
     SetBkMode(buffer, TRANSPARENT);
-    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_LEFT);
+    DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags | DT_LEFT));
     SetBkMode(buffer, OPAQUE);
 
     const int x = box.left + captionSize.X + 2 * at.Spacing;

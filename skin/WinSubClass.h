@@ -151,6 +151,10 @@ private:
 // An element's fixed edges as the painters take them: Left, Top, Right and
 // Bottom widths.
 TRect ElementMargins(const TDataSkinObject& element);
+// Where a caption measured width x height goes in r: centred vertically
+// and lifted by lift pixels; centred across, or over r's whole width for
+// the alignment to place it.
+TRect CaptionBox(const TRect& r, int width, int height, bool centred, int lift);
 // Where an image and a caption side by side begin in a width: 3 from the
 // left (alignment 0), centred (1), or ending 2 from the right (2); never
 // less than 2, else 1.
@@ -271,6 +275,10 @@ protected:
     void WMERASEBKGND(TMessage& message);
     // flags with DT_RTLREADING when the control reads right to left.
     UINT CheckBiDi(UINT flags) const;
+    // A caption in r, centred vertically and lifted a pixel: centred across
+    // for DT_CENTER, else over r's width with the alignment (DT_LEFT,
+    // DT_RIGHT); a disabled one in clBtnShadow, else in the DC's colour.
+    void DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment);
     // Whether the control shows its parent's picture as its background:
     // Tag 5555 or the skin's xoTransparent.
     bool ParentBackground(const TControl* control) const;

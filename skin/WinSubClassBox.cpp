@@ -207,25 +207,8 @@ void TSkinStatusBar::DrawPanel(HDC dc, const TRect& r, int frame, const std::wst
         FillColor(dc, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), bottomRight);
         FillColor(dc, TRect(r.Right - 1, r.Top, r.Right, r.Bottom), bottomRight);
     }
-    if (!drawText)
-        return;
-    const std::wstring shown = text.empty() ? L" " : text;
-    const TRect area(r.Left + 2, r.Top, r.Right - 2, r.Bottom);
-    const UINT flags = alignment | DT_EXPANDTABS;
-    RECT box{area.Left, area.Top, area.Right, area.Bottom};
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, flags | DT_CALCRECT | DT_NOCLIP);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    box.top = area.Top + (area.Height() - h) / 2 - 1;
-    box.bottom = box.top + h;
-    if (alignment == DT_CENTER) {
-        box.left = area.Left + (area.Width() - w) / 2;
-        box.right = box.left + w;
-    } else {
-        box.left = area.Left;
-        box.right = area.Right;
-    }
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, CheckBiDi(flags));
+    if (drawText)
+        DrawCaption(dc, TRect(r.Left + 2, r.Top, r.Right - 2, r.Bottom), text.empty() ? L" " : text, true, alignment);
 }
 
 namespace {

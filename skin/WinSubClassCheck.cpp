@@ -151,11 +151,11 @@ void TSkinCheckRadio::DrawControl(HDC dc, const TRect& r)
     const TRect boxAt(box.Left - r.Left, box.Top - r.Top, box.Right - r.Left, box.Bottom - r.Top);
     DrawRect1(buffer, boxAt, picture, frame, frames, true);
     const TRect text = leftText ? TRect(0, 0, boxAt.Left - 2, area.Bottom) : TRect(boxAt.Right + 2, 0, area.Right, area.Bottom);
-    DrawCaption(buffer, text, drawEnabled_);
+    DrawBoxCaption(buffer, text, drawEnabled_);
     BitBlt(dc, r.Left, r.Top, area.Right, area.Bottom, buffer, 0, 0, SRCCOPY);
 }
 
-void TSkinCheckRadio::DrawCaption(HDC dc, const TRect& area, bool enabled)
+void TSkinCheckRadio::DrawBoxCaption(HDC dc, const TRect& area, bool enabled)
 {
     const std::wstring caption = GetStringProp(control_, "Caption");
     auto* font = dynamic_cast<TFont*>(GetObjProp(control_, "Font", &TFont::StaticClassInfo()));

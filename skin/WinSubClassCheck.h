@@ -49,7 +49,7 @@ protected:
 
 private:
     // The caption beside the box in area, the focus rectangle around it.
-    void DrawCaption(HDC dc, const TRect& area, bool enabled);
+    void DrawBoxCaption(HDC dc, const TRect& area, bool enabled);
 
     std::unique_ptr<TBitmap> buffer_;
     bool transparent_ = false;

@@ -439,9 +439,7 @@ void TSkinTab31::DrawControl(HDC dc, const TRect& r)
         DrawRect2(buffer, tab, tabBitmap_.get(), margins, frame, element->Frame, element->Trans == 1,
                   element->Tile != 0);
         SetTextColor(buffer, ColorToRGB(frame == 1 ? element->NormalColour2 : element->MouseOverColour2));
-        RECT box{tab.Left, tab.Top, tab.Right, tab.Bottom};
-        DrawTextW(buffer, text.c_str(), static_cast<int>(text.size()), &box,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS);
+        DrawCaption(buffer, tab, text, true, DT_CENTER);
         left = tab.Right;
     }
     BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), buffer, 0, 0, SRCCOPY);

@@ -301,6 +301,41 @@ TEST_F(StatusBarSkinTest, PanelsShowTheFrameOfTheirBevelAndTheirTextInTheSkinsCo
     EXPECT_EQ(At(397, 21), std::make_pair(ElementId("ExtraImages"), 5)) << "size grip";
 }
 
+// Read from the right, a panel's text goes to the panel's other side and
+// "!!Go" looks as "Go!!" read from the left there; the simple panel's text
+// ends at the bar's right.
+TEST_F(StatusBarSkinTest, RightToLeftTextsReadInTheirOrderFromTheOtherSide)
+{
+    bar->SetSizeGrip(false);
+    bar->Font()->SetSize(14);
+    // Only the first panel has a text: the others' would change sides too.
+    bar->Panels()->Items(2)->SetText("");
+    ShowAndSettle();
+    auto paint = [&](const char* text, TAlignment alignment, TBiDiMode mode, bool simple) {
+        bar->SetBiDiMode(mode);
+        bar->SetSimplePanel(simple);
+        bar->SetSimpleText(text);
+        bar->Panels()->Items(0)->SetText(text);
+        bar->Panels()->Items(0)->SetAlignment(alignment);
+        auto* skin = new TSkinStatusBar(bar);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        const SkinPicture picture = PaintedBySkin(skin, bar->Width(), bar->Height());
+        delete skin;
+        return picture;
+    };
+    const SkinPicture reversed = paint("Go!!", taRightJustify, bdLeftToRight, false);
+    EXPECT_NE(paint("!!Go", taRightJustify, bdLeftToRight, false), reversed) << "the two orders look different";
+    EXPECT_EQ(paint("!!Go", taLeftJustify, bdRightToLeft, false), reversed);
+
+    const COLORREF text = ColorToRGB(ProbeData().StatusBarEdges->NormalColour2);
+    const TRect fromLeft = paint("!!Go", taLeftJustify, bdLeftToRight, true).BoxOf(text);
+    const TRect fromRight = paint("!!Go", taLeftJustify, bdRightToLeft, true).BoxOf(text);
+    ASSERT_LT(fromRight.Left, fromRight.Right) << "the simple text is drawn";
+    EXPECT_LT(fromLeft.Left, 6) << "from the left it starts at the bar's left";
+    EXPECT_LE(fromRight.Right, bar->Width() - 2);
+    EXPECT_GE(fromRight.Right, bar->Width() - 2 - 3) << "from the right it ends at the bar's right";
+}
+
 TEST_F(StatusBarSkinTest, SimplePanelIgnoresThePanels)
 {
     bar->SetSimplePanel(true);

@@ -318,6 +318,42 @@ TEST_F(CheckSkinTest, LeftTextPutsTheBoxAtTheRightEdge)
     EXPECT_EQ(BoxFrame(check).first, 0);
 }
 
+// Read from the right, "!!Go" beside the box looks as "Go!!" read from
+// the left; beside a box at the right edge the caption also moves to the
+// right, ending 2 pixels before the box.
+TEST_F(CheckSkinTest, RightToLeftCaptionsReadInTheirOrder)
+{
+    const COLORREF red = RGB(200, 20, 30);
+    check->Font()->SetColor(red);
+    check->Font()->SetSize(14);
+    check->SetBounds(20, 20, 160, 30);
+    ShowAndSettle();
+    HWND h = check->Handle();
+    const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+    auto paint = [&](const char* caption, TBiDiMode mode, bool leftText) {
+        check->SetCaption(caption);
+        check->SetBiDiMode(mode);
+        SetWindowLongPtrW(h, GWL_STYLE, leftText ? style | BS_LEFTTEXT : style & ~BS_LEFTTEXT);
+        auto* skin = new TSkinCheckBox(check);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        const SkinPicture picture = PaintedBySkin(skin, check->Width(), check->Height());
+        delete skin;
+        return picture;
+    };
+    const SkinPicture reversed = paint("Go!!", bdLeftToRight, false);
+    EXPECT_NE(paint("!!Go", bdLeftToRight, false), reversed) << "the two orders look different";
+    EXPECT_EQ(paint("!!Go", bdRightToLeft, false), reversed);
+
+    const TRect fromLeft = paint("!!Go", bdLeftToRight, true).BoxOf(red);
+    const TRect fromRight = paint("!!Go", bdRightToLeft, true).BoxOf(red);
+    ASSERT_LT(fromRight.Left, fromRight.Right) << "the caption is drawn";
+    const int textEnd = check->Width() - 13 - 2;
+    EXPECT_LT(fromLeft.Left, 3) << "from the left it starts at the edge";
+    EXPECT_LE(fromRight.Right, textEnd);
+    EXPECT_GE(fromRight.Right, textEnd - 3) << "from the right it ends before the box";
+    SetWindowLongPtrW(h, GWL_STYLE, style);
+}
+
 TEST_F(CheckSkinTest, TagFiveThousandFiveHundredFiftyFiveShowsTheParentsBackground)
 {
     form->SetColor(RGB(10, 150, 90));

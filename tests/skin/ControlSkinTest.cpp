@@ -535,20 +535,6 @@ protected:
     }
 };
 
-// The control's whole picture as its skin paints it off screen.
-std::vector<COLORREF> Painted(TSkinControl* skin, TControl* control)
-{
-    TBitmap picture;
-    picture.SetSize(control->Width(), control->Height());
-    HDC dc = picture.Canvas()->Handle();
-    skin->PaintControl(dc);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < control->Height(); ++y)
-        for (int x = 0; x < control->Width(); ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    return pixels;
-}
-
 // Read from the right, the marks that open "!!Go" stand after the letters:
 // the caption looks exactly as "Go!!" read from the left.
 TEST_F(ControlSkinTest, RightToLeftCaptionsAreDrawnInTheirReadingOrder)
@@ -576,6 +562,12 @@ TEST_F(ControlSkinTest, RightToLeftCaptionsAreDrawnInTheirReadingOrder)
              skin->Init(nullptr, &ProbeData(), nullptr, false);
              return skin;
          }},
+        {"menu button",
+         [](TButton* b) -> TSkinControl* {
+             auto* skin = new TSkinMenuButton(b);
+             skin->Init(nullptr, &ProbeData(), nullptr, false);
+             return skin;
+         }},
     };
     auto paint = [this](const Case& c, const char* caption, TBiDiMode mode) {
         auto* target = new TBitBtn(form);
@@ -584,13 +576,13 @@ TEST_F(ControlSkinTest, RightToLeftCaptionsAreDrawnInTheirReadingOrder)
         target->SetCaption(caption);
         target->SetBiDiMode(mode);
         target->Font()->SetSize(14);
-        std::vector<COLORREF> pixels = Painted(c.skin(target), target);
+        const SkinPicture pixels = PaintedBySkin(c.skin(target), target->Width(), target->Height());
         delete target;
         return pixels;
     };
     for (const Case& c : cases) {
-        const std::vector<COLORREF> fromRight = paint(c, "!!Go", bdRightToLeft);
-        const std::vector<COLORREF> reversed = paint(c, "Go!!", bdLeftToRight);
+        const SkinPicture fromRight = paint(c, "!!Go", bdRightToLeft);
+        const SkinPicture reversed = paint(c, "Go!!", bdLeftToRight);
         EXPECT_NE(paint(c, "!!Go", bdLeftToRight), reversed) << c.name << ": the two orders look different";
         EXPECT_EQ(fromRight, reversed) << c.name;
     }

@@ -5,10 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "ProbeSkinColours.h"
 #include "WinSkinData.h"
+#include "WinSubClass.h"
 
 inline TSkinData& ProbeData()
 {
@@ -88,4 +92,42 @@ inline bool ShowsColour(HWND window, COLORREF colour)
             found = GetPixel(dc, x, y) == colour;
     ReleaseDC(window, dc);
     return found;
+}
+
+// A control's whole picture as its skin paints it off screen, row by row.
+struct SkinPicture {
+    int Width = 0;
+    std::vector<COLORREF> Pixels;
+    COLORREF At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+    int Height() const { return Width ? static_cast<int>(Pixels.size()) / Width : 0; }
+    // The smallest box round the pixels of the colour; empty when none is.
+    TRect BoxOf(COLORREF colour) const
+    {
+        TRect box(Width, Height(), 0, 0);
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width; ++x)
+                if (At(x, y) == colour)
+                    box = TRect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                                std::max(box.Bottom, y + 1));
+        return box;
+    }
+    bool operator==(const SkinPicture& other) const { return Width == other.Width && Pixels == other.Pixels; }
+    friend void PrintTo(const SkinPicture& picture, std::ostream* os)
+    {
+        *os << picture.Width << " x " << picture.Height() << " picture";
+    }
+};
+
+inline SkinPicture PaintedBySkin(TSkinControl* skin, int width, int height)
+{
+    TBitmap picture;
+    picture.SetSize(width, height);
+    HDC dc = picture.Canvas()->Handle();
+    skin->PaintControl(dc);
+    SkinPicture painted;
+    painted.Width = width;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            painted.Pixels.push_back(GetPixel(dc, x, y));
+    return painted;
 }

@@ -464,6 +464,56 @@ TEST_F(TabSetSkinTest, TabsHangFromTheTurnedPictureWithTheirTextInItsColours)
     EXPECT_EQ(HitAt(h, TabRect(2).Left + 2, 8).Frame, 2);
 }
 
+// A tab's caption: read from the right, "!!Go" looks as "Go!!" read from
+// the left; centred across its tab and lifted a pixel above the middle.
+TEST_F(TabSetSkinTest, CaptionsReadInTheirOrderAndSitAPixelAboveTheMiddle)
+{
+    ShowAndSettle();
+    tabSet->SetHeight(30);
+    tabSet->Font()->SetSize(14);
+    auto paint = [&](const char* caption, TBiDiMode mode) {
+        tabSet->Tabs()->Clear();
+        tabSet->Tabs()->Add(caption);
+        tabSet->SetTabIndex(0);
+        tabSet->SetBiDiMode(mode);
+        auto* skin = new TSkinTab31(tabSet);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        const SkinPicture picture = PaintedBySkin(skin, tabSet->Width(), tabSet->Height());
+        delete skin;
+        return picture;
+    };
+    const SkinPicture fromRight = paint("!!Go", bdRightToLeft);
+    const SkinPicture reversed = paint("Go!!", bdLeftToRight);
+    EXPECT_NE(paint("!!Go", bdLeftToRight), reversed) << "the two orders look different";
+    EXPECT_EQ(fromRight, reversed);
+
+    // The same caption drawn plainly at the origin: its box and its ink.
+    const COLORREF colour = ColorToRGB(ProbeData().Tabs->MouseOverColour2);
+    TBitmap plain;
+    plain.SetSize(200, 60);
+    HDC dc = plain.Canvas()->Handle();
+    SelectedFont font(dc, tabSet->Font()->Handle());
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    RECT box{0, 0, 200, 60};
+    DrawTextW(dc, L"Go!!", 4, &box, DT_CALCRECT | DT_NOCLIP);
+    DrawTextW(dc, L"Go!!", 4, &box, 0);
+    SkinPicture reference;
+    reference.Width = 200;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            reference.Pixels.push_back(GetPixel(dc, x, y));
+    const TRect ink = reference.BoxOf(colour);
+    ASSERT_LT(ink.Left, ink.Right) << "the plain caption has ink";
+    // Centred in a tab 9 pixels wider than the text, from the start margin.
+    const int left = tabSet->StartMargin() + 9 / 2;
+    const int top = (tabSet->Height() - (box.bottom - box.top)) / 2 - 1;
+    const TRect drawn = reversed.BoxOf(colour);
+    EXPECT_EQ(drawn.Left, left + ink.Left);
+    EXPECT_EQ(drawn.Top, top + ink.Top) << "a pixel above the middle";
+    EXPECT_EQ(drawn.Bottom, top + ink.Bottom);
+}
+
 TEST_F(TabSetSkinTest, ATabThatDoesNotFitIsLeftOutWhole)
 {
     const int fits = tabSet->StartMargin() + tabSet->TabWidth(0) + tabSet->TabWidth(1);
