@@ -52,6 +52,10 @@ constexpr UINT CN_SkinRecreate = 0x3517;
 // Opens the menu of the menu-bar button under a screen point (x in the low
 // word of wParam, y in the high word).
 constexpr UINT CN_SkinMenuSelect = 0x3518;
+// Posted by a form skin to its own window when the window's menu and its
+// menu bar have parted (a menu given or taken away after skinning): the bar
+// follows the menu. Never passed on.
+constexpr UINT CN_SkinFollowMenu = 0x3519;
 // Asked before a window gets a skin: a skinned window answers 1 and the
 // asker leaves it alone; any other answer means not skinned. No cookie.
 constexpr UINT CN_SkinQuery = 0x3523;

@@ -1276,6 +1276,9 @@ bool TWinSkinForm::Stage2(TMessage& message)
     case CM_MENUCHANGED:
         MenuChanged(message);
         return true;
+    case CN_SkinFollowMenu:
+        FollowMenu();
+        return true;
     default:
         return false;
     }
@@ -1457,6 +1460,8 @@ void TWinSkinForm::WMNCCalcSize(TMessage& message)
     if (!message.WParam)
         proposed = *reinterpret_cast<RECT*>(message.LParam);
     Default(message);
+    if (MenuBarBehind())
+        PostFollowMenu();
     const bool keepSystem = (formStyle_ == sfsMDIChild && windowState_ != swsNormal) || border_ == sbsNone;
     if (message.WParam) {
         auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(message.LParam);

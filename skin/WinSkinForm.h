@@ -431,6 +431,15 @@ private:
     // giveBack: the window gets its menu back.
     void FreeMenuBar(bool giveBack);
     void MenuChanged(TMessage& message);
+    // The window shows a menu its bar does not draw (given after skinning,
+    // or replaced), or a form whose Menu was taken away still has a bar.
+    bool MenuBarBehind() const;
+    // Posts CN_SkinFollowMenu once, for FollowMenu to run outside the
+    // message that noticed (a frame size calculation must not rebuild it).
+    void PostFollowMenu();
+    // The bar follows the window's menu: built, rebuilt or taken down, and
+    // the frame sized anew.
+    void FollowMenu();
     void DefaultHidden(TMessage& message);
     void NewWndProc(TMessage& message);
     void RestoreForm();
@@ -528,6 +537,7 @@ private:
     bool menuChanging_ = false;
     // How much the system's menu bar took from the client area.
     int systemMenuBarHeight_ = 0;
+    bool followMenuPosted_ = false;
     std::unique_ptr<TSkinMenuItems> menuItems_;
     // The items made owner-drawn, made plain again when the menu goes back.
     // An item is known by its command and drop-down (and, among items alike

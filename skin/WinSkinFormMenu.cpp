@@ -911,6 +911,8 @@ void TWinSkinForm::Notification(TComponent* component, TOperation operation)
     menuBar_->MenuGone();
     windowMenu_ = nullptr;
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    // The form has no menu now: its bar goes too, once the freeing is over.
+    PostFollowMenu();
 }
 
 void TWinSkinForm::UpdateMenuBar()
@@ -937,4 +939,63 @@ void TWinSkinForm::MenuChanged(TMessage& message)
     }
     ::SetMenu(Hwnd(), nullptr);
     UpdateNc(nullptr);
+}
+
+namespace {
+
+// What the system's menu bar adds to the window's frame.
+int SystemMenuBarHeight(HWND window)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE));
+    RECT withMenu{0, 0, 100, 100}, without = withMenu;
+    AdjustWindowRectEx(&withMenu, style, TRUE, exStyle);
+    AdjustWindowRectEx(&without, style, FALSE, exStyle);
+    return (withMenu.bottom - withMenu.top) - (without.bottom - without.top);
+}
+
+}  // namespace
+
+bool TWinSkinForm::MenuBarBehind() const
+{
+    // Only a skinned caption has a bar, as CreateMenuBar decides; a child
+    // window's "menu" is its identifier.
+    if (!frameFlag_ || childFlag_ || formStyle_ == sfsMDIChild || border_ == sbsNone)
+        return false;
+    // A form's bar is drawn from its Menu.
+    if (auto* form = dynamic_cast<TCustomForm*>(form_); form && !form->Menu())
+        return menuBar_ != nullptr;
+    const HMENU shown = GetMenu(Hwnd());
+    return shown && (!menuBar_ || shown != menuBar_->Menu());
+}
+
+void TWinSkinForm::PostFollowMenu()
+{
+    if (followMenuPosted_)
+        return;
+    followMenuPosted_ = true;
+    PostMessageA(Hwnd(), CN_SkinFollowMenu, 0, 0);
+}
+
+void TWinSkinForm::FollowMenu()
+{
+    followMenuPosted_ = false;
+    if ((FormState != 1 && FormState != 3) || !MenuBarBehind())
+        return;
+    // systemFrame_ is what unskinning gives back: with the system's menu bar
+    // while the window will get a menu back, without it otherwise.
+    auto* form = dynamic_cast<TCustomForm*>(form_);
+    if (form && !form->Menu()) {
+        FreeMenuBar(false);
+        windowMenu_ = nullptr;
+        menuBarHeight_ = 0;
+        systemFrame_.Bottom -= SystemMenuBarHeight(Hwnd());
+    } else if (menuBar_) {
+        UndoOwnerDraw();
+        menuBar_->UpdataBtn();
+    } else {
+        CreateMenuBar();
+        systemFrame_.Bottom += SystemMenuBarHeight(Hwnd());
+    }
+    Refresh();
 }

@@ -19,6 +19,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "ProbePixels.h"
+#include "TypInfo.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
@@ -204,6 +205,18 @@ protected:
         skins_.push_back(skin);
         skin->InitDlg(&FrameSkin());
         PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        PumpFor(50);
+        return skin;
+    }
+
+    // A shown class-library form skinned with the frame skin, owned by the
+    // form.
+    static TWinSkinForm* SkinForm(TForm& form)
+    {
+        auto* skin = new TWinSkinForm(&form, form.Handle(), "TForm");
+        skin->InitTform(&FrameSkin(), &form);
+        PostMessageA(form.Handle(), CN_SkinActive, 0, SkinActiveLParam);
         EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
         PumpFor(50);
         return skin;
@@ -435,12 +448,8 @@ TEST_F(FormMenuBarTest, AFormsMainMenuBecomesTheBar)
     const TRect client = ClientOf(w);
     aboutClicks = 0;
 
-    // Owned by the form.
-    auto* skin = new TWinSkinForm(form.get(), w, "TForm");
-    skin->InitTform(&FrameSkin(), form.get());
-    PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
-    ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
-    PumpFor(50);
+    TWinSkinForm* skin = SkinForm(*form);
+    ASSERT_EQ(skin->FormState, 1u);
     EXPECT_EQ(GetMenu(w), nullptr);
     ASSERT_NE(skin->MenuBar(), nullptr);
     ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
@@ -502,6 +511,97 @@ TEST_F(FormMenuBarTest, AMenuSetThroughTheMDIClientBecomesTheBar)
     EXPECT_GT(Button(skin, 1).Rect.Left, Button(skin, 0).Rect.Left) << "laid out";
     skin->UnSubclass();
     EXPECT_EQ(GetMenu(frame), other);
+}
+
+// A form skinned while it has no menu gets its bar when a menu is given to
+// it afterwards, by its setter or its published property: the bar shows
+// below the caption, its drop-down button opens the drop-down and its
+// command item runs. The window keeps its size, as with the system's bar.
+// Another menu in its place is the bar's; taken away, the bar goes and the client area has its height back; given
+// again and unskinned, the window gets the menu back around the same client.
+TEST_F(FormMenuBarTest, AMenuGivenAfterSkinningBecomesTheBarAndGoesWhenTakenAway)
+{
+    const struct {
+        const char* how;
+        void (*give)(TForm&, TMainMenu*);
+    } cases[] = {
+        {"SetMenu", [](TForm& form, TMainMenu* menu) { form.SetMenu(menu); }},
+        {"the Menu property", [](TForm& form, TMainMenu* menu) { SetObjectProp(&form, "Menu", menu); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(60, 60, 360, 220);
+        form->Show();
+        PumpFor(50);
+        const HWND w = form->Handle();
+        TWinSkinForm* skin = SkinForm(*form);
+        ASSERT_EQ(skin->FormState, 1u);
+        ASSERT_EQ(skin->MenuBar(), nullptr);
+        const TRect client = ClientOf(w);
+        const TRect outer = WindowOf(w);
+        const int barMiddle = skin->SkinBorder(1) + GetSystemMetrics(SM_CYMENU) / 2;
+        auto barShown = [&] { return ProbeSkin::Decode(ScreenPixel(w, outer.Width() - 20, barMiddle)).Id == 5; };
+        ASSERT_FALSE(barShown());
+
+        auto* menu = new TMainMenu(form.get());
+        auto* file = new TMenuItem(form.get());
+        file->SetCaption("&File");
+        auto* open = new TMenuItem(form.get());
+        open->SetCaption("&Open");
+        file->Add(open);
+        auto* about = new TMenuItem(form.get());
+        about->SetCaption("&About");
+        about->OnClick = TNotifyEvent(&CountAboutClick);
+        menu->Items()->Add(file);
+        menu->Items()->Add(about);
+        c.give(*form, menu);
+        PumpFor(50);
+
+        ASSERT_NE(skin->MenuBar(), nullptr) << "a bar for the menu given";
+        ASSERT_EQ(skin->MenuBar()->Buttons().size(), 2u);
+        EXPECT_EQ(GetMenu(w), nullptr) << "the system no longer draws the menu under the frame";
+        EXPECT_TRUE(barShown()) << "MenuBar element below the caption";
+        EXPECT_EQ(WindowOf(w).Height(), outer.Height());
+        EXPECT_EQ(ClientOf(w).Height(), client.Height() - skin->MenuBarHeight());
+
+        std::vector<HMENU> seen;
+        MenuScript script({[&] { seen = OpenMenus(); }});
+        RunScript(skin, script, [&] { ClickBar(skin, 0); });
+        EXPECT_EQ(seen, std::vector<HMENU>{file->Handle()}) << "the drop-down opened";
+        aboutClicks = 0;
+        ClickBar(skin, 1);
+        PumpFor(150);
+        EXPECT_EQ(aboutClicks, 1) << "the command item ran";
+
+        auto* other = new TMainMenu(form.get());
+        auto* tools = new TMenuItem(form.get());
+        tools->SetCaption("&Tools");
+        other->Items()->Add(tools);
+        c.give(*form, other);
+        PumpFor(50);
+        ASSERT_NE(skin->MenuBar(), nullptr);
+        ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u) << "a menu given in place of another";
+        EXPECT_EQ(Button(skin, 0).Caption, L"&Tools");
+        EXPECT_EQ(GetMenu(w), nullptr);
+
+        c.give(*form, nullptr);
+        PumpFor(50);
+        EXPECT_EQ(skin->MenuBar(), nullptr) << "the bar went with the menu";
+        EXPECT_FALSE(barShown());
+        EXPECT_EQ(ClientOf(w).Height(), client.Height());
+        EXPECT_EQ(GetMenu(w), nullptr);
+
+        c.give(*form, menu);
+        PumpFor(50);
+        ASSERT_NE(skin->MenuBar(), nullptr);
+        const TRect skinnedClient = ClientOf(w);
+        skin->UnSubclass();
+        PumpFor(30);
+        EXPECT_EQ(GetMenu(w), menu->Handle()) << "the menu is back on the window";
+        EXPECT_EQ(ClientOf(w).Height(), skinnedClient.Height());
+        EXPECT_EQ(ClientOf(w).Width(), skinnedClient.Width());
+    }
 }
 
 // ---- clicks -------------------------------------------------------------------------------

@@ -239,6 +239,7 @@ TEST_F(FormSkinLifeTest, TheMenuBarFollowsTheFormsMainMenuWhenItIsReplacedOrFree
         EXPECT_EQ(skin->MenuBar()->MainMenu(), second);
         ASSERT_EQ(skin->MenuBar()->Buttons().size(), 1u);
         EXPECT_EQ(skin->MenuBar()->Buttons()[0]->Rect.Left, firstButton.Left) << "laid out left to right";
+        PumpFor(30);
 
         delete second;
         use();
@@ -247,6 +248,8 @@ TEST_F(FormSkinLifeTest, TheMenuBarFollowsTheFormsMainMenuWhenItIsReplacedOrFree
         EXPECT_GT(watch.KeptBlocks(), 0);
         EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
     }
+    PumpFor(30);
+    EXPECT_EQ(skin->MenuBar(), nullptr) << "the bar went with the form's menu, once the freeing was over";
     skin->UnSubclass();
     EXPECT_EQ(GetMenu(window), nullptr) << "no menu handle of a freed menu is given back";
 }

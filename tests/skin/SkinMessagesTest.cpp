@@ -22,6 +22,7 @@ TEST(SkinMessages, NumbersAndCookie)
         {"CN_SkinMDIRedraw", CN_SkinMDIRedraw, 0x3516},
         {"CN_SkinRecreate", CN_SkinRecreate, 0x3517},
         {"CN_SkinMenuSelect", CN_SkinMenuSelect, 0x3518},
+        {"CN_SkinFollowMenu", CN_SkinFollowMenu, 0x3519},
         {"CN_SkinQuery", CN_SkinQuery, 0x3523},
         {"CN_SkinPaintClient", CN_SkinPaintClient, 0xBC4A},
         {"CN_SkinPaintFrame", CN_SkinPaintFrame, 0xBC4B},
