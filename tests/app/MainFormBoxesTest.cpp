@@ -87,14 +87,11 @@ private:
 
 // Boxes that behave as the system's modal boxes: the owner is disabled
 // while the box is up and the message loop runs on; the test acts then.
-class ModalBoxes : public TDialogService {
+class ModalBoxes : public RecordingDialogs {
 public:
-    ModalBoxes() : previous_(SetDialogService(this)) {}
-    ~ModalBoxes() override { SetDialogService(previous_); }
-
-    int MessageBox(HWND owner, const AnsiString& text, const AnsiString&, UINT) override
+    int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) override
     {
-        Texts.push_back(text.str());
+        RecordingDialogs::MessageBox(owner, text, caption, flags);
         const bool disable = owner && IsWindowEnabled(owner);
         if (disable)
             EnableWindow(owner, FALSE);
@@ -105,11 +102,7 @@ public:
         return IDOK;
     }
 
-    std::vector<std::string> Texts;
     std::function<void()> WhileUp;
-
-private:
-    TDialogService* previous_;
 };
 
 class MainFormBoxesTest : public MainFormFixture {
@@ -146,8 +139,9 @@ TEST_F(MainFormBoxesTest, EveryBoxAndFileDialogOfTheWindowIsOwnedByIt)
     for (const char* button : {"ButtonOpen", "ButtonReadConfig", "ButtonToSet", "ButtonToTran", "ButtonWriteConfig",
                                "ButtonSend"})
         Command(button);
-    ASSERT_EQ(dialogs.Boxes.size(), 7u);
-    for (const auto& box : dialogs.Boxes)
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 7u);
+    for (const auto& box : boxes)
         EXPECT_EQ(box.Owner, form->Handle()) << box.Text.str();
     for (const char* button : {"ButtonExport", "ButtonImport"}) {
         dialogs.FileDialogOwner = nullptr;
@@ -179,9 +173,10 @@ TEST_F(MainFormBoxesTest, TheAboutButtonInTheSkinnedFrameOpensTheAboutBox)
                 window.top + (about.Rect.Top + about.Rect.Bottom) / 2);
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, 2000));
     PumpFor(200);
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
-    EXPECT_GT(dialogs.Boxes[0].Text.Pos("Norvath"), 0);
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_GT(boxes[0].Text.Pos("Norvath"), 0);
 }
 
 // The user clicks "写入配置" again while the success box is up: with the
@@ -211,8 +206,8 @@ TEST_F(MainFormBoxesTest, AClickOnTheWindowBehindTheSuccessBoxSendsNothing)
         sentWhileUp = form->redt1->Text().str().substr(before.size());
     };
     Command("ButtonWriteConfig");
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts.empty(); }, 3000));
-    EXPECT_EQ(boxes.Texts[0], SuccessText);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes.empty(); }, 3000));
+    EXPECT_EQ(boxes.Boxes[0].Text.str(), SuccessText);
     EXPECT_FALSE(enabledBehindTheBox);
     EXPECT_EQ(sentWhileUp.find("AT+UARTCFG@"), std::string::npos) << sentWhileUp;
 
@@ -222,7 +217,7 @@ TEST_F(MainFormBoxesTest, AClickOnTheWindowBehindTheSuccessBoxSendsNothing)
     const std::string log = form->redt1->Text().str();
     EXPECT_EQ(Count(log, "AT+UARTCFG@"), 1u) << log;
     EXPECT_EQ(Count(log, "AT+REBOOT"), 1u) << log;
-    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Take().size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(form->Handle()));
 }
 

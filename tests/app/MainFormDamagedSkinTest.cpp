@@ -2,8 +2,9 @@
 // INI text or of its pictures each: extreme, negative and huge numbers,
 // missing keys, cut and empty pictures, pictures of absurd size. The window
 // is painted, sized, maximised, clicked and unskinned with each, and nothing
-// crashes or hangs; a copy that must be refused is refused with the
-// damaged-skin message and the window goes on with the skin it had.
+// crashes, hangs or shows an error box; a copy that must be refused is
+// refused with the damaged-skin message and the window goes on with the
+// skin it had.
 #include "MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -127,12 +128,14 @@ TEST_P(MainFormDamagedSkinTest, IsPaintedSizedClickedAndUnskinnedOrRefused)
     TSkinData& skin = *form->skndt1;
     EXPECT_EQ(skin.LoadFromStream(package), damage.result == srOk);
     EXPECT_EQ(skin.LoadResult(), damage.result);
-    if (damage.result == srOk) {
-        EXPECT_TRUE(dialogs.Boxes.empty());
-    } else {
-        ASSERT_EQ(dialogs.Boxes.size(), 1u) << "refused with its message, once";
-        EXPECT_EQ(dialogs.Boxes[0].Text, SkinReadMessage(damage.result));
+    if (damage.result != srOk) {
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u) << "refused with its message, once";
+        EXPECT_EQ(boxes[0].Text, SkinReadMessage(damage.result));
     }
+    // From here on no box may appear: an exception while the window is
+    // painted, sized, clicked or unskinned ends in one, which the fixture's
+    // recorder turns into this test's failure.
     // The skin manager applies the new skin a moment later.
     PumpFor(400);
     ASSERT_NE(FormSkin(), nullptr);

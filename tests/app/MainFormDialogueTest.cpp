@@ -74,12 +74,18 @@ protected:
     }
     std::string LogText() { return form->redt1->Text().str(); }
 
-    void ExpectBox(std::size_t index, const char* text, const char* caption, UINT icon)
+    static void ExpectBox(const RecordingDialogs::Box& box, const char* text, const char* caption, UINT icon)
     {
-        ASSERT_GT(dialogs.Boxes.size(), index);
-        EXPECT_EQ(dialogs.Boxes[index].Text, text);
-        EXPECT_EQ(dialogs.Boxes[index].Caption, caption);
-        EXPECT_EQ(dialogs.Boxes[index].Flags & MB_ICONMASK, icon);
+        EXPECT_EQ(box.Text, text);
+        EXPECT_EQ(box.Caption, caption);
+        EXPECT_EQ(box.Flags & MB_ICONMASK, icon);
+    }
+    // The one box shown since the last look, which must say text.
+    void ExpectOneBox(const char* text, const char* caption, UINT icon)
+    {
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        ExpectBox(boxes[0], text, caption, icon);
     }
 };
 
@@ -87,9 +93,10 @@ TEST_F(MainFormDialogueTest, ButtonsAskForAnOpenPortAndSendNothing)
 {
     for (const char* button : {"ButtonReadConfig", "ButtonToSet", "ButtonToTran", "ButtonWriteConfig"})
         Click(button);
-    ASSERT_EQ(dialogs.Boxes.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)
-        ExpectBox(i, PortClosedText, "错误", MB_ICONERROR);
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const auto& box : boxes)
+        ExpectBox(box, PortClosedText, "错误", MB_ICONERROR);
     EXPECT_EQ(LogText(), "");
     EXPECT_FALSE(form->Timer1->Enabled());
 }
@@ -133,11 +140,9 @@ TEST_F(MainFormDialogueTest, ABadFieldSendsNothingAndGetsTheFocusWhereverItIs)
         form->ShowProtocolPanel(ProtocolTcp);
         Get<TPageControl>("pgc1")->SetActivePage(Get<TTabSheet>(c.Page == std::string("ts4") ? "ts1" : "ts4"));
         c.Change();
-        dialogs.Boxes.clear();
 
         Click("ButtonWriteConfig");
-        ASSERT_EQ(dialogs.Boxes.size(), 1u);
-        ExpectBox(0, c.Message, "错误", MB_ICONERROR);
+        ExpectOneBox(c.Message, "错误", MB_ICONERROR);
         EXPECT_EQ(module.Read(1, 300), "");
         EXPECT_EQ(LogText(), "");
         EXPECT_FALSE(form->Timer1->Enabled());
@@ -201,8 +206,7 @@ TEST_F(MainFormDialogueTest, ReadChangeWriteAndBackToTransparentMode)
     Click("ButtonWriteConfig");
     EXPECT_TRUE(form->Timer1->Enabled());
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + Jitter));
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+    ExpectOneBox(SuccessText, "提示", MB_ICONINFORMATION);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(WriteStep, 9u);
 
@@ -261,7 +265,7 @@ TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALate
     DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, TimeoutMs - Jitter);
     EXPECT_LT(elapsed, TimeoutMs + 800);
-    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
+    ExpectOneBox(FailureText, "错误", MB_ICONERROR);
     EXPECT_EQ(WriteStep, 0u);
     EXPECT_FALSE(form->Timer1->Enabled());
 
@@ -273,7 +277,7 @@ TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALate
     EXPECT_EQ(LogText().find("AT+DSCADDR@"), std::string::npos) << LogText();
     std::string state = sim.State();
     EXPECT_EQ(state.find("\"dsc\"", state.find("\"pending\"")), std::string::npos) << state;
-    EXPECT_EQ(dialogs.Boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.Boxes.empty());
     EXPECT_EQ(WriteStep, 0u);
 }
 
@@ -289,9 +293,8 @@ TEST_F(MainFormDialogueTest, SecondClickRestartsTheTimeOut)
     Click("ButtonWriteConfig");
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
     EXPECT_GE(GetTickCount() - second, TimeoutMs - Jitter);
-    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
     PumpFor(200);
-    EXPECT_EQ(dialogs.Boxes.size(), 1u);
+    ExpectOneBox(FailureText, "错误", MB_ICONERROR);
 }
 
 TEST_F(MainFormDialogueTest, AnswerSplitByAPauseArrivesAsTwoPackagesWithoutHarm)
@@ -310,7 +313,7 @@ TEST_F(MainFormDialogueTest, AnswerSplitByAPauseArrivesAsTwoPackagesWithoutHarm)
     // Halved acknowledgements are too short to count: the sequence times out.
     Click("ButtonWriteConfig");
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
-    ExpectBox(0, FailureText, "错误", MB_ICONERROR);
+    ExpectOneBox(FailureText, "错误", MB_ICONERROR);
     EXPECT_TRUE(IsWindow(form->Handle()));
 }
 
@@ -342,7 +345,6 @@ TEST_F(MainFormDialogueTest, AnAnswerInTwoPiecesFillsEveryFieldAndAWriteKeepsThe
         form->SetParams(TModuleParams{});
         form->redt1->Clear();
         RxCount = 0;
-        dialogs.Boxes.clear();
 
         ASSERT_TRUE(ClickAndAwait("ButtonReadConfig", DefaultReadAnswer));
         ASSERT_TRUE(PumpUntil([&] { return Text("ComboBoxMQTTModbus") == "modbus"; }, 1000));
@@ -357,7 +359,7 @@ TEST_F(MainFormDialogueTest, AnAnswerInTwoPiecesFillsEveryFieldAndAWriteKeepsThe
 
         Click("ButtonWriteConfig");
         ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + Jitter));
-        ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
+        ExpectOneBox(SuccessText, "提示", MB_ICONINFORMATION);
         ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
         EXPECT_NE(sim.State().find(defaultState), std::string::npos) << sim.State();
         form->KvCommDevice1->fSetActive(false);
@@ -392,14 +394,11 @@ TEST_F(MainFormDialogueTest, AnAnswerThatLooksUnfinishedLetsTheAcknowledgementsT
         ModuleSimulator sim(pair, "--config-mode --split-at 40 --split-pause 150 --params '" + params + "'");
         Open(pair);
         form->SetParams(TModuleParams{});
-        dialogs.Boxes.clear();
 
         Click("ButtonReadConfig");
         Click("ButtonWriteConfig");
         ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, TimeoutMs + 1000));
-        ASSERT_EQ(dialogs.Boxes.size(), 1u);
-        ExpectBox(0, SuccessText, "提示", MB_ICONINFORMATION);
-        dialogs.Boxes.clear();
+        ExpectOneBox(SuccessText, "提示", MB_ICONINFORMATION);
         ASSERT_TRUE(StateHas(sim, "\"reboots\": 1"));
         // The answer was read all the same, as far as it goes.
         EXPECT_EQ(Text(c.Field), c.Value);

@@ -1,6 +1,6 @@
 // A fixture for tests of the main window: a fresh window shown for each
 // test, the program-wide counters at zero, and every message box answered
-// at once and recorded.
+// at once and recorded; a box the test did not take fails it.
 #pragma once
 
 #include "Unit1.h"

@@ -162,7 +162,9 @@ TEST_F(MainFormPortTest, PulledDuringTheWriteSequence)
     ASSERT_TRUE(peer->Write(Ack));
     EXPECT_EQ(peer->Read(1, 1000), "") << "nothing sent after the loss";
     ASSERT_TRUE(PumpUntil([&] { return !dialogs.Boxes.empty(); }, 2500));
-    EXPECT_EQ(dialogs.Boxes[0].Text.str(), FailureText);
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.str(), FailureText);
     EXPECT_EQ(peer->Read(1, 300), "");
 }
 
@@ -213,13 +215,12 @@ TEST_F(MainFormPortTest, TheUsersHandEndsTheWaiting)
         if (!form->KvCommDevice1->fGetActive())
             form->ButtonOpenClick(form->ButtonOpen);
         ASSERT_TRUE(CaptionWithin(CloseCaption, 1000));
-        dialogs.Boxes.clear();
         form->ButtonClearClick(nullptr);
         SetAutoReconnect(true);
         Pull();
         ExpectLostAndClosed();
         row.Act();
-        EXPECT_EQ(dialogs.Boxes.size(), row.Boxes);
+        EXPECT_EQ(dialogs.Take().size(), row.Boxes);
         PlugBack();
         PumpFor(1500);
         EXPECT_FALSE(form->KvCommDevice1->fGetActive());

@@ -47,11 +47,11 @@ protected:
     }
     void ExpectOneErrorBox(const AnsiString& text)
     {
-        ASSERT_EQ(dialogs.Boxes.size(), 1u);
-        EXPECT_EQ(dialogs.Boxes[0].Text, text);
-        EXPECT_EQ(dialogs.Boxes[0].Caption, ErrorCaption);
-        EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-        dialogs.Boxes.clear();
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, text);
+        EXPECT_EQ(boxes[0].Caption, ErrorCaption);
+        EXPECT_EQ(boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     }
 };
 
@@ -226,11 +226,12 @@ TEST_F(MainFormSendTest, ABlockTheDeviceCannotHoldIsCutAndTheUserTold)
     form->redt2->SetText(AnsiString(text));
     Send();
 
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
     const std::uint32_t sent = TxCount;
     EXPECT_GT(sent, 0u);
     EXPECT_LT(sent, static_cast<std::uint32_t>(length));
-    EXPECT_EQ(dialogs.Boxes[0].Text, Format("串口发送缓冲区已满，%d个字节只发送了前%d个！", length, static_cast<int>(sent)));
+    EXPECT_EQ(boxes[0].Text, Format("串口发送缓冲区已满，%d个字节只发送了前%d个！", length, static_cast<int>(sent)));
     // The log shows what was handed over.
     auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -500,10 +501,10 @@ TEST_F(MainFormLogTest, CtrlAOpensTheAboutBoxAndHomeClickEndShiftClickSelectsThe
     };
 
     press('A', VK_CONTROL);
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
-    EXPECT_GT(dialogs.Boxes[0].Text.Pos("Norvath"), 0) << "the About box";
-    dialogs.Boxes.clear();
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_GT(boxes[0].Text.Pos("Norvath"), 0) << "the About box";
     EXPECT_EQ(form->redt1->SelText(), "");
 
     press(VK_HOME);
@@ -772,8 +773,8 @@ TEST_F(MainFormParamFileTest, TheWindowsOwnExportReadsBackForEveryProtocolAsItSt
         const std::string before = AllFields(form->Params());
         Export("p.txt");
         Import("p.txt");
-        EXPECT_TRUE(dialogs.Boxes.empty()) << dialogs.Boxes[0].Text.str();
-        dialogs.Boxes.clear();
+        const auto boxes = dialogs.Take();
+        EXPECT_TRUE(boxes.empty()) << boxes[0].Text.str();
         EXPECT_EQ(AllFields(form->Params()), before);
         EXPECT_TRUE(PanelShown(protocol));
     };
@@ -867,16 +868,17 @@ TEST_F(MainFormParamFileTest, FileErrorsReachTheErrorBoxWithThePlatformsMessages
 {
     form->redt2->SetText("typed");
     Import("missing.txt");
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Text, "Cannot open file " + PathOf("missing.txt"));
-    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
+    auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Cannot open file " + PathOf("missing.txt"));
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
     // The box keeps what it had.
     EXPECT_EQ(form->redt2->Text(), "typed");
-    dialogs.Boxes.clear();
 
     Export("no-such-folder/p.txt");
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Text, "Cannot create file " + PathOf("no-such-folder/p.txt"));
+    boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Cannot create file " + PathOf("no-such-folder/p.txt"));
     // The box already showed the export text when the file failed.
     EXPECT_EQ(form->redt2->Text(), InitialFile);
 }

@@ -58,6 +58,17 @@ protected:
         return PumpUntil([&] { return form->ButtonOpen->Caption() == caption; }, RefreshBound);
     }
     static constexpr int RefreshBound = 1000;
+
+    // The one box since the last look: the serial library's error that
+    // port cannot be opened, in the application's error box.
+    void ExpectOpenRefused(const char* port)
+    {
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u) << port;
+        EXPECT_GT(boxes[0].Text.Pos(port), 0) << boxes[0].Text.c_str();
+        EXPECT_EQ(boxes[0].Caption, Application->Title());
+        EXPECT_EQ(boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    }
 };
 
 // ---- the component tree -------------------------------------------------------------------
@@ -376,6 +387,7 @@ TEST_F(MainFormTest, OpenComposesThePortParametersFromTheRow)
     form->FillPortList(*Ports({"COM2"}));
     form->ComboBoxPort->SetItemIndex(0);
     Click(form->ButtonOpen);
+    ExpectOpenRefused("COM2");
     EXPECT_FALSE(form->KvCommDevice1->fGetActive());
     EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM2,9600,N,8,1");
 
@@ -384,6 +396,7 @@ TEST_F(MainFormTest, OpenComposesThePortParametersFromTheRow)
     form->ComboBoxCheck->SetItemIndex(2);
     form->ComboBoxStop->SetItemIndex(1);
     Click(form->ButtonOpen);
+    ExpectOpenRefused("COM2");
     EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM2,115200,E,7,2");
 }
 
@@ -456,10 +469,7 @@ TEST_F(MainFormTest, FailingOpenShowsTheLibrarysErrorAndStaysClosed)
     form->ComboBoxPort->SetItemIndex(0);
     Click(form->ButtonOpen);
 
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_GT(dialogs.Boxes[0].Text.Pos("COM250"), 0) << dialogs.Boxes[0].Text.c_str();
-    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
-    EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    ExpectOpenRefused("COM250");
     EXPECT_FALSE(form->KvCommDevice1->fGetActive());
     PumpFor(150);
     EXPECT_EQ(form->ButtonOpen->Caption(), OpenCaption);
@@ -468,13 +478,13 @@ TEST_F(MainFormTest, FailingOpenShowsTheLibrarysErrorAndStaysClosed)
 TEST_F(MainFormTest, OpenWithoutAChosenPortAsksForOneAndOpensNothing)
 {
     auto check = [&](const char* situation) {
-        ASSERT_EQ(dialogs.Boxes.size(), 1u) << situation;
-        EXPECT_EQ(dialogs.Boxes[0].Text, "请先选择串口号！") << situation;
-        EXPECT_EQ(dialogs.Boxes[0].Caption, "错误") << situation;
-        EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << situation;
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u) << situation;
+        EXPECT_EQ(boxes[0].Text, "请先选择串口号！") << situation;
+        EXPECT_EQ(boxes[0].Caption, "错误") << situation;
+        EXPECT_EQ(boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << situation;
         EXPECT_FALSE(form->KvCommDevice1->fGetActive()) << situation;
         EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM2,115200,N,8,1") << situation;
-        dialogs.Boxes.clear();
     };
     // The list is empty until it is first dropped down.
     Click(form->ButtonOpen);
@@ -510,6 +520,7 @@ TEST_F(MainFormTest, PortListShowsFriendlyNamesOrPortNamesAndKeepsEveryPort)
     // A port beyond the thirtieth opens by its own name.
     form->ComboBoxPort->SetItemIndex(36);
     Click(form->ButtonOpen);
+    ExpectOpenRefused("COM37");
     EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM37,9600,N,8,1");
 }
 
@@ -575,8 +586,9 @@ TEST_F(MainFormTest, AboutBoxHasTheTitleNoIconAndOneLine)
 {
     auto* about = Get<TMenuItem>("MenuAbout");
     SendMessageW(form->Handle(), WM_COMMAND, about->Command(), 0);
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    const auto& box = dialogs.Boxes[0];
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto& box = boxes[0];
     EXPECT_EQ(box.Caption, Application->Title());
     EXPECT_EQ(box.Flags & MB_ICONMASK, 0u);
     EXPECT_EQ(box.Flags & MB_TYPEMASK, static_cast<UINT>(MB_OK));

@@ -196,10 +196,11 @@ TEST_F(ImagePanel, FailingStatusHandlerIsReportedAndTheStatusStays)
     a->OnImStatusChanged = TImStatusChangedEvent(&failing, &Failing::Changed);
     a->fSetImStatus(imsSelected);
     EXPECT_EQ(a->ImStatus(), imsSelected);
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Text, "no such status");
-    EXPECT_EQ(dialogs.Boxes[0].Caption, "Images");
-    EXPECT_EQ(dialogs.Boxes[0].Flags, static_cast<UINT>(MB_ICONEXCLAMATION));
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "no such status");
+    EXPECT_EQ(boxes[0].Caption, "Images");
+    EXPECT_EQ(boxes[0].Flags, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 struct PaintProbe {

@@ -63,6 +63,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
+    WatchForUnexpectedBoxes();
     Application->Initialize();
     Application->SetTitle(GalleryCaption);
     Application->CreateForm(GalleryForm);
@@ -91,5 +92,5 @@ int main(int argc, char** argv)
     ok = TakeModalPicture([] { GalleryForm->ButtonPortAboutClick(nullptr); }, GalleryForm->Handle(), folder,
                           "gallery-" + SkinKey(GalleryForm->ComboSkin->Items()->Strings(0), 0) + "-portabout") &&
          ok;
-    return ok ? 0 : 1;
+    return ok && UnexpectedBoxes() == 0 ? 0 : 1;
 }

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Folder = argv[1];
+    WatchForUnexpectedBoxes();
     Application->Initialize();
     Application->SetTitle("Norvath Q740-WNX参数设置软件V1.0");
     Application->CreateForm(MainForm);
@@ -59,5 +60,5 @@ int main(int argc, char** argv)
     Pump(300);
     ok = TakeBoxOf(&TMainForm::MenuAboutClick, "main-about") && ok;
     ok = TakeBoxOf(&TMainForm::ButtonReadConfigClick, "main-error") && ok;
-    return ok ? 0 : 1;
+    return ok && UnexpectedBoxes() == 0 ? 0 : 1;
 }

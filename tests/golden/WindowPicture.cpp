@@ -1,5 +1,7 @@
 #include "WindowPicture.h"
 
+#include "Dialogs.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -90,7 +92,36 @@ void CALLBACK TakeModal(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageW(shown, WM_CLOSE, 0, 0);
 }
 
+// The system's dialogs for the window TakeModalPicture waits for; every
+// other one counted and answered without a window.
+class PictureRunDialogs : public TDialogService {
+public:
+    int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) override
+    {
+        if (Pending)
+            return TDialogService::MessageBox(owner, text, caption, flags);
+        std::fprintf(stderr, "a message box no picture expected: \"%s\" (caption \"%s\")\n", text.c_str(),
+                     caption.c_str());
+        ++Unexpected;
+        return IDCANCEL;
+    }
+    bool FileDialog(TOpenDialog& dialog, HWND owner, bool save) override
+    {
+        if (Pending)
+            return TDialogService::FileDialog(dialog, owner, save);
+        std::fprintf(stderr, "a file dialog no picture expected\n");
+        ++Unexpected;
+        return false;
+    }
+    int Unexpected = 0;
+};
+PictureRunDialogs Dialogs;
+
 }  // namespace
+
+void WatchForUnexpectedBoxes() { SetDialogService(&Dialogs); }
+
+int UnexpectedBoxes() { return Dialogs.Unexpected; }
 
 void Pump(DWORD milliseconds)
 {

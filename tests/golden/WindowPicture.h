@@ -29,3 +29,9 @@ bool TakeWindowPicture(HWND window, const std::string& folder, const std::string
 // skinned, then closes it. False when no window came up or the picture
 // failed.
 bool TakeModalPicture(const std::function<void()>& open, HWND owner, const std::string& folder, const std::string& name);
+
+// From now on, a message box or file dialog that no TakeModalPicture opens
+// is not shown but written to standard error and counted: an exception in
+// window code ends in a box, and a picture run with one must fail.
+void WatchForUnexpectedBoxes();
+int UnexpectedBoxes();

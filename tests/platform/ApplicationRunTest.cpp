@@ -2,6 +2,7 @@
 // because a terminated application stays terminated.
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -255,11 +255,12 @@ TEST(ApplicationObject, ExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
     PostMessageW(other->Handle(), BM_CLICK, 0, 0);
     PostMessageW(fine->Handle(), BM_CLICK, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return counter.clicks == 1; }));
-    ASSERT_EQ(dialogs.Boxes.size(), 2u);
-    EXPECT_EQ(dialogs.Boxes[0].Text, "'x' is not a valid integer value");
-    EXPECT_EQ(dialogs.Boxes[0].Caption, "Norvath Q740-WNX参数设置软件V1.0");
-    EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
-    EXPECT_EQ(dialogs.Boxes[1].Text, "plain");
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Text, "'x' is not a valid integer value");
+    EXPECT_EQ(boxes[0].Caption, "Norvath Q740-WNX参数设置软件V1.0");
+    EXPECT_EQ(boxes[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(boxes[1].Text, "plain");
     Application->SetTitle(oldTitle);
 }
 
@@ -268,9 +269,10 @@ TEST(ApplicationObject, MessageDialogsAndFileDialogsGoThroughTheService)
     RecordingDialogs dialogs;
     dialogs.Answer = IDYES;
     EXPECT_EQ(MessageDlg("about", mtCustom, {mbOK}, 0), IDYES);
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Caption, Application->Title());
-    EXPECT_EQ(dialogs.Boxes[0].Flags & MB_ICONMASK, 0u);
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_EQ(boxes[0].Flags & MB_ICONMASK, 0u);
 
     TSaveDialog save(nullptr);
     save.SetFilter("配置文件|*.txt");
@@ -392,8 +394,9 @@ TEST(Thread, AnExceptionEscapingExecuteIsShownOnTheMainThread)
     RecordingDialogs dialogs;
     FailingThread thread;
     thread.WaitFor();
-    ASSERT_EQ(dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Boxes[0].Text, "端口错误");
+    const auto boxes = dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "端口错误");
 }
 
 TEST(HiddenWindow, IsMessageOnlyAndReceivesPostsFromWorkers)

@@ -1,5 +1,6 @@
-// Helpers of the window-layer tests: a dialog service that answers without
-// a window, and a message pump with a deadline.
+// Helpers of the window-layer tests: dialog services that answer without a
+// window and fail the test on a box it did not expect, and a message pump
+// with a deadline.
 #pragma once
 
 #include "Dialogs.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Put in front of a control's WindowProc: records each message and passes
@@ -22,7 +25,17 @@ struct WindowProcRecorder {
     }
 };
 
-// Records every message box and file dialog and answers them at once.
+// One line about a message box for a test's failure message.
+inline std::string DescribeBox(const AnsiString& text, const AnsiString& caption, UINT flags)
+{
+    return "\"" + text.str() + "\" (caption \"" + caption.str() + "\", flags 0x" +
+           IntToHex(static_cast<int>(flags), 0).str() + ")";
+}
+
+// Records every message box and file dialog and answers them at once. A
+// test takes the boxes it expects (Take); a box still recorded when the
+// recorder goes fails the test: an exception in window code ends in a box,
+// and such a box must not pass unseen.
 class RecordingDialogs : public TDialogService {
 public:
     struct Box {
@@ -32,7 +45,12 @@ public:
         HWND Owner;
     };
     RecordingDialogs() : previous_(SetDialogService(this)) {}
-    ~RecordingDialogs() override { SetDialogService(previous_); }
+    ~RecordingDialogs() override
+    {
+        SetDialogService(previous_);
+        for (const Box& box : Boxes)
+            ADD_FAILURE() << "a message box the test did not expect: " << DescribeBox(box.Text, box.Caption, box.Flags);
+    }
 
     int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) override
     {
@@ -49,6 +67,10 @@ public:
         return true;
     }
 
+    // The boxes shown since the last Take, oldest first: the test expected
+    // them and asserts what they say.
+    std::vector<Box> Take() { return std::exchange(Boxes, {}); }
+
     std::vector<Box> Boxes;
     int Answer = IDOK;
     AnsiString ChosenFile;
@@ -58,6 +80,25 @@ public:
 private:
     TDialogService* previous_;
 };
+
+// What a test program answers while no recorder is installed: every message
+// box or file dialog fails the running test at once (and is cancelled),
+// where the system's own would wait for a click that never comes.
+class FailingDialogs : public TDialogService {
+public:
+    int MessageBox(HWND, const AnsiString& text, const AnsiString& caption, UINT flags) override
+    {
+        ADD_FAILURE() << "a message box no test expected: " << DescribeBox(text, caption, flags);
+        return IDCANCEL;
+    }
+    bool FileDialog(TOpenDialog& dialog, HWND, bool) override
+    {
+        ADD_FAILURE() << "a file dialog no test expected: " << dialog.Title().str();
+        return false;
+    }
+};
+inline FailingDialogs failingDialogs;
+inline TDialogService* const failingDialogsInstalled = SetDialogService(&failingDialogs);
 
 // Handles messages until done() is true or the time is up; true when done.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000)

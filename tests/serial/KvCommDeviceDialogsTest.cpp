@@ -328,13 +328,13 @@ TEST_F(SettingsDialog, EachWrongFieldIsRefusedWithItsMessage)
         SCOPED_TRACE(r.name);
         dialog->BnDefaultClick(dialog->BnDefault);
         dialog->CbPort->SetItemIndex(dialog->CbPort->Items()->IndexOf("COM7"));
-        boxes.Boxes.clear();
         TWinControl* field = r.change(*dialog);
         ClickOK();
-        ASSERT_EQ(boxes.Boxes.size(), 1u);
-        EXPECT_STREQ(boxes.Boxes[0].Text.c_str(), r.message);
-        EXPECT_STREQ(boxes.Boxes[0].Caption.c_str(), "串行口设置");
-        EXPECT_EQ(boxes.Boxes[0].Flags, static_cast<UINT>(MB_ICONHAND));
+        const auto shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_STREQ(shown[0].Text.c_str(), r.message);
+        EXPECT_STREQ(shown[0].Caption.c_str(), "串行口设置");
+        EXPECT_EQ(shown[0].Flags, static_cast<UINT>(MB_ICONHAND));
         EXPECT_EQ(FocusedControl(), field);
         EXPECT_EQ(dialog->ModalResult(), mrNone);
     }
@@ -432,9 +432,10 @@ TEST(SettingsRollback, PortThatCannotOpenPutsTheOpenPortBack)
     EXPECT_TRUE(device.fGetActive());
     EXPECT_STREQ(device.fGetPortParams().c_str(), (pair.NameA() + ",115200,N,8,1").c_str());
     EXPECT_EQ(device.fGetInBufSize(), 8192);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_STREQ(boxes.Boxes[0].Text.c_str(), ETamrikCommError(ETamrikCommError::ecOpenPort, "COM199").Message.c_str());
-    EXPECT_EQ(boxes.Boxes[0].Flags, static_cast<UINT>(MB_ICONHAND));
+    const auto shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_STREQ(shown[0].Text.c_str(), ETamrikCommError(ETamrikCommError::ecOpenPort, "COM199").Message.c_str());
+    EXPECT_EQ(shown[0].Flags, static_cast<UINT>(MB_ICONHAND));
     EXPECT_EQ(FocusedControl(), dialog.CbPort);
 
     // The device still works on its old port.
@@ -456,7 +457,7 @@ TEST(SettingsRollback, ClosedDeviceWithActivateFlagStaysClosedOnFailure)
     EXPECT_EQ(dialog.ModalResult(), mrNone);
     EXPECT_FALSE(device.fGetActive());
     EXPECT_STREQ(device.fGetPortParams().c_str(), "COM198,57600,O,7,2");
-    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Take().size(), 1u);
 }
 
 // ---- the device shows the dialog ---------------------------------------------------------------
@@ -498,10 +499,12 @@ TEST(SettingsDialogOfTheDevice, AnswersHowTheDialogEnded)
     pressOk = true;
     SetTimer(nullptr, 0, 50, PressLater);
     bool answered = device.SettingsDialog(nullptr, false);
-    if (boxes.Boxes.empty()) {
+    const auto shown = boxes.Take();
+    if (shown.empty()) {
         EXPECT_TRUE(answered);
     } else {
-        EXPECT_STREQ(boxes.Boxes[0].Text.c_str(), "必须选择串行口");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_STREQ(shown[0].Text.c_str(), "必须选择串行口");
         EXPECT_FALSE(answered);
     }
 }

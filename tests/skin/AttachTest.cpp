@@ -21,6 +21,7 @@
 #include "Tabs.h"
 #include "ToolWin.h"
 #include "TypInfo.h"
+#include "WindowsTestSupport.h"
 
 namespace attach_test {
 

@@ -182,11 +182,10 @@ TEST_P(SkinDataFailedStream, LoadsNothingAndSwitchesTheSkinOff)
     EXPECT_EQ(data.LoadResult(), c.result);
     EXPECT_EQ(data.BGBrush(), nullptr);
     EXPECT_EQ(data.SkinStream()->Size(), 0) << "nothing was taken in";
-    if (c.result == srOk) {
-        EXPECT_TRUE(dialogs.Boxes.empty());
-    } else {
-        ASSERT_EQ(dialogs.Boxes.size(), 1u);
-        EXPECT_EQ(dialogs.Boxes[0].Text, SkinReadMessage(c.result));
+    if (c.result != srOk) {
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, SkinReadMessage(c.result));
     }
 }
 
@@ -224,8 +223,9 @@ TEST_F(SkinData, RefusedPackagesFailWithTheirMessage)
         EXPECT_EQ(skin.Data.LoadResult(), c.result);
         EXPECT_TRUE(skin.Data.Loading()) << "a failed load leaves the component loading";
         EXPECT_EQ(skin.Data.Colors[csButtonFace], face) << "the earlier skin stays";
-        ASSERT_EQ(skin.Dialogs.Boxes.size(), 1u);
-        EXPECT_EQ(skin.Dialogs.Boxes[0].Text, SkinReadMessage(c.result));
+        const auto boxes = skin.Dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, SkinReadMessage(c.result));
     }
     EXPECT_EQ(SkinReadMessage(srOldVersion), "This is Older Skin File\rPlease update to new version !");
 }

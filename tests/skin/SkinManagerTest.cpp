@@ -274,6 +274,9 @@ TEST_F(SkinManagerTest, WithoutAUsableSkinNothingIsSkinned)
     Manager().On = true;
     skin.Data.LoadFromStream(*std::make_unique<TMemoryStream>());
     ASSERT_TRUE(skin.Data.Loading());
+    const auto boxes = skin.Dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u) << "the empty package is refused with its message";
+    EXPECT_EQ(boxes[0].Text, SkinReadMessage(skin.Data.LoadResult()));
     EXPECT_EQ(Manager().ChooseForm(plain).Verdict, fsNoSkinData);
     TSkinData* none = nullptr;
     Manager().RemoveSkinData(&skin.Data);

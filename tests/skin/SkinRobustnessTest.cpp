@@ -153,7 +153,6 @@ TEST(SkinRobustness, EveryDamagedCopyOfOurSkinLoadsOrFailsWithAStatus)
     ASSERT_TRUE(skin.LoadPacked(Ours().packed)) << "our skin loads";
     const int before = FreeGdiSlots();
     std::map<std::string, std::pair<int, int>> outcomes;  // kind: loaded, failed
-    int boxes = 0;
     for (int round = 0; round < 2400; ++round) {
         Mutator m(static_cast<unsigned>(round));
         std::string kind;
@@ -161,10 +160,9 @@ TEST(SkinRobustness, EveryDamagedCopyOfOurSkinLoadsOrFailsWithAStatus)
         const bool loaded = skin.LoadPacked(packed);
         auto& [good, bad] = outcomes[kind];
         ++(loaded ? good : bad);
-        boxes += loaded ? 0 : 1;
         ASSERT_EQ(loaded, !skin.Data.Loading()) << kind << ", round " << round;
         ASSERT_EQ(loaded, skin.Data.LoadResult() == srOk) << kind << ", round " << round;
-        ASSERT_EQ(static_cast<int>(skin.Dialogs.Boxes.size()), boxes) << "each failure tells the user once";
+        ASSERT_EQ(skin.Dialogs.Take().size(), loaded ? 0u : 1u) << "each failure tells the user once";
     }
     ASSERT_TRUE(skin.LoadPacked(Ours().packed)) << "our skin loads again after them";
     EXPECT_EQ(FreeGdiSlots(), before) << "a load keeps no GDI object of the skin it replaced";
@@ -238,8 +236,9 @@ TEST(SkinRobustness, PicturesBeyondTheSizeLimitsAreRefusedWithTheDamagedMessage)
     EXPECT_EQ(skin.Data.BorderTop->Map->Width(), MaxSkinPictureSide);
     EXPECT_FALSE(skin.LoadPacked(withTop(FlatBmp(MaxSkinPictureSide + 1, 60, clNavy))));
     EXPECT_EQ(skin.Data.LoadResult(), srMalformed);
-    ASSERT_EQ(skin.Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(skin.Dialogs.Boxes[0].Text, SkinReadMessage(srMalformed));
+    const auto boxes = skin.Dialogs.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, SkinReadMessage(srMalformed));
     EXPECT_EQ(skin.Data.BorderTop->Map->Width(), MaxSkinPictureSide);
 }
 

@@ -8,6 +8,7 @@
 #include "SkinPictures.h"
 #include "StdCtrls.h"
 #include "WinSkinData.h"
+#include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
