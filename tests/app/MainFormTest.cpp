@@ -520,8 +520,13 @@ TEST_F(MainFormTest, PortListShowsFriendlyNamesOrPortNamesAndKeepsEveryPort)
     // A port beyond the thirtieth opens by its own name.
     form->ComboBoxPort->SetItemIndex(36);
     Click(form->ButtonOpen);
-    ExpectOpenRefused("COM37");
     EXPECT_EQ(form->KvCommDevice1->fGetPortParams(), "COM37,9600,N,8,1");
+    // COM37 is missing, unless a cable of a test program running beside
+    // this one has it at the moment.
+    if (form->KvCommDevice1->fGetActive())
+        form->KvCommDevice1->fSetActive(false);
+    else
+        ExpectOpenRefused("COM37");
 }
 
 TEST(PortItemText, FriendlyNameOrPortName)
