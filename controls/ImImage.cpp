@@ -55,8 +55,10 @@ void TImImage::fSetImStatus(int value)
     try {
         if (OnImStatusChanged)
             OnImStatusChanged(this, value, old);
-    } catch (const Exception& e) {
-        Application->MessageBox(e.Message, Application->Title(), MB_ICONEXCLAMATION);
+    } catch (...) {
+        // Whatever the handler throws is reported here: the status has
+        // changed and the image must show it.
+        Application->MessageBox(CaughtExceptionMessage(), Application->Title(), MB_ICONEXCLAMATION);
     }
     Invalidate();
 }

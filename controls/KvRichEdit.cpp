@@ -72,9 +72,12 @@ void TKvCustomInplaceRichEdit::SetHideScrollBars(bool value)
 
 void TKvCustomInplaceRichEdit::fSetScrollBarStyle(TKvScrollBarStyle value)
 {
+    // The choice is kept even when it is the style in effect: flat bars
+    // that failed to start leave normal bars while flat is wanted, and a
+    // new window follows the wanted style.
+    wanted_ = value;
     if (value == ScrollBarStyle())
         return;
-    wanted_ = value;
     if (HandleAllocated())
         ApplyScrollBarStyle();
     Invalidate();

@@ -1135,12 +1135,8 @@ void TApplication::HandleException(TObject* sender)
     try {
         throw;
     } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowException(e.Message);
-    } catch (const std::exception& e) {
-        ShowException(e.what());
     } catch (...) {
-        ShowException("");
+        ShowException(CaughtExceptionMessage());
     }
 }
 

@@ -15,6 +15,19 @@
 #include <unistd.h>
 #endif
 
+AnsiString CaughtExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "";
+    }
+}
+
 // ---- AnsiString -----------------------------------------------------------
 
 char& AnsiString::operator[](int index)

@@ -108,6 +108,10 @@ PLATFORM_EXCEPTION(EOutOfResources, Exception);
 PLATFORM_EXCEPTION(EInvalidOperation, Exception);
 PLATFORM_EXCEPTION(EAbort, Exception);
 
+// The message of the exception being handled; call it only inside a catch
+// block. Any std::exception gives its what(), anything else an empty text.
+AnsiString CaughtExceptionMessage();
+
 // ---- formatting and conversions -----------------------------------------
 
 namespace platform_detail {

@@ -474,6 +474,71 @@ TEST_F(Button, TimerNoticesAPointerThatLeftWithoutALeaveNotice)
     EXPECT_EQ(leaves.Count, 1) << "a second notice is not a second leave";
 }
 
+// A failing enter or leave handler: the exception goes on to the caller,
+// and the button is still painted again in its new state, its timer
+// running while the pointer is in.
+TEST_F(Button, FailingEnterOrLeaveHandlerStillRepaintsAndKeepsTheTimerRight)
+{
+    struct Case {
+        const char* name;
+        UINT notice;
+        bool mouseIn;
+        bool timer;
+    } cases[] = {
+        {"enter", CM_MOUSEENTER, true, true},
+        {"leave", CM_MOUSELEAVE, false, false},
+    };
+    struct Failing {
+        void Fail(TObject*) { throw EInvalidOperation("handler failed"); }
+    } failing;
+    button->OnMouseEnter = TNotifyEvent(&failing, &Failing::Fail);
+    button->OnMouseLeave = TNotifyEvent(&failing, &Failing::Fail);
+    TPoint away = form->ClientToScreen({200, 150});
+    SetCursorPos(away.X, away.Y);
+    PumpFor(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValidateRect(button->Handle(), nullptr);
+        EXPECT_THROW(button->Perform(c.notice), EInvalidOperation);
+        EXPECT_EQ(button->MouseIn(), c.mouseIn);
+        EXPECT_EQ(button->HoverTimerRunning(), c.timer);
+        EXPECT_TRUE(GetUpdateRect(button->Handle(), nullptr, FALSE)) << "the button is painted again";
+    }
+}
+
+// Leaving with the left button held drops the pushed look; coming back
+// with it still held shows it again, until the button is released.
+TEST_F(Button, ComingBackWithTheButtonHeldShowsItPushedAgain)
+{
+    struct Recorder {
+        int state = -1;
+        void Draw(TObject*, TCanvas*, TRect&, int drawn, int&) { state = drawn; }
+    } recorder;
+    button->OnOwnerDraw = TImBtnOwnerDrawEvent(&recorder, &Recorder::Draw);
+    struct Step {
+        const char* name;
+        UINT msg;
+        bool pushed;
+    } steps[] = {
+        {"enter", CM_MOUSEENTER, false},
+        {"press", WM_LBUTTONDOWN, true},
+        {"leave held", CM_MOUSELEAVE, false},
+        {"back held", CM_MOUSEENTER, true},
+        {"release", WM_LBUTTONUP, false},
+        {"leave", CM_MOUSELEAVE, false},
+        {"back released", CM_MOUSEENTER, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        bool isMouse = step.msg == WM_LBUTTONDOWN || step.msg == WM_LBUTTONUP;
+        button->Perform(step.msg, step.msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, isMouse ? MAKELPARAM(5, 5) : 0);
+        Draw();
+        ASSERT_GE(recorder.state, 0);
+        EXPECT_EQ((recorder.state & ibsPushed) != 0, step.pushed);
+    }
+    ReleaseCapture();
+}
+
 TEST(ImButtonProperties, ParentColorDefaultAgreesWithTheConstructor)
 {
     TImButton button(nullptr);

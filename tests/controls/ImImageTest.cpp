@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -96,7 +98,7 @@ TEST_F(ImagePanel, ClickingSelectsOneImageAtATime)
     EXPECT_EQ(a->ImStatus(), 0) << "without KeepSelStatus a click selects nothing";
 }
 
-TEST_F(ImagePanel, UngroupedImageKeepsItsSelectionAndIsNotCleared)
+TEST_F(ImagePanel, UngroupedImageKeepsItsSelectionOnItsOwnClickButAGroupedOneClearsIt)
 {
     panel->fSetKeepSelStatus(true);
     b->fSetGrouped(false);
@@ -186,21 +188,43 @@ TEST_F(ImagePanel, TimerEndsAHoverThePointerIsNotOver)
     EXPECT_EQ(log.events, events);
 }
 
+// Whatever a status handler throws is shown in a box; the status stays
+// changed and the image is painted again.
 TEST_F(ImagePanel, FailingStatusHandlerIsReportedAndTheStatusStays)
 {
+    struct Case {
+        const char* kind;
+        std::function<void()> fail;
+        AnsiString text;
+    } cases[] = {
+        {"platform exception", [] { throw EConvertError("no such status"); }, "no such status"},
+        {"standard exception", [] { throw std::runtime_error("status store is full"); }, "status store is full"},
+        {"anything else", [] { throw 42; }, ""},
+    };
     RecordingDialogs dialogs;
     Application->SetTitle("Images");
     struct Failing {
-        void Changed(TObject*, int, int) { throw EConvertError("no such status"); }
+        std::function<void()> fail;
+        void Changed(TObject*, int, int) { fail(); }
     } failing;
     a->OnImStatusChanged = TImStatusChangedEvent(&failing, &Failing::Changed);
-    a->fSetImStatus(imsSelected);
-    EXPECT_EQ(a->ImStatus(), imsSelected);
-    const auto boxes = dialogs.Take();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "no such status");
-    EXPECT_EQ(boxes[0].Caption, "Images");
-    EXPECT_EQ(boxes[0].Flags, static_cast<UINT>(MB_ICONEXCLAMATION));
+    int status = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        failing.fail = c.fail;
+        status = status == imsSelected ? 0 : imsSelected;
+        ValidateRect(panel->Handle(), nullptr);
+        EXPECT_NO_THROW(a->fSetImStatus(status));
+        EXPECT_EQ(a->ImStatus(), status);
+        RECT dirty{};
+        EXPECT_TRUE(GetUpdateRect(panel->Handle(), &dirty, FALSE)) << "the image is painted again";
+        EXPECT_EQ(TRect(dirty), a->BoundsRect());
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.text);
+        EXPECT_EQ(boxes[0].Caption, "Images");
+        EXPECT_EQ(boxes[0].Flags, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
 }
 
 struct PaintProbe {

@@ -26,7 +26,12 @@ class RecordingFlatBars {
 public:
     RecordingFlatBars()
     {
-        api_.Initialize = [this](HWND) { return Log("Initialize"), initializes ? TRUE : FALSE; };
+        api_.Initialize = [this](HWND) {
+            Log("Initialize");
+            if (failures > 0)
+                return --failures, FALSE;
+            return initializes ? TRUE : FALSE;
+        };
         api_.Uninitialize = [this](HWND) { return Log("Uninitialize"), S_OK; };
         api_.SetScrollProp = [this](HWND, UINT index, INT_PTR value, BOOL redraw) {
             std::ostringstream s;
@@ -58,6 +63,8 @@ public:
     }
 
     bool initializes = true;
+    // How many starts fail before they work again.
+    int failures = 0;
     std::vector<std::string> calls;
 
 private:
@@ -129,6 +136,43 @@ TEST_F(RichEditTest, WithoutFlatScrollBarsTheStyleStaysNormal)
     edit->SetScrollBarStyle(sbsFlatScrollBar);
     EXPECT_EQ(bars.Take(), (Calls{"Initialize"}));
     EXPECT_EQ(edit->ScrollBarStyle(), sbsNormalScrollBar);
+}
+
+// Flat bars fail to start once; the program then makes a choice, and the
+// edit's next window starts the bars of that choice.
+TEST_F(RichEditTest, TheStyleChosenAfterAFailedStartHoldsForTheNextWindow)
+{
+    struct Case {
+        TKvScrollBarStyle chosen;
+        Calls atChoice;
+        Calls nextWindow;
+    } cases[] = {
+        {sbsNormalScrollBar, {}, {}},
+        {sbsFlatScrollBar, {"Initialize", "Prop 200=2", "Prop 100=2"}, {"Initialize", "Prop 200=2", "Prop 100=2"}},
+        {sbsEncartaScrollBar, {"Initialize", "Prop 200=1", "Prop 100=1"}, {"Initialize", "Prop 200=1", "Prop 100=1"}},
+    };
+    // The calls that start bars and set their style, in order.
+    auto starts = [this] {
+        Calls taken;
+        for (const std::string& call : bars.Take())
+            if (call == "Initialize" || call.rfind("Prop", 0) == 0)
+                taken.push_back(call);
+        return taken;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        edit->SetScrollBarStyle(sbsNormalScrollBar);
+        bars.failures = 1;
+        edit->SetScrollBarStyle(sbsFlatScrollBar);
+        ASSERT_EQ(starts(), (Calls{"Initialize"}));
+        ASSERT_EQ(edit->ScrollBarStyle(), sbsNormalScrollBar);
+        edit->SetScrollBarStyle(c.chosen);
+        EXPECT_EQ(starts(), c.atChoice);
+        EXPECT_EQ(edit->ScrollBarStyle(), c.chosen);
+        edit->SetScrollBars(edit->ScrollBars() == ssBoth ? ssVertical : ssBoth);  // the window is made again
+        EXPECT_EQ(starts(), c.nextWindow);
+        EXPECT_EQ(edit->ScrollBarStyle(), c.chosen);
+    }
 }
 
 TEST_F(RichEditTest, ANewWindowGetsItsScrollBarStyleAgain)
