@@ -589,16 +589,20 @@ void ForEachItem(TMenuItem* item, int depth, Visit&& visit)
 
 void TSkinMenuItems::InitToolbarMenu(TMenuItem* item, bool on)
 {
+    if (on)
+        SwitchToolbarTree(toolbarItems_, item);
+    else
+        toolbarItems_.Restore();
+}
+
+void TSkinMenuItems::SwitchToolbarTree(TSkinnedMenuItems& switched, TMenuItem* item)
+{
     if (!item)
         return;
-    if (on) {
-        item->OnDrawItem = TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem);
-        item->OnMeasureItem = TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem);
-    } else {
-        item->OnDrawItem = {};
-    }
+    switched.Switch(item, TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem),
+                    TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem));
     for (int i = 0; i < item->Count(); ++i)
-        InitToolbarMenu(item->Items(i), on);
+        SwitchToolbarTree(switched, item->Items(i));
 }
 
 void TSkinMenuItems::InitPopMenu(TWinControl* container, bool on)
@@ -620,9 +624,10 @@ void TSkinMenuItems::InitPopMenu(TWinControl* container, bool on)
             continue;
         popupItems_.SwitchOwnerDraw(menu);
         ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int) {
-            // An item that measures itself goes on doing so.
-            const TMenuMeasureItemEvent measure =
-                item->OnMeasureItem ? TMenuMeasureItemEvent() : TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItemPop);
+            // An item the program measures goes on being measured so.
+            const TMenuMeasureItemEvent measure = TSkinnedMenuItems::OwnMeasure(item)
+                                                      ? TMenuMeasureItemEvent()
+                                                      : TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItemPop);
             popupItems_.Switch(item, TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem), measure);
         });
     }
@@ -642,8 +647,8 @@ void TSkinMenuItems::InitMainMenu(TWinControl* container, bool on)
             continue;
         mainItems_.SwitchOwnerDraw(menu);
         ForEachItem(menu->Items(), 1, [&](TMenuItem* item, int depth) {
-            // The bar's own items, and items that draw themselves, are left alone.
-            if (depth < 2 || item->OnDrawItem)
+            // The bar's own items, and items the program draws, are left alone.
+            if (depth < 2 || TSkinnedMenuItems::OwnDraw(item))
                 return;
             mainItems_.Switch(item, TMenuDrawItemEvent(this, &TSkinMenuItems::DrawMenuItem),
                               TMenuMeasureItemEvent(this, &TSkinMenuItems::MeasureItem));
@@ -659,18 +664,77 @@ namespace {
 
 bool Alive(const TComponent* component) { return !component->ComponentState().Contains(csDestroying); }
 
+// Every TSkinnedMenuItems of the process (user-interface thread only): the
+// handlers they gave are read through to what they kept.
+std::vector<TSkinnedMenuItems*>& Living()
+{
+    static std::vector<TSkinnedMenuItems*> living;
+    return living;
+}
+
 }  // namespace
 
-TSkinnedMenuItems::TSkinnedMenuItems() : TComponent(nullptr) {}
+TSkinnedMenuItems::TSkinnedMenuItems() : TComponent(nullptr) { Living().push_back(this); }
 
-TSkinnedMenuItems::~TSkinnedMenuItems() { Restore(); }
+TSkinnedMenuItems::~TSkinnedMenuItems()
+{
+    Restore();
+    std::erase(Living(), this);
+}
+
+const TSkinnedMenuItems::SavedItem* TSkinnedMenuItems::Saved(const TMenuItem* item) const
+{
+    for (const SavedItem& saved : items_)
+        if (saved.Item == item)
+            return &saved;
+    return nullptr;
+}
+
+const TSkinnedMenuItems::SavedMenu* TSkinnedMenuItems::Saved(const TMenu* menu) const
+{
+    for (const SavedMenu& saved : menus_)
+        if (saved.Menu == menu)
+            return &saved;
+    return nullptr;
+}
+
+TMenuDrawItemEvent TSkinnedMenuItems::OwnDraw(TMenuItem* item)
+{
+    for (const TSkinnedMenuItems* holder : Living())
+        if (const SavedItem* saved = holder->Saved(item); saved && item->OnDrawItem == saved->GivenDraw)
+            return saved->Draw;
+    return item->OnDrawItem;
+}
+
+TMenuMeasureItemEvent TSkinnedMenuItems::OwnMeasure(TMenuItem* item)
+{
+    for (const TSkinnedMenuItems* holder : Living())
+        if (const SavedItem* saved = holder->Saved(item);
+            saved && saved->GivenMeasure && item->OnMeasureItem == saved->GivenMeasure)
+            return saved->Measure;
+    return item->OnMeasureItem;
+}
+
+bool TSkinnedMenuItems::OwnOwnerDraw(TMenu* menu)
+{
+    for (const TSkinnedMenuItems* holder : Living())
+        if (const SavedMenu* saved = holder->Saved(menu))
+            return saved->OwnerDraw;
+    return menu->OwnerDraw();
+}
 
 void TSkinnedMenuItems::Switch(TMenuItem* item, const TMenuDrawItemEvent& draw, const TMenuMeasureItemEvent& measure)
 {
-    if (!item || item->OnDrawItem == draw)
+    if (!item)
         return;
-    items_.push_back({item, item->OnDrawItem, item->OnMeasureItem, draw});
-    FreeNotification(item);
+    SavedItem own{item, OwnDraw(item), OwnMeasure(item), draw, measure};
+    auto it = std::find_if(items_.begin(), items_.end(), [item](const SavedItem& saved) { return saved.Item == item; });
+    if (it == items_.end()) {
+        items_.push_back(own);
+        FreeNotification(item);
+    } else {
+        *it = own;
+    }
     item->OnDrawItem = draw;
     if (measure)
         item->OnMeasureItem = measure;
@@ -678,8 +742,8 @@ void TSkinnedMenuItems::Switch(TMenuItem* item, const TMenuDrawItemEvent& draw, 
 
 void TSkinnedMenuItems::SwitchOwnerDraw(TMenu* menu)
 {
-    if (std::none_of(menus_.begin(), menus_.end(), [menu](const SavedMenu& saved) { return saved.Menu == menu; })) {
-        menus_.push_back({menu, menu->OwnerDraw()});
+    if (!Saved(menu)) {
+        menus_.push_back({menu, OwnOwnerDraw(menu)});
         FreeNotification(menu);
     }
     menu->SetOwnerDraw(true);
@@ -689,17 +753,21 @@ void TSkinnedMenuItems::Restore()
 {
     for (const SavedItem& saved : items_) {
         RemoveFreeNotification(saved.Item);
-        // An item the application has given a handler of its own since
-        // keeps that one.
-        if (!Alive(saved.Item) || !(saved.Item->OnDrawItem == saved.Given))
+        if (!Alive(saved.Item))
             continue;
-        saved.Item->OnDrawItem = saved.Draw;
-        saved.Item->OnMeasureItem = saved.Measure;
+        if (saved.Item->OnDrawItem == saved.GivenDraw)
+            saved.Item->OnDrawItem = saved.Draw;
+        if (saved.GivenMeasure && saved.Item->OnMeasureItem == saved.GivenMeasure)
+            saved.Item->OnMeasureItem = saved.Measure;
     }
     items_.clear();
     for (const SavedMenu& saved : menus_) {
         RemoveFreeNotification(saved.Menu);
-        if (Alive(saved.Menu))
+        // Another skin that still draws the menu's items gives it back.
+        const bool heldElsewhere = std::any_of(Living().begin(), Living().end(), [&](const TSkinnedMenuItems* holder) {
+            return holder != this && holder->Saved(saved.Menu);
+        });
+        if (Alive(saved.Menu) && !heldElsewhere)
             saved.Menu->SetOwnerDraw(saved.OwnerDraw);
     }
     menus_.clear();

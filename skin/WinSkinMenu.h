@@ -134,9 +134,18 @@ private:
 // ---- menu items ----------------------------------------------------------------------------
 
 // Menu items switched to a skin's item drawing, and menus switched to
-// owner drawing, with what each had before: given back when they are
-// switched off, and when this goes. Each item and menu tells it when it is
-// freed.
+// owner drawing, with what the program had given each: given back when
+// they are switched off, and when this goes. Each item and menu tells it
+// when it is freed.
+//
+// Several of these may hold one item (a form's skin takes over the popup
+// menus of the forms it owns, which their own skins then take too), and
+// the program may give an item handlers of its own at any time. So what is
+// kept is always the program's own: a handler that a living one of these
+// gave is read through to what that one kept, and is never kept as the
+// program's. And each handler goes back on its own, only while it is still
+// the one this gave: whatever else the item holds by then (the program's
+// handler, another skin's) stays.
 class TSkinnedMenuItems : public TComponent {
     PLATFORM_CLASS(TSkinnedMenuItems, TComponent)
 public:
@@ -144,13 +153,19 @@ public:
     ~TSkinnedMenuItems() override;
 
     // The item draws with draw and, unless measure is empty, measures with
-    // measure. An item that draws with draw already is left as it is.
+    // measure.
     void Switch(TMenuItem* item, const TMenuDrawItemEvent& draw, const TMenuMeasureItemEvent& measure);
     // The menu is owner-drawn.
     void SwitchOwnerDraw(TMenu* menu);
-    // Every item that still draws with the handler it was given gets its
-    // own handlers back, every menu its own owner drawing.
+    // Every handler that is still the one given goes back to the program's
+    // own, and every menu gets the program's owner drawing back.
     void Restore();
+
+    // The item's handlers and the menu's owner drawing as the program gave
+    // them, whatever skins hold them now.
+    static TMenuDrawItemEvent OwnDraw(TMenuItem* item);
+    static TMenuMeasureItemEvent OwnMeasure(TMenuItem* item);
+    static bool OwnOwnerDraw(TMenu* menu);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -158,14 +173,20 @@ protected:
 private:
     struct SavedItem {
         TMenuItem* Item;
+        // The program's own handlers.
         TMenuDrawItemEvent Draw;
         TMenuMeasureItemEvent Measure;
-        TMenuDrawItemEvent Given;
+        // What this gave the item (an empty measure: none).
+        TMenuDrawItemEvent GivenDraw;
+        TMenuMeasureItemEvent GivenMeasure;
     };
     struct SavedMenu {
         TMenu* Menu;
         bool OwnerDraw;
     };
+    const SavedItem* Saved(const TMenuItem* item) const;
+    const SavedMenu* Saved(const TMenu* menu) const;
+
     std::vector<SavedItem> items_;
     std::vector<SavedMenu> menus_;
 };
@@ -223,8 +244,12 @@ public:
 
     // Switch the items of the window's menus to these handlers (on) or
     // back to their own drawing (off). On keeps what the items and menus
-    // had; off gives it back to every one switched on, wherever it is.
+    // had; off gives it back to every one switched on, wherever it is (for
+    // InitToolbarMenu: every toolbar menu item switched by this).
     void InitToolbarMenu(TMenuItem* item, bool on);
+    // The item and its sub-items at every depth draw and measure with these
+    // handlers, kept in switched (a toolbar's skin keeps its own).
+    void SwitchToolbarTree(TSkinnedMenuItems& switched, TMenuItem* item);
     void InitPopMenu(TWinControl* container, bool on);
     void InitMainMenu(TWinControl* container, bool on);
 
@@ -241,4 +266,5 @@ private:
     TSkinMenuList* menus_;
     TSkinnedMenuItems popupItems_;
     TSkinnedMenuItems mainItems_;
+    TSkinnedMenuItems toolbarItems_;
 };

@@ -20,18 +20,6 @@ TSkinMenuItems* MenuPainterOf(TWinSkinFormBase* skinForm)
 
 bool Alive(const TComponent* component) { return component && !component->ComponentState().Contains(csDestroying); }
 
-// The item and its sub-items at every depth draw and measure with the
-// painter's handlers.
-void SwitchTree(TSkinnedMenuItems& switched, TMenuItem* item, TSkinMenuItems& painter)
-{
-    if (!item)
-        return;
-    switched.Switch(item, TMenuDrawItemEvent(&painter, &TSkinMenuItems::DrawMenuItem),
-                    TMenuMeasureItemEvent(&painter, &TSkinMenuItems::MeasureItem));
-    for (int i = 0; i < item->Count(); ++i)
-        SwitchTree(switched, item->Items(i), painter);
-}
-
 }  // namespace
 
 // ---- TSkinToolBar ------------------------------------------------------------------------
@@ -61,7 +49,7 @@ void TSkinToolBar::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* ca
     if (TSkinMenuItems* painter = MenuPainterOf(skinForm); painter && toolBar->Menu()) {
         TMenuItem* items = toolBar->Menu()->Items();
         for (int i = 0; i < items->Count(); ++i)
-            SwitchTree(menuItems_, items->Items(i), *painter);
+            painter->SwitchToolbarTree(menuItems_, items->Items(i));
     }
     toolBar->Invalidate();
 }
@@ -121,7 +109,7 @@ void TSkinToolButton::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas*
         return;
     graphic_ = true;
     if (TSkinMenuItems* painter = MenuPainterOf(skinForm))
-        SwitchTree(menuItems_, button->MenuItem(), *painter);
+        painter->SwitchToolbarTree(menuItems_, button->MenuItem());
 }
 
 TSkinToolButton::~TSkinToolButton()

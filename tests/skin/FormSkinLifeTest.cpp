@@ -299,4 +299,145 @@ TEST_F(FormSkinLifeTest, AFormReCreatedByAPropertySetterIsSkinnedAfreshWithItsOw
     EXPECT_FALSE(static_cast<bool>(item->OnDrawItem));
 }
 
+// ---- menu items' handlers ----
+
+// The program's own item handlers.
+struct ProgramsHandlers {
+    void Draw(TObject*, TCanvas*, TRect, bool) { ++draws; }
+    void Measure(TObject*, TCanvas*, int&, int&) { ++measures; }
+    int draws = 0, measures = 0;
+};
+
+// A form skin of the test's own on the form, shown and activated as the
+// manager would do it; unskinning undoes it and frees it.
+TWinSkinForm* SkinOn(TForm& form, TSkinData& data)
+{
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    PumpFor(30);
+    auto* skin = new TWinSkinForm(&form, form.Handle(), "TForm");
+    skin->InitTform(&data, &form);
+    PostMessageA(form.Handle(), CN_SkinActive, 0, SkinActiveLParam);
+    EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+    return skin;
+}
+
+void Unskin(TWinSkinForm* skin)
+{
+    skin->UnSubclass();
+    delete skin;
+}
+
+// The item measured and drawn, as its menu would ask for it.
+void MeasureAndDrawItem(TMenuItem* item)
+{
+    TBitmap picture;
+    picture.SetSize(120, 24);
+    int width = 0, height = 0;
+    item->MeasureItem(picture.Canvas(), width, height);
+    item->DrawItem(picture.Canvas(), Rect(0, 0, 120, 24), true);
+}
+
+// The skins' menu-item handlers are given back each on its own, and only
+// while the item still holds the one the skin gave: a program that sets its
+// own drawing, measuring or both after skinning keeps what it set and gets
+// back the rest; a popup menu of a form owned by another skinned form is
+// taken by both skins, and whichever is unskinned first, no item and no
+// menu is left with a handler of a freed skin, and the program's own
+// handlers and owner drawing are what remains.
+TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHoldsThem)
+{
+    enum Kind { kPopup, kMain, kOwnedPopup };
+    enum Own { kNone = 0, kDraw = 1, kMeasure = 2 };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int own;            // what the program sets after skinning
+        bool ownerFirst;    // an owned form's popup: the owner is unskinned first
+    };
+    const Case cases[] = {
+        {"popup, own drawing", kPopup, kDraw, false},
+        {"popup, own measuring", kPopup, kMeasure, false},
+        {"popup, both", kPopup, kDraw | kMeasure, false},
+        {"main menu, own drawing", kMain, kDraw, false},
+        {"main menu, own measuring", kMain, kMeasure, false},
+        {"main menu, both", kMain, kDraw | kMeasure, false},
+        {"owned form's popup, owner unskinned first", kOwnedPopup, kNone, true},
+        {"owned form's popup, owned form unskinned first", kOwnedPopup, kNone, false},
+    };
+    TSkinData data(nullptr);
+    data.SetSkinControls({xcMainMenu, xcPopupMenu, xcMenuItem});
+    LoadProbe(data);
+    PumpFor(300);  // the reload's skin change, with nothing skinned yet
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owner = std::make_unique<TForm>(nullptr);
+        owner->SetBounds(60, 60, 360, 240);
+        TForm* owned = new TForm(owner.get());
+        owned->SetBounds(140, 140, 300, 200);
+        TMenuItem* item = nullptr;
+        TMenu* menu = nullptr;
+        if (c.kind == kMain) {
+            TMainMenu* main = AddMainMenu(*owner, {"&File"});
+            owner->SetMenu(main);
+            item = main->Items()->Items(0)->Items(0);
+            menu = main;
+        } else {
+            TForm& holder = c.kind == kPopup ? *owner : *owned;
+            auto* popup = new TPopupMenu(&holder);
+            item = new TMenuItem(&holder);
+            item->SetCaption("Copy");
+            popup->Items()->Add(item);
+            menu = popup;
+        }
+        ProgramsHandlers programs;
+        const TMenuDrawItemEvent ownDraw(&programs, &ProgramsHandlers::Draw);
+        const TMenuMeasureItemEvent ownMeasure(&programs, &ProgramsHandlers::Measure);
+
+        FreedMemoryWatch watch;
+        std::vector<const void*> freedSkins;
+        // Neither handler is bound to a freed skin's item drawing.
+        auto boundToNoFreedSkin = [&] {
+            for (const void* freed : freedSkins)
+                if (item->OnDrawItem.Data() == freed || item->OnMeasureItem.Data() == freed)
+                    return false;
+            return true;
+        };
+        auto unskin = [&](TWinSkinForm* skin) {
+            freedSkins.push_back(&skin->MenuItems());
+            Unskin(skin);
+            EXPECT_TRUE(boundToNoFreedSkin());
+            if (boundToNoFreedSkin())
+                MeasureAndDrawItem(item);
+        };
+
+        TWinSkinForm* ownerSkin = SkinOn(*owner, data);
+        ASSERT_NE(ownerSkin, nullptr);
+        ASSERT_TRUE(item->OnDrawItem == TMenuDrawItemEvent(&ownerSkin->MenuItems(), &TSkinMenuItems::DrawMenuItem))
+            << "the owner's skin draws the item";
+        if (c.kind == kOwnedPopup) {
+            TWinSkinForm* ownedSkin = SkinOn(*owned, data);
+            ASSERT_TRUE(item->OnDrawItem ==
+                        TMenuDrawItemEvent(&ownedSkin->MenuItems(), &TSkinMenuItems::DrawMenuItem))
+                << "the owned form's skin takes the item over";
+            unskin(c.ownerFirst ? ownerSkin : ownedSkin);
+            EXPECT_TRUE(menu->OwnerDraw()) << "the skin still on draws the menu";
+            unskin(c.ownerFirst ? ownedSkin : ownerSkin);
+        } else {
+            if (c.own & kDraw)
+                item->OnDrawItem = ownDraw;
+            if (c.own & kMeasure)
+                item->OnMeasureItem = ownMeasure;
+            unskin(ownerSkin);
+        }
+        EXPECT_TRUE(item->OnDrawItem == ((c.own & kDraw) ? ownDraw : TMenuDrawItemEvent()));
+        EXPECT_TRUE(item->OnMeasureItem == ((c.own & kMeasure) ? ownMeasure : TMenuMeasureItemEvent()));
+        EXPECT_FALSE(menu->OwnerDraw()) << "the program's owner drawing is back";
+        EXPECT_EQ(programs.draws, (c.own & kDraw) ? 1 : 0);
+        EXPECT_EQ(programs.measures, (c.own & kMeasure) ? 1 : 0);
+        EXPECT_GT(watch.KeptBlocks(), 0) << "the skins were freed";
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+    }
+}
+
 }  // namespace

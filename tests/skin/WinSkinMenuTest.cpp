@@ -513,7 +513,7 @@ TEST(MenuOwnerDraw, PopupAndMainMenusAreSwitchedToTheSkinsHandlersAndBack)
     EXPECT_TRUE(file->OnDrawItem && open->OnDrawItem && open->OnMeasureItem);
     items.InitToolbarMenu(file, false);
     EXPECT_FALSE(file->OnDrawItem || open->OnDrawItem);
-    EXPECT_TRUE(open->OnMeasureItem) << "switching off leaves the measure handler";
+    EXPECT_FALSE(open->OnMeasureItem) << "switching off gives the measure handler back too";
 }
 
 }  // namespace
