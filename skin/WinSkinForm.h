@@ -346,7 +346,8 @@ public:
     bool MenuTracking() const { return menuTracking_; }
     // Opens the button's drop-down and tracks it, and the drop-downs menu
     // mode moves on to, until menu mode ends; true when one was tracked.
-    // A disabled button's drop-down is not shown.
+    // A disabled button's drop-down is not shown. Its items are made
+    // owner-drawn first, except on NT 4, which prepares them itself.
     bool CheckMenu(TMenuBtn* button);
     // The button's own click or accelerator: runs an enabled command item,
     // opens an enabled drop-down.

@@ -62,6 +62,16 @@ std::vector<TRect> LayoutMenuBar(const TRect& bar, const std::vector<int>& capti
 
 namespace {
 
+// NT 4 draws the menus of an MDI frame itself and prepares a drop-down's
+// items by itself. This x64 program never runs there; the paths are kept
+// as written and tested by setting WinVersion.
+bool WinNT4() { return WinNT() && WinMajorVersion() == 4; }
+
+// NT before 5 and the 4.0 systems (95 and NT 4) build the bar from the
+// class library's main menu rather than from the window's menu; never run
+// by this x64 program, tested by setting WinVersion.
+bool BarFromTheMainMenu() { return WinNTBefore5() || (WinMajorVersion() == 4 && WinMinorVersion() == 0); }
+
 HFONT MenuFont()
 {
     return Screen ? Screen->MenuFont()->Handle() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -151,10 +161,16 @@ TMainMenu* TWinSkinMenu::MainMenu() const { return classForm_ ? classForm_->Menu
 
 void TWinSkinMenu::MenuGone()
 {
+    ClearButtons();
+    menu_ = nullptr;
+}
+
+void TWinSkinMenu::ClearButtons()
+{
+    // The hot object may be one of them: it must not outlive them.
     if (dynamic_cast<TMenuBtn*>(form_->HotObject()))
         form_->SetHotObject(nullptr);
     buttons_.clear();
-    menu_ = nullptr;
 }
 
 bool TWinSkinMenu::RightToLeft() const
@@ -167,9 +183,32 @@ void TWinSkinMenu::UpdataBtn()
 {
     if (HMENU current = GetMenu(form_->Hwnd()))
         menu_ = current;
+    // A bare window has no main menu to read: its window's menu is read on
+    // every system.
+    if (TMainMenu* mainMenu = MainMenu(); mainMenu && BarFromTheMainMenu()) {
+        BuildFromMainMenu(mainMenu);
+        return;
+    }
     if (!menu_)
         return;
     Build(menu_, true);
+}
+
+void TWinSkinMenu::BuildFromMainMenu(TMainMenu* mainMenu)
+{
+    ClearButtons();
+    TMenuItem* items = mainMenu->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        TMenuItem* item = items->Items(i);
+        auto button = std::make_unique<TMenuBtn>(form_, this, i);
+        button->Visible = item->Visible();
+        button->Enabled = item->Enabled();
+        button->Command = item->Command();
+        button->Caption = StrToWideStr(item->Caption());
+        button->Submenu = item->Count() > 0 ? item->Handle() : nullptr;
+        buttons_.push_back(std::move(button));
+    }
+    ::SetMenu(form_->Hwnd(), nullptr);
 }
 
 void TWinSkinMenu::UpdataBtn2(HMENU)
@@ -184,9 +223,7 @@ void TWinSkinMenu::UpdataBtn2(HMENU)
 
 void TWinSkinMenu::Build(HMENU menu, bool fromMainMenuAlways)
 {
-    if (form_->HotObject() && dynamic_cast<TMenuBtn*>(form_->HotObject()))
-        form_->SetHotObject(nullptr);
-    buttons_.clear();
+    ClearButtons();
     TMainMenu* mainMenu = MainMenu();
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -518,7 +555,8 @@ bool TWinSkinForm::CheckMenu(TMenuBtn* button)
         tracking.Form = this;
         tracking.OpenIndex = index;
         tracking.OpenMenu = open.Submenu;
-        WMInitMenu(open.Submenu);
+        if (!WinNT4())
+            WMInitMenu(open.Submenu);
         menuTracking_ = true;
         const TRect w = WindowRectOf(Hwnd());
         const int x = (rightToLeft_ ? open.Rect.Right : open.Rect.Left) + w.Left;
@@ -830,10 +868,7 @@ void TWinSkinForm::WMMeasureItem(TMessage& message)
 void TWinSkinForm::WMDrawItem(TMessage& message)
 {
     const auto& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-    // NT 4 draws the menus of an MDI frame itself. This x64 program never
-    // runs there; the path is kept as written and tested by setting
-    // WinVersion.
-    const bool nt4MDIFrame = formStyle_ == sfsMDIform && WinNT() && WinMajorVersion() == 4;
+    const bool nt4MDIFrame = formStyle_ == sfsMDIform && WinNT4();
     if (draw.CtlType != ODT_MENU || !windowMenu_ || nt4MDIFrame) {
         Default(message);
         return;

@@ -78,7 +78,8 @@ public:
     TWinSkinMenu& operator=(const TWinSkinMenu&) = delete;
 
     // Rebuilds the buttons from the window's menu (or the one given last)
-    // and takes the menu off the window.
+    // and takes the menu off the window. NT before 5 and the 4.0 systems
+    // read a form's main menu instead, its hidden items too.
     void UpdataBtn();
     // The same for the menu an MDI client sets, then lays the buttons out.
     void UpdataBtn2(HMENU menu);
@@ -105,6 +106,8 @@ public:
 
 private:
     void Build(HMENU menu, bool fromMainMenuAlways);
+    void BuildFromMainMenu(TMainMenu* mainMenu);
+    void ClearButtons();
     TRect CurrentBar() const;
     void Layout(HDC dc, const TRect& bar);
     // The caption of a button in its rectangle (moved by dx, dy) on dc.

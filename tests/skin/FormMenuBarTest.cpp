@@ -18,6 +18,7 @@
 
 #include "Forms.h"
 #include "Menus.h"
+#include "OlderSystem.h"
 #include "ProbePixels.h"
 #include "TypInfo.h"
 #include "WindowsTestSupport.h"
@@ -919,6 +920,105 @@ TEST_F(FormMenuBarTest, AWindowOrDialogWithoutAMenuIsUnaffectedByAlt)
         EXPECT_TRUE(commands.empty()) << dialog;
         EXPECT_EQ(skin->FormState, 1u) << dialog;
         EXPECT_TRUE(IsWindow(w)) << dialog;
+    }
+}
+
+// ---- older systems ----
+
+// NT before 5 and the 4.0 systems build the bar from the form's main menu
+// itself, its hidden items too (as buttons that take no room); the others
+// read the window's menu, which holds only the items shown.
+TEST_F(FormMenuBarTest, OnNTBefore5AndThe40SystemsTheBarIsReadFromTheMainMenu)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* menu = new TMainMenu(form.get());
+    TMenuItem* file = nullptr;
+    for (const char* caption : {"&File", "&Hidden", "&Help"}) {
+        auto* top = new TMenuItem(form.get());
+        top->SetCaption(caption);
+        menu->Items()->Add(top);
+        if (top->Caption() == "&Help")
+            continue;
+        auto* below = new TMenuItem(form.get());
+        below->SetCaption("&Open");
+        top->Add(below);
+        if (!file)
+            file = top;
+    }
+    menu->Items()->Items(1)->SetVisible(false);
+    form->SetMenu(menu);
+    form->SetBounds(60, 60, 360, 220);
+    form->Show();
+    PumpFor(50);
+    TWinSkinForm* skin = SkinForm(*form);
+    ASSERT_NE(skin->MenuBar(), nullptr);
+    struct Case {
+        unsigned version;
+        std::vector<std::wstring> captions;
+        std::vector<bool> visible;
+    };
+    const Case cases[] = {
+        {kNT4, {L"&File", L"&Hidden", L"&Help"}, {true, false, true}},
+        {kWin95, {L"&File", L"&Hidden", L"&Help"}, {true, false, true}},
+        {kWin98, {L"&File", L"&Help"}, {true, true}},
+        {kWin2000, {L"&File", L"&Help"}, {true, true}},
+        {WinVersion, {L"&File", L"&Help"}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version);
+        {
+            OlderSystem system(c.version);
+            skin->MenuBar()->UpdataBtn();
+        }
+        std::vector<std::wstring> captions;
+        std::vector<bool> visible;
+        for (const auto& button : skin->MenuBar()->Buttons()) {
+            captions.push_back(button->Caption);
+            visible.push_back(button->Visible);
+        }
+        EXPECT_EQ(captions, c.captions);
+        EXPECT_EQ(visible, c.visible);
+        ASSERT_FALSE(skin->MenuBar()->Buttons().empty());
+        EXPECT_EQ(Button(skin, 0).Command, file->Command());
+        EXPECT_EQ(Button(skin, 0).Submenu, file->Handle());
+        EXPECT_EQ(skin->MenuBar()->Buttons().back()->Submenu, nullptr) << "a command item opens nothing";
+        EXPECT_EQ(GetMenu(form->Handle()), nullptr) << "the menu stays off the window";
+    }
+    skin->UnSubclass();
+    EXPECT_EQ(GetMenu(form->Handle()), menu->Handle()) << "and comes back after";
+}
+
+bool OwnerDrawn(HMENU menu, UINT position)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    return GetMenuItemInfoW(menu, position, TRUE, &info) && (info.fType & MFT_OWNERDRAW);
+}
+
+// The bar makes a drop-down's items owner-drawn as it opens it, so that
+// the skin draws them; NT 4 prepares them itself, and there they are left
+// as they are.
+TEST_F(FormMenuBarTest, OnNT4TheBarLeavesADropDownsItemsAsTheyAre)
+{
+    const std::pair<unsigned, bool> cases[] = {{kNT4, false}, {kWin2000, true}, {WinVersion, true}};
+    for (const auto& [version, ownerDrawn] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << version);
+        HWND w = Make(TestMenu());
+        TWinSkinForm* skin = Skin(w);
+        HMENU file = Button(skin, btFile).Submenu;
+        ASSERT_FALSE(OwnerDrawn(file, 0)) << "not before it opens";
+        bool shown = false, drawnByTheSkin = false;
+        {
+            OlderSystem system(version);
+            MenuScript script({[&] {
+                shown = OpenMenus() == std::vector<HMENU>{file};
+                drawnByTheSkin = OwnerDrawn(file, 0);
+            }});
+            RunScript(skin, script, [&] { ClickBar(skin, btFile); });
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(drawnByTheSkin, ownerDrawn);
     }
 }
 
