@@ -610,7 +610,6 @@ TWinSkinForm::TWinSkinForm(TComponent* owner, HWND window, const AnsiString& cla
 
 TWinSkinForm::~TWinSkinForm()
 {
-    *alive_ = false;
     DeleteSysbtn();
     FreeMenuBar(true);
     UnSubclassMDI();
@@ -645,18 +644,16 @@ void TWinSkinForm::CreateCaptionFont()
 void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
 {
     form_ = form;
-    if (data->OnBeforeSkinForm)
-        data->OnBeforeSkinForm(form, Hwnd(), form->Name());
+    if (data->OnBeforeSkinForm && !lifeMark_.CallOut([&] { data->OnBeforeSkinForm(form, Hwnd(), form->Name()); }))
+        return;
     SkinData = data;
     // Scroll bars of the form would lie inside the skinned frame.
     const bool menuItems = data->SkinControls().Contains(xcMenuItem);
     if (menuItems)
         SetProperty(form, "AutoScroll", "False");
     InitSkin();
-    if (frameFlag_) {
-        savedWindowProc_ = form->WindowProc;
-        form->WindowProc = TWndMethod(this, &TWinSkinForm::NewWndProc);
-    }
+    if (frameFlag_)
+        formProcLink_ = new TWindowProcLink(form, TWndMethod(this, &TWinSkinForm::NewWndProc));
     savedColor_ = form->Color();
     form->SetColor(data->Colors[csButtonFace]);
     if (menuItems)
@@ -1033,10 +1030,10 @@ void TWinSkinForm::ReleaseSubclass()
 
 void TWinSkinForm::RestoreForm()
 {
-    if (form_ && savedWindowProc_) {
-        form_->WindowProc = savedWindowProc_;
-        savedWindowProc_ = TWndMethod();
-    }
+    // A form being destroyed takes the link with it.
+    if (formProcLink_ && form_ && !form_->ComponentState().Contains(csDestroying))
+        TWindowProcLink::Release(formProcLink_);
+    formProcLink_ = nullptr;
 }
 
 bool TWinSkinForm::TimerEnabled() const { return timer_ && timer_->Enabled(); }
@@ -1122,13 +1119,15 @@ void TWinSkinForm::SwitchMenusOff()
 
 // ---- the window procedures -----------------------------------------------------------------
 
-void TWinSkinForm::Default(TMessage& message)
+bool TWinSkinForm::Default(TMessage& message)
 {
-    message.Result = unicode_ ? CallWindowProcW(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam)
-                              : CallWindowProcA(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam);
+    return lifeMark_.CallOut([&] {
+        message.Result = unicode_ ? CallWindowProcW(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam)
+                                  : CallWindowProcA(oldProc_, Hwnd(), message.Msg, message.WParam, message.LParam);
+    });
 }
 
-void TWinSkinForm::DefaultHidden(TMessage& message)
+bool TWinSkinForm::DefaultHidden(TMessage& message)
 {
     // The system's default handling would paint its own frame over ours:
     // while the window is not visible it paints nothing.
@@ -1136,17 +1135,21 @@ void TWinSkinForm::DefaultHidden(TMessage& message)
     const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
     if (style & WS_VISIBLE)
         SetWindowLongPtrA(window, GWL_STYLE, style & ~WS_VISIBLE);
-    Default(message);
+    const bool alive = Default(message);
+    // The window is shown again also when its skin is gone.
     if (style & WS_VISIBLE)
         SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) | WS_VISIBLE);
+    return alive;
 }
 
 void TWinSkinForm::WinWndProc(TMessage& message)
 {
+    // The message's entry: a stage that called out and lost the skin
+    // answers that it handled the message.
     if (Stage1(message))
         return;
     if (!frameFlag_) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     if (Stage2(message))
@@ -1163,14 +1166,16 @@ bool TWinSkinForm::Stage1(TMessage& message)
         message.Result = 0;
         return true;
     case WM_CTLCOLORSTATIC:
-        Default(message);
+        if (!Default(message))
+            return true;
         if (!form_) {
             SetBkMode(reinterpret_cast<HDC>(message.WParam), TRANSPARENT);
             message.Result = reinterpret_cast<LRESULT>(SkinData->BGBrush());
         }
         return true;
     case WM_CTLCOLORBTN:
-        Default(message);
+        if (!Default(message))
+            return true;
         if (!form_)
             SetBkMode(reinterpret_cast<HDC>(message.WParam), TRANSPARENT);
         return true;
@@ -1196,8 +1201,8 @@ bool TWinSkinForm::Stage1(TMessage& message)
     case WM_NCDESTROY:
         FormState = 4;
         UnSubclass3();
-        Default(message);
-        FormState = 6;
+        if (Default(message))
+            FormState = 6;
         return true;
     case UahDrawCaption:
         message.Result = 0;
@@ -1207,7 +1212,7 @@ bool TWinSkinForm::Stage1(TMessage& message)
         if (SkinManager)
             SkinManager->Menus().MenuKind =
                 reinterpret_cast<HMENU>(message.WParam) == systemMenu_ ? mkSystemMenu : mkMenuBar;
-        Default(message);
+        (void)Default(message);
         return true;
     case WM_MENUSELECT:
         WMMenuSelect(message);
@@ -1220,7 +1225,7 @@ bool TWinSkinForm::Stage1(TMessage& message)
 bool TWinSkinForm::Stage2(TMessage& message)
 {
     if (formStyle_ != sfsMDIChild && childFlag_) {
-        Default(message);
+        (void)Default(message);
         return true;
     }
     switch (message.Msg) {
@@ -1237,13 +1242,13 @@ bool TWinSkinForm::Stage2(TMessage& message)
             PostMessageA(Hwnd(), WM_SYSCOMMAND, message.WParamLo(), 0);
             break;
         default:
-            Default(message);
+            (void)Default(message);
             break;
         }
         return true;
     case WM_SETICON:
-        Default(message);
-        GetIcon();
+        if (Default(message))
+            GetIcon();
         return true;
     case WM_SETTEXT:
         WMSetText(message);
@@ -1253,19 +1258,19 @@ bool TWinSkinForm::Stage2(TMessage& message)
         active_ = LOWORD(message.WParam) != 0;
         return false;
     case WM_WINDOWPOSCHANGING:
-        Default(message);
-        CropAhead(*reinterpret_cast<WINDOWPOS*>(message.LParam));
+        if (Default(message))
+            CropAhead(*reinterpret_cast<WINDOWPOS*>(message.LParam));
         return true;
     case WM_WINDOWPOSCHANGED:
         ReadWindowState();
-        Default(message);
+        (void)Default(message);
         return true;
     case WM_SIZE:
         WMSize(message);
         return true;
     case WM_GETMINMAXINFO:
-        Default(message);
-        ReadWindowState();
+        if (Default(message))
+            ReadWindowState();
         return true;
     case WM_SYSCOMMAND:
         WMSysCommand(message);
@@ -1287,7 +1292,7 @@ bool TWinSkinForm::Stage2(TMessage& message)
 void TWinSkinForm::Stage3(TMessage& message)
 {
     if (FormState == 0 || (formStyle_ == sfsMDIChild && windowState_ == swsMax)) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     switch (message.Msg) {
@@ -1328,7 +1333,7 @@ void TWinSkinForm::Stage3(TMessage& message)
         WMMeasureItem(message);
         break;
     default:
-        Default(message);
+        (void)Default(message);
         break;
     }
 }
@@ -1343,7 +1348,7 @@ void TWinSkinForm::NewWndProc(TMessage& message)
         // Without the cookie the number is someone else's: the form's own
         // procedure gets it like any other message.
         if (!AnswerSkinCookie(message, [&](HDC dc) { UpdateNc(dc); }))
-            savedWindowProc_(message);
+            (void)FormProc(message);
         return;
     case CN_SkinPing:
         message.Result = SkinPingAnswer(message.LParam);
@@ -1352,15 +1357,19 @@ void TWinSkinForm::NewWndProc(TMessage& message)
         CMDialogChar(message);
         return;
     default:
-        savedWindowProc_(message);
+        (void)FormProc(message);
         return;
     }
 }
 
+bool TWinSkinForm::FormProc(TMessage& message)
+{
+    return lifeMark_.CallOut([&] { formProcLink_->CallOld(message); });
+}
+
 void TWinSkinForm::WMEraseBkgnd(TMessage& message)
 {
-    Default(message);
-    if (form_ || !SkinData->BGBrush())
+    if (!Default(message) || form_ || !SkinData->BGBrush())
         return;
     RECT r{};
     GetClientRect(Hwnd(), &r);
@@ -1371,8 +1380,7 @@ void TWinSkinForm::WMEraseBkgnd(TMessage& message)
 void TWinSkinForm::WMSetText(TMessage& message)
 {
     const bool visible = IsWindowVisible(Hwnd()) != FALSE;
-    DefaultHidden(message);
-    if (!visible || FormState == 0)
+    if (!DefaultHidden(message) || !visible || FormState == 0)
         return;
     if (windowState_ == swsMin) {
         UpdateNc(nullptr);
@@ -1385,7 +1393,8 @@ void TWinSkinForm::WMSetText(TMessage& message)
 
 void TWinSkinForm::WMSize(TMessage& message)
 {
-    Default(message);
+    if (!Default(message))
+        return;
     switch (message.WParam) {
     case SIZE_RESTORED:
         windowState_ = swsNormal;
@@ -1437,7 +1446,7 @@ void TWinSkinForm::WMSysCommand(TMessage& message)
     default:
         break;
     }
-    Default(message);
+    (void)Default(message);
 }
 
 void TWinSkinForm::WMNCActive(TMessage& message)
@@ -1448,8 +1457,8 @@ void TWinSkinForm::WMNCActive(TMessage& message)
         LeaveHotControl();
     if (formStyle_ == sfsMDIform && mdiClient_)
         SendMessageA(mdiClient_, WM_NCACTIVATE, message.WParam, 0);
-    if (formStyle_ == sfsMDIChild)
-        DefaultHidden(message);
+    if (formStyle_ == sfsMDIChild && !DefaultHidden(message))
+        return;
     UpdateNc(nullptr);
     message.Result = TRUE;
 }
@@ -1459,7 +1468,8 @@ void TWinSkinForm::WMNCCalcSize(TMessage& message)
     RECT proposed{};
     if (!message.WParam)
         proposed = *reinterpret_cast<RECT*>(message.LParam);
-    Default(message);
+    if (!Default(message))
+        return;
     if (MenuBarBehind())
         PostFollowMenu();
     const bool keepSystem = (formStyle_ == sfsMDIChild && windowState_ != swsNormal) || border_ == sbsNone;
@@ -1491,11 +1501,11 @@ void TWinSkinForm::WMNCPaint(TMessage& message)
         return;
     }
     if (formStyle_ == sfsMDIChild && windowState_ == swsMax) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     if (border_ == sbsNone) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     UpdateNc(nullptr);
@@ -2135,7 +2145,8 @@ bool SystemButtonCode(WPARAM code)
 
 void TWinSkinForm::WMNCHitTest(TMessage& message)
 {
-    Default(message);
+    if (!Default(message))
+        return;
     if (SystemButtonCode(static_cast<WPARAM>(message.Result)))
         message.Result = HTCAPTION;
     if (message.Result != HTNOWHERE && message.Result != HTCAPTION)
@@ -2166,7 +2177,7 @@ void TWinSkinForm::WMNCMouseMove(TMessage& message)
         hotObject_->MouseLeave();
         hotObject_ = nullptr;
     }
-    Default(message);
+    (void)Default(message);
 }
 
 void TWinSkinForm::WMNCLButtonDown(TMessage& message)
@@ -2195,7 +2206,7 @@ void TWinSkinForm::WMNCLButtonDown(TMessage& message)
     }
     if (windowState_ == swsMax && active_ && message.WParam == HTCAPTION)
         message.WParam = HTMENU;
-    Default(message);
+    (void)Default(message);
 }
 
 void TWinSkinForm::WMNCLButtonUp(TMessage& message)
@@ -2211,7 +2222,7 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
         return;
     }
     if (!button) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     if (button == hotObject_) {
@@ -2236,7 +2247,7 @@ void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
     // The window's scroll bars are not the frame: a double click there
     // scrolls.
     if (message.WParam == HTHSCROLL || message.WParam == HTVSCROLL) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     if (windowState_ != swsNormal) {
@@ -2249,7 +2260,7 @@ void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
     }
     if (SystemButtonCode(message.WParam))
         return;
-    Default(message);
+    (void)Default(message);
 }
 
 bool TWinSkinForm::CloseAllowed() const
@@ -2471,7 +2482,7 @@ void TWinSkinForm::WMNCRButtonDown(TMessage& message)
 {
     SkinData->HideHint();
     if (message.WParam != HTCAPTION || formStyle_ == sfsMDIChild) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     PopSysmenu(MessagePoint(message));

@@ -372,7 +372,9 @@ private:
     void SwitchMenusOff();
     void ReleaseSubclass();
     void AfterSkin();
-    void Default(TMessage& message);
+    // The window's own procedure, through the guard: false when it freed
+    // the skin.
+    [[nodiscard]] bool Default(TMessage& message);
     void WinWndProc(TMessage& message);
     bool Stage1(TMessage& message);
     bool Stage2(TMessage& message);
@@ -441,8 +443,11 @@ private:
     // The bar follows the window's menu: built, rebuilt or taken down, and
     // the frame sized anew.
     void FollowMenu();
-    void DefaultHidden(TMessage& message);
+    [[nodiscard]] bool DefaultHidden(TMessage& message);
     void NewWndProc(TMessage& message);
+    // The form's WindowProc as it was before the skin, through the guard:
+    // false when it freed the skin.
+    [[nodiscard]] bool FormProc(TMessage& message);
     void RestoreForm();
 
     // Which frame of a border element shows: the second (inactive) one only
@@ -478,7 +483,8 @@ private:
     TSubclassLink* link_ = nullptr;
     WNDPROC ownProc_ = nullptr;
     WNDPROC oldProc_ = nullptr;
-    TWndMethod savedWindowProc_;
+    // The skin in front of the form's WindowProc (a framed form).
+    TWindowProcLink* formProcLink_ = nullptr;
     bool unicode_ = false;
     bool frameFlag_ = false;
     bool rightToLeft_ = false;
@@ -526,8 +532,8 @@ private:
     std::map<std::array<int, 5>, TPieceShape> pieceShapes_;
 
     std::unique_ptr<TWinSkinMenu> menuBar_;
-    // False once this form skin is freed; a modal loop holds a copy.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Watched by every call out of the form skin.
+    TLifeMark lifeMark_;
     // The window's menu when it was attached.
     HMENU windowMenu_ = nullptr;
     // The drop-down being tracked.

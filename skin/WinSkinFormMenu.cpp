@@ -543,9 +543,6 @@ bool TWinSkinForm::CheckMenu(TMenuBtn* button)
 {
     if (!button || !menuBar_ || tracking.Form)
         return false;
-    // The menu loop may free this form skin (its window unskinned or
-    // gone): then nothing of it is touched once the loop returns.
-    const std::shared_ptr<bool> alive = alive_;
     bool tracked = false;
     int index = button->Index;
     while (index >= 0 && menuBar_ && index < static_cast<int>(menuBar_->Buttons().size())) {
@@ -573,11 +570,14 @@ bool TWinSkinForm::CheckMenu(TMenuBtn* button)
         }
         open.MouseState = 2;
         open.Draw();
+        // The menu loop may free this form skin (its window unskinned or
+        // gone).
+        bool alive = true;
         if (open.Enabled)
-            TrackPopupMenu(open.Submenu, flags, x, y, 0, Hwnd(), nullptr);
+            alive = lifeMark_.CallOut([&] { TrackPopupMenu(open.Submenu, flags, x, y, 0, Hwnd(), nullptr); });
         RemoveMenuHook();
         tracking.Form = nullptr;
-        if (!*alive) {
+        if (!alive) {
             tracking.SwitchTo = -1;
             return true;
         }
@@ -620,8 +620,7 @@ void TWinSkinForm::ClickButton(TMenuBtn* button)
 
 void TWinSkinForm::CMDialogChar(TMessage& message)
 {
-    savedWindowProc_(message);
-    if (message.Result)
+    if (!FormProc(message) || message.Result)
         return;
     const bool onlyAlt = GetKeyState(VK_MENU) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0;
     if (TMenuBtn* button = FindButtonFromAccel(static_cast<wchar_t>(message.WParam)); button && onlyAlt) {
@@ -714,7 +713,7 @@ void TWinSkinForm::WMMenuSelect(TMessage& message)
                 (HIWORD(message.WParam) & MF_POPUP) ? GetSubMenu(menu, LOWORD(message.WParam)) : nullptr;
         }
     }
-    Default(message);
+    (void)Default(message);
 }
 
 // ---- owner-drawn items of the bar's drop-downs --------------------------------------------------
@@ -823,7 +822,7 @@ void TWinSkinForm::WMMeasureItem(TMessage& message)
 {
     auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
     if (measure.CtlType != ODT_MENU || !windowMenu_) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
@@ -839,7 +838,7 @@ void TWinSkinForm::WMMeasureItem(TMessage& message)
         return;
     }
     if (mainMenu && measure.itemID >= 1 && measure.itemID <= 4095) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     // Measured by its text: the menu it lies in is the one being tracked.
@@ -870,7 +869,7 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
     const auto& draw = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
     const bool nt4MDIFrame = formStyle_ == sfsMDIform && WinNT4();
     if (draw.CtlType != ODT_MENU || !windowMenu_ || nt4MDIFrame) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     const auto menu = reinterpret_cast<HMENU>(draw.hwndItem);
@@ -891,7 +890,7 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
         return;
     }
     if (mainMenu && draw.itemID >= 1 && draw.itemID <= 4095) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     const std::unique_ptr<TMenuItem> item = CreateMenuItem(menu, draw.itemID);
@@ -960,7 +959,8 @@ void TWinSkinForm::UpdateMenuBar()
 void TWinSkinForm::MenuChanged(TMessage& message)
 {
     menuChanging_ = true;
-    Default(message);
+    if (!Default(message))
+        return;
     menuChanging_ = false;
     HMENU menu = GetMenu(Hwnd());
     // Where the skin draws no bar (a window without a caption), the window

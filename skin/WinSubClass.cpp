@@ -175,45 +175,31 @@ TQuietFontColour::~TQuietFontColour()
 
 // ---- the class-library control's WindowProc ----------------------------------------------
 
-// Stands in a control's WindowProc chain for a control skin. Owned by the
-// control, so that a pass-through left behind goes with it.
-class TWindowProcLink : public TComponent {
-public:
-    TWindowProcLink(TControl* control, TWndMethod target)
-        : TComponent(control), control_(control), target_(target), old_(control->WindowProc)
-    {
-        control->WindowProc = Own();
+TWindowProcLink::TWindowProcLink(TControl* control, TWndMethod target)
+    : TComponent(control), control_(control), target_(target), old_(control->WindowProc)
+{
+    control->WindowProc = Own();
+}
+
+void TWindowProcLink::Release(TWindowProcLink* link)
+{
+    if (!link)
+        return;
+    if (link->control_->WindowProc == link->Own()) {
+        link->control_->WindowProc = link->old_;
+        delete link;
+        return;
     }
+    link->target_ = TWndMethod();
+}
 
-    void CallOld(TMessage& message) const { old_(message); }
-
-    // Puts the previous WindowProc back when ours is still the control's
-    // and frees the link; otherwise the link stays and passes every message
-    // on.
-    static void Release(TWindowProcLink* link)
-    {
-        if (link->control_->WindowProc == link->Own()) {
-            link->control_->WindowProc = link->old_;
-            delete link;
-            return;
-        }
-        link->target_ = TWndMethod();
-    }
-
-private:
-    TWndMethod Own() { return TWndMethod(this, &TWindowProcLink::Proc); }
-    void Proc(TMessage& message)
-    {
-        if (target_)
-            target_(message);
-        else
-            old_(message);
-    }
-
-    TControl* control_;
-    TWndMethod target_;
-    TWndMethod old_;
-};
+void TWindowProcLink::Proc(TMessage& message)
+{
+    if (target_)
+        target_(message);
+    else if (old_)
+        old_(message);
+}
 
 // ---- TSkinControl ----------------------------------------------------------------------------
 
@@ -344,26 +330,30 @@ void TSkinControl::NewWndProc(TMessage& message)
         return;
     }
     if (!active_) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     // A bare window hears of no mouse leaving it: its form skin tells it.
     if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_)
         skinForm_->SetHotControl(this);
-    if (BeforeProc(message)) {
-        TLifeWatch watch(lifeMark_);
-        Default(message);
-        if (!watch.Gone())
-            AfterProc(message);
-    }
+    // The message's entry: whatever BeforeProc called out to may have
+    // freed the skin, whatever it answered.
+    TLifeWatch watch(lifeMark_);
+    const bool goOn = BeforeProc(message);
+    if (watch.Gone() || !goOn)
+        return;
+    if (Default(message))
+        AfterProc(message);
 }
 
-void TSkinControl::Default(TMessage& message)
+bool TSkinControl::Default(TMessage& message)
 {
-    if (windowProcLink_)
-        windowProcLink_->CallOld(message);
-    else if (windowLink_)
-        message.Result = windowLink_->CallOld(message);
+    return CallOut([&] {
+        if (windowProcLink_)
+            windowProcLink_->CallOld(message);
+        else if (windowLink_)
+            message.Result = windowLink_->CallOld(message);
+    });
 }
 
 bool TSkinControl::BeforeProc(TMessage& message)
@@ -371,8 +361,8 @@ bool TSkinControl::BeforeProc(TMessage& message)
     switch (message.Msg) {
     case WM_NCDESTROY:
         state_ = 6;
-        Default(message);
-        Unsubclass();
+        if (Default(message))
+            Unsubclass();
         return false;
     case CN_SkinQuery:
         message.Result = 1;
@@ -514,9 +504,7 @@ void TSkinControl::WMPaintUnder(TMessage& message)
     if (!paint.dc)
         return;
     TMessage own{WM_PAINT, reinterpret_cast<WPARAM>(paint.dc), 0, 0};
-    TLifeWatch watch(lifeMark_);
-    Default(own);
-    if (!watch.Gone())
+    if (Default(own))
         PaintControl(given);
 }
 
@@ -542,9 +530,7 @@ void TSkinControl::WMPaintOffscreen(TMessage& message)
     ClientToScreen(handle_, &client);
     SetViewportOrgEx(picture.dc, client.x - windowRect_.Left, client.y - windowRect_.Top, nullptr);
     TMessage own{WM_PAINT, reinterpret_cast<WPARAM>(picture.dc), 0, 0};
-    TLifeWatch watch(lifeMark_);
-    Default(own);
-    if (watch.Gone())
+    if (!Default(own))
         return;
     SetViewportOrgEx(picture.dc, 0, 0, nullptr);
     DrawControl(picture.dc, r);
@@ -793,12 +779,13 @@ bool TSkinButton::BeforeProc(TMessage& message)
         return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!drawFocused_)
-            SetFocus(handle_);
+        // Moving the focus runs the program's OnExit and OnEnter.
+        if (!drawFocused_ && !CallOut([&] { SetFocus(handle_); }))
+            return false;
         mouseState_ |= msPressed;
         PaintControl(nullptr);
         if (Kind == 0 && control_)
-            DoMouseDown(message);
+            (void)CallOut([&] { DoMouseDown(message); });
         return false;
     default:
         return inherited::BeforeProc(message);
@@ -825,7 +812,7 @@ void TSkinButton::AfterProc(TMessage& message)
         mouseState_ &= ~msPressed;
         Invalidate();
         if (control_) {
-            control_->Click();
+            (void)CallOut([&] { control_->Click(); });
         } else {
             char name[64] = {};
             GetClassNameA(handle_, name, sizeof name);
@@ -1240,10 +1227,7 @@ bool TSkinSpeedButton::BeforeProc(TMessage& message)
         return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        // The application's mouse handler may free the skin.
-        TLifeWatch watch(lifeMark_);
-        Default(message);
-        if (watch.Gone())
+        if (!Default(message))
             return false;
         mouseState_ |= msPressed;
         PaintControl(nullptr);
@@ -1252,13 +1236,10 @@ bool TSkinSpeedButton::BeforeProc(TMessage& message)
     case WM_LBUTTONUP:
         return true;
     case WM_NCDESTROY:
-    case CM_RELEASE: {
-        TLifeWatch watch(lifeMark_);
-        Default(message);
-        if (!watch.Gone())
+    case CM_RELEASE:
+        if (Default(message))
             UnhookWindowProc();
         return false;
-    }
     default:
         return TSkinButton::BeforeProc(message);
     }

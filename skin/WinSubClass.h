@@ -48,11 +48,17 @@ private:
     WNDPROC old_ = nullptr;
 };
 
-// Lets a method that calls out (into the control's own procedure, a modal
-// loop) learn whether its object was destroyed meanwhile, so that it
-// touches nothing of the object afterwards. The object keeps a TLifeMark
-// member; each call out sets up a TLifeWatch on it; nested watches all
-// learn it.
+// The one guard over every call a skin object makes into code that is not
+// its own: the control's or the window's own procedure, Perform or
+// SendMessage to the control or its parent, the program's event handlers,
+// SetFocus, modal loops. Any of them may run a handler of the program that
+// frees the skin (it unskins the form, frees the control, or shows a modal
+// box while an unskin is pending). The object keeps a TLifeMark member and
+// makes each such call through CallOut, which tells whether the object
+// still lives; when it does not, the caller returns at once and touches
+// nothing of itself, and so does each of its callers up to the message's
+// entry. CallOut's answer cannot be dropped: the skin engine builds with
+// unchecked answers as errors. Nested calls all learn of the end.
 class TLifeMark {
 public:
     TLifeMark() = default;
@@ -64,11 +70,18 @@ public:
             *innermost_ = true;
     }
 
+    // Runs call; false when the object holding the mark was destroyed
+    // meanwhile.
+    template <class Call>
+    [[nodiscard]] bool CallOut(Call&& call);
+
 private:
     friend class TLifeWatch;
     bool* innermost_ = nullptr;
 };
 
+// Watches a mark for the span of a method that makes several call-outs or
+// reaches one through its own helpers (a message's entry point).
 class TLifeWatch {
 public:
     explicit TLifeWatch(TLifeMark& mark) : mark_(mark), outer_(mark.innermost_) { mark.innermost_ = &gone_; }
@@ -89,6 +102,76 @@ private:
     bool gone_ = false;
 };
 
+template <class Call>
+bool TLifeMark::CallOut(Call&& call)
+{
+    TLifeWatch watch(*this);
+    call();
+    return !watch.Gone();
+}
+
+// Stands in a class-library control's WindowProc chain for a skin (a
+// control skin, a form skin). Owned by the control, so that a
+// pass-through left behind goes with it.
+class TWindowProcLink : public TComponent {
+public:
+    TWindowProcLink(TControl* control, TWndMethod target);
+
+    void CallOld(TMessage& message) const { old_(message); }
+
+    // Puts the previous WindowProc back when ours is still the control's
+    // and frees the link; otherwise (the program hooked the control after
+    // the skin) the link stays in the chain and passes every message on to
+    // what it saved, which is never empty.
+    static void Release(TWindowProcLink* link);
+
+private:
+    TWndMethod Own() { return TWndMethod(this, &TWindowProcLink::Proc); }
+    void Proc(TMessage& message);
+
+    TControl* control_;
+    TWndMethod target_;
+    TWndMethod old_;
+};
+
+// A window of a skin's own (a panel laid over the control) that the skin
+// frees with itself, perhaps from inside one of the window's own messages
+// (a call out made there freed the skin). It is then only hidden, and
+// freed when the outermost of its messages returns; until then Released()
+// tells its methods to touch nothing of the skin.
+template <class Base>
+class TSkinOwnedWindow : public Base {
+public:
+    using Base::Base;
+
+    static void Free(TSkinOwnedWindow* window)
+    {
+        if (!window)
+            return;
+        if (window->depth_ == 0) {
+            delete window;
+            return;
+        }
+        window->released_ = true;
+        window->SetVisible(false);
+    }
+    bool Released() const { return released_; }
+
+    void WndProc(TMessage& message) override
+    {
+        ++depth_;
+        Base::WndProc(message);
+        // The system's own procedure still reads the object after its
+        // last message.
+        if (--depth_ == 0 && released_ && message.Msg != WM_NCDESTROY)
+            delete this;
+    }
+
+private:
+    int depth_ = 0;
+    bool released_ = false;
+};
+
 // ---- control skins ---------------------------------------------------------------------
 //
 // A control skin sits in the message stream of one control: in front of a
@@ -106,7 +189,6 @@ class TSkinData;
 class TDataSkinObject;
 class TBitmap;
 class TWinSkinFormBase;
-class TWindowProcLink;
 
 // The window's text, wide.
 std::wstring GetWindowTextEx(HWND window);
@@ -246,14 +328,23 @@ public:
     int State() const { return state_; }
     unsigned char MouseState() const { return mouseState_; }
     bool UseSkinColor() const { return useSkinColor_; }
+    // A call out of the skin or of a window of its own (see TLifeMark):
+    // false when it freed the skin.
+    template <class Call>
+    [[nodiscard]] bool CallOut(Call&& call)
+    {
+        return lifeMark_.CallOut(call);
+    }
     int Kind = 0;
 
 protected:
     virtual bool BeforeProc(TMessage& message);
     virtual void AfterProc(TMessage& message);
     virtual void DrawControl(HDC dc, const TRect& r);
-    // The control's own procedure.
-    void Default(TMessage& message);
+    // The control's own procedure, through the guard: false when it freed
+    // the skin.
+    [[nodiscard]] bool Default(TMessage& message);
+
     void WMPaint(TMessage& message);
     // For a control whose own painting shows through the skin: the
     // control paints into the DC of the skin's BeginPaint and the skin
@@ -320,9 +411,7 @@ protected:
     TColor savedColor_ = clBtnFace;
     int state_ = 0;
     TSlicedPictures slicedPictures_;
-    // The control's own procedure may run an application's handler or a
-    // modal loop in which the skin is freed (the form unskinned, the
-    // control freed): a call into it watches this mark.
+    // Watched by every call out of the skin.
     TLifeMark lifeMark_;
 
     // True for a skin whose hot look follows the class library's enter and

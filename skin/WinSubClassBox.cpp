@@ -164,7 +164,7 @@ bool TSkinBox::BeforeProc(TMessage& message)
         return inherited::BeforeProc(message);
     TFont* font = control_->Font();
     TQuietFontColour shown(font, ControlTextColour(font->Color(), skinData_->Colors[csButtonText]));
-    Default(message);
+    (void)Default(message);
     return false;
 }
 

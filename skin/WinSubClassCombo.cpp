@@ -319,9 +319,7 @@ void TSkinComBox::ButtonProc(TMessage& message)
 {
     // The child's procedure may reach an application's handler (focus,
     // change) that frees the skin.
-    TLifeWatch watch(lifeMark_);
-    message.Result = buttonLink_->CallOld(message);
-    if (watch.Gone())
+    if (!CallOut([&] { message.Result = buttonLink_->CallOld(message); }))
         return;
     // The combo's look goes back over whatever the child painted.
     if (message.Msg == WM_PAINT)

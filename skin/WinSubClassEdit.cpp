@@ -90,7 +90,7 @@ void TSkinEdit::AfterProc(TMessage& message)
         // The native edit paints its client area into the caller's DC.
         if (!AnswerSkinCookie(message, [this](HDC dc) {
                 TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
-                Default(paint);
+                (void)Default(paint);
             }))
             inherited::AfterProc(message);
         break;

@@ -34,17 +34,21 @@ void TSkinLabel::PaintOnFace(TMessage& message)
 {
     auto* label = dynamic_cast<TLabel*>(control_);
     if (!label || !(label->ParentColor() || label->Transparent()) || !ParentShowsFace()) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     // For this paint only, and back before it ends whatever happens.
+    // The label's own paint may free the skin: the flag is put down only
+    // while the skin lives.
+    TLifeWatch watch(lifeMark_);
     struct Lent {
         TLabel* label;
         bool& painting;
+        const TLifeWatch& watch;
         bool face;
         TColor own;
-        Lent(TLabel* l, bool& p, TColor skinFace)
-            : label(l), painting(p), face(!l->Transparent()), own(l->Color())
+        Lent(TLabel* l, bool& p, const TLifeWatch& w, TColor skinFace)
+            : label(l), painting(p), watch(w), face(!l->Transparent()), own(l->Color())
         {
             painting = true;
             if (face)
@@ -56,10 +60,11 @@ void TSkinLabel::PaintOnFace(TMessage& message)
                 label->SetColor(own);
                 label->SetParentColor(true);
             }
-            painting = false;
+            if (!watch.Gone())
+                painting = false;
         }
-    } lent(label, painting_, skinData_->Colors[csButtonFace]);
+    } lent(label, painting_, watch, skinData_->Colors[csButtonFace]);
     TFont* font = label->Font();
     TQuietFontColour shown(font, ControlTextColour(font->Color(), skinData_->Colors[csButtonText]));
-    Default(message);
+    (void)Default(message);
 }

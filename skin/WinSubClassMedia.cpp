@@ -44,7 +44,7 @@ int FindMediaButton(const std::array<bool, MediaButtonKinds>& visible, int butto
 
 PLATFORM_CLASS_INFO(TWMediaPlayer, TPanel)
 
-TWMediaPlayer::TWMediaPlayer(TComponent* owner) : TPanel(owner) { LoadBitmaps(); }
+TWMediaPlayer::TWMediaPlayer(TComponent* owner) : TSkinOwnedWindow<TPanel>(owner) { LoadBitmaps(); }
 
 TWMediaPlayer::~TWMediaPlayer() = default;
 
@@ -94,6 +94,9 @@ void TWMediaPlayer::ReadButtons()
 
 void TWMediaPlayer::Paint()
 {
+    // Its skin and perhaps its player are gone.
+    if (Released())
+        return;
     ReadButtons();
     const TRect client = ClientRect();
     HDC target = Canvas()->Handle();
@@ -151,8 +154,9 @@ void TWMediaPlayer::WMLButtonDown(TMessage& message)
 {
     mouseDown_ = true;
     TPanel::Dispatch(message);
-    if (player_)
-        player_->Perform(message.Msg, message.WParam, message.LParam);
+    // The player runs the program's OnMouseDown, which may free the skin.
+    if (player_ && !skin_->CallOut([&] { player_->Perform(message.Msg, message.WParam, message.LParam); }))
+        return;
     // The player took the mouse; the panel keeps it, so that a release
     // anywhere lets the pressed button up again.
     SetCapture(Handle());
@@ -166,14 +170,20 @@ void TWMediaPlayer::WMLButtonUp(TMessage& message)
     mouseDown_ = false;
     TPanel::Dispatch(message);
     FindButton(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-    if (hitButton_ == downButton_ && player_)
-        player_->Perform(message.Msg, message.WParam, message.LParam);
+    // The player runs the program's OnClick, which may free the skin.
+    if (hitButton_ == downButton_ && player_ &&
+        !skin_->CallOut([&] { player_->Perform(message.Msg, message.WParam, message.LParam); }))
+        return;
     downButton_ = hitButton_;
     Repaint();
 }
 
 void TWMediaPlayer::Dispatch(TMessage& message)
 {
+    if (Released()) {
+        TPanel::Dispatch(message);
+        return;
+    }
     switch (message.Msg) {
     case WM_LBUTTONDOWN:
         WMLButtonDown(message);
@@ -191,7 +201,7 @@ void TWMediaPlayer::Dispatch(TMessage& message)
 
 PLATFORM_CLASS_INFO(TSkinMP, TSkinControl)
 
-TSkinMP::~TSkinMP() { delete panel_; }
+TSkinMP::~TSkinMP() { TWMediaPlayer::Free(panel_); }
 
 void TSkinMP::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor)
 {
@@ -213,7 +223,7 @@ void TSkinMP::Unsubclass()
     inherited::Unsubclass();
     if (State() == 6)
         return;
-    delete panel_;
+    TWMediaPlayer::Free(panel_);
     panel_ = nullptr;
 }
 

@@ -23,11 +23,12 @@ constexpr int NoMediaButton = 9;
 // none does, and always when the width is not positive.
 int FindMediaButton(const std::array<bool, MediaButtonKinds>& visible, int buttonWidth, int x);
 
-class TWMediaPlayer : public TPanel {
+class TWMediaPlayer : public TSkinOwnedWindow<TPanel> {
     PLATFORM_CLASS(TWMediaPlayer, TPanel)
 public:
     // The pictures come from the module's bitmap resources; a missing one
-    // stays empty and its button shows only the skin's frame.
+    // stays empty and its button shows only the skin's frame. The skin frees
+    // it by Free.
     explicit TWMediaPlayer(TComponent* owner);
     ~TWMediaPlayer() override;
 

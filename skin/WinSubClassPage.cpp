@@ -228,7 +228,8 @@ bool TSkinBoxH::BeforeProc(TMessage& message)
         return false;
     }
     case WM_CTLCOLORSTATIC:
-        Default(message);
+        if (!Default(message))
+            return false;
         // The text itself is drawn opaque on the DC's background colour.
         SetBkColor(reinterpret_cast<HDC>(message.WParam), ColorToRGB(skinData_->Colors[csButtonFace]));
         message.Result = reinterpret_cast<LRESULT>(skinData_->BGBrush());

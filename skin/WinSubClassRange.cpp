@@ -96,9 +96,7 @@ bool TSkinUpDown::BeforeProc(TMessage& message)
         const bool down = message.Msg != WM_LBUTTONUP;
         if (!down)
             mouseState_ &= ~msPressed;
-        TLifeWatch watch(lifeMark_);
-        Default(message);
-        if (watch.Gone())
+        if (!Default(message))
             return false;
         if (down)
             mouseState_ |= msPressed;

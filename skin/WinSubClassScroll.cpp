@@ -372,12 +372,13 @@ void TWScrollbar::WMLButtonDown(TMessage& m)
     ReleaseCapture();
     // Returns when the system's own scroll loop ends.
     const LPARAM at = MAKELPARAM(point.X, point.Y);
-    TLifeWatch watch(lifeMark_);
-    if (source_ == ssControl)
-        SendMessageW(target_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    else
-        SendMessageW(target_, WM_NCLBUTTONDOWN, source_ == ssFrameVertical ? HTVSCROLL : HTHSCROLL, at);
-    if (watch.Gone())
+    const bool alive = lifeMark_.CallOut([&] {
+        if (source_ == ssControl)
+            SendMessageW(target_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        else
+            SendMessageW(target_, WM_NCLBUTTONDOWN, source_ == ssFrameVertical ? HTVSCROLL : HTHSCROLL, at);
+    });
+    if (!alive)
         return;
     pressed_ = false;
     ReleaseCapture();

@@ -169,7 +169,8 @@ bool TSkinScrollbar::BeforeProc(TMessage& message)
             CombineRgn(region, region, reinterpret_cast<HRGN>(message.WParam), RGN_AND);
         TMessage limited = message;
         limited.WParam = reinterpret_cast<WPARAM>(region);
-        Default(limited);
+        if (!Default(limited))
+            return false;
         message.Result = limited.Result;
         HDC dc = GetWindowDC(handle_);
         BENCPAINT(dc);

@@ -216,8 +216,13 @@ bool TSkinTab::ClickClose(const TMessage& message)
         if (p.X < r.Left || p.X >= r.Right || p.Y < r.Top || p.Y >= r.Bottom)
             continue;
         HWND form = skinForm_ ? skinForm_->Hwnd() : GetAncestor(handle_, GA_ROOT);
-        const LRESULT answer =
-            SendMessageW(form, CN_SkinTabClose, reinterpret_cast<WPARAM>(handle_), static_cast<LPARAM>(tab));
+        // The program's handler may ask in a modal box, and free the skin.
+        LRESULT answer = 0;
+        if (!CallOut([&] {
+                answer =
+                    SendMessageW(form, CN_SkinTabClose, reinterpret_cast<WPARAM>(handle_), static_cast<LPARAM>(tab));
+            }))
+            return true;
         // Hidden pages have no tab: the tab's index counts visible ones.
         if (answer == 0) {
             if (auto* pages = dynamic_cast<TPageControl*>(control_)) {
