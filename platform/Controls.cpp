@@ -3,6 +3,7 @@
 // follow the parent, mouse enter and leave, focus and Tab order.
 #include "Controls.h"
 
+#include "DragDock.h"
 #include "FormReader.h"
 
 #include <windowsx.h>
@@ -109,7 +110,7 @@ bool IdentToCursor(const AnsiString& identifier, long long& cursor)
         {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
         {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
         {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crNo", crNo},
-        {"crHandPoint", crHandPoint},
+        {"crHandPoint", crHandPoint}, {"crDrag", crDrag}, {"crNoDrop", crNoDrop},
     };
     for (const auto& [name, value] : names)
         if (SameText(identifier, name)) {
@@ -117,6 +118,16 @@ bool IdentToCursor(const AnsiString& identifier, long long& cursor)
             return true;
         }
     return false;
+}
+
+HCURSOR CursorHandleOf(TCursor cursor)
+{
+    if (cursor == crDrag)
+        return DragCursorHandle();
+    if (cursor == crNoDrop)
+        return LoadCursorW(nullptr, IDC_NO);
+    LPCWSTR shape = CursorResource(cursor);
+    return shape ? LoadCursorW(nullptr, shape) : nullptr;
 }
 
 AnsiString ControlAtomName()
@@ -215,6 +226,15 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Event("OnMouseEnter", &TControl::OnMouseEnter);
     c.Event("OnMouseLeave", &TControl::OnMouseLeave);
     c.Event("OnResize", &TControl::OnResize);
+    c.Enum("DragMode", "TDragMode", {"dmManual", "dmAutomatic"}, &TControl::DragMode, &TControl::SetDragMode);
+    c.Enum("DragKind", "TDragKind", {"dkDrag", "dkDock"}, &TControl::DragKind, &TControl::SetDragKind);
+    c.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, "TCursor").Default(crDrag);
+    c.Event("OnStartDrag", &TControl::OnStartDrag, "TStartDragEvent");
+    c.Event("OnDragOver", &TControl::OnDragOver, "TDragOverEvent");
+    c.Event("OnDragDrop", &TControl::OnDragDrop, "TDragDropEvent");
+    c.Event("OnEndDrag", &TControl::OnEndDrag, "TEndDragEvent");
+    c.Event("OnStartDock", &TControl::OnStartDock, "TStartDockEvent");
+    c.Event("OnEndDock", &TControl::OnEndDock, "TEndDragEvent");
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>())
@@ -225,6 +245,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 
 TControl::~TControl()
 {
+    TDragOperation::Forget(this);
     if (parent_)
         parent_->RemoveControl(this);
 }
@@ -251,6 +272,8 @@ void TControl::HandleMouse(TMessage& m)
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
         clicked_ = true;
+        if (dragMode_ == dmAutomatic)
+            TDragOperation::Begin(this, false, -1, ClientToScreen({x, y}));
         MouseDown(mbLeft, shift, x, y);
         break;
     case WM_LBUTTONDBLCLK:
@@ -268,6 +291,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseDown(mbMiddle, shift, x, y);
         break;
     case WM_LBUTTONUP: {
+        TDragOperation::SourceMouse(this, m.Msg, ClientToScreen({x, y}));
         bool wasClicked = clicked_;
         clicked_ = false;
         MouseUp(mbLeft, shift, x, y);
@@ -282,6 +306,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseUp(mbMiddle, shift, x, y);
         break;
     case WM_MOUSEMOVE:
+        TDragOperation::SourceMouse(this, m.Msg, ClientToScreen({x, y}));
         MouseMove(shift, x, y);
         break;
     default:
@@ -535,6 +560,40 @@ void TControl::BringToFront()
     Invalidate();
 }
 
+void TControl::BeginDrag(bool immediate, int threshold)
+{
+    POINT p;
+    GetCursorPos(&p);
+    TDragOperation::Begin(this, immediate, threshold, {p.x, p.y});
+}
+
+void TControl::EndDrag(bool drop)
+{
+    if (TDragOperation* drag = TDragOperation::Current(); drag && drag->Source() == this)
+        drag->End(drop);
+}
+
+bool TControl::Dragging() const
+{
+    TDragOperation* drag = TDragOperation::Current();
+    return drag && drag->Source() == this && drag->Started();
+}
+
+bool TControl::Floating() const { return dynamic_cast<TCustomDockForm*>(parent_) != nullptr; }
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver)
+        OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, source, x, y);
+}
+
 void TControl::Click()
 {
     if (OnClick && !ComponentState().Contains(csDestroying))
@@ -554,6 +613,25 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c)
     c.Event("OnKeyDown", &TWinControl::OnKeyDown, "TKeyEvent");
     c.Event("OnKeyUp", &TWinControl::OnKeyUp, "TKeyEvent");
     c.Event("OnKeyPress", &TWinControl::OnKeyPress, "TKeyPressEvent");
+    c.Property("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite);
+    c.Property("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager);
+    c.Event("OnDockOver", &TWinControl::OnDockOver, "TDockOverEvent");
+    c.Event("OnDockDrop", &TWinControl::OnDockDrop, "TDockDropEvent");
+}
+
+void TWinControl::SetUseDockManager(bool value)
+{
+    if (useDockManager_ == value)
+        return;
+    useDockManager_ = value;
+    ArrangeDockClients(this);
+}
+
+TControl* TWinControl::DockClients(int index) const
+{
+    if (index < 0 || index >= DockClientCount())
+        throw EListError(Format("List index out of bounds (%d)", index));
+    return dockClients_[static_cast<std::size_t>(index)].Control;
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner), controlId_(nextControlId++), brush_(std::make_unique<TBrush>())
@@ -615,6 +693,8 @@ void TWinControl::RemoveControl(TControl* control)
     if (captureChild_ == control)
         captureChild_ = nullptr;
     control->parent_ = nullptr;
+    if (UndockClient(this, control))
+        ArrangeDockClients(this);
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
         windowed->DestroyHandle();
 }
@@ -1093,8 +1173,8 @@ void TWinControl::SetCursorShape(TMessage& m)
         ::ScreenToClient(handle_, &p);
         if (TControl* child = ControlAtPos({p.x, p.y}); child && child->Cursor() != crDefault)
             cursor = child->Cursor();
-        if (LPCWSTR shape = CursorResource(cursor)) {
-            ::SetCursor(LoadCursorW(nullptr, shape));
+        if (HCURSOR shape = CursorHandleOf(cursor)) {
+            ::SetCursor(shape);
             m.Result = 1;
             return;
         }
@@ -1123,6 +1203,7 @@ void TWinControl::UpdateBoundsFromWindow()
 void TWinControl::Resize()
 {
     AlignAnchored();
+    ArrangeDockClients(this);
     TControl::Resize();
 }
 
@@ -1554,5 +1635,12 @@ void RegisterControlsClasses()
     RegisterFormEventType<TMouseMoveEvent>();
     RegisterFormEventType<TKeyEvent>();
     RegisterFormEventType<TKeyPressEvent>();
+    RegisterFormEventType<TStartDragEvent>();
+    RegisterFormEventType<TStartDockEvent>();
+    RegisterFormEventType<TDragOverEvent>();
+    RegisterFormEventType<TDragDropEvent>();
+    RegisterFormEventType<TEndDragEvent>();
+    RegisterFormEventType<TDockOverEvent>();
+    RegisterFormEventType<TDockDropEvent>();
     RegisterClass(THintWindow::StaticClassInfo());
 }

@@ -60,8 +60,36 @@ constexpr TCursor crHourGlass = -11;
 constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
 bool IdentToCursor(const AnsiString& identifier, long long& cursor);
+// The system's cursor for a shape (crDrag is drawn by the layer); nullptr
+// for crDefault and shapes it does not know.
+HCURSOR CursorHandleOf(TCursor cursor);
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// ---- drag and drop, docking (the drag itself: DragDock.h) ----
+
+// dmAutomatic: a press and a move of a few pixels drag the control.
+enum TDragMode { dmManual, dmAutomatic };
+// dkDock: the drag docks the control into a dock site or floats it.
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+class TDragObject;
+class TDragDockObject;
+// The part of a dock site a docked control takes: the edge it was dropped
+// near, or the rest of the site.
+enum TDockZone { dzClient, dzTop, dzBottom, dzLeft, dzRight };
+using TStartDragEvent = TClosure<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDockEvent = TClosure<void(TObject* Sender, TDragDockObject*& DragObject)>;
+// Source is the dragged control, or the drag object OnStartDrag gave.
+using TDragOverEvent = TClosure<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TClosure<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is the control that took the drop, nullptr when none did.
+using TEndDragEvent = TClosure<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TDockOverEvent =
+    TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
 
 // The edges of its parent's client area that a control keeps its distance to.
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -197,6 +225,35 @@ public:
     void BringToFront();
     virtual void Click();
 
+    // Drag and drop: a drag of this control starts at once, or once the
+    // pointer has moved threshold pixels with the button held (-1: the
+    // system's drag distance). EndDrag drops it where the pointer is, or
+    // cancels it.
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode value) { dragMode_ = value; }
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind value) { dragKind_ = value; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor value) { dragCursor_ = value; }
+    void BeginDrag(bool immediate, int threshold = -1);
+    void EndDrag(bool drop);
+    // A drag of this control has started (past its threshold).
+    bool Dragging() const;
+    // Held by a small tool window of its own after a drop outside any dock
+    // site.
+    bool Floating() const;
+    // The control asks whether it accepts what is dragged over it (false
+    // unless OnDragOver says yes), and takes a drop.
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -246,6 +303,7 @@ protected:
 
 private:
     friend class TWinControl;
+    friend class TDragOperation;
     void OnFontChange(TObject*);
     void HandleMouse(TMessage& message);
 
@@ -257,6 +315,9 @@ private:
     TCursor cursor_ = crDefault;
     int mouseListeners_ = 0;
     TBiDiMode biDiMode_ = bdLeftToRight;
+    TDragMode dragMode_ = dmManual;
+    TDragKind dragKind_ = dkDrag;
+    TCursor dragCursor_ = crDrag;
 };
 
 // ---- TWinControl ---------------------------------------------------------------
@@ -318,6 +379,22 @@ public:
     TBrush* Brush() const { return brush_.get(); }
     // The control whose window holds the focus, inside this one or this.
     bool ContainsControl(const TControl* control) const;
+
+    // Docking: a control dragged with DragKind dkDock may be dropped into
+    // a control whose DockSite is true; with UseDockManager the site lays
+    // its docked controls out by the edge each was dropped at, as Align
+    // does, else a docked control stays where it was dropped.
+    bool DockSite() const { return dockSite_; }
+    void SetDockSite(bool value) { dockSite_ = value; }
+    bool UseDockManager() const { return useDockManager_; }
+    void SetUseDockManager(bool value);
+    // The controls docked here, in the order they came.
+    int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
+    TControl* DockClients(int index) const;
+    // Whether a control dragged over this dock site may dock here (yes
+    // unless OnDockOver says no).
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -387,6 +464,9 @@ protected:
 private:
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend TWinControl* FindControl(HWND);
+    friend class TDragOperation;
+    friend void ArrangeDockClients(TWinControl* site);
+    friend bool UndockClient(TWinControl* site, TControl* control);
     void WMPaint(TMessage& message);
     void WMEraseBkgnd(TMessage& message);
     bool ReflectToChild(TMessage& message);
@@ -411,6 +491,13 @@ private:
     bool mouseInside_ = false;
     TControl* hotChild_ = nullptr;
     TControl* captureChild_ = nullptr;
+    bool dockSite_ = false;
+    bool useDockManager_ = false;
+    struct TDockClient {
+        TControl* Control;
+        TDockZone Zone;
+    };
+    std::vector<TDockClient> dockClients_;
 };
 
 // ---- TGraphicControl and TCustomControl ----------------------------------------

@@ -4,6 +4,7 @@
 
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "DragDock.h"
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Grids.h"
@@ -1100,6 +1101,9 @@ bool TApplication::ProcessMessage(MSG& msg)
 
 bool TApplication::IsKeyMessage(MSG& msg)
 {
+    // Escape ends a drag before it means anything else.
+    if (msg.message == WM_KEYDOWN && TDragOperation::TakeKey(static_cast<WORD>(msg.wParam)))
+        return true;
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR)
         return false;
     TWinControl* control = nullptr;

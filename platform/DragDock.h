@@ -1,0 +1,152 @@
+// Drag and drop and docking of controls: the one drag of the user-interface
+// thread, from the press that begins it to the drop or the cancel; the
+// controls it passes over and the one it ends on; the dock sites' layout
+// and the small tool window that holds a floating control.
+//
+// A drag begins by BeginDrag or, with DragMode dmAutomatic, by a press of
+// the left button on the control. Until the pointer has moved the
+// threshold the press is an ordinary press (a release is a click). From
+// then on a hidden window of the drag holds the mouse: each move asks the
+// control under the pointer (dkDrag) or the dock site under it (dkDock)
+// whether it accepts, and the pointer shows the answer (the source's
+// DragCursor or crNoDrop); the release drops, Escape, the right button or
+// a lost capture cancel.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "Controls.h"
+#include "Forms.h"
+
+#include <memory>
+#include <vector>
+
+// What a drag carries. The layer makes one for each drag; OnStartDrag may
+// give one of its own (the program keeps it and frees it).
+class TDragObject : public TObject {
+    PLATFORM_CLASS(TDragObject, TObject)
+public:
+    // The pointer on the screen.
+    TPoint DragPos;
+    // The control the drag is over, or nullptr.
+    TControl* DragTarget = nullptr;
+    // The drag ended by a drop that was taken.
+    bool Dropped = false;
+    bool Cancelling = false;
+    virtual TCursor GetDragCursor(bool accepted, int x, int y);
+};
+
+// The drag object of a dragged control.
+class TDragControlObject : public TDragObject {
+    PLATFORM_CLASS(TDragControlObject, TDragObject)
+public:
+    explicit TDragControlObject(TControl* control) : Control(control) {}
+    TCursor GetDragCursor(bool accepted, int x, int y) override;
+    TControl* Control;
+};
+
+// The drag object of a control dragged to dock: where it would go.
+class TDragDockObject : public TDragControlObject {
+    PLATFORM_CLASS(TDragDockObject, TDragControlObject)
+public:
+    using TDragControlObject::TDragControlObject;
+    // The dock site under the pointer; nullptr: dropped here, the control
+    // floats.
+    TWinControl* DockSite = nullptr;
+    // The part of the site it takes (by the edge nearest the pointer).
+    TDockZone DropZone = dzClient;
+    // The rectangle of the screen the control would take.
+    TRect DockRect;
+};
+
+// The window procedure of the hidden window that holds the mouse.
+LRESULT CALLBACK DragCaptureProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The drag in progress.
+class TDragOperation {
+public:
+    // The drag of this thread, begun or started, or nullptr.
+    static TDragOperation* Current();
+    // Begins a drag of source from the screen point start (ignored while
+    // another drag runs or the control does not show).
+    static void Begin(TControl* source, bool immediate, int threshold, const TPoint& start);
+    // The source's own mouse messages while the drag waits for its
+    // threshold: a move past it starts the drag, a release ends the wait.
+    static void SourceMouse(TControl* source, UINT msg, const TPoint& screen);
+    // Escape cancels a started drag; true when it did.
+    static bool TakeKey(WORD key);
+    // The control goes: the drag forgets it (a drag of it ends silently),
+    // and the floating window it leaves empty goes too.
+    static void Forget(TControl* control);
+
+    TControl* Source() const { return source_; }
+    bool Started() const { return started_; }
+    // Drops at the pointer (drop) or cancels.
+    void End(bool drop);
+
+    ~TDragOperation();
+
+private:
+    friend LRESULT CALLBACK DragCaptureProc(HWND, UINT, WPARAM, LPARAM);
+    TDragOperation(TControl* source, int threshold, const TPoint& start);
+    void Start();
+    void MoveTo(const TPoint& screen);
+    void DragOverTarget(TControl* target, const TPoint& screen);
+    void DockOverSite(const TPoint& screen);
+    void ShowCursor();
+    void TakeMouse();
+    void LetMouseGo();
+    // What the drop did, reported after the drag let go of the mouse.
+    void Drop(TControl* target, bool accepted, const TPoint& screen);
+    void DockOrFloat(const TPoint& screen);
+    // The object handed to the drag events: the program's drag object, or
+    // the source control itself.
+    TObject* SourceArgument() const;
+
+    TControl* source_;
+    int threshold_;
+    TPoint start_;
+    // Where in the source the pointer took hold of it.
+    TPoint grab_;
+    bool started_ = false;
+    bool ending_ = false;
+    TDragObject* dragObject_ = nullptr;
+    std::unique_ptr<TDragObject> ownObject_;
+    TControl* target_ = nullptr;
+    bool accepted_ = false;
+    HWND capture_ = nullptr;
+};
+
+// The control at a screen point: the window of the layer under it and, in
+// it, the windowless child under the point.
+TControl* FindDragTarget(const TPoint& screen, bool allowDisabled);
+
+// The layer's own drag pointer: an arrow with a small sheet.
+HCURSOR DragCursorHandle();
+
+// The rectangles of the dock manager: the docked controls keep their width
+// or height along the edge they were dropped at, taken top, bottom, left,
+// right in docking order, and those of the rest share what is left, as
+// Align places aligned controls.
+struct TDockedSize {
+    TDockZone Zone;
+    int Width;
+    int Height;
+};
+std::vector<TRect> LayOutDockZones(const TRect& client, const std::vector<TDockedSize>& docked);
+
+// Places the controls docked in site when it uses the dock manager.
+void ArrangeDockClients(TWinControl* site);
+// Takes control off site's docked list; true when it was there.
+bool UndockClient(TWinControl* site, TControl* control);
+
+// The small tool window that holds a control dropped outside any dock
+// site; the control fills it. It goes when the control docks again.
+class TCustomDockForm : public TCustomForm {
+    PLATFORM_CLASS(TCustomDockForm, TCustomForm)
+public:
+    explicit TCustomDockForm(TComponent* owner);
+
+protected:
+    void Resize() override;
+};

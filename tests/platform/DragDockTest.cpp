@@ -1,0 +1,481 @@
+// Drag and drop and docking, driven by the mouse and keys as the user
+// gives them: a press, moves and a release of the real pointer.
+#include "DragDock.h"
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "TypInfo.h"
+
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void MouseButton(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(INPUT));
+    PumpFor(40);
+}
+
+void PointerTo(const TPoint& screen)
+{
+    SetCursorPos(screen.X, screen.Y);
+    PumpFor(40);
+}
+
+TPoint Middle(TControl* control) { return control->ClientToScreen({control->Width() / 2, control->Height() / 2}); }
+
+// What the drag told whom, consecutive repeats merged.
+struct DragLog {
+    // Moves over a control are counted, not listed: the system may report
+    // a pointer's move more than once.
+    std::vector<std::string> events;
+    int moves = 0;
+    TObject* source = nullptr;
+    TObject* sourceSeen = nullptr;
+    void Add(const std::string& event)
+    {
+        if (events.empty() || events.back() != event)
+            events.push_back(event);
+    }
+    static std::string NameOf(TObject* o)
+    {
+        auto* component = dynamic_cast<TComponent*>(o);
+        return !o ? "none" : component && !component->Name().IsEmpty() ? component->Name().c_str() : "?";
+    }
+    void StartDrag(TObject* sender, TDragObject*&) { Add("start " + NameOf(sender)); }
+    void StartDock(TObject* sender, TDragDockObject*&) { Add("start dock " + NameOf(sender)); }
+    void DragOver(TObject* sender, TObject* source, int, int, TDragState state, bool& accept)
+    {
+        static const char* states[] = {"enter", "leave", "move"};
+        sourceSeen = source;
+        if (state == dsDragMove)
+            ++moves;
+        else
+            Add(NameOf(sender) + " " + states[state]);
+        accept = NameOf(sender) != "Refuser";
+    }
+    void DragDrop(TObject* sender, TObject* source, int, int)
+    {
+        sourceSeen = source;
+        Add("drop on " + NameOf(sender));
+    }
+    void EndDrag(TObject* sender, TObject* target, int, int) { Add("end " + NameOf(sender) + " at " + NameOf(target)); }
+    void EndDock(TObject* sender, TObject* target, int, int) { Add("end dock " + NameOf(sender) + " at " + NameOf(target)); }
+    void DockDrop(TObject* sender, TDragDockObject*, int, int) { Add("docked in " + NameOf(sender)); }
+    void Click(TObject* sender) { Add("click " + NameOf(sender)); }
+};
+
+enum SourceKind { Windowless, Windowed, SystemControl };
+
+// A form with a source at (20, 20), a panel that accepts a drop at
+// (200, 20) and a label that refuses one at (200, 140).
+class DragFixture : public FormFixture {
+public:
+    TLabel* Refuser() const { return refuser; }
+    TForm* Form() const { return form; }
+
+protected:
+    TControl* MakeSource(SourceKind kind)
+    {
+        TControl* source = nullptr;
+        if (kind == Windowless)
+            source = new TLabel(form);
+        else if (kind == Windowed)
+            source = new TPanel(form);
+        else
+            source = new TButton(form);
+        source->SetName("Source");
+        source->SetParent(form);
+        source->SetBounds(20, 20, 80, 40);
+        source->SetCaption("Source");
+        source->OnStartDrag = TStartDragEvent(&log, &DragLog::StartDrag);
+        source->OnEndDrag = TEndDragEvent(&log, &DragLog::EndDrag);
+        source->OnStartDock = TStartDockEvent(&log, &DragLog::StartDock);
+        source->OnEndDock = TEndDragEvent(&log, &DragLog::EndDock);
+        source->OnClick = TNotifyEvent(&log, &DragLog::Click);
+        return source;
+    }
+    void MakeTargets()
+    {
+        target = new TPanel(form);
+        target->SetName("Target");
+        target->SetParent(form);
+        target->SetBounds(200, 20, 100, 60);
+        refuser = new TLabel(form);
+        refuser->SetName("Refuser");
+        refuser->SetParent(form);
+        refuser->SetAutoSize(false);
+        refuser->SetBounds(200, 140, 100, 40);
+        for (TControl* c : {static_cast<TControl*>(target), static_cast<TControl*>(refuser)}) {
+            c->OnDragOver = TDragOverEvent(&log, &DragLog::DragOver);
+            c->OnDragDrop = TDragDropEvent(&log, &DragLog::DragDrop);
+        }
+    }
+    void ShowForm()
+    {
+        form->Show();
+        PumpFor(80);
+    }
+    void TearDown() override
+    {
+        if (TDragOperation::Current())
+            MouseButton(MOUSEEVENTF_LEFTUP);
+        PointerTo({5, 5});
+        FormFixture::TearDown();
+    }
+    DragLog log;
+    TPanel* target = nullptr;
+    TLabel* refuser = nullptr;
+};
+
+class DragFromOneControlToAnother : public DragFixture, public ::testing::WithParamInterface<SourceKind> {};
+
+TEST_P(DragFromOneControlToAnother, DropsOnTheControlThatAcceptsAndTellsTheSource)
+{
+    TControl* source = MakeSource(GetParam());
+    source->SetDragMode(dmAutomatic);
+    source->SetDragCursor(crHandPoint);
+    MakeTargets();
+    ShowForm();
+
+    PointerTo(Middle(source));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_FALSE(source->Dragging()) << "a press alone is no drag yet";
+    PointerTo(Middle(refuser));
+    ASSERT_TRUE(source->Dragging());
+    EXPECT_EQ(GetCursor(), CursorHandleOf(crNoDrop)) << "the refusing label's answer shows";
+    PointerTo(Middle(target));
+    EXPECT_EQ(GetCursor(), CursorHandleOf(crHandPoint)) << "the source's DragCursor over a control that accepts";
+    MouseButton(MOUSEEVENTF_LEFTUP);
+
+    EXPECT_FALSE(TDragOperation::Current());
+    const std::vector<std::string> expected{"start Source", "Refuser enter", "Refuser leave",
+                                            "Target enter", "drop on Target", "end Source at Target"};
+    EXPECT_EQ(log.events, expected);
+    EXPECT_GT(log.moves, 0);
+    EXPECT_EQ(log.sourceSeen, source) << "the source control is the drag's source";
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DragFromOneControlToAnother, ::testing::Values(Windowless, Windowed, SystemControl));
+
+TEST_F(DragFixture, APressAndReleaseWithinTheThresholdIsAClick)
+{
+    TControl* source = MakeSource(Windowed);
+    source->SetDragMode(dmAutomatic);
+    ShowForm();
+    const TPoint p = Middle(source);
+    PointerTo(p);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo({p.X + 1, p.Y + 1});
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(log.events, std::vector<std::string>{"click Source"});
+    EXPECT_FALSE(TDragOperation::Current());
+}
+
+TEST_F(DragFixture, BeginDragFromCodeStartsAtOnce)
+{
+    TControl* source = MakeSource(Windowed);
+    MakeTargets();
+    ShowForm();
+    PointerTo(Middle(source));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_FALSE(TDragOperation::Current()) << "dmManual: a press does not drag";
+    source->BeginDrag(true);
+    EXPECT_TRUE(source->Dragging());
+    PointerTo(Middle(target));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(log.events.back(), "end Source at Target");
+}
+
+// Each way a drag ends without a drop.
+struct CancelCase {
+    const char* name;
+    std::function<void(DragFixture*)> end;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelledDrag : public DragFixture, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledDrag, DropsNothingAndTellsTheSourceOfNoTarget)
+{
+    TControl* source = MakeSource(Windowed);
+    source->SetDragMode(dmAutomatic);
+    MakeTargets();
+    ShowForm();
+    PointerTo(Middle(source));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(Middle(target));
+    ASSERT_TRUE(source->Dragging());
+    GetParam().end(this);
+    EXPECT_FALSE(TDragOperation::Current());
+    EXPECT_EQ(log.events, GetParam().expected);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The next press starts afresh.
+    PointerTo(Middle(source));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+const CancelCase cancelCases[] = {
+    {"Escape",
+     [](DragFixture*) {
+         UserKey(VK_ESCAPE);
+         PumpFor(60);
+         MouseButton(MOUSEEVENTF_LEFTUP);
+     },
+     {"start Source", "Target enter", "Target leave", "end Source at none"}},
+    {"the right button",
+     [](DragFixture*) {
+         MouseButton(MOUSEEVENTF_RIGHTDOWN);
+         MouseButton(MOUSEEVENTF_RIGHTUP);
+         MouseButton(MOUSEEVENTF_LEFTUP);
+     },
+     {"start Source", "Target enter", "Target leave", "end Source at none"}},
+    {"a drop on a control that refuses",
+     [](DragFixture* f) {
+         PointerTo(Middle(f->Refuser()));
+         MouseButton(MOUSEEVENTF_LEFTUP);
+     },
+     {"start Source", "Target enter", "Target leave", "Refuser enter", "end Source at none"}},
+    {"a drop where no one listens",
+     [](DragFixture* f) {
+         PointerTo(f->Form()->ClientToScreen({150, 250}));
+         MouseButton(MOUSEEVENTF_LEFTUP);
+     },
+     {"start Source", "Target enter", "Target leave", "end Source at none"}},
+    {"EndDrag(false) from code",
+     [](DragFixture* f) {
+         static_cast<TControl*>(f->Form()->FindComponent("Source"))->EndDrag(false);
+         MouseButton(MOUSEEVENTF_LEFTUP);
+     },
+     {"start Source", "Target enter", "Target leave", "end Source at none"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledDrag, ::testing::ValuesIn(cancelCases));
+
+TEST_F(DragFixture, ASourceFreedByTheDropHandlerEndsTheDragQuietly)
+{
+    TControl* source = MakeSource(Windowed);
+    source->SetDragMode(dmAutomatic);
+    MakeTargets();
+    struct Freer {
+        TControl* source;
+        void Drop(TObject*, TObject*, int, int) { delete source; }
+    } freer{source};
+    target->OnDragDrop = TDragDropEvent(&freer, &Freer::Drop);
+    ShowForm();
+    PointerTo(Middle(source));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(Middle(target));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(form->FindComponent("Source"), nullptr);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Source", "Target enter"})) << "no end report to a freed source";
+    EXPECT_FALSE(TDragOperation::Current());
+}
+
+// ---- docking -----------------------------------------------------------------------------------
+
+// A 60 x 30 panel at (20, 20) dragged to dock; a dock site of 200 x 120 at
+// (180, 20) laid out by the dock manager.
+class DockFixture : public DragFixture {
+protected:
+    void SetUp() override
+    {
+        DragFixture::SetUp();
+        dockee = static_cast<TPanel*>(MakeSource(Windowed));
+        dockee->SetBounds(20, 20, 60, 30);
+        dockee->SetDragMode(dmAutomatic);
+        dockee->SetDragKind(dkDock);
+        site = new TPanel(form);
+        site->SetName("Site");
+        site->SetParent(form);
+        site->SetBounds(180, 20, 200, 120);
+        site->SetDockSite(true);
+        site->SetUseDockManager(true);
+        site->OnDockDrop = TDockDropEvent(&log, &DragLog::DockDrop);
+        ShowForm();
+    }
+    // Presses on the dockee 10 pixels in from its top-left and lets go at
+    // the screen point.
+    void DragTo(const TPoint& screen)
+    {
+        PointerTo(dockee->ClientToScreen({10, 10}));
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        PointerTo(screen);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+    }
+    TPanel* dockee = nullptr;
+    TPanel* site = nullptr;
+};
+
+struct DockCase {
+    const char* name;
+    TPoint inSite;
+    TRect bounds;
+};
+
+void PrintTo(const DockCase& c, std::ostream* os) { *os << c.name; }
+
+class DockingByZone : public DockFixture, public ::testing::WithParamInterface<DockCase> {};
+
+TEST_P(DockingByZone, TakesThePartOfTheSiteByTheEdgeItIsDroppedAt)
+{
+    DragTo(site->ClientToScreen(GetParam().inSite));
+    EXPECT_EQ(dockee->Parent(), site);
+    EXPECT_FALSE(dockee->Floating());
+    EXPECT_EQ(dockee->BoundsRect(), GetParam().bounds);
+    ASSERT_EQ(site->DockClientCount(), 1);
+    EXPECT_EQ(site->DockClients(0), dockee);
+    const std::vector<std::string> expected{"start dock Source", "docked in Site", "end dock Source at Site"};
+    EXPECT_EQ(log.events, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, DockingByZone, ::testing::Values(
+    DockCase{"top", {100, 10}, {0, 0, 200, 30}},
+    DockCase{"bottom", {100, 112}, {0, 90, 200, 120}},
+    DockCase{"left", {5, 60}, {0, 0, 60, 120}},
+    DockCase{"right", {195, 60}, {140, 0, 200, 120}},
+    DockCase{"middle", {100, 60}, {0, 0, 200, 120}}));
+
+TEST_F(DockFixture, DockedControlsShareTheSiteAsAlignWouldAndFollowItsSize)
+{
+    auto* second = new TPanel(form);
+    second->SetName("Second");
+    second->SetParent(form);
+    second->SetBounds(20, 200, 50, 40);
+    second->SetDragMode(dmAutomatic);
+    second->SetDragKind(dkDock);
+    DragTo(site->ClientToScreen({100, 10}));
+    PointerTo(second->ClientToScreen({10, 10}));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(site->ClientToScreen({5, 80}));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(dockee->BoundsRect(), TRect(0, 0, 200, 30)) << "the top one first";
+    EXPECT_EQ(second->BoundsRect(), TRect(0, 30, 50, 120)) << "then the left one, below it";
+    site->SetBounds(180, 20, 160, 100);
+    EXPECT_EQ(dockee->BoundsRect(), TRect(0, 0, 160, 30));
+    EXPECT_EQ(second->BoundsRect(), TRect(0, 30, 50, 100));
+    // Taken away, the other keeps its place in the layout.
+    dockee->SetParent(form);
+    EXPECT_EQ(site->DockClientCount(), 1);
+    EXPECT_EQ(second->BoundsRect(), TRect(0, 0, 50, 100));
+}
+
+TEST_F(DockFixture, WithoutTheDockManagerTheControlStaysWhereItIsDropped)
+{
+    site->SetUseDockManager(false);
+    DragTo(site->ClientToScreen({100, 60}));
+    EXPECT_EQ(dockee->Parent(), site);
+    EXPECT_EQ(dockee->BoundsRect(), Bounds(90, 50, 60, 30));
+}
+
+TEST_F(DockFixture, ASiteThatRefusesIsNotDockedInto)
+{
+    struct Refusing {
+        void Over(TObject*, TDragDockObject*, int, int, TDragState, bool& accept) { accept = false; }
+    } refusing;
+    site->OnDockOver = TDockOverEvent(&refusing, &Refusing::Over);
+    PointerTo(dockee->ClientToScreen({10, 10}));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(site->ClientToScreen({100, 60}));
+    EXPECT_EQ(GetCursor(), CursorHandleOf(crNoDrop));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(dockee->Parent(), form);
+    EXPECT_EQ(dockee->BoundsRect(), Bounds(20, 20, 60, 30));
+    EXPECT_EQ(log.events.back(), "end dock Source at none");
+}
+
+TEST_F(DockFixture, DroppedOutsideAnySiteItFloatsInAToolWindowAndDocksBack)
+{
+    const TPoint drop = form->ClientToScreen({60, 200});
+    DragTo(drop);
+    ASSERT_TRUE(dockee->Floating());
+    auto* host = dynamic_cast<TCustomDockForm*>(dockee->Parent());
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(IsWindowVisible(host->Handle()));
+    EXPECT_TRUE(GetWindowLongW(host->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(dockee->ClientToScreen({10, 10}), drop) << "the control lies where it was let go";
+    EXPECT_EQ(dockee->BoundsRect(), host->ClientRect()) << "it fills its window";
+    EXPECT_GE(dockee->Width(), 60);
+    EXPECT_EQ(log.events.back(), "end dock Source at none");
+
+    // Dragged by its floating window's content to another place: the same window moves.
+    const TPoint further = form->ClientToScreen({120, 220});
+    DragTo(further);
+    EXPECT_EQ(dockee->Parent(), host);
+    EXPECT_EQ(dockee->ClientToScreen({10, 10}), further);
+
+    DragTo(site->ClientToScreen({100, 60}));
+    EXPECT_EQ(dockee->Parent(), site);
+    EXPECT_FALSE(dockee->Floating());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (dynamic_cast<TCustomDockForm*>(form->Components(i)))
+                return false;
+        return true;
+    })) << "the empty tool window goes";
+}
+
+TEST_F(DockFixture, FreeingAFloatingControlTakesItsWindowAlong)
+{
+    DragTo(form->ClientToScreen({60, 200}));
+    ASSERT_TRUE(dockee->Floating());
+    HWND hostWindow = static_cast<TWinControl*>(dockee->Parent())->Handle();
+    delete dockee;
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hostWindow); }));
+}
+
+TEST(DragNames, AreReadFromAFormDescription)
+{
+    const char* text = R"(object F: TForm
+  object P: TPanel
+    DragCursor = crHandPoint
+    DragKind = dkDock
+    DragMode = dmAutomatic
+    DockSite = True
+    UseDockManager = True
+  end
+  object L: TLabel
+    DragMode = dmAutomatic
+  end
+end)";
+    TForm form(nullptr);
+    ReadForm(&form, text);
+    auto* panel = static_cast<TPanel*>(form.FindComponent("P"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->DragCursor(), crHandPoint);
+    EXPECT_EQ(panel->DragKind(), dkDock);
+    EXPECT_EQ(panel->DragMode(), dmAutomatic);
+    EXPECT_TRUE(panel->DockSite());
+    EXPECT_TRUE(panel->UseDockManager());
+    EXPECT_EQ(static_cast<TControl*>(form.FindComponent("L"))->DragMode(), dmAutomatic);
+    for (const char* name : {"OnStartDrag", "OnDragOver", "OnDragDrop", "OnEndDrag", "OnStartDock", "OnEndDock"})
+        EXPECT_TRUE(GetPropInfo(form.FindComponent("L"), name)) << name;
+    for (const char* name : {"OnDockOver", "OnDockDrop"})
+        EXPECT_TRUE(GetPropInfo(panel, name)) << name;
+}
+
+TEST(DockLayout, PlacesZonesTopBottomLeftRightThenTheRest)
+{
+    const std::vector<TDockedSize> docked{
+        {dzClient, 10, 10}, {dzLeft, 30, 5}, {dzTop, 5, 20}, {dzBottom, 5, 10}, {dzRight, 25, 5}, {dzTop, 5, 15}};
+    const std::vector<TRect> placed = LayOutDockZones(TRect(0, 0, 200, 100), docked);
+    const std::vector<TRect> expected{TRect(30, 35, 175, 90), TRect(0, 35, 30, 90), TRect(0, 0, 200, 20),
+                                      TRect(0, 90, 200, 100), TRect(175, 35, 200, 90), TRect(0, 20, 200, 35)};
+    EXPECT_EQ(placed, expected);
+}
+
+}  // namespace
