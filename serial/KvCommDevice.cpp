@@ -174,6 +174,8 @@ void TKvCustomCommDevice::fSetActive(bool active)
     if (wantPackage && !package_->fGetActive())
         CheckFrameMarks(package_->fGetPkgType());
     if (active != port_->fGetActive()) {
+        // AfterOpen and BeforeClose run in here.
+        TCommLifeWatch watch(life_);
         if (active) {
             port_->fSetActive(true);
         } else {
@@ -181,10 +183,13 @@ void TKvCustomCommDevice::fSetActive(bool active)
                 port_->fSetActive(false);
             } catch (const ETamrikCommError&) {
                 // The port is closed all the same.
-                package_->fSetActive(false);
+                if (!watch.Gone())
+                    package_->fSetActive(false);
                 throw;
             }
         }
+        if (watch.Gone())
+            return;
     }
     if (wantPackage != package_->fGetActive())
         package_->fSetActive(wantPackage);
@@ -213,8 +218,8 @@ void TKvCustomCommDevice::fSetPackageType(TCommPackageType type)
 template <class Setter>
 void TKvCustomCommDevice::Closing(Setter setter)
 {
-    fSetActive(false);
-    setter();
+    if (life_.CallOut([this] { fSetActive(false); }))
+        setter();
 }
 
 void TKvCustomCommDevice::fSetPortNo(int n)
@@ -447,14 +452,16 @@ bool TKvCustomCommDevice::SettingsDialog(TComponent* owner, bool flag)
     return SettingsDialogHook && SettingsDialogHook(owner, this, flag);
 }
 
+// Through the package layer, as Command: its sender writes into the same
+// ring from the read thread.
 void TKvCustomCommDevice::ResetModem()
 {
-    port_->ResetModem();
+    package_->Command(port_->fGetResetModemCommand().c_str());
 }
 
 void TKvCustomCommDevice::InitModem()
 {
-    port_->InitModem();
+    package_->Command(port_->fGetInitModemCommand().c_str());
 }
 
 bool TKvCustomCommDevice::EscapeCommFunction(unsigned long function)
@@ -523,11 +530,14 @@ void TKvCustomCommDevice::_EvNotifyProc(TMessage& message)
     // Only this device's own senders: a message posted to a window of a
     // freed device must not reach another that got the same handle.
     auto sender = reinterpret_cast<TObject*>(message.WParam);
+    auto type = static_cast<int>(message.LParam);
+    bool alive = true;
     if (message.Msg == WM_KVCOMM_NOTIFY && sender == port_.get())
-        EvCommNotify(sender, static_cast<int>(message.LParam));
+        alive = life_.CallOut([&] { EvCommNotify(sender, type); });
     else if (message.Msg == WM_KVCOMM_PACKAGE && sender == package_.get())
-        EvPackageNotify(sender, static_cast<int>(message.LParam));
-    message.Result = DefWindowProcA(notifyWindow_, message.Msg, message.WParam, message.LParam);
+        alive = life_.CallOut([&] { EvPackageNotify(sender, type); });
+    // A handler that freed the device took its window along.
+    message.Result = alive ? DefWindowProcA(notifyWindow_, message.Msg, message.WParam, message.LParam) : 0;
 }
 
 // ---- published ----------------------------------------------------------------------

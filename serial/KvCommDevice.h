@@ -86,7 +86,10 @@ public:
     explicit TKvCustomCommDevice(TComponent* owner);
     // Closes the port with no event reaching the user; a worker that does
     // not stop within the close's wait (a handler that keeps it) is waited
-    // for, without a time limit, before anything it uses goes.
+    // for, without a time limit, before anything it uses goes. A handler
+    // running on the user-interface thread (every event with SyncEvents
+    // set; AfterOpen, BeforeClose and the open and close notifications
+    // without it) may free the device; no handler on a worker thread may.
     ~TKvCustomCommDevice() override;
 
     // Bytes, or with UsePackage one package of at most size bytes; with
@@ -95,6 +98,9 @@ public:
     virtual long Read(void* buffer, long size);
     // Bytes into the port's ring, or with UsePackage one package.
     virtual long Write(const void* data, long length);
+    // Command, ResetModem and InitModem go through the package layer, whose
+    // sender writes into the same ring from the read thread: one writer at a
+    // time, and never into the middle of a frame (TCommPackage::Command).
     virtual long Command(const char* text);
     // A whole cptCompatiblePkg record of PackageSize data bytes; for the
     // other types the first only tells whether a package waits, the second
@@ -217,6 +223,9 @@ private:
     bool syncEvents_ = true;
     // Set by the destructor, read by the workers' notifications.
     std::atomic<bool> destroying_{false};
+    // A handler may free the device: its own events, and the port's open
+    // and close that run them.
+    TCommLifeMark life_;
 };
 
 class TKvCommDevice : public TKvCustomCommDevice {

@@ -413,14 +413,24 @@ void TTamrikComm::PurgeWrite(bool abort)
 
 void TTamrikComm::ResetModem()
 {
-    Command("ATZ\r");
+    Command(fGetResetModemCommand().c_str());
 }
 
 void TTamrikComm::InitModem()
 {
+    Command(fGetInitModemCommand().c_str());
+}
+
+AnsiString TTamrikComm::fGetResetModemCommand() const
+{
+    return "ATZ\r";
+}
+
+AnsiString TTamrikComm::fGetInitModemCommand() const
+{
     char text[64];
     std::snprintf(text, sizeof(text), "ATE0&K%dS0=%d\r", static_cast<int>(fGetFCtrl()), autoAnswer_);
-    Command(text);
+    return text;
 }
 
 bool TTamrikComm::EscapeCommFunction(unsigned long function)
@@ -563,7 +573,8 @@ void TTamrikComm::Open()
         modemStatus_ = status;
     dtr_ = dcb_.fDtrControl != DTR_CONTROL_DISABLE;
     rts_ = dcb_.fRtsControl != RTS_CONTROL_DISABLE;
-    CommNotify(kLineNotify);
+    if (!life_.CallOut([this] { CommNotify(kLineNotify); }))
+        return;
     CommAfterOpen();
 }
 
@@ -582,8 +593,9 @@ bool TTamrikComm::StartThread(TOwnedHandle& thread, std::atomic<bool>& run, unsi
 void TTamrikComm::Close()
 {
     bool wasActive = active_;
-    if (wasActive)
-        CommBeforeClose();
+    // A listener that frees the port closes it on the way.
+    if (wasActive && !life_.CallOut([this] { CommBeforeClose(); }))
+        return;
     readRun_ = false;
     writeRun_ = false;
     if (readStop_.Valid())
@@ -619,13 +631,22 @@ void TTamrikComm::Close()
 
     dtr_ = dcb_.fDtrControl != DTR_CONTROL_DISABLE;
     rts_ = dcb_.fRtsControl != RTS_CONTROL_DISABLE;
+    AnsiString name = portName_;
     if (wasActive) {
         active_ = false;
         modemStatus_ = 0;
-        CommNotify(kLineNotify);
+        if (!life_.CallOut([this] { CommNotify(kLineNotify); }) && code == 0)
+            return;
     }
     if (code != 0)
-        throw ETamrikCommError(code, portName_);
+        throw ETamrikCommError(code, name);
+}
+
+// Closes the port before a setting changes; false when a listener freed the
+// port meanwhile, and the setting must not be touched.
+bool TTamrikComm::CloseForSetting()
+{
+    return life_.CallOut([this] { Close(); });
 }
 
 // Only when no worker runs: each cancelled its own pending I/O on its way out.
@@ -666,7 +687,8 @@ void TTamrikComm::fSetActive(bool active)
 
 void TTamrikComm::fSetPort(int n)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     portNo_ = n;
     if (n > 0)
         portName_ = TCommSerialPortInfo::PortName(n);
@@ -675,9 +697,8 @@ void TTamrikComm::fSetPort(int n)
 
 void TTamrikComm::fSetPortName(const AnsiString& name)
 {
-    if (name.IsEmpty())
+    if (name.IsEmpty() || !CloseForSetting())
         return;
-    Close();
     portNo_ = TCommSerialPortInfo::PortNo(name);
     portName_ = portNo_ > 0 ? TCommSerialPortInfo::PortName(portNo_) : name;
     ForgetExternalHandle();
@@ -693,7 +714,8 @@ void TTamrikComm::ForgetExternalHandle()
 
 void TTamrikComm::fSetHandle(void* handle)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     portNo_ = 0;
     portName_ = "";
     ownedPort_.Reset();
@@ -703,31 +725,36 @@ void TTamrikComm::fSetHandle(void* handle)
 
 void TTamrikComm::fSetBaud(unsigned long baud)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dcb_.BaudRate = baud;
 }
 
 void TTamrikComm::fSetParity(unsigned char parity)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dcb_.Parity = parity;
 }
 
 void TTamrikComm::fSetByteSize(unsigned char size)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dcb_.ByteSize = size;
 }
 
 void TTamrikComm::fSetStopBits(unsigned char stopBits)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dcb_.StopBits = stopBits;
 }
 
 void TTamrikComm::fSetEvtChar(char c)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dcb_.EvtChar = c;
 }
 
@@ -744,7 +771,8 @@ TTamrikComm::TFlowControl TTamrikComm::fGetFCtrl() const
 
 void TTamrikComm::fSetFCtrl(TFlowControl code)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     bool cts = code == fcRtsCts || code == fcRtsCtsXonXoff;
     bool xonXoff = code == fcXonXoff || code == fcTransparentXonXoff || code == fcRtsCtsXonXoff;
     dcb_.fOutxCtsFlow = cts;
@@ -757,7 +785,8 @@ void TTamrikComm::fSetFCtrl(TFlowControl code)
 
 void TTamrikComm::fSetDataOnly(bool dataOnly)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     dataOnly_ = dataOnly;
 }
 
@@ -773,20 +802,23 @@ void TTamrikComm::fSetHwOutSize(long size)
 
 void TTamrikComm::fSetHwBufSize(long inSize, long outSize)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     hwInSize_ = inSize;
     hwOutSize_ = outSize;
 }
 
 void TTamrikComm::fSetInBufSize(long size)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     readQueue_.fSetBufSize(size);
 }
 
 void TTamrikComm::fSetOutBufSize(long size)
 {
-    Close();
+    if (!CloseForSetting())
+        return;
     writeQueue_.fSetBufSize(size);
 }
 

@@ -171,6 +171,45 @@ private:
 
 using TCommNotifyEvent = TClosure<void(TObject* Sender, int NotifyType)>;
 
+// Lets an object learn that a call into the program (an event handler, a
+// listener) freed it, so that it touches nothing of itself afterwards and
+// each of its callers returns at once too. The object keeps a
+// TCommLifeMark; each call out runs through CallOut, or a method that
+// makes several under a TCommLifeWatch. Watches may be taken on any
+// thread; the object is freed on one of them.
+class TCommLifeMark {
+public:
+    TCommLifeMark() : alive_(std::make_shared<std::atomic<bool>>(true)) {}
+    TCommLifeMark(const TCommLifeMark&) = delete;
+    TCommLifeMark& operator=(const TCommLifeMark&) = delete;
+    ~TCommLifeMark() { *alive_ = false; }
+
+    // Runs call; false when the object holding the mark was freed meanwhile.
+    template <class Call>
+    [[nodiscard]] bool CallOut(Call&& call);
+
+private:
+    friend class TCommLifeWatch;
+    std::shared_ptr<std::atomic<bool>> alive_;
+};
+
+class TCommLifeWatch {
+public:
+    explicit TCommLifeWatch(const TCommLifeMark& mark) : alive_(mark.alive_) {}
+    bool Gone() const { return !*alive_; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> alive_;
+};
+
+template <class Call>
+bool TCommLifeMark::CallOut(Call&& call)
+{
+    TCommLifeWatch watch(*this);
+    call();
+    return !watch.Gone();
+}
+
 // Bytes the read thread takes from the driver at a time.
 constexpr long kDrainChunk = 2048;
 
@@ -228,6 +267,10 @@ public:
     virtual void PurgeWrite(bool abort);
     virtual void ResetModem();
     virtual void InitModem();
+    // The texts ResetModem and InitModem send: "ATZ\r", and "ATE0&K<flow
+    // control code>S0=<AutoAnswer>\r".
+    AnsiString fGetResetModemCommand() const;
+    AnsiString fGetInitModemCommand() const;
     virtual bool EscapeCommFunction(unsigned long function);
     // Raises ETamrikCommError (codes 2 to 12) and leaves the port closed.
     virtual void Open();
@@ -319,6 +362,9 @@ public:
     TNotifyEvent OnBeforeClose;
 
 private:
+    // A listener called on the caller's thread (open, close and the
+    // closing setters) may free the port.
+    TCommLifeMark life_;
     static unsigned __stdcall ReadThreadEntry(void* self);
     static unsigned __stdcall WriteThreadEntry(void* self);
     void ReadThread();
@@ -335,6 +381,7 @@ private:
     void NotifySafely(int mask);
     void ForgetExternalHandle();
     bool StartThread(TOwnedHandle& thread, std::atomic<bool>& run, unsigned(__stdcall* entry)(void*));
+    [[nodiscard]] bool CloseForSetting();
     void ReleaseSession();
     void CancelPending(OVERLAPPED& overlapped);
 

@@ -206,6 +206,7 @@ void TCommPackage::ResetState()
     receiveLength_ = 0;
     written_ = 0;
     transmitLength_ = 0;
+    heldCommands_.clear();
     readQueue_.Clear();
     writeQueue_.Clear();
 }
@@ -344,6 +345,7 @@ void TCommPackage::PurgeWrite()
     // The port's ring has one producer at a time: the sender holds this lock.
     std::lock_guard lock(txLock_);
     writeQueue_.Clear();
+    heldCommands_.clear();
     port_->PurgeWrite(false);
 }
 
@@ -355,8 +357,29 @@ void TCommPackage::CallNotify(int NotifyType)
 
 long TCommPackage::Command(const char* text)
 {
+    if (!text)
+        return 0;
     std::lock_guard lock(txLock_);
-    return port_->Command(text);
+    std::size_t length = std::strlen(text);
+    bool frameInHand = written_ < transmitLength_;
+    if (!active_ || (!frameInHand && heldCommands_.empty() && length <= std::size_t(port_->fGetOutQueue().fGetRemain())))
+        return port_->Command(text);
+    // Held commands never take more than the ring could hold at once.
+    std::size_t room = static_cast<std::size_t>(std::max<long>(port_->fGetOutBufSize() - 1, 0));
+    std::size_t n = std::min(length, room > heldCommands_.size() ? room - heldCommands_.size() : 0);
+    heldCommands_.append(text, n);
+    return static_cast<long>(n);
+}
+
+// Hands the held commands to the port's write ring; true when none is
+// left. Under the send lock.
+bool TCommPackage::HandOverHeldCommands()
+{
+    if (heldCommands_.empty())
+        return true;
+    long n = port_->Command(heldCommands_.c_str());
+    heldCommands_.erase(0, static_cast<std::size_t>(std::max<long>(n, 0)));
+    return heldCommands_.empty();
 }
 
 void TCommPackage::fNewCommNotify(TObject* Sender, int mask)
@@ -378,8 +401,8 @@ void TCommPackage::fNewCommNotify(TObject* Sender, int mask)
             if (writeQueue_.fGetCount() == 0)
                 m |= EV_TXEMPTY;
         }
-        if (m != 0)
-            CallNotify(m);
+        if (m != 0 && !life_.CallOut([&] { CallNotify(m); }))
+            return;
     }
     if (previousNotify_)
         previousNotify_(Sender, mask);
@@ -522,6 +545,9 @@ bool TCommPackage::SendStep()
     if (!active_)
         return false;
     if (written_ >= transmitLength_) {
+        // Commands that came while the last frame was in hand go first.
+        if (!HandOverHeldCommands())
+            return false;
         const TCommPackageHead* package = writeQueue_.Peek();
         if (!package)
             return false;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Classes.h"
@@ -156,8 +157,13 @@ public:
     virtual void PurgeWrite();
     virtual void CallNotify(int NotifyType);
 
-    // The port's Command, kept apart from the sender's writes into the
-    // port's write ring.
+    // The port's Command as the write ring's one producer at a time: the
+    // sender writes there too, from the read thread. While the layer is
+    // active, a command that comes while a frame is handed over in pieces,
+    // or that does not fit the ring whole, is held and handed over as the
+    // ring empties, before the next package: it never lands inside a
+    // frame. Returns the bytes taken (queued or held); fewer only when even
+    // the whole ring could not hold them.
     long Command(const char* text);
 
     bool fGetActive() const { return active_; }
@@ -198,6 +204,7 @@ private:
     DWORD TimerWait();
     void _WritePackage();
     bool SendStep();
+    bool HandOverHeldCommands();
     void ResetState();
     void ChangeInactive(const std::function<void()>& change);
 
@@ -224,9 +231,13 @@ private:
     std::vector<unsigned char> transmit_;  // the encoded (or raw) frame
     std::uint32_t transmitLength_ = 0;
     std::uint32_t written_ = 0;
+    std::string heldCommands_;  // commands waiting for the frame in hand
     std::atomic<bool> writeBusy_{false};
     std::atomic<bool> sendWanted_{false};
 
+    // OnPackage runs on the caller's thread for the port's open and close
+    // notifications, where a handler may free the layer's owner.
+    TCommLifeMark life_;
     std::atomic<bool> timerRun_{true};
     TOwnedHandle timerEvent_;
     TOwnedHandle timerThread_;

@@ -461,6 +461,110 @@ TEST(DeviceOnPairGoing, WorkerStuckInAHandlerOutlivesNothingItUses)
     CloseHandle(stuck.entered);
 }
 
+// A device whose memory is put out of reach when it is freed: any later
+// read or write of the device itself faults. What it owns (port, package
+// layer) is caught by the freed-memory watch.
+class FencedDevice : public Device {
+public:
+    using Device::Device;
+    static void* operator new(std::size_t size)
+    {
+        void* block = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    // The pages stay reserved, so that nothing else comes to live there.
+    static void operator delete(void* block, std::size_t size)
+    {
+        DWORD before;
+        VirtualProtect(block, size, PAGE_NOACCESS, &before);
+    }
+};
+
+// A handler that frees the device inside one of its events, on the
+// user-interface thread: the device, its port and its package layer touch
+// nothing of themselves once the handler returns, and the call that ran
+// the event returns normally.
+TEST(DeviceFreedInItsOwnEvent, TouchesNothingOfItselfAfterwards)
+{
+    SerialPair pair;
+    struct Freer : TObject {
+        FencedDevice* device = nullptr;
+        int wanted = 0;  // the notification type that frees, 0 any
+        void Free()
+        {
+            if (!device || GetCurrentThreadId() != uiThread)
+                return;
+            FencedDevice* gone = device;
+            device = nullptr;
+            delete gone;
+        }
+        void Notify(TObject*, int type)
+        {
+            if (wanted == 0 || type == wanted)
+                Free();
+        }
+        void Event(TObject*) { Free(); }
+        DWORD uiThread = GetCurrentThreadId();
+    };
+    const struct {
+        const char* name;
+        bool sync;
+        bool usePackage;
+        std::function<void(Freer&)> bind;
+        std::function<void(FencedDevice&)> act;  // what runs the event
+    } cases[] = {
+        {"OnPackage", true, false, [](Freer& f) { f.device->OnPackage = TCommNotifyEvent(&f, &Freer::Notify); },
+         [](FencedDevice& d) { d.fGetPackage()->CallNotify(1); }},
+        {"OnCommNotify", true, false, [](Freer& f) { f.device->OnCommNotify = TCommNotifyEvent(&f, &Freer::Notify); },
+         [](FencedDevice& d) { d.fGetPort()->CommNotify(EV_RXCHAR); }},
+        {"AfterOpen", true, true, [](Freer& f) { f.device->AfterOpen = TNotifyEvent(&f, &Freer::Event); },
+         [](FencedDevice& d) { d.fSetActive(true); }},
+        {"BeforeClose on closing", true, true, [](Freer& f) { f.device->BeforeClose = TNotifyEvent(&f, &Freer::Event); },
+         [](FencedDevice& d) {
+             d.fSetActive(true);
+             d.fSetActive(false);
+         }},
+        {"BeforeClose in a closing setter", true, true,
+         [](Freer& f) { f.device->BeforeClose = TNotifyEvent(&f, &Freer::Event); },
+         [](FencedDevice& d) {
+             d.fSetActive(true);
+             d.fSetBaudRate(9600);
+         }},
+        {"OnCommNotify at open without SyncEvents", false, true,
+         [](Freer& f) {
+             f.wanted = 0x38;
+             f.device->OnCommNotify = TCommNotifyEvent(&f, &Freer::Notify);
+         },
+         [](FencedDevice& d) { d.fSetActive(true); }},
+        {"OnPackage at close without SyncEvents", false, true,
+         [](Freer& f) {
+             f.wanted = 0x38;
+             f.device->OnPackage = TCommNotifyEvent(&f, &Freer::Notify);
+         },
+         [](FencedDevice& d) {
+             d.fSetActive(true);
+             d.fSetActive(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Freer freer;
+        freer.device = new FencedDevice(nullptr);
+        freer.device->fSetPortParams((pair.NameA() + ",115200,N,8,1").c_str());
+        freer.device->fSetSyncEvents(c.sync);
+        freer.device->fSetUsePackage(c.usePackage);
+        c.bind(freer);
+        FreedMemoryWatch watch;
+        c.act(*freer.device);
+        EXPECT_TRUE(PumpUntil([&] { return freer.device == nullptr; }, 3000)) << "the event never came";
+        Pump(20);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "written after the free";
+        delete freer.device;
+    }
+}
+
 TEST_F(DeviceOnPair, SilenceCutsTwoPackagesOnTheUserInterfaceThread)
 {
     device.fSetUsePackage(true);
@@ -550,6 +654,88 @@ TEST_F(DeviceOnPair, FramingCannotStartOnAnOpenDeviceWithEqualMarks)
     EXPECT_FALSE(device.fGetUsePackage());
     EXPECT_TRUE(device.fGetPort()->fGetActive());
     EXPECT_FALSE(device.fGetPackage()->fGetActive());
+}
+
+// The package layer's sender writes frames into the port's ring from the
+// read thread while the program sends commands from its own thread: every
+// frame and every command reaches the far end whole and apart, also while
+// the ring is so small that frames go over in pieces.
+TEST_F(DeviceOnPair, CommandsWhileFramesGoOutArriveWholeAndApart)
+{
+    const struct {
+        const char* name;
+        std::function<void()> send;
+        std::string text;
+    } writers[] = {
+        {"Command", [&] { device.Command("AT+CQ\n"); }, "AT+CQ\n"},
+        {"ResetModem", [&] { device.ResetModem(); }, "ATZ\r"},
+        {"InitModem", [&] { device.InitModem(); }, "ATE0&K0S0=0\r"},
+    };
+    device.fSetPackageType(cptFrameHeadTail);
+    device.fSetOutBufSize(600);
+    device.fSetUsePackage(true);
+    device.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    const int kFrames = 60;
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        std::vector<std::string> frames;
+        std::size_t wireBytes = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            std::string data(100 + (i * 37) % 300, '\0');
+            for (std::size_t k = 0; k < data.size(); ++k)
+                data[k] = static_cast<char>((k * 7 + i * 13) % 256);
+            frames.push_back(data);
+            std::vector<unsigned char> framed(2 * data.size() + 4);
+            wireBytes += EncodeFrame(reinterpret_cast<const unsigned char*>(data.data()), data.size(), TFrameMarks{},
+                                     false, framed.data());
+            wireBytes += writer.text.size();
+        }
+        std::string wire;
+        std::thread farEnd([&] {
+            for (DWORD start = GetTickCount(); wire.size() < wireBytes && GetTickCount() - start < 20000;)
+                wire += peer.Read(wireBytes - wire.size(), 50);
+        });
+        for (const std::string& data : frames) {
+            while (device.Write(data.data(), static_cast<long>(data.size())) == 0)
+                Pump(1);
+            writer.send();
+            Pump(0);
+        }
+        farEnd.join();
+        ASSERT_EQ(wire.size(), wireBytes);
+
+        // The wire, read back: a command outside every frame, or a frame.
+        std::vector<std::string> got;
+        int commands = 0;
+        for (std::size_t at = 0; at < wire.size();) {
+            if (static_cast<unsigned char>(wire[at]) != 0xEB) {
+                ASSERT_EQ(wire.compare(at, writer.text.size(), writer.text), 0) << "a command cut at byte " << at;
+                at += writer.text.size();
+                ++commands;
+                continue;
+            }
+            std::string data;
+            bool escape = false;
+            for (++at; at < wire.size(); ++at) {
+                unsigned char b = static_cast<unsigned char>(wire[at]);
+                if (!escape && b == 0xEC)
+                    escape = true;
+                else if (!escape && b == 0xEE)
+                    break;
+                else {
+                    data += static_cast<char>(b);
+                    escape = false;
+                }
+            }
+            ++at;
+            got.push_back(data);
+        }
+        EXPECT_EQ(commands, kFrames);
+        ASSERT_EQ(got.size(), frames.size());
+        for (int i = 0; i < kFrames; ++i)
+            EXPECT_TRUE(got[i] == frames[i]) << "frame " << i << " came with other bytes inside";
+    }
 }
 
 TEST_F(DeviceOnPair, ReadOfSizeZeroGivesTheWaitingLengthAndLeavesThePackage)
