@@ -1,6 +1,7 @@
 // Labels, buttons, check boxes, edits, memos, combo boxes and group boxes.
 #include "StdCtrls.h"
 
+#include "ButtonGlyph.h"
 #include "FormReader.h"
 #include "Forms.h"
 
@@ -212,6 +213,72 @@ void TButton::Dispatch(TMessage& m)
 PLATFORM_CLASS_INFO(TBitBtn, TButton)
 
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+
+void TBitBtn::CreateParams(TCreateParams& params)
+{
+    TButton::CreateParams(params);
+    params.Style = (params.Style & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_OWNERDRAW;
+}
+
+void TBitBtn::SetButtonStyle(bool isDefault)
+{
+    if (isDefault_ == isDefault)
+        return;
+    isDefault_ = isDefault;
+    Invalidate();
+}
+
+void TBitBtn::Dispatch(TMessage& m)
+{
+    switch (m.Msg) {
+    case CN_DRAWITEM:
+        DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam));
+        m.Result = TRUE;
+        return;
+    case WM_LBUTTONDBLCLK:
+        // A double click is a second press, as on a plain push button.
+        m.Msg = WM_LBUTTONDOWN;
+        DefaultHandler(m);
+        return;
+    default:
+        TButton::Dispatch(m);
+    }
+}
+
+void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool down = item.itemState & ODS_SELECTED;
+    const bool focused = item.itemState & ODS_FOCUS;
+    if (focused || isDefault_ || Default()) {
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&r, -1, -1);
+    }
+    if (down) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(&r, -1, -1);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    }
+    TRect content(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    if (down)
+        content = TRect(content.Left + 1, content.Top + 1, content.Right + 1, content.Bottom + 1);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    try {
+        DrawButtonGlyph(&canvas, content, *this, Caption(), Font(), !Enabled() ? bsDisabled : down ? bsDown : bsUp);
+    } catch (...) {
+        canvas.SetHandle(nullptr);
+        throw;
+    }
+    canvas.SetHandle(nullptr);
+    if (focused) {
+        RECT ring{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+        DrawFocusRect(dc, &ring);
+    }
+}
 
 // ---- TCheckBox ---------------------------------------------------------------------
 
@@ -942,11 +1009,40 @@ void TSpeedButton::Paint()
 {
     HDC dc = Canvas()->Handle();
     RECT r{0, 0, width_, height_};
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    if (!flat_ || down_)
-        DrawEdge(dc, &r, down_ ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    DrawWideText(dc, Font(), Enabled() ? Font()->Color() : clGrayText, Caption(), r,
-                 DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    const bool sunk = down_ || pressed_;
+    if (down_ && !pressed_) {
+        // Held down: the face is dithered with the highlight colour.
+        Canvas()->Brush()->SetBitmap(AllocPatternBitmap(clBtnFace, clBtnHighlight));
+        Canvas()->FillRect(TRect(r));
+        Canvas()->Brush()->SetBitmap(nullptr);
+    } else {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (!flat_ || sunk)
+        DrawEdge(dc, &r, sunk ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    TRect content(2, 2, width_ - 2, height_ - 2);
+    if (sunk)
+        content = TRect(3, 3, width_ - 1, height_ - 1);
+    const TButtonState state = !Enabled() ? bsDisabled : pressed_ ? bsDown : down_ ? bsExclusive : bsUp;
+    DrawButtonGlyph(Canvas(), content, *this, Caption(), Font(), state);
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && Enabled()) {
+        pressed_ = true;
+        Invalidate();
+    }
+    TGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && pressed_) {
+        pressed_ = false;
+        Invalidate();
+    }
+    TGraphicControl::MouseUp(button, shift, x, y);
 }
 
 void TSpeedButton::Publish(TClassBuilder<TSpeedButton>& c)

@@ -85,24 +85,28 @@ private:
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 // The picture settings of buttons with a glyph: Glyph holds NumGlyphs
-// pictures side by side (up, disabled, down, ...); Margin is the gap
+// pictures side by side (up, disabled, down, exclusive); Margin is the gap
 // between the edge and the glyph (-1: centred with the caption), Spacing
-// the gap between glyph and caption (-1: shared out). The skin draws the
-// glyph.
+// the gap between glyph and caption (-1: shared out). The button draws
+// them (ButtonGlyph.h) unless a skin does.
 class TButtonGlyphProps {
 public:
-    TButtonGlyphProps() : glyph_(std::make_unique<TBitmap>()) {}
+    TButtonGlyphProps() : glyph_(std::make_unique<TBitmap>())
+    {
+        glyph_->OnChange = TNotifyEvent(this, &TButtonGlyphProps::GlyphBitmapChanged);
+    }
+    virtual ~TButtonGlyphProps() = default;
 
     TBitmap* Glyph() const { return glyph_.get(); }
     void SetGlyph(TBitmap* value) { glyph_->Assign(value); }
     int NumGlyphs() const { return numGlyphs_; }
-    void SetNumGlyphs(int value) { numGlyphs_ = value; }
+    void SetNumGlyphs(int value) { Change(numGlyphs_, value); }
     TButtonLayout Layout() const { return layout_; }
-    void SetLayout(TButtonLayout value) { layout_ = value; }
+    void SetLayout(TButtonLayout value) { Change(layout_, value); }
     int Margin() const { return margin_; }
-    void SetMargin(int value) { margin_ = value; }
+    void SetMargin(int value) { Change(margin_, value); }
     int Spacing() const { return spacing_; }
-    void SetSpacing(int value) { spacing_ = value; }
+    void SetSpacing(int value) { Change(spacing_, value); }
 
     template <class T>
     static void Publish(TClassBuilder<T>& c)
@@ -115,7 +119,21 @@ public:
         c.Property("Spacing", &T::Spacing, &T::SetSpacing);
     }
 
+protected:
+    // The picture or a setting changed: the button paints again.
+    virtual void GlyphChanged() {}
+
 private:
+    void GlyphBitmapChanged(TObject*) { GlyphChanged(); }
+    template <class V>
+    void Change(V& field, V value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        GlyphChanged();
+    }
+
     std::unique_ptr<TBitmap> glyph_;
     int numGlyphs_ = 1;
     TButtonLayout layout_ = blGlyphLeft;
@@ -123,13 +141,25 @@ private:
     int spacing_ = 4;
 };
 
-// A push button with a picture. The system button draws only the caption.
+// A push button with a picture, drawn by the button itself (owner-drawn):
+// frame, glyph of its state and caption.
 class TBitBtn : public TButton, public TButtonGlyphProps {
     PLATFORM_CLASS(TBitBtn, TButton)
 public:
     explicit TBitBtn(TComponent* owner);
 
+    void Dispatch(TMessage& message) override;
     static void Publish(TClassBuilder<TBitBtn>& c) { TButtonGlyphProps::Publish(c); }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    // An owner-drawn button keeps its style: the default look is drawn.
+    void SetButtonStyle(bool isDefault) override;
+    void GlyphChanged() override { Invalidate(); }
+
+private:
+    void DrawItem(const DRAWITEMSTRUCT& item);
+    bool isDefault_ = false;
 };
 
 // A window-less tool button with a picture: drawn on its parent, clicked on
@@ -148,10 +178,15 @@ public:
 
 protected:
     void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void GlyphChanged() override { Invalidate(); }
 
 private:
     bool down_ = false;
     bool flat_ = false;
+    // The left button is held on it.
+    bool pressed_ = false;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
