@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,8 @@ const char* const InfoCaption = "提示";
 const char* const PortClosedText = "请先打开串口！";
 const char* const SuccessText = "参数设置成功，模块即将重新启动！";
 const char* const FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+const char* const NotSentText = "命令未能发送，请检查串口后重试！";
+const char* const WriteNotSentText = "参数设置失败，命令未能发送，请检查串口后重试！";
 
 // Steps of the write sequence: the command sent last.
 constexpr std::uint32_t StepUart = 0;
@@ -40,18 +43,32 @@ int NextMessage(const AnsiString& text, int from)
     return at == std::string_view::npos ? 0 : from + static_cast<int>(at);
 }
 
-// How many bytes at the end of a text a mark begins with: there the end of
-// its package may have cut it.
+// How many bytes at the end of a text a mark begins with, or a whole mark
+// is with nothing after it: there the end of its package may have cut the
+// mark, or the message right after its mark.
 int CutMarkLength(std::string_view text)
 {
     std::size_t cut = 0;
     for (std::string_view mark : Marks)
-        for (std::size_t length = std::min(mark.size() - 1, text.size()); length > cut; --length)
+        for (std::size_t length = std::min(mark.size(), text.size()); length > cut; --length)
             if (text.ends_with(mark.substr(0, length))) {
                 cut = length;
                 break;
             }
     return static_cast<int>(cut);
+}
+
+// The held end of the last package and this one byte still begin a mark,
+// or make it whole.
+bool ContinuesAMark(const AnsiString& held, char byte)
+{
+    if (held.IsEmpty())
+        return false;
+    const std::string text = held.str() + byte;
+    for (std::string_view mark : Marks)
+        if (mark.starts_with(text))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -62,8 +79,8 @@ void TConfigDialogue::SendCommand(const char* command)
         window_.ShowBox(PortClosedText, ErrorCaption, dbError);
         return;
     }
-    window_.WritePort(command);
-    window_.Log(ldTx, command, std::strlen(command));
+    if (!Send(command))
+        window_.ShowBox(NotSentText, ErrorCaption, dbError);
 }
 
 void TConfigDialogue::StartWriteSequence()
@@ -79,21 +96,40 @@ void TConfigDialogue::StartWriteSequence()
     writeStep_ = StepUart;
     sequenceBroken_ = false;
     window_.StartTimeout();
-    Send(commands_[StepUart]);
+    if (!Send(commands_[StepUart]))
+        SendFailed();
 }
 
-void TConfigDialogue::SendConfigStep(std::uint8_t step) { Send(window_.BuildConfigText(step)); }
-
-void TConfigDialogue::Send(const AnsiString& command)
+void TConfigDialogue::SendConfigStep(std::uint8_t step)
 {
-    window_.WritePort(command);
+    if (!Send(window_.BuildConfigText(step)))
+        window_.ShowBox(NotSentText, ErrorCaption, dbError);
+}
+
+bool TConfigDialogue::Send(const AnsiString& command)
+{
+    if (!window_.WritePort(command)) {
+        window_.LogNotSent(command);
+        return false;
+    }
     window_.Log(ldTx, command.c_str(), static_cast<std::size_t>(command.Length()));
+    return true;
+}
+
+void TConfigDialogue::SendFailed()
+{
+    writeStep_ = StepUart;
+    sequenceBroken_ = false;
+    window_.StopTimeout();
+    window_.ShowBox(WriteNotSentText, ErrorCaption, dbError);
 }
 
 void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
 {
-    // A single byte is the rest of a burst or of an awaited answer, or noise.
-    const bool continues = std::exchange(continued_, filled) || !answer_.IsEmpty();
+    // A single byte is the rest of a burst, of an awaited answer or of a
+    // mark held back from the last package; otherwise it is noise.
+    const bool continues = std::exchange(continued_, filled) || !answer_.IsEmpty() ||
+                           (n == 1 && ContinuesAMark(tail_, data[0]));
     if (n == 0 || (n == 1 && !continues))
         return;
     rxCount_ += static_cast<std::uint32_t>(n);
@@ -107,7 +143,8 @@ void TConfigDialogue::Receive(const char* data, std::size_t n, bool filled)
     AnsiString text = std::exchange(tail_, AnsiString()) + AnsiString(data, length);
     const int completed = NextMessage(text, 1) == 1 ? text.Length() - length : 0;
     // This package's own such end is held back in turn, until the next
-    // package tells. Held bytes complete no field of an answer: they begin
+    // package tells; so is a whole mark at its end, whose message the next
+    // package holds. Held bytes complete no field of an answer: they begin
     // with the "I" of "IND:DATA", and a terminator that holds them
     // ("\nIND:DATA WIFI=") is longer than they are. After a zero byte the
     // text has ended, not the package, and nothing is held.
@@ -176,7 +213,8 @@ void TConfigDialogue::AnswerWaitOver()
 void TConfigDialogue::Advance()
 {
     if (++writeStep_ <= StepDsc) {
-        Send(commands_[writeStep_]);
+        if (!Send(commands_[writeStep_]))
+            SendFailed();
         return;
     }
     writeStep_ = StepReboot;

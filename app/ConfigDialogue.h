@@ -11,14 +11,18 @@
 // is whole (every field of its three lines is there) and only then parsed;
 // a package that begins a new answer or holds an acknowledgement ends the
 // joining at its mark, also where the end of a package cut that mark (its
-// first bytes wait for the next package), and so does AnswerWaitMs without
-// the rest: the pieces are then parsed as they are, and fields they hold
-// only in part keep their values.
+// first bytes, or the whole mark when nothing followed it, wait for the next
+// package), and so does AnswerWaitMs without the rest: the pieces are then
+// parsed as they are, and fields they hold only in part keep their values.
 //
 // A click on "写入配置" first has the window check every field the write
 // sends; a field that breaks its rule stops it before anything is sent. The
 // three commands are built at the click, so what was checked is what goes,
 // whatever the fields hold when the acknowledgements come.
+//
+// A command the device does not take (its queue full, its line gone) is
+// logged as not sent, and its read, mode switch or write ends at once with
+// a box that says so: no answer can come to a command that never left.
 //
 // The write sequence runs exactly while the time-out timer is on. Answers
 // that arrive while it is off (before a click, after a success or a
@@ -45,11 +49,13 @@ class TDialogueWindow {
 public:
     virtual ~TDialogueWindow() = default;
     virtual bool PortActive() = 0;
-    // Queues the bytes as one package for sending; a refused write is not
-    // noticed (the sequence then runs into its time-out).
-    virtual void WritePort(const AnsiString& bytes) = 0;
+    // Queues the bytes for sending; false when the device did not take
+    // them all.
+    virtual bool WritePort(const AnsiString& bytes) = 0;
     // A log entry of the block, in the form the window's check boxes choose.
     virtual void Log(TLogDirection direction, const char* data, std::size_t n) = 0;
+    // A line in the log that says the command was not sent.
+    virtual void LogNotSent(const AnsiString& command) = 0;
     // The time-out timer: Start (re)starts its whole interval.
     virtual bool TimeoutRunning() = 0;
     virtual void StartTimeout() = 0;
@@ -84,12 +90,12 @@ public:
         : window_(window), writeStep_(writeStep), rxCount_(rxCount) {}
 
     // "AT+CQ\n", "+++\n" or "---\n": sent and logged, or the box that asks
-    // to open the port first.
+    // to open the port first, or the box that says it was not sent.
     void SendCommand(const char* command);
     // The click on "写入配置": once the fields pass their check, step 0 is
     // sent and the time-out (re)started.
     void StartWriteSequence();
-    // Sends and logs the command of one step.
+    // Sends and logs the command of one step; a box when it was not sent.
     void SendConfigStep(std::uint8_t step);
     // One received package of n bytes. filled: it took the device's whole
     // package size, so the bytes went on in the next package, which then
@@ -108,7 +114,11 @@ public:
 private:
     // An acknowledgement came, or any long answer after the DSC command.
     void Advance();
-    void Send(const AnsiString& command);
+    // Sends and logs a command; false, logged as not sent, when the device
+    // did not take it.
+    bool Send(const AnsiString& command);
+    // A command of the running sequence was not sent: it ends at once.
+    void SendFailed();
     // Takes a piece of an answer to "AT+CQ\n"; parses the answer once whole.
     void CollectAnswer(const AnsiString& piece);
     void ParseAnswer();

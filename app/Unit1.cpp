@@ -25,6 +25,7 @@ const char* const NoPortText = "请先选择串口号！";
 const char* const ErrorCaption = "错误";
 const char* const PortClosedText = "请先打开串口！";
 const char* const SendCutText = "串口发送缓冲区已满，%d个字节只发送了前%d个！";
+const char* const NotSentLogText = "未能发送：%s";
 const char* const AboutText = "本软件版权归Norvath公司所有。";
 const char* const LogFileFilter = "日志文件|*.txt|所有文件|*.*";
 
@@ -95,10 +96,19 @@ public:
     explicit DialogueWindow(TMainForm& form) : form_(form) {}
 
     bool PortActive() override { return form_.KvCommDevice1->fGetActive(); }
-    void WritePort(const AnsiString& bytes) override { form_.KvCommDevice1->Write(bytes.c_str(), bytes.Length()); }
+    bool WritePort(const AnsiString& bytes) override
+    {
+        return form_.WriteSendBlock(bytes) == static_cast<std::size_t>(bytes.Length());
+    }
     void Log(TLogDirection direction, const char* data, std::size_t n) override
     {
         form_.AddLogEntry(direction, data, n);
+    }
+    // In red, as the port's loss is; the command without its line end.
+    void LogNotSent(const AnsiString& command) override
+    {
+        const int length = command.Length() - (command.view().ends_with('\n') ? 1 : 0);
+        form_.AddLogLine({Format(NotSentLogText, command.SubString(1, length)), clRed});
     }
     bool CheckFieldsToSend() override { return form_.CheckFieldsToSend(); }
     bool TimeoutRunning() override { return form_.Timer1->Enabled(); }

@@ -188,7 +188,8 @@ private:
     // the user, when a pair is not hexadecimal.
     bool DecodeSendBox(AnsiString& data);
     // Hands data to the device in packages it can hold; returns how many
-    // bytes it took before it refused one.
+    // bytes it took before it refused one. The terminal's blocks and the
+    // dialogue's commands both go this way.
     std::size_t WriteSendBlock(const AnsiString& data);
 
     // The terminal grew or shrank: the log and the send box share its

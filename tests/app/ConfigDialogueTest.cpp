@@ -19,6 +19,8 @@ const std::string ReadAnswer = "IND:DATA UART=115200,8,2,1,50,60,hb\nIND:DATA WI
 const std::string PortClosedText = "请先打开串口！";
 const std::string SuccessText = "参数设置成功，模块即将重新启动！";
 const std::string FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+const std::string NotSentText = "命令未能发送，请检查串口后重试！";
+const std::string WriteNotSentText = "参数设置失败，命令未能发送，请检查串口后重试！";
 
 struct Box {
     std::string Text;
@@ -32,9 +34,12 @@ struct Box {
 class FakeWindow : public TDialogueWindow {
 public:
     bool Active = true;
+    // The device takes what is written (else its queue is full, say).
+    bool Takes = true;
     bool Timer = false;
     int TimerStarts = 0;
     std::vector<std::string> Written;
+    std::vector<std::string> NotSent;
     std::vector<std::pair<TLogDirection, std::string>> Logged;
     std::vector<Box> Boxes;
     std::vector<std::string> Parsed;
@@ -47,11 +52,17 @@ public:
     std::function<void()> WhileBoxOpen;
 
     bool PortActive() override { return Active; }
-    void WritePort(const AnsiString& bytes) override { Written.push_back(bytes.str()); }
+    bool WritePort(const AnsiString& bytes) override
+    {
+        if (Takes)
+            Written.push_back(bytes.str());
+        return Takes;
+    }
     void Log(TLogDirection direction, const char* data, std::size_t n) override
     {
         Logged.emplace_back(direction, std::string(data, n));
     }
+    void LogNotSent(const AnsiString& command) override { NotSent.push_back(command.str()); }
     bool TimeoutRunning() override { return Timer; }
     void StartTimeout() override
     {
@@ -159,6 +170,80 @@ TEST_F(ConfigDialogueTest, CompleteSequenceSendsTheThreeStepsThenRebootsAfterThe
     // Each command and each answer left its entry.
     ASSERT_EQ(window.Logged.size(), 7u);
     EXPECT_EQ(window.Logged.back(), std::make_pair(ldTx, std::string("AT+REBOOT\n")));
+}
+
+// A command the device does not take (its queue full, its line gone) is
+// logged as not sent, and what it was for ends at once with its box: no
+// answer can come to it, so nothing waits for one.
+TEST_F(ConfigDialogueTest, ACommandTheDeviceRefusesIsLoggedAsNotSentAndEndsItsRequestAtOnce)
+{
+    const TModuleParams params;
+    auto step = [&](std::uint8_t n) { return params.BuildConfigText(n).str(); };
+    auto ack = [](TConfigDialogue& d) { d.Receive(Ack.data(), Ack.size()); };
+    struct Case {
+        const char* What;
+        std::function<void(FakeWindow&, TConfigDialogue&)> Act;
+        std::vector<std::string> Sent;
+        std::string Refused;
+        std::string Box;  // the last box shown
+        std::uint32_t WriteStep;
+    };
+    const Case cases[] = {
+        {"读取配置", [](FakeWindow& w, TConfigDialogue& d) { w.Takes = false; d.SendCommand(ReadConfigCommand); },
+         {}, ReadConfigCommand, NotSentText, 0},
+        {"切换到 配置模式", [](FakeWindow& w, TConfigDialogue& d) { w.Takes = false; d.SendCommand(ConfigModeCommand); },
+         {}, ConfigModeCommand, NotSentText, 0},
+        {"切换到透传模式",
+         [](FakeWindow& w, TConfigDialogue& d) { w.Takes = false; d.SendCommand(TransparentModeCommand); }, {},
+         TransparentModeCommand, NotSentText, 0},
+        {"the write's UART command", [](FakeWindow& w, TConfigDialogue& d) { w.Takes = false; d.StartWriteSequence(); },
+         {}, step(0), WriteNotSentText, 0},
+        {"the write's WIFI command",
+         [&](FakeWindow& w, TConfigDialogue& d) {
+             d.StartWriteSequence();
+             w.Takes = false;
+             ack(d);
+         },
+         {step(0)}, step(1), WriteNotSentText, 0},
+        {"the write's DSC command",
+         [&](FakeWindow& w, TConfigDialogue& d) {
+             d.StartWriteSequence();
+             ack(d);
+             w.Takes = false;
+             ack(d);
+         },
+         {step(0), step(1)}, step(2), WriteNotSentText, 0},
+        {"the reboot after the success box",
+         [&](FakeWindow& w, TConfigDialogue& d) {
+             d.StartWriteSequence();
+             ack(d);
+             ack(d);
+             w.WhileBoxOpen = [&w] { w.Takes = false; };
+             ack(d);
+         },
+         {step(0), step(1), step(2)}, step(9), NotSentText, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeWindow w;
+        std::uint32_t writeStep = 0, rx = 0;
+        TConfigDialogue d(w, writeStep, rx);
+        c.Act(w, d);
+        EXPECT_EQ(w.Written, c.Sent);
+        EXPECT_EQ(w.NotSent, std::vector<std::string>{c.Refused});
+        for (const auto& [direction, text] : w.Logged)
+            EXPECT_FALSE(direction == ldTx && text == c.Refused) << "logged as sent";
+        ASSERT_FALSE(w.Boxes.empty());
+        EXPECT_EQ(w.Boxes.back().Text, c.Box);
+        EXPECT_EQ(w.Boxes.back().Caption, "错误");
+        EXPECT_EQ(w.Boxes.back().Kind, dbError);
+        EXPECT_FALSE(w.Timer) << "nothing waits for the time-out";
+        EXPECT_EQ(writeStep, c.WriteStep);
+        // The request has ended: a late acknowledgement moves nothing.
+        w.Takes = true;
+        ack(d);
+        EXPECT_EQ(w.Written, c.Sent);
+    }
 }
 
 TEST_F(ConfigDialogueTest, AFieldThatBreaksItsRuleStopsTheWriteBeforeAnythingIsSent)
@@ -387,39 +472,65 @@ TEST_F(ConfigDialogueTest, AMarkCutByTheEndOfAPackageStillEndsTheWaitForTheRestO
 
 // An acknowledgement whose mark the end of a package cut counts as if the
 // cut had fallen just before the mark: from the mark's first byte on, the
-// two packages must hold more than 20 bytes, as one package with the whole
+// packages must hold more than 20 bytes, as one package with the whole
 // mark must. What came before the mark, and bytes held back that began no
-// mark after all, do not count.
+// mark after all, do not count. The module may pause twice around one byte
+// of the mark, which then comes alone between the mark's held start and
+// the rest: such a byte is no line noise but that part of the mark, counted
+// and logged. A lone byte that goes on no held mark stays noise, and the
+// held start waits on.
 TEST_F(ConfigDialogueTest, AnAcknowledgementWhoseMarkWasCutAdvancesWhenLongFromItsMark)
 {
     struct Case {
         std::string Name;
-        std::string First;
-        std::string Second;
+        std::vector<std::string> Packages;
         bool Advances;
+        std::size_t Noise = 0;  // bytes neither counted nor logged
     };
     const std::string mark = AcknowledgeMark;
     const std::string before = "IND:ERROR=BUSY\n";
     std::vector<Case> cases;
     for (std::size_t cut = 1; cut < mark.size(); ++cut) {
         const std::string where = " from the mark, cut after " + std::to_string(cut);
-        cases.push_back({"21 bytes" + where, before + mark.substr(0, cut), mark.substr(cut) + "UART SAVED.\n", true});
-        cases.push_back({"20 bytes" + where, before + mark.substr(0, cut), mark.substr(cut) + "UART SAVED\n", false});
+        const std::string first = before + mark.substr(0, cut);
+        cases.push_back({"21 bytes" + where, {first, mark.substr(cut) + "UART SAVED.\n"}, true});
+        cases.push_back({"20 bytes" + where, {first, mark.substr(cut) + "UART SAVED\n"}, false});
+        const std::string lone = mark.substr(cut, 1), rest = mark.substr(cut + 1);
+        cases.push_back({"21 bytes" + where + ", the next byte alone", {first, lone, rest + "UART SAVED.\n"}, true});
+        cases.push_back({"20 bytes" + where + ", the next byte alone", {first, lone, rest + "UART SAVED\n"}, false});
     }
-    cases.push_back({"held bytes that begin no mark", before + "IND", "IND:DATA=UART SAVED\n", false});
-    cases.push_back({"a mark's start after a zero byte", "IND:ERROR\0IND:DA"s, "TA=UART PARAMETERS SAVED\n", false});
+    cases.push_back({"held bytes that begin no mark", {before + "IND", "IND:DATA=UART SAVED\n"}, false});
+    cases.push_back({"a mark's start after a zero byte", {"IND:ERROR\0IND:DA"s, "TA=UART PARAMETERS SAVED\n"}, false});
+    cases.push_back({"a lone byte that goes on no held mark", {before + "IND:DA", "X", "TA=UART PARAMETERS SAVED\n"},
+                     true, 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         FakeWindow w;
         std::uint32_t step = 0, rx = 0;
         TConfigDialogue d(w, step, rx);
         d.StartWriteSequence();
-        d.Receive(c.First.data(), c.First.size());
-        d.Receive(c.Second.data(), c.Second.size());
+        std::size_t bytes = 0;
+        for (const std::string& package : c.Packages) {
+            d.Receive(package.data(), package.size());
+            bytes += package.size();
+        }
         EXPECT_EQ(step, c.Advances ? 1u : 0u);
         EXPECT_EQ(w.Written.size(), c.Advances ? 2u : 1u);
-        EXPECT_EQ(rx, c.First.size() + c.Second.size());
+        EXPECT_EQ(rx, bytes - c.Noise);
+        EXPECT_EQ(w.Logged.size(), c.Packages.size() - (c.Noise ? 1 : 0) + w.Written.size())
+            << "the commands sent and the packages counted";
     }
+}
+
+// The module paused twice around the last byte of an answer's mark: the
+// byte that came alone makes the held mark whole, and the answer is read.
+TEST_F(ConfigDialogueTest, ALoneByteThatMakesAHeldAnswerMarkWholeBeginsTheAnswer)
+{
+    const std::size_t cut = std::strlen(ConfigAnswerMark) - 1;
+    for (const std::string& package : {"OK\n" + ReadAnswer.substr(0, cut), ReadAnswer.substr(cut, 1), ReadAnswer.substr(cut + 1)})
+        Receive(package);
+    EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
+    EXPECT_EQ(rxCount, 3 + ReadAnswer.size());
 }
 
 // The rest of an answer and the acknowledgement after it in one package.

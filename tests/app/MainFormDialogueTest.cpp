@@ -18,6 +18,8 @@ namespace {
 const char* const PortClosedText = "请先打开串口！";
 const char* const SuccessText = "参数设置成功，模块即将重新启动！";
 const char* const FailureText = "参数设置失败，请确认模块已进入配置模式并重试！";
+const char* const NotSentText = "命令未能发送，请检查串口后重试！";
+const char* const WriteNotSentText = "参数设置失败，命令未能发送，请检查串口后重试！";
 
 // The simulator's answers, as its parameters give them.
 const std::string ConfigModeAnswer = "IND:MODE=CONFIG\n";
@@ -251,6 +253,47 @@ TEST_F(MainFormDialogueTest, ReadChangeWriteAndBackToTransparentMode)
                            Ack("WIFI").size() + Ack("DSC").size() + RebootAnswer.size() + newAnswer.size() +
                            TransparentAnswer.size();
     EXPECT_EQ(RxCount, received);
+}
+
+// A device that refuses the write (its package queue full behind a port
+// that sends nothing): each button's command is logged as not sent, in red,
+// and its box comes at once, the write's too, without its time-out; nothing
+// reaches the module.
+TEST_F(MainFormDialogueTest, ACommandTheDeviceRefusesIsLoggedAsNotSentAndItsBoxComesAtOnce)
+{
+    SerialPair pair;
+    Open(pair);
+    SerialPeer module(pair.NameB());
+    form->KvCommDevice1->fSetDisableWrite(true);
+    int taken = 0;
+    while (taken < 1000 && form->KvCommDevice1->Write("x", 1) == 1)
+        ++taken;
+    ASSERT_LT(taken, 1000) << "the device never refused";
+    struct Row {
+        const char* Button;
+        std::string Command;
+        const char* Box;
+    };
+    const Row rows[] = {
+        {"ButtonReadConfig", "AT+CQ", NotSentText},
+        {"ButtonToSet", "+++", NotSentText},
+        {"ButtonToTran", "---", NotSentText},
+        {"ButtonWriteConfig", "AT+UARTCFG@9600,8,0,1,100,0,none", WriteNotSentText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Button);
+        form->ButtonClearClick(nullptr);
+        Click(row.Button);
+        ExpectOneBox(row.Box, "错误", MB_ICONERROR);
+        EXPECT_FALSE(form->Timer1->Enabled());
+        const std::string line = "未能发送：" + row.Command;
+        EXPECT_EQ(LogLinesShown(), std::vector<std::string>{line});
+        EXPECT_EQ(LogColourOfLineWith(line), RGB(255, 0, 0));
+    }
+    EXPECT_EQ(WriteStep, 0u);
+    EXPECT_EQ(module.Read(1, 300), "");
+    PumpFor(TimeoutMs + Jitter);
+    EXPECT_TRUE(dialogs.Boxes.empty()) << "no time-out box follows";
 }
 
 TEST_F(MainFormDialogueTest, WithheldAcknowledgementFailsAfterTheTimeOutAndALateOneChangesNothing)
