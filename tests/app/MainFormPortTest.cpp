@@ -133,6 +133,9 @@ TEST_F(MainFormPortTest, PulledWhileIdle)
 
 TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
 {
+    // A first package has been read, so the count cannot be nothing at all.
+    ASSERT_TRUE(peer->Write(std::string(100, 'x')));
+    ASSERT_TRUE(PumpUntil([&] { return RxCount == 100; }, 2000)) << RxCount;
     ASSERT_TRUE(peer->Write(std::string(3000, 'x')));
     PumpFor(20);
     Pull();
@@ -144,7 +147,36 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     for (const std::string& line : LogLines())
         if (line.find(LostMark) == std::string::npos)
             received += line;
+    EXPECT_GE(RxCount, 100u);
     EXPECT_EQ(received, std::string(RxCount, 'x'));
+}
+
+// The port's rings outlive a close: bytes received but not yet read, and
+// bytes written but not yet sent, wait there, and the line's driver holds
+// what came while the port was closed. None of them belongs to the new
+// session: they reach neither the log nor the module.
+TEST_F(MainFormPortTest, ReopenedWithOldBytesWaitingNeitherLogsNorSendsThem)
+{
+    form->ButtonOpenClick(form->ButtonOpen);
+    ASSERT_FALSE(form->KvCommDevice1->fGetActive());
+    ASSERT_TRUE(peer->Write("came while closed"));
+    const std::string received = "received before the close", written = "written before the close";
+    form->KvCommDevice1->fGetInQueue().In(received.data(), static_cast<long>(received.size()));
+    form->KvCommDevice1->fGetOutQueue().In(written.data(), static_cast<long>(written.size()));
+    PumpFor(100);
+
+    form->ButtonOpenClick(form->ButtonOpen);
+    ASSERT_TRUE(form->KvCommDevice1->fGetActive());
+    PumpFor(300);
+    EXPECT_EQ(RxCount, 0u);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    form->ButtonReadConfigClick(nullptr);
+    EXPECT_EQ(peer->Read(6, 1000), "AT+CQ\n");
+    EXPECT_EQ(peer->Read(1, 300), "") << "nothing but the command went out";
+
+    // What comes now is read.
+    ASSERT_TRUE(peer->Write("fresh"));
+    EXPECT_TRUE(PumpUntil([&] { return RxCount == 5; }, 2000)) << RxCount;
 }
 
 // The module had been sent step 0; the cable goes and comes back (the port
