@@ -579,6 +579,8 @@ bool TControl::Dragging() const
     return drag && drag->Source() == this && drag->Started();
 }
 
+void TControl::ManualDock(TWinControl* site, TDockZone zone) { DockControl(this, site, zone, {left_, top_}); }
+
 bool TControl::Floating() const { return dynamic_cast<TCustomDockForm*>(parent_) != nullptr; }
 
 void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)

@@ -242,6 +242,9 @@ public:
     // Held by a small tool window of its own after a drop outside any dock
     // site.
     bool Floating() const;
+    // Docks this control into site from code, in zone when the site uses
+    // the dock manager, else where it stands now.
+    void ManualDock(TWinControl* site, TDockZone zone = dzClient);
     // The control asks whether it accepts what is dragged over it (false
     // unless OnDragOver says yes), and takes a drop.
     virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
@@ -466,6 +469,7 @@ private:
     friend TWinControl* FindControl(HWND);
     friend class TDragOperation;
     friend void ArrangeDockClients(TWinControl* site);
+    friend void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at);
     friend bool UndockClient(TWinControl* site, TControl* control);
     void WMPaint(TMessage& message);
     void WMEraseBkgnd(TMessage& message);

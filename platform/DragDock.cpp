@@ -320,17 +320,7 @@ void TDragOperation::DockOrFloat(const TPoint& screen)
     TPoint at = screen;
     if (site) {
         at = site->ScreenToClient(screen);
-        source->SetParent(site);
-        UndockClient(site, source);
-        if (site->UseDockManager()) {
-            site->dockClients_.push_back({source, dock->DropZone});
-            ArrangeDockClients(site);
-        } else {
-            source->SetBounds(at.X - grab_.X, at.Y - grab_.Y, source->Width(), source->Height());
-        }
-        source->SetVisible(true);
-        if (oldFloat && oldFloat != site)
-            oldFloat->Release();
+        DockControl(source, site, dock->DropZone, {at.X - grab_.X, at.Y - grab_.Y});
         if (site->OnDockDrop && source_)
             site->OnDockDrop(site, dock, at.X, at.Y);
     } else {
@@ -466,6 +456,22 @@ HCURSOR DragCursorHandle()
 }
 
 // ---- docking --------------------------------------------------------------------------------
+
+void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at)
+{
+    auto* oldFloat = dynamic_cast<TCustomDockForm*>(control->Parent());
+    control->SetParent(site);
+    UndockClient(site, control);
+    if (site->UseDockManager()) {
+        site->dockClients_.push_back({control, zone});
+        ArrangeDockClients(site);
+    } else {
+        control->SetBounds(at.X, at.Y, control->Width(), control->Height());
+    }
+    control->SetVisible(true);
+    if (oldFloat && oldFloat != site)
+        oldFloat->Release();
+}
 
 std::vector<TRect> LayOutDockZones(const TRect& client, const std::vector<TDockedSize>& docked)
 {

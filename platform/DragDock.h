@@ -135,6 +135,10 @@ struct TDockedSize {
 };
 std::vector<TRect> LayOutDockZones(const TRect& client, const std::vector<TDockedSize>& docked);
 
+// Docks control into site: in zone when the site uses the dock manager,
+// else with its top-left at at (the site's client coordinates). A floating
+// window it leaves empty goes.
+void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at);
 // Places the controls docked in site when it uses the dock manager.
 void ArrangeDockClients(TWinControl* site);
 // Takes control off site's docked list; true when it was there.

@@ -1,5 +1,7 @@
 #include "GalleryForm.h"
 
+#include "DragDock.h"
+
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "GalleryMDIForm.h"
@@ -98,6 +100,8 @@ void TGalleryForm::Publish(TClassBuilder<TGalleryForm>& c)
     c.Method("MenuExitClick", &TGalleryForm::MenuExitClick);
     c.Method("MenuCheckClick", &TGalleryForm::MenuCheckClick);
     c.Method("MenuRadioClick", &TGalleryForm::MenuRadioClick);
+    c.Method("PanelDropTargetDragOver", &TGalleryForm::PanelDropTargetDragOver);
+    c.Method("PanelDropTargetDragDrop", &TGalleryForm::PanelDropTargetDragDrop);
 }
 
 TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner)
@@ -116,6 +120,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner)
     SkinData1->Skin3rd()->Add("TMenuButton=menubtn");
     LoadPictures();
     FillContent();
+    DockStartingPanels();
     for (int i = 0; i < SkinStore1->Store()->Count(); ++i)
         ComboSkin->Items()->Add(SkinStore1->Store()->Items(i)->Name());
     ComboSkin->Items()->Add(NoSkinChoice);
@@ -253,6 +258,25 @@ void TGalleryForm::MenuRadioClick(TObject* Sender)
 {
     if (auto* item = dynamic_cast<TMenuItem*>(Sender))
         item->SetChecked(true);
+}
+
+void TGalleryForm::DockStartingPanels()
+{
+    auto* site = DescribedComponent<TPanel>(*this, "PanelDockSite");
+    DescribedComponent<TPanel>(*this, "PanelDockTop")->ManualDock(site, dzTop);
+    DescribedComponent<TPanel>(*this, "PanelDockLeft")->ManualDock(site, dzLeft);
+}
+
+void TGalleryForm::PanelDropTargetDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = dynamic_cast<TControl*>(Source) != nullptr;
+}
+
+void TGalleryForm::PanelDropTargetDragDrop(TObject* Sender, TObject* Source, int, int)
+{
+    if (auto* target = dynamic_cast<TControl*>(Sender))
+        if (auto* source = dynamic_cast<TControl*>(Source))
+            target->SetCaption("收到：" + source->Caption());
 }
 
 void TGalleryForm::Dispatch(TMessage& message)

@@ -58,6 +58,8 @@ public:
     void MenuExitClick(TObject* Sender);
     void MenuCheckClick(TObject* Sender);
     void MenuRadioClick(TObject* Sender);
+    void PanelDropTargetDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void PanelDropTargetDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
     void Dispatch(TMessage& message) override;
 
@@ -66,6 +68,9 @@ public:
 private:
     void LoadPictures();
     void FillContent();
+    // The drag and dock page starts with two panels docked at the dock
+    // site's top and left edges.
+    void DockStartingPanels();
     void ApplySkinChoice(int index);
     // The link's own blue is lost on a dark skin's face: under a skin it
     // shows the skin's highlight colour, which reads on each of ours.

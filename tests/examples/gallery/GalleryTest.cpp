@@ -266,4 +266,49 @@ TEST_F(Gallery, TheExtendedComboBoxShowsItsTextUnderASkin)
     PumpFor(400);
 }
 
+// The drag and dock page under each skin and none: a drop on the target
+// names what came, and the floating panel docks at the site's bottom edge.
+TEST_F(Gallery, TheDragAndDockPageDropsAndDocksUnderEverySkin)
+{
+    auto* page = dynamic_cast<TTabSheet*>(form->FindComponent("PageDragDock"));
+    auto* source = dynamic_cast<TControl*>(form->FindComponent("PanelDragSource"));
+    auto* target = dynamic_cast<TControl*>(form->FindComponent("PanelDropTarget"));
+    auto* dockable = dynamic_cast<TControl*>(form->FindComponent("PanelDockable"));
+    auto* site = dynamic_cast<TWinControl*>(form->FindComponent("PanelDockSite"));
+    ASSERT_TRUE(page && source && target && dockable && site);
+    form->Pages->SetActivePage(page);
+    auto drag = [](TControl* from, const TPoint& to) {
+        const TPoint start = from->ClientToScreen({from->Width() / 2, from->Height() / 2});
+        SetCursorPos(start.X, start.Y);
+        PumpFor(60);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &input, sizeof(INPUT));
+        PumpFor(60);
+        SetCursorPos(to.X, to.Y);
+        PumpFor(60);
+        input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &input, sizeof(INPUT));
+        PumpFor(100);
+    };
+    EXPECT_EQ(site->DockClientCount(), 2) << "two panels start docked";
+    for (int skin = 0; skin < form->SkinChoiceCount(); ++skin) {
+        SCOPED_TRACE(form->ComboSkin->Items()->Strings(skin).c_str());
+        form->ChooseSkin(skin);
+        PumpFor(600);
+        target->SetCaption("放到这里");
+        drag(source, target->ClientToScreen({target->Width() / 2, target->Height() / 2}));
+        EXPECT_EQ(target->Caption(), "收到：把我拖到目标上");
+        drag(dockable, site->ClientToScreen({site->ClientWidth() / 2, site->ClientHeight() - 5}));
+        EXPECT_EQ(dockable->Parent(), site);
+        EXPECT_EQ(dockable->Top() + dockable->Height(), site->ClientHeight()) << "docked at the bottom edge";
+        dockable->SetParent(page);
+        dockable->SetBounds(12, 250, 150, 60);
+    }
+    SetCursorPos(0, 0);
+    form->ChooseSkin(0);
+    PumpFor(400);
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(GalleryText, LabelsTakeTheSkinsTextColourOnTheFormAndOnItsPages)
             EXPECT_EQ(Pixel(parent, r.left, r.top), face) << skin << " " << label->Name();
             ++probed;
         }
-        EXPECT_EQ(probed, 3) << "the skin chooser's, the introduction's and the validating edits' labels";
+        EXPECT_EQ(probed, 5) << "the skin chooser's, the introduction's, the validating edits' and the drag page's two labels";
     }
 }
 
