@@ -1,10 +1,17 @@
 // What the screen shows while the main window, skinned with the probe skin,
-// repaints: a second thread takes pictures of the screen while the window
-// runs through repaints (and size steps between them, whose pictures are
-// not judged), and no picture may show a native 3-D colour on the edge of a
-// skinned control or on the window's skinned frame (a control painted by
-// the system first and by its skin afterwards shows its native look on
-// screen in between).
+// repaints and changes size: a second thread takes pictures of the screen
+// while the window runs through repaints and size steps between them, and
+// no picture may show a native 3-D colour on the edge of a skinned control
+// or on the window's skinned frame (a control painted by the system first
+// and by its skin afterwards shows its native look on screen in between).
+//
+// Wine puts a window's drawing on the screen only now and then, so a
+// picture taken after a size step has moved the controls may still show
+// them where they were before: the send box's white inside where its top
+// edge now lies, for one. Such a pixel is the window's last picture, not a
+// native paint, and is told by being what the window settled at the other
+// size showed at that spot of the screen (the window's top left corner
+// stays where it is).
 #include "MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +108,11 @@ bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
 // The pixels on the outermost ring of a place in the shot that show a
 // native colour where the settled window shows none: the same place in the
 // settled picture (some skin pictures leave their corners to what lies
-// below, the control's own edge).
-int NativeOnRing(const TShot& shot, const RECT& r, const TShot& settled, const RECT& settledPlace)
+// below, the control's own edge). A pixel that the window settled at its
+// other size showed at the same spot of the screen is left out: the screen
+// has not caught up with a size step there yet.
+int NativeOnRing(const TShot& shot, const RECT& r, const TShot& settled, const RECT& settledPlace,
+                 const TShot& before)
 {
     int native = 0;
     auto look = [&](int dx, int dy) {
@@ -111,8 +121,9 @@ int NativeOnRing(const TShot& shot, const RECT& r, const TShot& settled, const R
         auto inside = [](const TShot& s, int px, int py) {
             return px >= s.area.left && px < s.area.right && py >= s.area.top && py < s.area.bottom;
         };
+        const bool shownBefore = inside(before, x, y) && before.At(x, y) == shot.At(x, y);
         if (inside(shot, x, y) && inside(settled, sx, sy) && IsNative3DColour(shot.At(x, y)) &&
-            !IsNative3DColour(settled.At(sx, sy)))
+            !IsNative3DColour(settled.At(sx, sy)) && !shownBefore)
             ++native;
     };
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -159,22 +170,17 @@ protected:
     }
 
     // Repaints of the window, with a size step after every four, while
-    // the other thread takes `count` pictures of the screen during the
-    // repaints. A picture taken while a step was under way, or in the
-    // 100 ms after it, is left out: the send box then shows a white top
-    // edge now and then (docs/platform-notes.md, "Repaint of the skinned
-    // main window"), which is not judged here.
-    std::vector<TShot> ShotsWhileRepainting(int count)
+    // the other thread takes `count` pictures of the screen: during the
+    // repaints, during the steps and in the 100 ms after each.
+    std::vector<TShot> ShotsWhileRepaintingAndChangingSize(int count)
     {
         HWND h = form->Handle();
         std::vector<TShot> shots;
         std::atomic<bool> done{false};
-        std::atomic<int> begun{0}, ended{0};
         std::thread camera([&] {
             for (int tries = 0; static_cast<int>(shots.size()) < count && tries < count * 20; ++tries) {
-                const int steps = ended;
                 TShot shot;
-                if (TakeShot(h, watched, shot) && begun == steps)
+                if (TakeShot(h, watched, shot))
                     shots.push_back(std::move(shot));
                 Sleep(3);
             }
@@ -186,10 +192,8 @@ protected:
                              RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
                 Pump();
             }
-            ++begun;
             Resize(step % 2 ? 0 : 12);
             PumpFor(100);
-            ++ended;
         }
         camera.join();
         return shots;
@@ -209,15 +213,17 @@ protected:
         std::vector<int> seen(watched.size() + 1, 0);
         for (const TShot& shot : shots) {
             const TShot* same = nullptr;
+            const TShot* other = nullptr;
             for (const TShot& s : settled)
-                if (s.area.right - s.area.left == shot.area.right - shot.area.left &&
-                    s.area.bottom - s.area.top == shot.area.bottom - shot.area.top)
-                    same = &s;
-            if (!same)
+                (s.area.right - s.area.left == shot.area.right - shot.area.left &&
+                         s.area.bottom - s.area.top == shot.area.bottom - shot.area.top
+                     ? same
+                     : other) = &s;
+            if (!same || !other)
                 continue;
             for (std::size_t i = 0; i < watched.size(); ++i)
-                seen[i] += NativeOnRing(shot, shot.places[i], *same, same->places[i]) > 0;
-            seen[watched.size()] += NativeOnRing(shot, shot.area, *same, same->area) > 0;
+                seen[i] += NativeOnRing(shot, shot.places[i], *same, same->places[i], *other) > 0;
+            seen[watched.size()] += NativeOnRing(shot, shot.area, *same, same->area, *other) > 0;
         }
         std::string found;
         for (std::size_t i = 0; i <= watched.size(); ++i)
@@ -243,9 +249,9 @@ protected:
     std::vector<TShot> settled;
 };
 
-TEST_F(MainFormFlickerTest, NoNativeLookShowsWhileTheWindowRepaints)
+TEST_F(MainFormFlickerTest, NoNativeLookShowsWhileTheWindowRepaintsAndChangesSize)
 {
-    const std::vector<TShot> shots = ShotsWhileRepainting(40);
+    const std::vector<TShot> shots = ShotsWhileRepaintingAndChangingSize(40);
     ASSERT_GE(shots.size(), 20u);
     EXPECT_EQ(NativeEdges(shots), "");
 }
@@ -311,7 +317,7 @@ private:
 TEST_F(MainFormFlickerTest, APictureCatchesAControlPaintedByTheSystemForAMoment)
 {
     NativeFirst open(form->ButtonOpen->Handle());
-    const std::vector<TShot> shots = ShotsWhileRepainting(40);
+    const std::vector<TShot> shots = ShotsWhileRepaintingAndChangingSize(40);
     ASSERT_GE(shots.size(), 20u);
     EXPECT_GT(open.NativePaints, 0);
     const std::string found = NativeEdges(shots);
