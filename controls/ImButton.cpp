@@ -377,6 +377,14 @@ void TCustomImButton::Dispatch(TMessage& m)
     case WM_LBUTTONDBLCLK:
         m.Result = Perform(WM_LBUTTONDOWN, m.WParam, m.LParam);
         return;
+    case CM_CANCELMODE:
+        // A drag took the press: no release will come.
+        if (buttonDown_ || pushedLook_) {
+            buttonDown_ = false;
+            pushedLook_ = false;
+            Invalidate();
+        }
+        return;
     case CN_MEASUREITEM: {
         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
         measure->itemWidth = static_cast<UINT>(width_);

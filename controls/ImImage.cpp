@@ -115,6 +115,11 @@ void TImImage::Dispatch(TMessage& m)
             EvMouseLeave();
         }
         return;
+    case CM_CANCELMODE:
+        // A drag took the press: no release will come.
+        pressed_ = false;
+        fSetImStatus(status_ & ~imsPressed);
+        return;
     default:
         TKvBackImage::Dispatch(m);
         return;

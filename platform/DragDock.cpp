@@ -127,6 +127,10 @@ void TDragOperation::Start()
     source_->clicked_ = false;
     if (TWinControl* parent = source_->Parent(); parent && parent->captureChild_ == source_)
         parent->captureChild_ = nullptr;
+    // A control that shows its own press hears that no release will come.
+    source_->Perform(CM_CANCELMODE);
+    if (currentDrag != this)
+        return;
     TControl* source = source_;
     const bool dock = source->DragKind() == dkDock;
     TDragObject* given = nullptr;

@@ -6,7 +6,9 @@
 // A drag begins by BeginDrag or, with DragMode dmAutomatic, by a press of
 // the left button on the control. Until the pointer has moved the
 // threshold the press is an ordinary press (a release is a click). From
-// then on a hidden window of the drag holds the mouse: each move asks the
+// then on the source has CM_CANCELMODE (a control that shows its own
+// press lets go of it: no release comes) and a hidden window of the drag
+// holds the mouse: each move asks the
 // control under the pointer (dkDrag) or the dock site under it (dkDock)
 // whether it accepts, and the pointer shows the answer (the source's
 // DragCursor or crNoDrop); the release drops, Escape, the right button or

@@ -1027,6 +1027,17 @@ void TSpeedButton::Paint()
     DrawButtonGlyph(Canvas(), content, *this, Caption(), Font(), state);
 }
 
+void TSpeedButton::Dispatch(TMessage& m)
+{
+    // A drag took the press: no release will come.
+    if (m.Msg == CM_CANCELMODE && pressed_) {
+        pressed_ = false;
+        Invalidate();
+        return;
+    }
+    TGraphicControl::Dispatch(m);
+}
+
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbLeft && Enabled()) {

@@ -174,6 +174,7 @@ public:
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
 
+    void Dispatch(TMessage& message) override;
     static void Publish(TClassBuilder<TSpeedButton>& c);
 
 protected:

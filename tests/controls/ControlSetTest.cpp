@@ -11,6 +11,8 @@
 #include "TamrikPanel.h"
 #include "ValidateEdit.h"
 
+#include "StdCtrls.h"
+
 #include "FormReader.h"
 #include "Forms.h"
 #include "TypInfo.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -404,6 +407,105 @@ void MakeShowAndFree(TBitmap& glyph, TBitmap& mask)
     button->Perform(CM_MOUSEENTER);
     button->Repaint();
 }
+
+// The drag and dock names every control publishes, set from a description
+// and read back.
+TEST(ControlSet, EveryControlTakesTheDragNamesFromADescription)
+{
+    RegisterAll();
+    for (const char* name : kControls) {
+        SCOPED_TRACE(name);
+        TForm form(nullptr);
+        ReadForm(&form, AnsiString("object F: TForm\n  object C: ") + name +
+                            "\n    DragCursor = crHandPoint\n    DragKind = dkDock\n    DragMode = dmAutomatic\n  end\nend\n");
+        auto* control = dynamic_cast<TControl*>(form.FindComponent("C"));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->DragCursor(), crHandPoint);
+        EXPECT_EQ(control->DragKind(), dkDock);
+        EXPECT_EQ(control->DragMode(), dmAutomatic);
+        for (const char* event : {"OnStartDrag", "OnDragOver", "OnDragDrop", "OnEndDrag", "OnStartDock", "OnEndDock"})
+            EXPECT_NE(GetPropInfo(control, event), nullptr) << event;
+    }
+    TForm form(nullptr);
+    ReadForm(&form, "object F: TForm\n  object P: TTamrikPanel\n    DockSite = True\n    UseDockManager = True\n  end\nend\n");
+    auto* panel = dynamic_cast<TTamrikPanel*>(form.FindComponent("P"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->DockSite());
+    EXPECT_TRUE(panel->UseDockManager());
+}
+
+// A control that shows its own press, dragged away with dmAutomatic: the
+// drag takes the release, and the control, pointed at again, does not look
+// pressed.
+struct PressCase {
+    const char* name;
+    std::function<TControl*(TForm*)> make;
+    std::function<bool(TControl*)> looksPressed;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class DraggedAwayPress : public ShownForm, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(DraggedAwayPress, LeavesNoPressedLookBehind)
+{
+    TControl* control = GetParam().make(form);
+    control->SetParent(form);
+    control->SetBounds(20, 20, 60, 30);
+    control->SetDragMode(dmAutomatic);
+    ShowAndSettle();
+    const TPoint middle = control->ClientToScreen({30, 15});
+    auto button = [](DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput(1, &input, sizeof(INPUT));
+        PumpFor(40);
+    };
+    SetCursorPos(middle.X, middle.Y);
+    PumpFor(40);
+    button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(GetParam().looksPressed(control)) << "pressed before the drag";
+    const TPoint away = form->ClientToScreen({200, 150});
+    SetCursorPos(away.X, away.Y);
+    PumpFor(40);
+    ASSERT_TRUE(control->Dragging());
+    button(MOUSEEVENTF_LEFTUP);
+    SetCursorPos(middle.X, middle.Y);
+    PumpFor(80);
+    EXPECT_FALSE(GetParam().looksPressed(control));
+    SetCursorPos(away.X, away.Y);
+    PumpFor(40);
+}
+
+// The image button's state word as its owner drawing sees it.
+int DrawnState(TImButton* button)
+{
+    struct Recorder {
+        int state = 0;
+        void Draw(TObject*, TCanvas*, TRect&, int drawn, int&) { state = drawn; }
+    } recorder;
+    button->OnOwnerDraw = TImBtnOwnerDrawEvent(&recorder, &Recorder::Draw);
+    button->SetDefaultDraw(false);
+    button->Repaint();
+    button->OnOwnerDraw = nullptr;
+    return recorder.state;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DraggedAwayPress, ::testing::Values(
+    PressCase{"image button",
+              [](TForm* f) -> TControl* { return new TImButton(f); },
+              [](TControl* c) { return (DrawnState(static_cast<TImButton*>(c)) & ibsPushed) != 0; }},
+    PressCase{"image",
+              [](TForm* f) -> TControl* { return new TImImage(f); },
+              [](TControl* c) { return (static_cast<TImImage*>(c)->ImStatus() & imsPressed) != 0; }},
+    PressCase{"speed button",
+              [](TForm* f) -> TControl* { return new TSpeedButton(f); },
+              [](TControl* c) {
+                  // Pressed, its top-left edge is the shadow colour.
+                  PaintedPixels pixels(c->Parent()->Handle());
+                  return pixels.At(c->Left(), c->Top()) == static_cast<COLORREF>(ColorToRGB(clBtnShadow));
+              }}));
 
 TEST(ControlSet, FiveHundredCyclesLeaveNoWindowsOrGdiObjectsBehind)
 {
