@@ -216,6 +216,9 @@ void TControl::Publish(TClassBuilder<TControl>& c)
                   [](TControl* control) { return control->Anchors().Bits(); },
                   [](TControl* control, std::uint64_t bits) { control->SetAnchors(TAnchors::FromBits(bits)); })
         .Default(static_cast<long long>(TAnchors{akLeft, akTop}.Bits()));
+    c.Enum("Align", "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, &TControl::Align,
+           &TControl::SetAlign)
+        .Default(alNone);
     c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
            &TControl::BiDiMode, &TControl::SetBiDiMode);
     c.Event("OnClick", &TControl::OnClick);
@@ -401,6 +404,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     Invalidate();
     if (resized)
         Resize();
+    if (IsAligned())
+        RequestAlign();
 }
 
 void TControl::Resize()
@@ -411,6 +416,8 @@ void TControl::Resize()
 
 void TControl::FollowParent(int dx, int dy)
 {
+    if (IsAligned())
+        return;
     int left = left_;
     int top = top_;
     int width = width_;
@@ -420,6 +427,20 @@ void TControl::FollowParent(int dx, int dy)
     if (anchors_.Contains(akBottom))
         (anchors_.Contains(akTop) ? height : top) += dy;
     SetBounds(left, top, width, height);
+}
+
+void TControl::SetAlign(TAlign value)
+{
+    if (align_ == value)
+        return;
+    align_ = value;
+    RequestAlign();
+}
+
+void TControl::RequestAlign()
+{
+    if (parent_)
+        parent_->Realign();
 }
 
 TRect TControl::ClientRect() { return {0, 0, width_, height_}; }
@@ -447,6 +468,8 @@ void TControl::SetVisible(bool value)
     Invalidate();
     visible_ = value;
     Perform(CM_VISIBLECHANGED, value);
+    if (IsAligned())
+        RequestAlign();
 }
 
 bool TControl::Showing() const
@@ -680,6 +703,8 @@ void TWinControl::InsertControl(TControl* control)
     } else {
         control->Invalidate();
     }
+    if (control->IsAligned())
+        Realign();
 }
 
 void TWinControl::RemoveControl(TControl* control)
@@ -699,6 +724,8 @@ void TWinControl::RemoveControl(TControl* control)
         ArrangeDockClients(this);
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
         windowed->DestroyHandle();
+    if (control->IsAligned())
+        Realign();
 }
 
 HWND TWinControl::Handle()
@@ -1193,6 +1220,7 @@ void TWinControl::UpdateBoundsFromWindow()
     HWND parentWindow = GetParent(handle_);
     if (parentWindow && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT*>(&r), 2);
+    bool moved = r.left != left_ || r.top != top_;
     bool resized = r.right - r.left != width_ || r.bottom - r.top != height_;
     left_ = r.left;
     top_ = r.top;
@@ -1200,6 +1228,10 @@ void TWinControl::UpdateBoundsFromWindow()
     height_ = r.bottom - r.top;
     if (resized)
         Resize();
+    // Moved by the system or by hand: an aligned control goes back to its
+    // place.
+    if ((moved || resized) && IsAligned())
+        RequestAlign();
 }
 
 void TWinControl::Resize()
@@ -1225,16 +1257,47 @@ void TWinControl::AlignAnchored()
     const bool first = anchoredWidth_ < 0;
     anchoredWidth_ = client.Width();
     anchoredHeight_ = client.Height();
-    if (first || (dx == 0 && dy == 0))
+    if (!first && (dx != 0 || dy != 0)) {
+        // A child may add or remove controls when it resizes.
+        const std::vector<TControl*> children = controls_;
+        for (TControl* child : children)
+            if (std::find(controls_.begin(), controls_.end(), child) != controls_.end())
+                child->FollowParent(dx, dy);
+        // Windows such as group boxes keep the pixels of their old frame
+        // when they grow: drawn anew, whole, with the children that moved.
+        if (handle_)
+            RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    Realign();
+}
+
+void TWinControl::Realign()
+{
+    if (aligning_ || anchorsHeld_ || ComponentState().Contains(csDestroying))
         return;
-    // A child may add or remove controls when it resizes.
-    const std::vector<TControl*> children = controls_;
-    for (TControl* child : children)
-        child->FollowParent(dx, dy);
-    // Windows such as group boxes keep the pixels of their old frame when
-    // they grow: drawn anew, whole, with the children that moved.
-    if (handle_)
-        RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    std::vector<TControl*> aligned;
+    std::vector<TAlignItem> items;
+    for (TControl* child : controls_)
+        if (child->IsAligned() && child->Visible()) {
+            aligned.push_back(child);
+            items.push_back({child->Align(), child->BoundsRect()});
+        }
+    if (aligned.empty())
+        return;
+    TRect client = ClientRect();
+    AdjustClientRect(client);
+    const std::vector<TRect> placed = AlignLayout(client, items);
+    aligning_ = true;
+    try {
+        for (std::size_t i = 0; i < aligned.size(); ++i)
+            // A child's OnResize may have freed a sibling.
+            if (std::find(controls_.begin(), controls_.end(), aligned[i]) != controls_.end())
+                aligned[i]->SetBounds(placed[i].Left, placed[i].Top, placed[i].Width(), placed[i].Height());
+    } catch (...) {
+        aligning_ = false;
+        throw;
+    }
+    aligning_ = false;
 }
 
 TRect TWinControl::ClientRect()
@@ -1259,6 +1322,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
         SetWindowPos(handle_, nullptr, left, top, width, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
     if (resized)
         Resize();
+    if (IsAligned())
+        RequestAlign();
 }
 
 void TWinControl::SetVisible(bool value)
@@ -1267,6 +1332,8 @@ void TWinControl::SetVisible(bool value)
         return;
     visible_ = value;
     Perform(CM_VISIBLECHANGED, value);
+    if (IsAligned())
+        RequestAlign();
 }
 
 void TWinControl::ShowWindowState()

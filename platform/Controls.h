@@ -19,6 +19,7 @@
 
 #include "Messages.h"
 
+#include "AlignLayout.h"
 #include "Classes.h"
 #include "Graphics.h"
 
@@ -174,6 +175,12 @@ public:
     // moves with it; with the near edge alone, or neither, it stays.
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors value) { anchors_ = value; }
+    // An aligned control is placed by its parent's layout (AlignLayout)
+    // whenever the parent's client area or an aligned sibling changes; its
+    // anchors play no part then.
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign value);
+    bool IsAligned() const { return align_ != alNone && align_ != alCustom; }
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool value);
@@ -287,6 +294,9 @@ protected:
     // The parent's client area grew by dx and dy: moves or sizes the
     // control as its anchors say.
     void FollowParent(int dx, int dy);
+    // An aligned control changed: the parent lays its aligned children out
+    // again.
+    void RequestAlign();
     // Takes the parent's font or colour if asked to.
     void ApplyParentFont();
     void ApplyParentColor();
@@ -299,6 +309,7 @@ protected:
     bool visible_ = true;
     bool enabled_ = true;
     TAnchors anchors_{akLeft, akTop};
+    TAlign align_ = alNone;
     AnsiString text_;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
@@ -356,6 +367,9 @@ public:
     // Windowless children (from first, or all) painted into dc, which is
     // set up for this control's client area.
     void PaintControls(HDC dc, TControl* first);
+    // Places the visible aligned children in the client area that
+    // AdjustClientRect leaves (nothing while the anchors are held).
+    void Realign();
     // The visible windowless child under p (client coordinates), or nullptr.
     TControl* ControlAtPos(const TPoint& p, bool allowDisabled = false) const;
 
@@ -432,6 +446,9 @@ protected:
     // height, without moving them.
     void SetAnchoredSize(int width, int height);
     bool anchorsHeld_ = false;
+    // The part of the client area that aligned children share (a panel's
+    // border takes its edges).
+    virtual void AdjustClientRect(TRect& rect) {}
     // Paints the window itself into dc: the system class's own painting
     // unless a descendant draws.
     virtual void PaintWindow(HDC dc);
@@ -492,6 +509,8 @@ private:
     // the first placing.
     int anchoredWidth_ = -1;
     int anchoredHeight_ = -1;
+    // Realign is placing the children: their own changes ask for nothing.
+    bool aligning_ = false;
     bool mouseInside_ = false;
     TControl* hotChild_ = nullptr;
     TControl* captureChild_ = nullptr;

@@ -1,0 +1,163 @@
+// How a parent places its children: aligned children share its client
+// area side by side, anchored ones keep their distances, and both follow
+// the parent and each other, with windows and without.
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "TypInfo.h"
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+void PrintTo(const TRect& r, std::ostream* out)
+{
+    *out << "(" << r.Left << "," << r.Top << ")-(" << r.Right << "," << r.Bottom << ")";
+}
+
+namespace {
+
+// A borderless panel of 200 x 100 at (10, 10) on a form, holding a top
+// strip (a panel), a left strip (a label), a bottom strip (a button), a
+// client filler (an edit) and a button anchored to the right and bottom.
+class AlignedPanel : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(40, 40, 420, 300);
+        panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBevelOuter(bvNone);
+        panel->SetBounds(10, 10, 200, 100);
+        top = Add(new TPanel(form), alTop, {0, 0, 50, 20});
+        left = Add(new TLabel(form), alLeft, {0, 0, 30, 10});
+        bottom = Add(new TButton(form), alBottom, {0, 0, 50, 25});
+        fill = Add(new TEdit(form), alClient, {0, 0, 10, 10});
+        anchored = Add(new TButton(form), alNone, {150, 60, 190, 90});
+        anchored->SetAnchors({akRight, akBottom});
+    }
+    void TearDown() override { delete form; }
+    TControl* Add(TControl* control, TAlign align, const TRect& bounds)
+    {
+        control->SetParent(panel);
+        control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        control->SetAlign(align);
+        return control;
+    }
+    // Where the five stand in a panel of width x height.
+    void ExpectLayout(int width, int height, const char* when)
+    {
+        EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, width, 20})) << when;
+        EXPECT_EQ(bottom->BoundsRect(), (TRect{0, height - 25, width, height})) << when;
+        EXPECT_EQ(left->BoundsRect(), (TRect{0, 20, 30, height - 25})) << when;
+        EXPECT_EQ(fill->BoundsRect(), (TRect{30, 20, width, height - 25})) << when;
+        EXPECT_EQ(anchored->BoundsRect(), (TRect{width - 50, height - 40, width - 10, height - 10})) << when;
+    }
+    TForm* form = nullptr;
+    TPanel* panel = nullptr;
+    TControl* top = nullptr;
+    TControl* left = nullptr;
+    TControl* bottom = nullptr;
+    TControl* fill = nullptr;
+    TControl* anchored = nullptr;
+};
+
+TEST_F(AlignedPanel, ChildrenFollowThePanelsSizeWithAndWithoutWindows)
+{
+    ExpectLayout(200, 100, "placed");
+    panel->SetBounds(10, 10, 260, 150);
+    ExpectLayout(260, 150, "grown without windows");
+    form->Show();
+    PumpFor(50);
+    panel->SetBounds(10, 10, 220, 120);
+    PumpFor(50);
+    ExpectLayout(220, 120, "shrunk with windows");
+    RECT edit;
+    GetWindowRect(static_cast<TWinControl*>(fill)->Handle(), &edit);
+    EXPECT_EQ(edit.right - edit.left, 190);
+    EXPECT_EQ(edit.bottom - edit.top, 75);
+    // Sized by the system, not through the control.
+    MoveWindow(panel->Handle(), 10, 10, 240, 130, TRUE);
+    PumpFor(50);
+    ExpectLayout(240, 130, "sized by the system");
+}
+
+// Each change of one aligned child lays its siblings out again.
+struct ChildChange {
+    const char* name;
+    std::function<void(AlignedPanel&)> change;
+    TRect top, left, bottom, fill;
+};
+
+void PrintTo(const ChildChange& c, std::ostream* out) { *out << c.name; }
+
+class AlignedChildChanges : public AlignedPanel, public testing::WithParamInterface<ChildChange> {};
+
+TEST_P(AlignedChildChanges, LayTheSiblingsOutAgain)
+{
+    for (bool windows : {false, true}) {
+        if (windows) {
+            TearDown();
+            SetUp();
+            form->Show();
+            PumpFor(50);
+        }
+        GetParam().change(*this);
+        PumpFor(20);
+        const char* when = windows ? "with windows" : "without windows";
+        EXPECT_EQ(top->BoundsRect(), GetParam().top) << when;
+        EXPECT_EQ(left->BoundsRect(), GetParam().left) << when;
+        EXPECT_EQ(bottom->BoundsRect(), GetParam().bottom) << when;
+        EXPECT_EQ(fill->BoundsRect(), GetParam().fill) << when;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AlignedChildChanges, testing::Values(
+    ChildChange{"TopStripGrows", [](AlignedPanel& p) { p.top->SetHeight(30); },
+                {0, 0, 200, 30}, {0, 30, 30, 75}, {0, 75, 200, 100}, {30, 30, 200, 75}},
+    ChildChange{"LeftStripIsHidden", [](AlignedPanel& p) { p.left->Hide(); },
+                {0, 0, 200, 20}, {0, 20, 30, 75}, {0, 75, 200, 100}, {0, 20, 200, 75}},
+    ChildChange{"TopStripIsHidden", [](AlignedPanel& p) { p.top->Hide(); },
+                {0, 0, 200, 20}, {0, 0, 30, 75}, {0, 75, 200, 100}, {30, 0, 200, 75}},
+    ChildChange{"LeftStripBecomesARightStrip", [](AlignedPanel& p) { p.left->SetAlign(alRight); },
+                {0, 0, 200, 20}, {170, 20, 200, 75}, {0, 75, 200, 100}, {0, 20, 170, 75}},
+    ChildChange{"TopStripIsTakenAway", [](AlignedPanel& p) { p.top->SetParent(nullptr); },
+                {0, 0, 200, 20}, {0, 0, 30, 75}, {0, 75, 200, 100}, {30, 0, 200, 75}},
+    ChildChange{"AStripIsMovedOrSizedByHand", [](AlignedPanel& p) { p.left->SetBounds(80, 5, 40, 3); },
+                {0, 0, 200, 20}, {0, 20, 40, 75}, {0, 75, 200, 100}, {40, 20, 200, 75}},
+    ChildChange{"ANewStripComesBeforeTheOthersOfItsSide",
+                [](AlignedPanel& p) { p.Add(new TPanel(p.form), alTop, {0, -1, 10, 9}); },
+                {0, 10, 200, 30}, {0, 30, 30, 75}, {0, 75, 200, 100}, {30, 30, 200, 75}}),
+    [](const testing::TestParamInfo<ChildChange>& info) { return std::string(info.param.name); });
+
+TEST(AlignDescription, AlignIsReadFromAFormDescriptionAndLaysTheControlsOut)
+{
+    TForm form(nullptr);
+    ReadForm(&form, R"(object F: TForm
+  Width = 300
+  Height = 200
+  object Strip: TPanel
+    Align = alTop
+    Height = 40
+  end
+  object Picture: TImage
+    Align = alClient
+  end
+end
+)");
+    auto* strip = DescribedComponent<TPanel>(form, "Strip");
+    auto* picture = DescribedComponent<TImage>(form, "Picture");
+    EXPECT_EQ(GetEnumProp(picture, "Align"), "alClient");
+    EXPECT_EQ(strip->Align(), alTop);
+    const TRect client = form.ClientRect();
+    EXPECT_EQ(strip->BoundsRect(), (TRect{0, 0, client.Width(), 40}));
+    EXPECT_EQ(picture->BoundsRect(), (TRect{0, 40, client.Width(), client.Height()}));
+    EXPECT_FALSE(IsStoredProp(&form, "Align")) << "alNone is the default";
+}
+
+}  // namespace
