@@ -455,22 +455,15 @@ TEST_P(DraggedAwayPress, LeavesNoPressedLookBehind)
     control->SetDragMode(dmAutomatic);
     ShowAndSettle();
     const TPoint middle = control->ClientToScreen({30, 15});
-    auto button = [](DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        SendInput(1, &input, sizeof(INPUT));
-        PumpFor(40);
-    };
     SetCursorPos(middle.X, middle.Y);
     PumpFor(40);
-    button(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(GetParam().looksPressed(control)) << "pressed before the drag";
     const TPoint away = form->ClientToScreen({200, 150});
     SetCursorPos(away.X, away.Y);
     PumpFor(40);
     ASSERT_TRUE(control->Dragging());
-    button(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     SetCursorPos(middle.X, middle.Y);
     PumpFor(80);
     EXPECT_FALSE(GetParam().looksPressed(control));

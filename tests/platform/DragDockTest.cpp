@@ -17,15 +17,6 @@
 
 namespace {
 
-void MouseButton(DWORD flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(INPUT));
-    PumpFor(40);
-}
-
 void PointerTo(const TPoint& screen)
 {
     SetCursorPos(screen.X, screen.Y);
@@ -129,7 +120,7 @@ protected:
     void TearDown() override
     {
         if (TDragOperation::Current())
-            MouseButton(MOUSEEVENTF_LEFTUP);
+            UserMouseButton(MOUSEEVENTF_LEFTUP);
         PointerTo({5, 5});
         FormFixture::TearDown();
     }
@@ -149,14 +140,14 @@ TEST_P(DragFromOneControlToAnother, DropsOnTheControlThatAcceptsAndTellsTheSourc
     ShowForm();
 
     PointerTo(Middle(source));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_FALSE(source->Dragging()) << "a press alone is no drag yet";
     PointerTo(Middle(refuser));
     ASSERT_TRUE(source->Dragging());
     EXPECT_EQ(GetCursor(), CursorHandleOf(crNoDrop)) << "the refusing label's answer shows";
     PointerTo(Middle(target));
     EXPECT_EQ(GetCursor(), CursorHandleOf(crHandPoint)) << "the source's DragCursor over a control that accepts";
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
 
     EXPECT_FALSE(TDragOperation::Current());
     const std::vector<std::string> expected{"start Source", "Refuser enter", "Refuser leave",
@@ -176,9 +167,9 @@ TEST_F(DragFixture, APressAndReleaseWithinTheThresholdIsAClick)
     ShowForm();
     const TPoint p = Middle(source);
     PointerTo(p);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     PointerTo({p.X + 1, p.Y + 1});
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(log.events, std::vector<std::string>{"click Source"});
     EXPECT_FALSE(TDragOperation::Current());
 }
@@ -189,12 +180,12 @@ TEST_F(DragFixture, BeginDragFromCodeStartsAtOnce)
     MakeTargets();
     ShowForm();
     PointerTo(Middle(source));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_FALSE(TDragOperation::Current()) << "dmManual: a press does not drag";
     source->BeginDrag(true);
     EXPECT_TRUE(source->Dragging());
     PointerTo(Middle(target));
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(log.events.back(), "end Source at Target");
 }
 
@@ -216,7 +207,7 @@ TEST_P(CancelledDrag, DropsNothingAndTellsTheSourceOfNoTarget)
     MakeTargets();
     ShowForm();
     PointerTo(Middle(source));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     PointerTo(Middle(target));
     ASSERT_TRUE(source->Dragging());
     GetParam().end(this);
@@ -225,8 +216,8 @@ TEST_P(CancelledDrag, DropsNothingAndTellsTheSourceOfNoTarget)
     EXPECT_EQ(GetCapture(), nullptr);
     // The next press starts afresh.
     PointerTo(Middle(source));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
 }
 
 const CancelCase cancelCases[] = {
@@ -234,32 +225,32 @@ const CancelCase cancelCases[] = {
      [](DragFixture*) {
          UserKey(VK_ESCAPE);
          PumpFor(60);
-         MouseButton(MOUSEEVENTF_LEFTUP);
+         UserMouseButton(MOUSEEVENTF_LEFTUP);
      },
      {"start Source", "Target enter", "Target leave", "end Source at none"}},
     {"the right button",
      [](DragFixture*) {
-         MouseButton(MOUSEEVENTF_RIGHTDOWN);
-         MouseButton(MOUSEEVENTF_RIGHTUP);
-         MouseButton(MOUSEEVENTF_LEFTUP);
+         UserMouseButton(MOUSEEVENTF_RIGHTDOWN);
+         UserMouseButton(MOUSEEVENTF_RIGHTUP);
+         UserMouseButton(MOUSEEVENTF_LEFTUP);
      },
      {"start Source", "Target enter", "Target leave", "end Source at none"}},
     {"a drop on a control that refuses",
      [](DragFixture* f) {
          PointerTo(Middle(f->Refuser()));
-         MouseButton(MOUSEEVENTF_LEFTUP);
+         UserMouseButton(MOUSEEVENTF_LEFTUP);
      },
      {"start Source", "Target enter", "Target leave", "Refuser enter", "end Source at none"}},
     {"a drop where no one listens",
      [](DragFixture* f) {
          PointerTo(f->Form()->ClientToScreen({150, 250}));
-         MouseButton(MOUSEEVENTF_LEFTUP);
+         UserMouseButton(MOUSEEVENTF_LEFTUP);
      },
      {"start Source", "Target enter", "Target leave", "end Source at none"}},
     {"EndDrag(false) from code",
      [](DragFixture* f) {
          static_cast<TControl*>(f->Form()->FindComponent("Source"))->EndDrag(false);
-         MouseButton(MOUSEEVENTF_LEFTUP);
+         UserMouseButton(MOUSEEVENTF_LEFTUP);
      },
      {"start Source", "Target enter", "Target leave", "end Source at none"}},
 };
@@ -278,9 +269,9 @@ TEST_F(DragFixture, ASourceFreedByTheDropHandlerEndsTheDragQuietly)
     target->OnDragDrop = TDragDropEvent(&freer, &Freer::Drop);
     ShowForm();
     PointerTo(Middle(source));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     PointerTo(Middle(target));
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(form->FindComponent("Source"), nullptr);
     EXPECT_EQ(log.events, (std::vector<std::string>{"start Source", "Target enter"})) << "no end report to a freed source";
     EXPECT_FALSE(TDragOperation::Current());
@@ -313,9 +304,9 @@ protected:
     void DragTo(const TPoint& screen)
     {
         PointerTo(dockee->ClientToScreen({10, 10}));
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        UserMouseButton(MOUSEEVENTF_LEFTDOWN);
         PointerTo(screen);
-        MouseButton(MOUSEEVENTF_LEFTUP);
+        UserMouseButton(MOUSEEVENTF_LEFTUP);
     }
     TPanel* dockee = nullptr;
     TPanel* site = nullptr;
@@ -360,9 +351,9 @@ TEST_F(DockFixture, DockedControlsShareTheSiteAsAlignWouldAndFollowItsSize)
     second->SetDragKind(dkDock);
     DragTo(site->ClientToScreen({100, 10}));
     PointerTo(second->ClientToScreen({10, 10}));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     PointerTo(site->ClientToScreen({5, 80}));
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(dockee->BoundsRect(), TRect(0, 0, 200, 30)) << "the top one first";
     EXPECT_EQ(second->BoundsRect(), TRect(0, 30, 50, 120)) << "then the left one, below it";
     site->SetBounds(180, 20, 160, 100);
@@ -389,10 +380,10 @@ TEST_F(DockFixture, ASiteThatRefusesIsNotDockedInto)
     } refusing;
     site->OnDockOver = TDockOverEvent(&refusing, &Refusing::Over);
     PointerTo(dockee->ClientToScreen({10, 10}));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     PointerTo(site->ClientToScreen({100, 60}));
     EXPECT_EQ(GetCursor(), CursorHandleOf(crNoDrop));
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(dockee->Parent(), form);
     EXPECT_EQ(dockee->BoundsRect(), Bounds(20, 20, 60, 30));
     EXPECT_EQ(log.events.back(), "end dock Source at none");

@@ -162,6 +162,17 @@ inline void UserClickAt(int x, int y)
     SendInput(2, input, sizeof(INPUT));
 }
 
+// One mouse button event (MOUSEEVENTF_LEFTDOWN, ...) where the pointer is,
+// as the user gives it; the messages it brings are handled.
+inline void UserMouseButton(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(INPUT));
+    PumpFor(40);
+}
+
 inline void UserClick(HWND control)
 {
     RECT r;

@@ -281,16 +281,11 @@ TEST_F(Gallery, TheDragAndDockPageDropsAndDocksUnderEverySkin)
         const TPoint start = from->ClientToScreen({from->Width() / 2, from->Height() / 2});
         SetCursorPos(start.X, start.Y);
         PumpFor(60);
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        SendInput(1, &input, sizeof(INPUT));
-        PumpFor(60);
+        UserMouseButton(MOUSEEVENTF_LEFTDOWN);
         SetCursorPos(to.X, to.Y);
         PumpFor(60);
-        input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(1, &input, sizeof(INPUT));
-        PumpFor(100);
+        UserMouseButton(MOUSEEVENTF_LEFTUP);
+        PumpFor(60);
     };
     EXPECT_EQ(site->DockClientCount(), 2) << "two panels start docked";
     for (int skin = 0; skin < form->SkinChoiceCount(); ++skin) {
