@@ -12,12 +12,44 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A worker thread of the port held still, as one stuck in a handler or a
+// driver is; let go again at the latest when the hold goes.
+class HeldWorker {
+public:
+    explicit HeldWorker(DWORD id) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, id)) {}
+    ~HeldWorker()
+    {
+        Release();
+        if (thread_)
+            CloseHandle(thread_);
+    }
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+
+    bool Hold()
+    {
+        held_ = thread_ && SuspendThread(thread_) != static_cast<DWORD>(-1);
+        return held_;
+    }
+    void Release()
+    {
+        if (held_)
+            ResumeThread(thread_);
+        held_ = false;
+    }
+
+private:
+    HANDLE thread_;
+    bool held_ = false;
+};
 
 const char* const OpenCaption = "打开串口";
 const char* const CloseCaption = "关闭串口";
@@ -177,6 +209,73 @@ TEST_F(MainFormPortTest, ReopenedWithOldBytesWaitingNeitherLogsNorSendsThem)
     // What comes now is read.
     ASSERT_TRUE(peer->Write("fresh"));
     EXPECT_TRUE(PumpUntil([&] { return RxCount == 5; }, 2000)) << RxCount;
+}
+
+// A close that cannot stop one of the port's workers in time (codes 13
+// and 14): the user is told, the port counts as closed all the same, and
+// once the worker has ended the next open works both ways.
+TEST_F(MainFormPortTest, ACloseThatCannotStopAWorkerLeavesThePortClosedAndTheNextOpenWorks)
+{
+    using TamrikComm::ETamrikCommError;
+    struct Row {
+        const char* Worker;
+        bool ReadThread;
+        ETamrikCommError::TErrorCode Code;
+    };
+    const Row rows[] = {
+        {"the read thread", true, ETamrikCommError::ecCloseReadThread},
+        {"the write thread", false, ETamrikCommError::ecCloseWriteThread},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Worker);
+        // Opened anew, so that the port's two workers are the threads that
+        // the opening adds; the read thread runs at the highest priority.
+        ClickOpen();
+        ASSERT_FALSE(form->KvCommDevice1->fGetActive());
+        const std::vector<DWORD> before = ThreadIds();
+        ClickOpen();
+        ASSERT_TRUE(form->KvCommDevice1->fGetActive());
+        std::vector<DWORD> workers;
+        for (DWORD id : ThreadIds())
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                workers.push_back(id);
+        ASSERT_EQ(workers.size(), 2u);
+        auto readsAtHighest = [](DWORD id) {
+            HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+            const int priority = GetThreadPriority(thread);
+            CloseHandle(thread);
+            return priority == THREAD_PRIORITY_HIGHEST;
+        };
+        ASSERT_NE(readsAtHighest(workers[0]), readsAtHighest(workers[1]));
+        const DWORD chosen = readsAtHighest(workers[0]) == row.ReadThread ? workers[0] : workers[1];
+        PumpFor(100);
+
+        HeldWorker worker(chosen);
+        ASSERT_TRUE(worker.Hold());
+        ClickOpen();
+        const auto boxes = dialogs.Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, ETamrikCommError(row.Code, pair->NameA().c_str()).Message);
+        EXPECT_FALSE(form->KvCommDevice1->fGetActive());
+        EXPECT_FALSE(form->KvCommDevice1->fGetPort()->fGetActive());
+        EXPECT_TRUE(CaptionWithin(OpenCaption, 1000));
+        // Closed: what comes now is neither read now nor after the next open.
+        RxCount = 0;
+        ASSERT_TRUE(peer->Write("while closed"));
+        PumpFor(300);
+
+        worker.Release();
+        ClickOpen();
+        EXPECT_TRUE(dialogs.Take().empty());
+        ASSERT_TRUE(form->KvCommDevice1->fGetActive());
+        EXPECT_TRUE(CaptionWithin(CloseCaption, 1000));
+        PumpFor(300);
+        EXPECT_EQ(RxCount, 0u);
+        ASSERT_TRUE(peer->Write("after"));
+        EXPECT_TRUE(PumpUntil([&] { return RxCount == 5; }, 2000)) << RxCount;
+        form->ButtonReadConfigClick(nullptr);
+        EXPECT_EQ(peer->Read(6, 1000), "AT+CQ\n");
+    }
 }
 
 // The module had been sent step 0; the cable goes and comes back (the port

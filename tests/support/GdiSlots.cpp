@@ -34,17 +34,20 @@ int FreeUserSlots()
     return static_cast<int>(menus.size());
 }
 
-int ThreadCount()
+std::vector<DWORD> ThreadIds()
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    int n = 0;
+    std::vector<DWORD> ids;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.push_back(entry.th32ThreadID);
     CloseHandle(snapshot);
-    return n;
+    return ids;
 }
+
+int ThreadCount() { return static_cast<int>(ThreadIds().size()); }
 
 std::vector<HANDLE> OpenHandles()
 {

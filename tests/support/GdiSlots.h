@@ -20,6 +20,8 @@ int FreeUserSlots();
 
 // How many threads this process has now (a worker left running shows here).
 int ThreadCount();
+// Their ids.
+std::vector<DWORD> ThreadIds();
 
 // The kernel handles this process holds, found by asking after each handle
 // value in turn: GetProcessHandleCount answers 0 under Wine.
