@@ -270,15 +270,13 @@ void TDragOperation::End(bool drop)
     std::unique_ptr<TDragOperation> self(this);
     LetMouseGo();
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    if (!started_)
+    // Ended before it had its drag object (by the start event itself):
+    // nothing to report.
+    if (!started_ || !dragObject_)
         return;
-    POINT p;
-    GetCursorPos(&p);
-    const TPoint screen = dragObject_ ? dragObject_->DragPos : TPoint{p.x, p.y};
-    if (dragObject_) {
-        dragObject_->Cancelling = !drop;
-        dragObject_->Dropped = drop && accepted_;
-    }
+    const TPoint screen = dragObject_->DragPos;
+    dragObject_->Cancelling = !drop;
+    dragObject_->Dropped = drop && accepted_;
     TControl* target = target_;
     const bool accepted = drop && accepted_;
     if (!drop && target && source_ && source_->DragKind() == dkDrag) {
