@@ -1119,6 +1119,15 @@ bool TApplication::IsKeyMessage(MSG& msg)
     WORD key = static_cast<WORD>(msg.wParam);
     if (form->Menu() && form->Menu()->IsShortCut(key, KeyboardShiftState()))
         return true;
+    // Alt+F4 goes to the system's default handling, which asks the window
+    // to close, whatever control has the focus. Wine's combo box answers
+    // every system key itself and hands none on, so the key died on a
+    // focused drop-down list (also the one inside an extended combo box);
+    // no control of ours has a use of its own for it.
+    if (msg.message == WM_SYSKEYDOWN && key == VK_F4 && (HIWORD(msg.lParam) & KF_ALTDOWN)) {
+        DefWindowProcW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        return true;
+    }
     const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
     if (msg.message != WM_KEYDOWN || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && !arrow))
         return false;

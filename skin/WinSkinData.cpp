@@ -421,41 +421,74 @@ struct TSkinData::OpenLoad {
     TSkinData& data;
 };
 
+void TSkinData::ShowRefusal(TSkinReadResult result)
+{
+    loadResult_ = result;
+    ShowMessage(SkinReadMessage(result));
+}
+
 void TSkinData::FailLoad(TSkinReadResult result)
 {
     loading_ = true;
-    loadResult_ = result;
-    ShowMessage(SkinReadMessage(result));
+    ShowRefusal(result);
+}
+
+TSkinReadResult TSkinData::OpenPackage(TMemoryStream& package, TSkinReader& reader, TMemoryStream& iniText)
+{
+    package.SetPosition(0);
+    const TSkinReadResult result = reader.Loadfromstream(package);
+    if (result != srOk)
+        return result;
+    AnsiString iniName;
+    reader.readIni(".ini", iniText, iniName);
+    return iniName.IsEmpty() ? srNoIni : srOk;
+}
+
+void TSkinData::LoadOpened(TSkinReader& reader, TMemoryStream& iniText)
+{
+    loading_ = true;
+    ++pictureGeneration_;
+    TQuickIni ini;
+    iniText.SetPosition(0);
+    ini.LoadFromStream(&iniText);
+    TStringList sections;
+    {
+        OpenLoad open(*this, reader, ini, iniText, sections);
+        LoadFromIni();
+    }
+    ++pictureGeneration_;
+    loadResult_ = srOk;
 }
 
 bool TSkinData::LoadSkin()
 {
     loading_ = true;
-    ++pictureGeneration_;
     TSkinReader reader;
-    skinStream_->SetPosition(0);
-    const TSkinReadResult result = reader.Loadfromstream(*skinStream_);
+    TMemoryStream iniText;
+    const TSkinReadResult result = OpenPackage(*skinStream_, reader, iniText);
     if (result != srOk) {
         FailLoad(result);
         return false;
     }
-    TMemoryStream work;
-    AnsiString iniName;
-    reader.readIni(".ini", work, iniName);
-    if (iniName.IsEmpty()) {
-        FailLoad(srNoIni);
+    LoadOpened(reader, iniText);
+    return true;
+}
+
+bool TSkinData::ReplacePackage(TMemoryStream& package)
+{
+    // The package is opened before anything of the component is touched:
+    // the gallery switches skins this way while windows are skinned, and a
+    // refused one must leave them as they were.
+    TSkinReader reader;
+    TMemoryStream iniText;
+    const TSkinReadResult result = OpenPackage(package, reader, iniText);
+    if (result != srOk) {
+        ShowRefusal(result);
         return false;
     }
-    TQuickIni ini;
-    work.SetPosition(0);
-    ini.LoadFromStream(&work);
-    TStringList sections;
-    {
-        OpenLoad open(*this, reader, ini, work, sections);
-        LoadFromIni();
-    }
-    ++pictureGeneration_;
-    loadResult_ = srOk;
+    skinStream_->Clear();
+    skinStream_->CopyFrom(package, 0);
+    LoadOpened(reader, iniText);
     return true;
 }
 
@@ -464,20 +497,23 @@ bool TSkinData::LoadFromFile(const AnsiString& fileName)
     skinFile_ = fileName;
     if (!FileExists(fileName))
         return false;
-    skinStream_->LoadFromFile(fileName);
-    const bool loaded = LoadSkin();
+    TMemoryStream package;
+    package.LoadFromFile(fileName);
+    if (!ReplacePackage(package))
+        return false;
     UpdateSkin();
-    return loaded;
+    return true;
 }
 
 bool TSkinData::LoadFromStream(TStream& stream)
 {
-    skinStream_->Clear();
-    skinStream_->CopyFrom(stream, 0);
-    const bool loaded = LoadSkin();
+    TMemoryStream package;
+    package.CopyFrom(stream, 0);
+    if (!ReplacePackage(package))
+        return false;
     if (skinFormtype_ == sfMainform)
         UpdateSkin();
-    return loaded;
+    return true;
 }
 
 bool TSkinData::LoadFromCollection(TSkinStore* store, int index)

@@ -383,13 +383,16 @@ public:
     // refused (its message shown through the dialog service) or holds no
     // INI text, and the component stays loading.
     bool LoadSkin();
-    // SkinStream becomes the bytes of the file, then LoadSkin and
-    // UpdateSkin; a missing file changes nothing.
+    // A package in place of the one the component holds: the file's bytes,
+    // the stream's, or item `index` of the store. A package taken in becomes
+    // SkinStream and its skin is loaded, followed by UpdateSkin (from a
+    // stream or a store only for the main window's component). A refused
+    // package (damaged, of an old version, without INI text) shows its
+    // message and changes nothing else: the skin, SkinStream, the loading
+    // state and the skinned windows stay as they were. A missing file
+    // changes nothing either. True when the package was taken in.
     bool LoadFromFile(const AnsiString& fileName);
-    // LoadSkin from the stream's bytes, then, for the main window's
-    // component, UpdateSkin.
     bool LoadFromStream(TStream& stream);
-    // Loads the package of item `index` of the store.
     bool LoadFromCollection(TSkinStore* store, int index);
 
     // "SkinStream" of a form description: the 32-bit count and the bytes.
@@ -524,7 +527,15 @@ private:
     void RebuildToolbar();
     TColor GetCaptionColor();
     void InitControlList();
+    // The package's entries and INI text, or why it is refused.
+    static TSkinReadResult OpenPackage(TMemoryStream& package, TSkinReader& reader, TMemoryStream& iniText);
+    // The skin from an opened package.
+    void LoadOpened(TSkinReader& reader, TMemoryStream& iniText);
+    // Takes the package in and loads it, or refuses it and keeps all.
+    bool ReplacePackage(TMemoryStream& package);
+    // The refusal's message; the component stays loading.
     void FailLoad(TSkinReadResult result);
+    void ShowRefusal(TSkinReadResult result);
     struct OpenLoad;
 
     AnsiString SkinStore() const { return "(none)"; }

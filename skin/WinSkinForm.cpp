@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -536,6 +537,15 @@ TRect WindowRectOf(HWND window)
     return Rect(r.left, r.top, r.right, r.bottom);
 }
 
+TRect WorkAreaOf(HWND window)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    return Rect(info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom);
+}
+
 TRect ClientRectOf(HWND window)
 {
     RECT r{};
@@ -712,6 +722,11 @@ void TWinSkinForm::InitSkin()
         if (SkinData->Options().Contains(xoMDIChildBorder))
             frameFlag_ = false;
     }
+    // A window inside another (a nested form) lies within its host's frame:
+    // the skin draws no frame of its own for it, sizes it to none and cuts
+    // no region from one, whatever its style says.
+    if (childFlag_ && formStyle_ != sfsMDIChild)
+        frameFlag_ = false;
 
     border_ = sbsSingle;
     if ((savedStyle_ & WS_CAPTION) != WS_CAPTION)
@@ -812,8 +827,10 @@ void TWinSkinForm::BuildSysbtn()
 
 void TWinSkinForm::DeleteSysbtn()
 {
-    // The hot object may be one of them: it must not outlive them.
+    // The hot and the pressed object may be among them: neither may
+    // outlive them.
     hotObject_ = nullptr;
+    pressedButton_ = nullptr;
     sysButtons_.clear();
 }
 
@@ -962,7 +979,12 @@ void TWinSkinForm::ResizeForm(bool keepClient)
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         SelectObject(dc, old);
         ReleaseDC(window, dc);
-        const int minimum = SkinData->Title->LeftWidth + size.cx + SkinData->Title->RightWidth;
+        // Never wider than the screen's work area (a long caption would push
+        // the dialog's buttons off the screen); a dialog already wider keeps
+        // its width.
+        const TRect work = WorkAreaOf(window);
+        const int minimum = std::min(SkinData->Title->LeftWidth + static_cast<int>(size.cx) + SkinData->Title->RightWidth,
+                                     std::max(width, work.Width()));
         if (width < minimum) {
             // The children keep their order: a dialog's tab order is its
             // z-order.
@@ -976,6 +998,15 @@ void TWinSkinForm::ResizeForm(bool keepClient)
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
             }
             width = minimum;
+            // Widened, it moves left as far as it must to end within the
+            // work area.
+            const TRect w = WindowRectOf(window);
+            const int left = std::max(work.Left, std::min(w.Left, work.Right - width));
+            if (left != w.Left) {
+                SetWindowPos(window, nullptr, left, w.Top, width, height,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                return;
+            }
         }
     }
     SetWindowPos(window, nullptr, 0, 0, width, height,
@@ -985,10 +1016,15 @@ void TWinSkinForm::ResizeForm(bool keepClient)
 void TWinSkinForm::SkinChange()
 {
     if (form_) {
-        form_->SetColor(SkinData->Colors[csButtonFace]);
-        for (int i = 0; i < form_->ComponentCount(); ++i)
-            if (auto* inner = dynamic_cast<TCustomForm*>(form_->Components(i)))
-                inner->SetColor(SkinData->Colors[csButtonFace]);
+        const TColor face = SkinData->Colors[csButtonFace];
+        form_->SetColor(face);
+        for (int i = 0; i < form_->ComponentCount(); ++i) {
+            TComponent* component = form_->Components(i);
+            if (component->InheritsFrom("TCustomForm"))
+                LendColour(component, "Color", face);
+            else if (component->InheritsFrom("TCustomGrid"))
+                LendColour(component, "FixedColor", face);
+        }
     }
     SkinChangeControls();
     FormState = 3;
@@ -1017,6 +1053,50 @@ void TWinSkinForm::SkinChange()
     FormState = 1;
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+namespace {
+
+// Another skin lends the component its colours and gives them back: an
+// inner form's own form skin, a control skin of the form's list.
+bool SkinnedByAnother(const TWinSkinForm& formSkin, TComponent* component)
+{
+    auto* control = dynamic_cast<TWinControl*>(component);
+    if (!control || !control->HandleAllocated())
+        return false;
+    if (component->InheritsFrom("TCustomForm"))
+        return SkinManager && SkinManager->FindSkinForm(control->Handle());
+    return formSkin.Lookupcontrol(control->Handle()) != nullptr;
+}
+
+}  // namespace
+
+void TWinSkinForm::LendColour(TComponent* component, const char* property, TColor colour)
+{
+    const bool lent = std::any_of(lentColours_.begin(), lentColours_.end(), [&](const TLentColour& loan) {
+        return loan.Component == component && loan.Property == property;
+    });
+    if (!lent && !SkinnedByAnother(*this, component)) {
+        lentColours_.push_back({component, property, static_cast<TColor>(GetOrdProp(component, property))});
+        component->FreeNotification(this);
+    }
+    SetOrdProp(component, property, colour);
+}
+
+void TWinSkinForm::GiveColoursBack()
+{
+    for (const TLentColour& loan : std::exchange(lentColours_, {})) {
+        loan.Component->RemoveFreeNotification(this);
+        if (!loan.Component->ComponentState().Contains(csDestroying))
+            SetOrdProp(loan.Component, loan.Property, loan.Own);
+    }
+}
+
+void TWinSkinForm::ForgetLentColours(TComponent* component)
+{
+    lentColours_.erase(std::remove_if(lentColours_.begin(), lentColours_.end(),
+                                      [&](const TLentColour& loan) { return loan.Component == component; }),
+                       lentColours_.end());
 }
 
 // ---- detaching -----------------------------------------------------------------------------
@@ -1073,6 +1153,9 @@ void TWinSkinForm::UnSubclass()
     UnSubclassMDI();
     if (form_ && FormState != 4)
         form_->SetColor(savedColor_);
+    // After the control skins: a colour one of them lent under this skin's
+    // is given back over it.
+    GiveColoursBack();
     if (!frameFlag_) {
         if (form_ && FormState != 4)
             form_->Invalidate();
@@ -1105,6 +1188,7 @@ void TWinSkinForm::UnSubclass3()
     // re-creates it): its next form skin must find its own colour.
     if (form_ && !form_->ComponentState().Contains(csDestroying))
         form_->SetColor(savedColor_);
+    GiveColoursBack();
     // A bare window's menu goes with the window, as it would have.
     FreeMenuBar(form_ == nullptr);
 }
@@ -1452,6 +1536,10 @@ void TWinSkinForm::WMSysCommand(TMessage& message)
 void TWinSkinForm::WMNCActive(TMessage& message)
 {
     active_ = message.WParam != 0;
+    // Whatever the pointer does while the window is inactive, a press from
+    // before is not released on a title button.
+    if (!active_)
+        pressedButton_ = nullptr;
     timer_->SetEnabled(active_ && (hotObject_ || HotControl()));
     if (!active_)
         LeaveHotControl();
@@ -2185,7 +2273,8 @@ void TWinSkinForm::WMNCLButtonDown(TMessage& message)
     const TPoint s = MessagePoint(message);
     SkinData->HideHint();
     const TPoint p = GetWinXY(s.X, s.Y);
-    if (TWinSysButton* button = FindBtn(p)) {
+    pressedButton_ = FindBtn(p);
+    if (TWinSysButton* button = pressedButton_) {
         if (!active_)
             SetForegroundWindow(Hwnd());
         button->MouseDown();
@@ -2215,6 +2304,7 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
     SkinData->HideHint();
     const TPoint p = GetWinXY(s.X, s.Y);
     TWinSysButton* button = FindBtn(p);
+    TWinSysButton* const pressed = std::exchange(pressedButton_, nullptr);
     if (TMenuBtn* menuButton = !button && menuBar_ ? menuBar_->FindBtn(p) : nullptr) {
         if (menuButton == hotObject_)
             menuButton->MouseUp();
@@ -2225,7 +2315,9 @@ void TWinSkinForm::WMNCLButtonUp(TMessage& message)
         (void)Default(message);
         return;
     }
-    if (button == hotObject_) {
+    // A button acts only on the release of its own press: a press slid onto
+    // another button, or a release without a press here, does nothing.
+    if (button == hotObject_ && button == pressed) {
         button->MouseUp();
         SysBtnAction(s.X, s.Y);
     }

@@ -234,9 +234,11 @@ TPoint SkinnedWindowSize(int clientWidth, int clientHeight, const int borders[4]
 // The size of NONCLIENTMETRICSA the running system accepts.
 UINT NonClientMetricsSize();
 
-// The window's rectangle on the screen and its client rectangle.
+// The window's rectangle on the screen, its client rectangle, and the work
+// area of the screen it is on.
 TRect WindowRectOf(HWND window);
 TRect ClientRectOf(HWND window);
+TRect WorkAreaOf(HWND window);
 
 // ---- the form skin -------------------------------------------------------------------------
 
@@ -430,10 +432,15 @@ private:
     void UndoOwnerDraw();
     void WMMeasureItem(TMessage& message);
     void WMDrawItem(TMessage& message);
+    // Whether the skinned frame draws the window's menu as its bar.
+    bool FrameHoldsBar() const;
     void CreateMenuBar();
     // giveBack: the window gets its menu back.
     void FreeMenuBar(bool giveBack);
     void MenuChanged(TMessage& message);
+    // The frame painted anew after its paints were answered with nothing:
+    // by the skin, or by the system where the skin draws no frame.
+    void RepaintFrame();
     // The window shows a menu its bar does not draw (given after skinning,
     // or replaced), or a form whose Menu was taken away still has a bar.
     bool MenuBarBehind() const;
@@ -449,6 +456,13 @@ private:
     // false when it freed the skin.
     [[nodiscard]] bool FormProc(TMessage& message);
     void RestoreForm();
+    // Gives a component of the form the skin's colour for one of its
+    // colour properties (an inner form's Color, a grid's FixedColor); its
+    // own is kept, unless another skin keeps it, and given back when the
+    // skin lets go (to a component that lives on).
+    void LendColour(TComponent* component, const char* property, TColor colour);
+    void GiveColoursBack();
+    void ForgetLentColours(TComponent* component);
 
     // Which frame of a border element shows: the second (inactive) one only
     // for an element that has two and an inactive window.
@@ -513,6 +527,9 @@ private:
     std::unique_ptr<TBitmap> titleBitmap_;
     std::vector<std::unique_ptr<TWinSysButton>> sysButtons_;
     TNCObject* hotObject_ = nullptr;
+    // The title button the last press on the frame went to, until its
+    // release; nullptr when that press was elsewhere.
+    TWinSysButton* pressedButton_ = nullptr;
     TIconCopy captionIcon_;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
@@ -530,6 +547,13 @@ private:
     // The shapes of the border pictures' pieces, by side and place in the
     // picture; they belong to the skin and go with a skin change.
     std::map<std::array<int, 5>, TPieceShape> pieceShapes_;
+
+    struct TLentColour {
+        TComponent* Component;
+        AnsiString Property;
+        TColor Own;
+    };
+    std::vector<TLentColour> lentColours_;
 
     std::unique_ptr<TWinSkinMenu> menuBar_;
     // Watched by every call out of the form skin.

@@ -900,12 +900,17 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
 
 // ---- the bar's life in the form skin -------------------------------------------------------
 
+bool TWinSkinForm::FrameHoldsBar() const
+{
+    // Without a skinned caption there is no frame to draw a bar in, and a
+    // child window's "menu" is its identifier.
+    return frameFlag_ && !childFlag_ && formStyle_ != sfsMDIChild && border_ != sbsNone;
+}
+
 void TWinSkinForm::CreateMenuBar()
 {
     windowMenu_ = GetMenu(Hwnd());
-    // Without a skinned caption there is no frame to draw the bar in: the
-    // system keeps drawing it.
-    if (!windowMenu_ || formStyle_ == sfsMDIChild || border_ == sbsNone)
+    if (!windowMenu_ || !FrameHoldsBar())
         return;
     auto* form = dynamic_cast<TCustomForm*>(form_);
     // The client area grows by the system's menu bar when it goes; the
@@ -938,6 +943,8 @@ void TWinSkinForm::FreeMenuBar(bool giveBack)
 void TWinSkinForm::Notification(TComponent* component, TOperation operation)
 {
     TWinSkinFormBase::Notification(component, operation);
+    if (operation == opRemove)
+        ForgetLentColours(component);
     // The form's main menu is freed: the bar and the window's menu handle
     // were its.
     if (operation != opRemove || !menuBar_ || component != menuBar_->MainMenu())
@@ -953,7 +960,16 @@ void TWinSkinForm::UpdateMenuBar()
 {
     if (menuBar_)
         menuBar_->UpdataBtn();
-    UpdateNc(nullptr);
+    RepaintFrame();
+}
+
+void TWinSkinForm::RepaintFrame()
+{
+    // The frame paints asked for meanwhile were answered with nothing.
+    if (frameFlag_ && border_ != sbsNone)
+        UpdateNc(nullptr);
+    else
+        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TWinSkinForm::MenuChanged(TMessage& message)
@@ -964,9 +980,11 @@ void TWinSkinForm::MenuChanged(TMessage& message)
     menuChanging_ = false;
     HMENU menu = GetMenu(Hwnd());
     // Where the skin draws no bar (a window without a caption), the window
-    // keeps its menu and the system draws it.
-    if (!menu || !menuBar_)
+    // keeps its menu and the system draws it, once it is asked again.
+    if (!menu || !menuBar_) {
+        RepaintFrame();
         return;
+    }
     if (SkinData->MenuUpdate()) {
         UndoOwnerDraw();
         menuBar_->SetMenu(menu);
@@ -993,9 +1011,7 @@ int SystemMenuBarHeight(HWND window)
 
 bool TWinSkinForm::MenuBarBehind() const
 {
-    // Only a skinned caption has a bar, as CreateMenuBar decides; a child
-    // window's "menu" is its identifier.
-    if (!frameFlag_ || childFlag_ || formStyle_ == sfsMDIChild || border_ == sbsNone)
+    if (!FrameHoldsBar())
         return false;
     // A form's bar is drawn from its Menu.
     if (auto* form = dynamic_cast<TCustomForm*>(form_); form && !form->Menu())

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,18 +208,24 @@ TEST_F(AttachWindowTest, WithoutItsSkinControlsMemberAButtonStaysNative)
     EXPECT_EQ(ClassOf(SkinOf(formSkin, speedButton)), "TSkinSpeedButton");
 }
 
-// What OnSkinControl handed out.
+// What OnSkinControl was asked, with the Form it heard for each control,
+// and what it handed out.
 struct OwnSkins {
     TComponent* give = nullptr;
     std::vector<std::string> asked;
-    void Handler(TComponent*, TSkinData*, TControl*, TControl* control, AnsiString className, TComponent*& skinned)
+    std::map<TControl*, TControl*> formOf;
+    void Handler(TComponent*, TSkinData*, TControl* form, TControl* control, AnsiString className,
+                 TComponent*& skinned)
     {
         asked.push_back(className.c_str());
+        formOf[control] = form;
         if (control->ClassNameIs("TBitBtn"))
             skinned = give;
     }
 };
 
+// The handler decides for every control, and hears each control's own
+// parent as its Form: the form, or the panel or group box it sits in.
 TEST_F(AttachWindowTest, OnSkinControlDecidesForEveryControl)
 {
     OwnSkins own;
@@ -230,6 +237,12 @@ TEST_F(AttachWindowTest, OnSkinControlDecidesForEveryControl)
     EXPECT_TRUE(mine->Initialized());
     EXPECT_EQ(SkinOf(formSkin, button), nullptr) << "a control the handler leaves gets nothing";
     EXPECT_NE(std::find(own.asked.begin(), own.asked.end(), "TBUTTON"), own.asked.end());
+    const std::pair<TControl*, TControl*> parents[] = {
+        {button, form}, {bitButton, form}, {panel, form}, {inPanel, panel}, {group, form}, {inGroup, group}};
+    for (const auto& [control, parent] : parents) {
+        ASSERT_EQ(own.formOf.count(control), 1u) << control->Caption().c_str();
+        EXPECT_EQ(own.formOf[control], parent) << control->Caption().c_str();
+    }
 }
 
 TEST_F(AttachWindowTest, ASkin3rdLineChoosesTheMenuButtonSkin)

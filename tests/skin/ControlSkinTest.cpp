@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FreedMemoryWatch.h"
@@ -52,9 +53,13 @@ bool Saw(const std::vector<UINT>& messages, UINT msg)
 struct ForeignHook {
     TWndMethod saved;
     std::vector<UINT> seen;
+    // WParam and LParam of each WM_COMMAND.
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
     void Proc(TMessage& message)
     {
         seen.push_back(message.Msg);
+        if (message.Msg == WM_COMMAND)
+            commands.emplace_back(message.WParam, message.LParam);
         saved(message);
     }
 };
@@ -456,7 +461,10 @@ TEST_F(ButtonSkinTest, BareButtonIsDrawnAndPostsItsCommand)
     EXPECT_EQ(Frame(bare), std::make_pair(kButtonsId, 2));
     SendMessageW(bare, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     PumpFor(20);
-    EXPECT_EQ(std::count(hook.seen.begin(), hook.seen.end(), WM_COMMAND), 1);
+    // The button's own identifier and window, as a click of the system's
+    // button sends them (BN_CLICKED is 0).
+    const std::vector<std::pair<WPARAM, LPARAM>> clicked{{MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(bare)}};
+    EXPECT_EQ(hook.commands, clicked);
     form->WindowProc = hook.saved;
     delete skin;
     DestroyWindow(bare);

@@ -1,5 +1,6 @@
 // What a form skin keeps pointing at while the application changes things
-// under it: a skin component that reloads, a main menu freed or replaced,
+// under it: a skin component that reloads (or refuses a package), a main
+// menu freed or replaced,
 // a window re-created by a property setter, menu items with handlers of
 // their own. Real windows skinned by the manager's hook with the probe
 // skin; freed memory is filled with a pattern (FreedMemoryWatch), so what
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,11 +22,14 @@
 #include "FreedMemoryWatch.h"
 #include "Menus.h"
 #include "ProbePixels.h"
+#include "SkinPackageBuilder.h"
+#include "SkinTestPackages.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
+#include "WinSkinStore.h"
 
 namespace {
 
@@ -162,6 +169,109 @@ TEST_F(FormSkinLifeTest, TitleButtonsFollowAReloadOfANonMainComponent)
             manager->RemoveSkinData(data);
         }
     }
+}
+
+// What the frame shows when it is painted anew: the window is covered with
+// black first, so a frame the skin no longer paints shows black. The
+// pixels of the title bar's middle and of the close button's centre.
+std::pair<COLORREF, COLORREF> FramePaintedAnew(HWND window, const TWinSkinForm& skin)
+{
+    const TRect w = WindowOf(window);
+    HDC dc = GetWindowDC(window);
+    const RECT all{0, 0, w.Width(), w.Height()};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    TPoint close{-1, -1};
+    for (const auto& button : skin.SysButtons())
+        if (button->Visible && button->Data->Action == 0)
+            close = {(button->Rect.Left + button->Rect.Right) / 2, (button->Rect.Top + button->Rect.Bottom) / 2};
+    return {ScreenPixel(window, w.Width() / 2, 2), ScreenPixel(window, close.X, close.Y)};
+}
+
+// A package in place of the skin that the component refuses (damaged, of
+// an old version, without INI text), given by each way a package is
+// given, while a window is skinned with the component: its message is
+// shown once and nothing else changes. The window keeps its title buttons
+// and its frame is painted as before; the component keeps its package and
+// stays loaded, so the skin change that follows a good package comes as
+// ever.
+TEST_F(FormSkinLifeTest, ARefusedPackageChangesNothing)
+{
+    const std::string probe = FileBytes(PROBE_PACKAGE);
+    const SkinEntries entries = EntriesOf(probe);
+    SkinEntries withoutIni;
+    for (const auto& entry : entries)
+        if (entry.first.find(".ini") == std::string::npos)
+            withoutIni.push_back(entry);
+    struct Package {
+        const char* what;
+        std::string bytes;
+        TSkinReadResult result;
+    };
+    const Package packages[] = {
+        {"damaged", probe.substr(0, probe.size() / 2), srMalformed},
+        {"of an old version", PackBytes(Unpacked(PartsOf(entries, 10000))), srOldVersion},
+        {"without INI text", PackBytes(Unpacked(PartsOf(withoutIni))), srNoIni},
+    };
+    using Load = std::function<bool(TSkinData&, const std::string&)>;
+    const std::pair<const char*, Load> paths[] = {
+        {"LoadFromFile",
+         [](TSkinData& data, const std::string& bytes) {
+             TMemoryStream file;
+             SetBytes(file, bytes);
+             file.SaveToFile("refused-package.skn");
+             const bool loaded = data.LoadFromFile("refused-package.skn");
+             std::remove("refused-package.skn");
+             return loaded;
+         }},
+        {"LoadFromStream",
+         [](TSkinData& data, const std::string& bytes) {
+             TMemoryStream stream;
+             SetBytes(stream, bytes);
+             return data.LoadFromStream(stream);
+         }},
+        {"LoadFromCollection",
+         [](TSkinData& data, const std::string& bytes) {
+             TSkinStore store(nullptr);
+             SetBytes(store.Store()->Add()->Data(), bytes);
+             return data.LoadFromCollection(&store, 0);
+         }},
+    };
+
+    RecordingDialogs dialogs;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 400, 240);
+    form->SetCaption("Refused package");
+    TSkinData data(nullptr);
+    Prepare(data, sfMainform);
+    manager->AddSkinData(&data);
+    const HWND window = form->Handle();
+    TWinSkinForm* skin = SkinnedByTheHook(window);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->SkinData, &data);
+    const auto shown = VisibleButtons(*skin);
+    ASSERT_FALSE(shown.empty());
+    const std::string stream = BytesOf(*data.SkinStream());
+    const auto frame = FramePaintedAnew(window, *skin);
+    ASSERT_EQ(ProbeSkin::Decode(frame.first).Id, 1) << "the title bar is the skin's";
+    ASSERT_NE(ProbeSkin::Decode(frame.second).Id, 0) << "so is the close button";
+
+    for (const auto& [path, load] : paths)
+        for (const Package& package : packages) {
+            SCOPED_TRACE(std::string(path) + ", " + package.what);
+            EXPECT_FALSE(load(data, package.bytes));
+            const auto boxes = dialogs.Take();
+            ASSERT_EQ(boxes.size(), 1u) << "refused with its message, once";
+            EXPECT_EQ(boxes[0].Text, SkinReadMessage(package.result));
+            PumpFor(400);  // past the moment the manager would apply a new skin
+            EXPECT_FALSE(data.Loading());
+            EXPECT_TRUE(BytesOf(*data.SkinStream()) == stream) << "the package it had";
+            EXPECT_EQ(VisibleButtons(*skin), shown) << "the title buttons in their places";
+            EXPECT_EQ(FramePaintedAnew(window, *skin), frame);
+        }
+    skin->UnSubclass();
+    manager->RemoveSkinData(&data);
 }
 
 // A main menu of the form with top-level items of the captions, each with

@@ -19,9 +19,12 @@
 #include "OlderSystem.h"
 #include "Forms.h"
 #include "GdiSlots.h"
+#include "Grids.h"
 #include "ImgUtil.h"
 #include "Menus.h"
 #include "ProbePixels.h"
+#include "SkinPackageBuilder.h"
+#include "SkinTestPackages.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinFormMenu.h"
@@ -85,9 +88,9 @@ protected:
     }
 
     HWND Make(const char* caption = "Probe caption", DWORD style = WS_OVERLAPPEDWINDOW, int width = 400,
-              int height = 240)
+              int height = 240, const char* className = kClass)
     {
-        HWND w = CreateWindowExA(WS_EX_TOPMOST, kClass, caption, style, 40, 40, width, height, nullptr, nullptr,
+        HWND w = CreateWindowExA(WS_EX_TOPMOST, className, caption, style, 40, 40, width, height, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
         windows_.push_back(w);
         ShowWindow(w, SW_SHOW);
@@ -96,11 +99,11 @@ protected:
         return w;
     }
 
-    TWinSkinForm* Skin(HWND w, const AnsiString& className = kClass)
+    TWinSkinForm* Skin(HWND w, const AnsiString& className = kClass, TSkinData& data = FrameSkin())
     {
         auto* skin = new TWinSkinForm(nullptr, w, className);
         skins_.push_back(skin);
-        skin->InitDlg(&FrameSkin());
+        skin->InitDlg(&data);
         PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
         EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
         PumpFor(50);
@@ -359,6 +362,33 @@ TEST_F(FormSkinTest, ADialogKeepsItsButtonsOrder)
         EXPECT_EQ(after[i].first, before[i].first);
         EXPECT_EQ(after[i].second - before[i].second, added / 2) << "child " << i;
     }
+}
+
+// A caption wider than the screen widens its dialog to the work area at
+// most, and the dialog moves left so that it ends within it: its buttons
+// stay on the screen.
+TEST_F(FormSkinTest, ADialogIsWidenedForItsCaptionNoFurtherThanTheWorkArea)
+{
+    HWND dialog = MakeButtonDialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 80, 40,
+                                   {{BS_PUSHBUTTON, 10, 20, 50, 14, IDOK}},
+                                   [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    ASSERT_NE(dialog, nullptr);
+    windows_.push_back(dialog);
+    const TRect work = WorkAreaOf(dialog);
+    SetWindowTextA(dialog, std::string(200, 'W').c_str());
+    SetWindowPos(dialog, nullptr, work.Right - 300, work.Top + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(dialog, SW_SHOW);
+    PumpFor(30);
+    const int before = WindowOf(dialog).Width();
+    Skin(dialog, "#32770");
+    const TRect after = WindowOf(dialog);
+    EXPECT_GT(after.Width(), before) << "widened";
+    EXPECT_LE(after.Width(), work.Width());
+    EXPECT_GE(after.Left, work.Left);
+    EXPECT_LE(after.Right, work.Right);
+    const TRect button = WindowOf(GetDlgItem(dialog, IDOK));
+    EXPECT_GE(button.Left, work.Left);
+    EXPECT_LE(button.Right, work.Right) << "the button stays on the screen";
 }
 
 // The probe skin's border frames have key-colour corner pixels.
@@ -685,6 +715,54 @@ TEST_F(FormSkinTest, ASkinChangeAtTheSameSizeRebuildsTheRegionAndSkinsThePopupMe
     EXPECT_TRUE(static_cast<bool>(item->OnDrawItem));
 }
 
+// A skin change gives a grid's fixed cells and an inner form the skin's
+// colour, whether or not the grid has a scrolling skin of its own; when
+// the skin lets go each gets its own colour back, and a grid freed in
+// between is not touched.
+TEST_F(FormSkinTest, ASkinChangeColoursGridsAndInnerFormsAndUnskinningGivesTheirColoursBack)
+{
+    for (bool scrolling : {false, true}) {
+        SCOPED_TRACE(scrolling ? "with the scrolling skins" : "without the scrolling skins");
+        const std::unique_ptr<TSkinData> data = NewMenuSkin();
+        data->SetSkinControls(scrolling ? data->SkinControls() << xcScrollbar : data->SkinControls() >> xcScrollbar);
+        const TColor face = data->Colors[csButtonFace];
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(60, 60, 360, 240);
+        auto grid = [&](int top) {
+            auto* g = new TStringGrid(form.get());
+            g->SetParent(form.get());
+            g->SetBounds(10, top, 300, 80);
+            g->SetFixedColor(clRed);
+            return g;
+        };
+        TStringGrid* kept = grid(10);
+        TStringGrid* freed = grid(100);
+        auto* inner = new TForm(form.get());
+        inner->SetColor(clLime);
+        form->Show();
+        PumpFor(50);
+        const HWND w = form->Handle();
+        auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+        skin->InitTform(data.get(), form.get());
+        PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+        ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        EXPECT_EQ(kept->FixedColor(), scrolling ? face : clRed) << "before the skin changes";
+
+        SendMessageA(w, CN_SkinChange, 0, 0);
+        EXPECT_EQ(kept->FixedColor(), face);
+        EXPECT_EQ(freed->FixedColor(), face);
+        EXPECT_EQ(inner->Color(), face);
+        {
+            FreedMemoryWatch watch;
+            delete freed;
+            skin->UnSubclass();
+            EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+        }
+        EXPECT_EQ(kept->FixedColor(), clRed);
+        EXPECT_EQ(inner->Color(), clLime);
+    }
+}
+
 // While a form is skinned its scroll bars are off and its main menu's
 // items are drawn by the skin; unskinned, the items draw themselves again.
 TEST_F(FormSkinTest, AFormsScrollBarsGoAndItsMainMenuIsDrawnByTheSkin)
@@ -963,6 +1041,74 @@ TEST_F(FormSkinTest, TitleButtonsLightUpPressAndLeave)
     EXPECT_EQ(HitAt(w, MaximiseX(W), ButtonY).Frame, 1);
 }
 
+// A title button acts on the release of its own press, and on nothing
+// else: not on a press slid onto it from another button, not on a release
+// without a press on the frame, not on a press from before the window lost
+// the activation.
+TEST_F(FormSkinTest, ATitleButtonActsOnlyOnTheReleaseOfItsOwnPress)
+{
+    struct Case {
+        const char* what;
+        void (*gesture)(HWND w, int W);
+        bool closed;
+    };
+    const Case cases[] = {
+        {"pressed and released on Close",
+         [](HWND w, int W) {
+             MoveTo(w, CloseX(W), ButtonY);
+             Press(w, CloseX(W), ButtonY);
+             Release(w, CloseX(W), ButtonY);
+         },
+         true},
+        {"pressed on Minimise, slid onto Close and released",
+         [](HWND w, int W) {
+             MoveTo(w, MinimiseX(W), ButtonY);
+             Press(w, MinimiseX(W), ButtonY);
+             MoveTo(w, CloseX(W), ButtonY);
+             Release(w, CloseX(W), ButtonY);
+         },
+         false},
+        {"released on Close without a press",
+         [](HWND w, int W) {
+             MoveTo(w, CloseX(W), ButtonY);
+             Release(w, CloseX(W), ButtonY);
+         },
+         false},
+        {"released on Close after its press was released elsewhere",
+         [](HWND w, int W) {
+             MoveTo(w, CloseX(W), ButtonY);
+             Press(w, CloseX(W), ButtonY);
+             MoveTo(w, W / 2, ButtonY);
+             Release(w, W / 2, ButtonY);
+             MoveTo(w, CloseX(W), ButtonY);
+             Release(w, CloseX(W), ButtonY);
+         },
+         false},
+        {"pressed on Close, released there after the window was inactive",
+         [](HWND w, int W) {
+             MoveTo(w, CloseX(W), ButtonY);
+             Press(w, CloseX(W), ButtonY);
+             SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+             SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
+             MoveTo(w, CloseX(W), ButtonY);
+             Release(w, CloseX(W), ButtonY);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND w = Make();
+        Skin(w);
+        c.gesture(w, WindowOf(w).Width());
+        PumpFor(150);
+        EXPECT_EQ(!IsWindow(w), c.closed);
+        if (IsWindow(w)) {
+            EXPECT_FALSE(IsIconic(w)) << "nothing minimised";
+            DestroyWindow(w);
+        }
+    }
+}
+
 // An untouched window wakes the program for nothing: the hover timer runs
 // only while a title button is hot.
 TEST_F(FormSkinTest, TheHoverTimerRunsOnlyWhileSomethingIsHot)
@@ -1212,15 +1358,31 @@ TEST_F(FormSkinTest, AMenuAboutToOpenIsTheSystemMenuOrTheMenuBars)
     FreeSkinManager();
 }
 
+// The commands the window's own procedure gets: (message, wParam).
+std::vector<std::pair<UINT, WPARAM>> commandsSeen;
+
+LRESULT CALLBACK RecordingCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND || message == WM_SYSCOMMAND)
+        commandsSeen.emplace_back(message, wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 TEST_F(FormSkinTest, ASystemCommandAsAMenuCommandActsThroughTheSystemCommand)
 {
-    HWND w = Make();
-    Skin(w);
+    const char* const commandClass = "FormSkinTestCommands";
+    RegisterTestClass(commandClass, RecordingCommands);
+    HWND w = Make("Commands", WS_OVERLAPPEDWINDOW, 400, 240, commandClass);
+    Skin(w, commandClass);
+    using Seen = std::vector<std::pair<UINT, WPARAM>>;
+    commandsSeen.clear();
     SendMessageA(w, WM_COMMAND, 1000, 0);
     PumpFor(50);
-    EXPECT_TRUE(IsWindow(w)) << "an ordinary command id passes on";
+    EXPECT_EQ(commandsSeen, (Seen{{WM_COMMAND, 1000}})) << "an ordinary command id passes on unchanged, alone";
+    commandsSeen.clear();
     SendMessageA(w, WM_COMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }));
+    EXPECT_EQ(commandsSeen, (Seen{{WM_SYSCOMMAND, SC_MAXIMIZE}})) << "as the system command only";
     SendMessageA(w, WM_COMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
 }
@@ -1530,6 +1692,101 @@ TEST_F(FormSkinTest, ADisabledCloseIsNotReachedThroughTheIcon)
     PumpFor(600);
     SendMessageA(w, WM_NCLBUTTONDBLCLK, HTCAPTION, ScreenAt(w, x, y));
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); })) << "enabled again, the double click closes";
+}
+
+// Two clicks on the icon within the double-click time: the first opens the
+// system menu (ended at once here), the second closes the window; two
+// clicks further apart open the menu twice.
+TEST_F(FormSkinTest, ASecondClickOnTheIconWithinTheDoubleClickTimeCloses)
+{
+    // The probe skin's system-menu button sits at (8, 7), 16 pixels wide.
+    const int x = 16, y = 15;
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick" : "slow");
+        HWND w = Make();
+        Skin(w);
+        systemMenuSeen = false;
+        SetTimer(nullptr, 0, 100, EndTheMenu);
+        Click(w, x, y);
+        ASSERT_TRUE(systemMenuSeen) << "the first click opens the system menu";
+        if (!quick)
+            PumpFor(GetDoubleClickTime() + 100);
+        systemMenuSeen = false;
+        SetTimer(nullptr, 0, 100, EndTheMenu);
+        Click(w, x, y);
+        PumpFor(150);
+        EXPECT_EQ(!IsWindow(w), quick);
+        EXPECT_EQ(systemMenuSeen, !quick) << "the second click opens it again";
+        if (IsWindow(w))
+            DestroyWindow(w);
+    }
+}
+
+// The probe skin with its minimise button made the application's own:
+// action 50, shown as the window answers (Visibility 1500).
+TSkinData& ApplicationButtonSkin()
+{
+    static TSkinData* data = [] {
+        SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+        std::string& ini = IniOf(entries);
+        ini = WithIniValue(ini, "Button.Minimize", "Action", "50");
+        ini = WithIniValue(ini, "Button.Minimize", "Visibility", "1500");
+        auto* d = new TSkinData(nullptr);
+        EXPECT_TRUE(LoadFrameSkin(*d, PackBytes(Unpacked(PartsOf(entries)))));
+        return d;
+    }();
+    return *data;
+}
+
+// What the window answers when asked whether a title button shows, what it
+// was asked (Visibility, Action), and the title-button actions posted to it.
+LRESULT buttonAnswer = 0;
+std::vector<std::pair<WPARAM, LPARAM>> buttonQuestions;
+std::vector<WPARAM> buttonActions;
+
+LRESULT CALLBACK AnsweringTitleButtons(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CN_SkinButtonVisible) {
+        buttonQuestions.emplace_back(wParam, lParam);
+        return buttonAnswer;
+    }
+    if (message == CN_SkinTitleButton)
+        buttonActions.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A title button of the application's own is shown as the window says and
+// posts its action to the window when clicked.
+TEST_F(FormSkinTest, AnApplicationsTitleButtonShowsAsTheWindowSaysAndPostsItsAction)
+{
+    const char* const answeringClass = "FormSkinTestTitleButtons";
+    RegisterTestClass(answeringClass, AnsweringTitleButtons);
+    TSkinData& data = ApplicationButtonSkin();
+    for (LRESULT answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        buttonAnswer = answer;
+        buttonQuestions.clear();
+        buttonActions.clear();
+        HWND w = Make("Own button", WS_OVERLAPPEDWINDOW, 400, 240, answeringClass);
+        TWinSkinForm* skin = Skin(w, answeringClass, data);
+        const auto own = std::find_if(skin->SysButtons().begin(), skin->SysButtons().end(),
+                                      [](const auto& button) { return button->Data->Action == 50; });
+        ASSERT_NE(own, skin->SysButtons().end());
+        EXPECT_EQ((*own)->Visible, answer > 0);
+        ASSERT_FALSE(buttonQuestions.empty()) << "the window is asked";
+        EXPECT_EQ(buttonQuestions.front(), (std::pair<WPARAM, LPARAM>{1500, 50}));
+        const int W = WindowOf(w).Width();
+        EXPECT_EQ(HitAt(w, MinimiseX(W), ButtonY).Id, answer > 0 ? idMinimise : idTop);
+        // A press where no button shows is the caption's: the system would
+        // start moving the window.
+        if (answer > 0) {
+            Click(w, MinimiseX(W), ButtonY);
+            PumpFor(50);
+            EXPECT_EQ(buttonActions, std::vector<WPARAM>{50});
+            EXPECT_FALSE(IsIconic(w)) << "its own action, not the system's";
+        }
+        DestroyWindow(w);
+    }
 }
 
 // Skinned through the manager's hook, closed and destroyed: nothing stays listed

@@ -219,10 +219,14 @@ TEST_F(SkinData, RefusedPackagesFailWithTheirMessage)
         SkinFixture skin;
         ASSERT_TRUE(skin.Load(kMinimalIni));
         const TColor face = skin.Data.Colors[csButtonFace];
+        const std::string stream = BytesOf(*skin.Data.SkinStream());
+        const unsigned generation = skin.Data.PictureGeneration();
         EXPECT_FALSE(skin.LoadPacked(c.packed)) << SkinReadMessage(c.result);
         EXPECT_EQ(skin.Data.LoadResult(), c.result);
-        EXPECT_TRUE(skin.Data.Loading()) << "a failed load leaves the component loading";
+        EXPECT_FALSE(skin.Data.Loading()) << "the earlier skin is still loaded";
         EXPECT_EQ(skin.Data.Colors[csButtonFace], face) << "the earlier skin stays";
+        EXPECT_TRUE(BytesOf(*skin.Data.SkinStream()) == stream) << "and its package";
+        EXPECT_EQ(skin.Data.PictureGeneration(), generation) << "its pictures are not out of date";
         const auto boxes = skin.Dialogs.Take();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, SkinReadMessage(c.result));

@@ -272,14 +272,18 @@ TEST_F(SkinManagerTest, WithoutAUsableSkinNothingIsSkinned)
     Manager().On = false;
     HWND plain = Make("SkinTestPlain");
     Manager().On = true;
-    skin.Data.LoadFromStream(*std::make_unique<TMemoryStream>());
-    ASSERT_TRUE(skin.Data.Loading());
-    const auto boxes = skin.Dialogs.Take();
+    // The only component's only package was refused: it stays loading.
+    Manager().RemoveSkinData(&skin.Data);
+    SkinFixture refused;
+    EXPECT_FALSE(refused.Data.LoadFromStream(*std::make_unique<TMemoryStream>()));
+    ASSERT_TRUE(refused.Data.Loading());
+    const auto boxes = refused.Dialogs.Take();
     ASSERT_EQ(boxes.size(), 1u) << "the empty package is refused with its message";
-    EXPECT_EQ(boxes[0].Text, SkinReadMessage(skin.Data.LoadResult()));
+    EXPECT_EQ(boxes[0].Text, SkinReadMessage(refused.Data.LoadResult()));
+    Manager().AddSkinData(&refused.Data);
     EXPECT_EQ(Manager().ChooseForm(plain).Verdict, fsNoSkinData);
     TSkinData* none = nullptr;
-    Manager().RemoveSkinData(&skin.Data);
+    Manager().RemoveSkinData(&refused.Data);
     EXPECT_EQ(Manager().FindSkindata(none, plain), nullptr);
     EXPECT_EQ(Manager().ChooseForm(plain).Verdict, fsNoSkinData);
 }

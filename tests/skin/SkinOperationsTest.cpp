@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "Grids.h"
 #include "Menus.h"
 #include "SkinFormTest.h"
 #include "StdCtrls.h"
@@ -61,7 +64,7 @@ TButton* AddButton(TWinControl& parent, int top)
 // A manager of the test's own with the probe skin and its hook; forms
 // shown and activated get their form skins from it.
 class SkinOperationsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         SetCursorPos(0, 0);
@@ -158,31 +161,78 @@ TEST_F(SkinOperationsTest, ALibrarysComponentGetsAManagerAndItsHook)
     EXPECT_TRUE(SkinManager->SkinDatas().empty()) << "it unregisters when it goes";
 }
 
-TEST_F(SkinOperationsTest, ANestedFormIsSkinnedOnlyWhenAsked)
+// A form with a button, put inside a panel of a skinned host form as an
+// application embedding it would (the class library here makes forms
+// top-level), with its caption and the child window identifier given.
+TForm& NestedForm(SkinOperationsTest& test, TButton*& button, LONG_PTR identifier = 0)
 {
-    TForm& host = NewForm();
+    TForm& host = test.NewForm();
     auto* panel = new TPanel(&host);
     panel->SetParent(&host);
     panel->SetBounds(10, 10, 300, 160);
-    Show(host);
-    ASSERT_NE(Skinned(host), nullptr);
+    test.Show(host);
+    EXPECT_NE(test.Skinned(host), nullptr);
 
-    TForm& nested = NewForm();
-    TButton* button = AddButton(nested, 10);
-    // The class library here makes forms top-level; the form is put
-    // inside the panel as an application embedding it would.
+    TForm& nested = test.NewForm();
+    button = AddButton(nested, 10);
     const HWND inner = nested.Handle();
     SetWindowLongPtrA(inner, GWL_STYLE, (GetWindowLongPtrA(inner, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
     ::SetParent(inner, panel->Handle());
+    SetWindowLongPtrA(inner, GWLP_ID, identifier);
     SetWindowPos(inner, nullptr, 0, 0, 280, 140, SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     PumpFor(80);
+    return nested;
+}
+
+TEST_F(SkinOperationsTest, ANestedFormIsSkinnedOnlyWhenAsked)
+{
+    TButton* button = nullptr;
+    TForm& nested = NestedForm(*this, button);
     EXPECT_EQ(SkinManager->ChooseForm(nested.Handle()).Verdict, fsNested);
     EXPECT_EQ(FormSkinOf(nested), nullptr);
 
     data->AddNestForm(&nested);
     TWinSkinForm* skin = Skinned(nested);
     ASSERT_NE(skin, nullptr);
-    EXPECT_NE(SkinOf(skin, button), nullptr) << "its controls get their skins";
+    EXPECT_TRUE(PumpUntil([&] { return SkinOf(skin, button) != nullptr; })) << "its controls get their skins";
+}
+
+bool HasRegion(HWND window)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(window, region) != ERROR;
+    DeleteObject(region);
+    return has;
+}
+
+// A nested form with a caption lies within its host's frame: the skin
+// draws no frame of its own for it. It keeps its size through skin changes
+// and unskinning, gets no region and no menu bar (a child window's menu
+// handle is its identifier).
+TEST_F(SkinOperationsTest, ANestedFormWithACaptionKeepsTheSystemsFrame)
+{
+    TButton* button = nullptr;
+    TForm& nested = NestedForm(*this, button, 5);
+    const HWND inner = nested.Handle();
+    ASSERT_EQ(GetWindowLongPtrA(inner, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    const TRect size = WindowOf(inner);
+
+    data->AddNestForm(&nested);
+    TWinSkinForm* skin = Skinned(nested);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !skin->ControlSkins().empty(); })) << "activated";
+    EXPECT_FALSE(skin->FrameFlag());
+    EXPECT_EQ(skin->MenuBar(), nullptr);
+    EXPECT_EQ(WindowOf(inner), size);
+    for (int change = 1; change <= 2; ++change) {
+        skin->SkinChange();
+        PumpFor(30);
+        EXPECT_EQ(WindowOf(inner), size) << "skin change " << change;
+        EXPECT_FALSE(HasRegion(inner)) << "skin change " << change;
+    }
+    skin->UnSubclass();
+    PumpFor(30);
+    EXPECT_EQ(WindowOf(inner), size) << "unskinned";
 }
 
 TEST_F(SkinOperationsTest, ControlsAddedAfterSkinningGetTheirSkinsWhenAsked)
@@ -215,14 +265,21 @@ COLORREF FramePixel(HWND window, int x, int y)
     return colour;
 }
 
-TEST_F(SkinOperationsTest, MenusChangedBehindTheSkinsBackAreTakenUpWhenAsked)
+// The form's main menu, of one item "File".
+TMenuItem* GiveFileMenu(TForm& form)
 {
-    TForm& form = NewForm();
     auto* menu = new TMainMenu(&form);
     auto* file = new TMenuItem(menu);
     file->SetCaption("File");
     menu->Items()->Add(file);
     form.SetMenu(menu);
+    return file;
+}
+
+TEST_F(SkinOperationsTest, MenusChangedBehindTheSkinsBackAreTakenUpWhenAsked)
+{
+    TForm& form = NewForm();
+    GiveFileMenu(form);
     Show(form);
     TWinSkinForm* skin = Skinned(form);
     ASSERT_NE(skin, nullptr);
@@ -262,6 +319,60 @@ TEST_F(SkinOperationsTest, MenusChangedBehindTheSkinsBackAreTakenUpWhenAsked)
     EXPECT_EQ(FramePixel(w, 1, H / 2), skinned) << "painted again";
 }
 
+// A form without a caption keeps the system's menu bar (the skin has no
+// frame to draw one in). Whenever its frame was left unpainted, while the
+// class library put a changed menu on the window or while menus were
+// rebuilt, the system is asked to paint it again afterwards: the bar shows
+// the menu, not what was there before.
+TEST_F(SkinOperationsTest, AFormWithoutACaptionShowsItsMenuAgainAfterItChanged)
+{
+    TForm& form = NewForm();
+    TMenuItem* file = GiveFileMenu(form);
+    form.SetBorderStyle(bsNone);
+    Show(form);
+    TWinSkinForm* skin = Skinned(form);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->MenuBar(), nullptr);
+    const HWND w = form.Handle();
+    // The bar's far right, where no item lies.
+    auto barPixel = [&] {
+        MENUBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        EXPECT_TRUE(GetMenuBarInfo(w, OBJID_MENU, 0, &bar));
+        const TRect window = WindowOf(w);
+        return FramePixel(w, bar.rcBar.right - 4 - window.Left, (bar.rcBar.top + bar.rcBar.bottom) / 2 - window.Top);
+    };
+    const COLORREF shown = barPixel();
+    ASSERT_NE(shown, RGB(0, 0, 0));
+    auto blacken = [&] {
+        HDC dc = GetWindowDC(w);
+        const RECT all{0, 0, WindowOf(w).Width(), WindowOf(w).Height()};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(w, dc);
+        ASSERT_EQ(barPixel(), RGB(0, 0, 0));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a caption changed", [&] { file->SetCaption("Document"); }},
+        {"menus rebuilt",
+         [&] {
+             data->UpdateMainMenu(false);
+             SendMessageA(w, WM_NCPAINT, 1, 0);
+             data->UpdateMainMenu(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        blacken();
+        c.change();
+        PumpFor(50);
+        EXPECT_EQ(barPixel(), shown) << c.what;
+    }
+    EXPECT_EQ(GetMenu(w), form.Menu()->Handle());
+}
+
 TEST_F(SkinOperationsTest, AWindowlessControlLosesItsSkinWhenAsked)
 {
     TForm& form = NewForm();
@@ -285,6 +396,107 @@ TEST_F(SkinOperationsTest, AWindowlessControlLosesItsSkinWhenAsked)
     data->DeleteGraphicControl(speed);
     data->DeleteGraphicControl(button);
     EXPECT_NE(SkinOf(skin, button), nullptr) << "a windowed control keeps its skin";
+}
+
+// Answers the form's close query, and counts the questions.
+struct TCloseQuestion : TObject {
+    int Asked = 0;
+    bool Allow = true;
+    void CloseQuery(TObject*, bool& canClose)
+    {
+        ++Asked;
+        canClose = Allow;
+    }
+};
+
+template <typename T>
+T* Placed(TForm& form, int left, int top, int width, int height)
+{
+    auto* control = new T(&form);
+    control->SetParent(&form);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+TComboBox* Combo(TForm& form, TComboBoxStyle style)
+{
+    auto* combo = Placed<TComboBox>(form, 10, 10, 160, style == csSimple ? 80 : 24);
+    combo->SetStyle(style);
+    combo->Items()->Add("one");
+    combo->Items()->Add("two");
+    return combo;
+}
+
+// Alt+F4 as the user presses it closes a skinned form whatever control has
+// the focus, after asking the form whether it may close; a form that says
+// no stays. Each kind of control the skin engine skins (and the form
+// itself) holds the focus in turn.
+TEST_F(SkinOperationsTest, AltF4ClosesASkinnedFormWhateverHasTheFocus)
+{
+    struct Kind {
+        const char* what;
+        TWinControl* (*place)(TForm& form);
+    };
+    const Kind kinds[] = {
+        {"the form itself", [](TForm&) -> TWinControl* { return nullptr; }},
+        {"a push button", [](TForm& f) -> TWinControl* { return Placed<TButton>(f, 10, 10, 90, 26); }},
+        {"a check box", [](TForm& f) -> TWinControl* { return Placed<TCheckBox>(f, 10, 10, 120, 20); }},
+        {"a radio button", [](TForm& f) -> TWinControl* { return Placed<TRadioButton>(f, 10, 10, 120, 20); }},
+        {"an edit", [](TForm& f) -> TWinControl* { return Placed<TEdit>(f, 10, 10, 120, 24); }},
+        {"a memo", [](TForm& f) -> TWinControl* { return Placed<TMemo>(f, 10, 10, 160, 80); }},
+        {"a rich edit", [](TForm& f) -> TWinControl* { return Placed<TRichEdit>(f, 10, 10, 160, 80); }},
+        {"a drop-down combo box", [](TForm& f) -> TWinControl* { return Combo(f, csDropDown); }},
+        {"a drop-down list", [](TForm& f) -> TWinControl* { return Combo(f, csDropDownList); }},
+        {"a simple combo box", [](TForm& f) -> TWinControl* { return Combo(f, csSimple); }},
+        {"an extended combo box", [](TForm& f) -> TWinControl* { return Placed<TComboBoxEx>(f, 10, 10, 160, 24); }},
+        {"a list box", [](TForm& f) -> TWinControl* { return Placed<TListBox>(f, 10, 10, 160, 80); }},
+        {"a list view", [](TForm& f) -> TWinControl* { return Placed<TListView>(f, 10, 10, 160, 80); }},
+        {"a grid", [](TForm& f) -> TWinControl* { return Placed<TStringGrid>(f, 10, 10, 200, 100); }},
+        {"a date picker", [](TForm& f) -> TWinControl* { return Placed<TDateTimePicker>(f, 10, 10, 160, 24); }},
+        {"a track bar", [](TForm& f) -> TWinControl* { return Placed<TTrackBar>(f, 10, 10, 160, 30); }},
+        {"an up-down", [](TForm& f) -> TWinControl* { return Placed<TUpDown>(f, 10, 10, 17, 24); }},
+        {"a scroll bar", [](TForm& f) -> TWinControl* { return Placed<TScrollBar>(f, 10, 10, 160, 17); }},
+        {"a tab control",
+         [](TForm& f) -> TWinControl* {
+             auto* tabs = Placed<TTabControl>(f, 10, 10, 200, 100);
+             tabs->Tabs()->Add("One");
+             tabs->Tabs()->Add("Two");
+             return tabs;
+         }},
+        {"a page control",
+         [](TForm& f) -> TWinControl* {
+             auto* pages = Placed<TPageControl>(f, 10, 10, 200, 100);
+             auto* page = new TTabSheet(&f);
+             page->SetPageControl(pages);
+             page->SetCaption("One");
+             return pages;
+         }},
+    };
+    for (const Kind& kind : kinds)
+        for (bool allow : {true, false}) {
+            SCOPED_TRACE(std::string(kind.what) + (allow ? ", closing allowed" : ", closing refused"));
+            TForm& form = NewForm();
+            TWinControl* control = kind.place(form);
+            TCloseQuestion question;
+            question.Allow = allow;
+            form.OnCloseQuery = TCloseQueryEvent(&question, &TCloseQuestion::CloseQuery);
+            Show(form);
+            ASSERT_NE(Skinned(form), nullptr);
+            if (control)
+                control->SetFocus();
+            PumpFor(30);
+            const HWND focus = GetFocus();
+            ASSERT_TRUE(focus == form.Handle() || IsChild(form.Handle(), focus));
+            if (control)
+                ASSERT_TRUE(focus == control->Handle() || IsChild(control->Handle(), focus));
+            UserAltKey(VK_F4);
+            PumpFor(100);
+            EXPECT_EQ(question.Asked, 1);
+            EXPECT_EQ(form.Visible(), !allow);
+            form.OnCloseQuery = TCloseQueryEvent();
+            forms.pop_back();
+            PumpFor(20);
+        }
 }
 
 }  // namespace

@@ -39,7 +39,12 @@ std::string FileBytes(const char* path)
 {
     TMemoryStream file;
     file.LoadFromFile(path);
-    return std::string(static_cast<const char*>(file.Memory()), static_cast<std::size_t>(file.Size()));
+    return BytesOf(file);
+}
+
+std::string BytesOf(TMemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
 SkinEntries EntriesOf(const std::string& packed)

@@ -21,6 +21,8 @@ std::string PackedSkin(const std::string& ini, const SkinEntries& entries = {});
 void SetBytes(TMemoryStream& stream, const std::string& bytes);
 // The whole file (a package the build made).
 std::string FileBytes(const char* path);
+// The stream's bytes.
+std::string BytesOf(TMemoryStream& stream);
 // The entries of a packed package, in package order, names lower-cased.
 SkinEntries EntriesOf(const std::string& packed);
 // The entry whose name ends in ".ini".
