@@ -81,14 +81,17 @@ private:
 
 // ---- unit state ----------------------------------------------------------------------
 
+// Never freed: windows still paint while the program's exit destroys them,
+// after the statics of this unit may have gone; the system takes the
+// bitmap back with the process.
 TBitmap* SkinSharedBitmap()
 {
-    static const std::unique_ptr<TBitmap> bitmap = [] {
-        auto b = std::make_unique<TBitmap>();
+    static TBitmap* const bitmap = [] {
+        auto* b = new TBitmap;
         SetStretchBltMode(b->Canvas()->Handle(), COLORONCOLOR);
         return b;
     }();
-    return bitmap.get();
+    return bitmap;
 }
 
 TStringList* SkinLogList()
