@@ -1,8 +1,10 @@
 #include "TamrikComm.h"
 
+#include <mmsystem.h>
 #include <process.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -277,6 +279,9 @@ constexpr DWORD kFailurePauseMs = 10;
 constexpr DWORD kLineWatchMs = 250;
 constexpr DWORD kCloseWaitMs = 500;
 constexpr DWORD kCancelWaitMs = 200;
+// How long a polling port without gathering keeps looking without pause
+// after bytes came: two of the shortest intervals.
+constexpr std::uint64_t kHotLookUs = 2000;
 
 HANDLE NewEvent()
 {
@@ -304,9 +309,44 @@ bool ApplyLineSettings(HANDLE port, const DCB& wanted)
 
 }  // namespace
 
-DWORD DrainPauseMs(unsigned long held)
+DWORD DrainPauseMs(unsigned long held, unsigned long backlog, DWORD pause)
 {
-    return held >= static_cast<unsigned long>(kDrainChunk) ? 0 : kGatherMs;
+    return held >= backlog ? 0 : pause;
+}
+
+DWORD DriverPauseBoundMs(DWORD queueSize, DWORD fallbackSize, unsigned long baud)
+{
+    std::uint64_t half = (queueSize > 0 ? queueSize : fallbackSize) / 2;
+    if (baud == 0)
+        return kGatherMs;
+    return static_cast<DWORD>(std::max<std::uint64_t>(1, half * 10 * 1000 / baud));
+}
+
+std::uint64_t SteadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t TTamrikComm::fGetQuietUntilUs() const
+{
+    // Nothing waits in a driver that no read thread looks at; a completed
+    // read holds a byte that is not in the ring yet.
+    if (!active_ || lost_ || (awaiting_ && !HasOverlappedIoCompleted(&readOverlapped_)))
+        return SteadyMicroseconds();
+    return lookedUs_;
+}
+
+DWORD TTamrikComm::GatherPauseMs() const
+{
+    return std::min<DWORD>(gatherMs_, driverPauseMs_);
+}
+
+void TTamrikComm::fSetPollRead(bool poll)
+{
+    if (!CloseForSetting())
+        return;
+    pollRead_ = poll;
 }
 
 DWORD LineEvents(DWORD statusBefore, DWORD statusNow, DWORD errors)
@@ -525,6 +565,11 @@ void TTamrikComm::Open()
     if (code == 0) {
         COMMPROP properties{};
         driverInQueue_ = GetCommProperties(port_, &properties) ? properties.dwCurrentRxQueue : 0;
+        // The driver's input queue (or what was asked for it) must never
+        // fill while the read thread pauses.
+        DWORD queue = driverInQueue_ > 0 ? driverInQueue_ : static_cast<DWORD>(std::max<long>(hwInSize_, 2));
+        backlog_ = std::min<unsigned long>(queue / 2, kDrainChunk);
+        driverPauseMs_ = DriverPauseBoundMs(driverInQueue_, static_cast<DWORD>(std::max<long>(hwInSize_, 2)), fGetBaud());
         // Reads ask only for bytes that are waiting: let them return at once.
         COMMTIMEOUTS timeouts{};
         timeouts.ReadIntervalTimeout = MAXDWORD;
@@ -551,6 +596,7 @@ void TTamrikComm::Open()
     }
     lost_ = false;
     writeFailed_ = false;
+    polling_ = pollRead_;
     if (code == 0 && !StartThread(readThread_, readRun_, &ReadThreadEntry))
         fail(ETamrikCommError::ecReadThread);
     if (code == 0 && !StartThread(writeThread_, writeRun_, &WriteThreadEntry))
@@ -566,6 +612,9 @@ void TTamrikComm::Open()
     }
 
     SetThreadPriority(readThread_.Get(), THREAD_PRIORITY_HIGHEST);
+    // Pauses of a few milliseconds need the timer's 1 ms tick: at Windows's
+    // default of 15.6 ms a 10 ms pause would last 15.6.
+    timeBeginPeriod(1);
     active_ = true;
     disableWrite_ = false;
     DWORD status = 0;
@@ -633,6 +682,7 @@ void TTamrikComm::Close()
     rts_ = dcb_.fRtsControl != RTS_CONTROL_DISABLE;
     AnsiString name = portName_;
     if (wasActive) {
+        timeEndPeriod(1);
         active_ = false;
         modemStatus_ = 0;
         if (!life_.CallOut([this] { CommNotify(kLineNotify); }) && code == 0)
@@ -856,30 +906,67 @@ void TTamrikComm::ReadThread()
 {
     linesReadable_ = !dataOnly_;
     nextWatch_ = GetTickCount64() + kLineWatchMs;
+    lookedUs_ = SteadyMicroseconds();
     int failures = 0;
     while (readRun_) {
-        DWORD got = 0;
-        if (!AwaitFirstByte(got, failures))
-            break;
-        if (got == 1) {
-            receiving_ = true;
-            readQueue_.In(readBuffer_, 1);
-            DWORD events = EV_RXCHAR | (dataOnly_ ? 0 : ReceiveEvents(readBuffer_, 1, eventChar_, 0, 0));
-            // The rest of the burst gathers in the driver meanwhile.
-            bool goOn = Pause(kGatherMs) && DrainWaitingBytes(failures, events);
-            receiving_ = false;
-            if (!goOn)
+        if (polling_) {
+            if (!PollOnce(failures))
                 break;
+        } else {
+            DWORD got = 0;
+            if (!AwaitFirstByte(got, failures))
+                break;
+            if (got == 1) {
+                receiving_ = true;
+                readQueue_.In(readBuffer_, 1);
+                DWORD events = EV_RXCHAR | (dataOnly_ ? 0 : ReceiveEvents(readBuffer_, 1, eventChar_, 0, 0));
+                // The rest of the burst gathers in the driver meanwhile.
+                bool goOn = Pause(GatherPauseMs()) && DrainWaitingBytes(failures, events);
+                receiving_ = false;
+                if (!goOn)
+                    break;
+            }
         }
         if (failures >= kFailuresBeforeGivingUp) {
             LosePort();
             break;
         }
-        // A read that failed, or came back empty (a driver that does not
-        // wait for data), is not repeated at once.
-        if ((failures > 0 || got == 0) && !Pause(failures > 0 ? kFailurePauseMs : kGatherMs))
+        if (failures > 0 && !Pause(kFailurePauseMs))
             break;
     }
+}
+
+// One look at the driver when polling: takes what it holds, pass after pass
+// while bytes keep coming, then pauses. The pause counts as receiving (the
+// quiet time stays at the look). False when the thread has to stop.
+bool TTamrikComm::PollOnce(int& failures)
+{
+    COMSTAT status{};
+    DWORD errors = 0;
+    std::uint64_t look = SteadyMicroseconds();
+    if (!ClearCommError(port_, &errors, &status)) {
+        ++failures;
+        return readRun_;
+    }
+    failures = 0;
+    if (status.cbInQue > 0) {
+        receiving_ = true;
+        bool goOn = DrainWaitingBytes(failures, LineEvents(0, 0, errors));
+        receiving_ = false;
+        if (!goOn)
+            return false;
+        hotUntilUs_ = SteadyMicroseconds() + kHotLookUs;
+    } else {
+        lookedUs_ = look;
+        Deliver(LineEvents(0, 0, errors));
+    }
+    // Intervals below 2 ms (no gathering) need looks closer together than
+    // the timer's 1 ms tick while a package may still be open.
+    if (GatherPauseMs() == 0 && SteadyMicroseconds() < hotUntilUs_) {
+        SwitchToThread();
+        return readRun_;
+    }
+    return Pause(std::max<DWORD>(GatherPauseMs(), 1));
 }
 
 // Waits in a one-byte read for data to come, serving the line watch and the
@@ -890,6 +977,10 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
     got = 0;
     if (ReadFile(port_, readBuffer_, 1, &got, &readOverlapped_)) {
         failures = 0;
+        // The driver completes empty reads at once (Windows): look at it
+        // every gathering pause instead.
+        if (got == 0)
+            polling_ = true;
         return readRun_;
     }
     if (GetLastError() != ERROR_IO_PENDING) {
@@ -897,6 +988,11 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
         return readRun_;
     }
     HANDLE waits[3] = {readStop_.Get(), readEvent_.Get(), writeDone_.Get()};
+    awaiting_ = true;
+    struct Awaiting {
+        std::atomic<bool>& flag;
+        ~Awaiting() { flag = false; }
+    } awaiting{awaiting_};
     for (;;) {
         DWORD woken = WaitForMultipleObjects(3, waits, FALSE, WatchTimeout());
         ++readWakeups_;
@@ -933,6 +1029,7 @@ bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
         COMSTAT status{};
         DWORD errors = 0;
         DWORD got = 0;
+        std::uint64_t look = SteadyMicroseconds();
         if (!ClearCommError(port_, &errors, &status)) {
             ++failures;
             status.cbInQue = 0;
@@ -943,6 +1040,9 @@ bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
                 ++failures;
             // Bytes that do not fit are lost: nobody is reading.
             readQueue_.In(readBuffer_, static_cast<long>(got));
+            // All that had come by the look is in the ring now.
+            if (got == status.cbInQue)
+                lookedUs_ = look;
             if (got > 0)
                 mask |= EV_RXCHAR;
             if (!dataOnly_)
@@ -951,9 +1051,11 @@ bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
         mask |= WatchLines();
         Deliver(mask);
         mask = 0;
+        if (status.cbInQue == 0)
+            lookedUs_ = look;
         if (got == 0 || !readRun_)
             return readRun_;
-        DWORD pause = DrainPauseMs(status.cbInQue);
+        DWORD pause = DrainPauseMs(status.cbInQue, backlog_, GatherPauseMs());
         if (pause > 0 && !Pause(pause))
             return false;
     }

@@ -14,10 +14,13 @@
 // The read thread never waits in WaitCommEvent: under Wine every such wait
 // that blocks costs a thread polling the tty each millisecond. It waits for
 // data in a pending one-byte read; after a burst's first byte it lets the
-// rest gather in the driver for 10 ms, then takes what the driver holds and
-// tells the listeners once, again every 10 ms while bytes keep coming (at
-// once while the driver holds a full chunk). So a stream wakes the read
-// thread and its listeners about 100 times a second at any rate. It finds
+// rest gather in the driver for one gathering pause (10 ms, or what the
+// package layer allows: half its interval), then takes what the driver
+// holds and tells the listeners once, again every pause while bytes keep
+// coming (at once while the driver holds a backlog). So a stream wakes the
+// read thread and its listeners 1000 / pause times a second at any rate. On
+// a driver that completes empty reads at once (Windows) it looks at the
+// driver every pause instead (fSetPollRead asks for that anywhere). It finds
 // the event character (EV_RXFLAG) and a driver queue 80% full (EV_RX80FULL)
 // in what it takes, looks at the modem lines and the error state now and
 // then, and reports the transmitter running empty when the write thread has
@@ -214,18 +217,25 @@ bool TCommLifeMark::CallOut(Call&& call)
 constexpr long kDrainChunk = 2048;
 
 // How long a burst gathers in the driver after its first byte, and the pause
-// between two drains while bytes keep coming: every drain wakes the read
-// thread, the package layer and whoever listens, so a stream is handed over
-// at most about 100 times a second whatever its rate. A pty reports at most
-// 4 KB waiting, which 10 ms bring at 4.4 times 921,600 baud; faster streams
-// find a full chunk waiting and are drained at once.
+// between two looks while bytes keep coming (or, on a driver that completes
+// empty reads at once, between two looks at an idle line), unless the port
+// is told otherwise (fSetGatherMs): every look that takes bytes wakes the
+// read thread, the package layer and whoever listens, so a stream is handed
+// over about 1000 / pause times a second whatever its rate.
 constexpr DWORD kGatherMs = 10;
 
-// The read thread's pause after a drain that found held bytes waiting, the
-// same as the gathering after a burst's first byte: none while the driver
-// holds a full chunk (a backlog: a pty reports at most 4 KB waiting), else
-// 10 ms, so that a stream is taken and announced many bytes at a time.
-DWORD DrainPauseMs(unsigned long held);
+// The read thread's pause after a look that took bytes: none while the
+// driver held a backlog (at least backlog bytes: half its input queue, so
+// that it never fills while the thread pauses), else pause.
+DWORD DrainPauseMs(unsigned long held, unsigned long backlog, DWORD pause);
+
+// The longest pause that the driver's input queue of queueSize bytes
+// (0: unknown, taken as fallbackSize) bears at baud bits a second before
+// it is half full (ten bits a byte), at least 1 ms.
+DWORD DriverPauseBoundMs(DWORD queueSize, DWORD fallbackSize, unsigned long baud);
+
+// Microseconds of the steady clock that the port stamps its looks with.
+std::uint64_t SteadyMicroseconds();
 
 // The line events that one look at the port reports, from the modem status
 // before and now (MS_*_ON bits) and the driver's error flags (CE_*): EV_CTS,
@@ -349,9 +359,29 @@ public:
     // then frees everything; the next Open clears it. Any thread may ask.
     bool fGetLost() const { return lost_; }
     // A burst is being taken: its first byte has come and the read thread
-    // has not yet found the driver empty. Bytes of it may still wait in the
-    // driver, so a silence on the line has not begun. Any thread may ask.
+    // has not yet found the driver empty. Any thread may ask.
     bool fGetReceiving() const { return receiving_; }
+    // Every byte that arrived before this time (SteadyMicroseconds) is in
+    // the read ring: now while the port is closed or lost, or its read
+    // thread waits in a pending read that nothing has completed, else the
+    // time of its last look at the driver.
+    // A pause between two looks (gathering, or polling a driver that
+    // completes empty reads at once) counts as receiving. Any thread may ask.
+    std::uint64_t fGetQuietUntilUs() const;
+    // The longest pause between two looks at the driver while bytes come,
+    // and between two looks at an idle line when polling (at least 1 ms
+    // there); 0 takes bytes as they come. Applies at once; the port bounds
+    // it further by its driver's input queue at the line rate.
+    DWORD fGetGatherMs() const { return gatherMs_; }
+    void fSetGatherMs(DWORD ms) { gatherMs_ = ms; }
+    // Reads by looking at the driver every gathering pause instead of
+    // waiting in a pending read: what the port does on a driver that
+    // completes empty reads at once (Windows); this switch makes it do so
+    // on any driver. Closes the port.
+    bool fGetPollRead() const { return pollRead_; }
+    void fSetPollRead(bool poll);
+    // Whether the read thread polls in this session (asked or found).
+    bool fGetPolling() const { return polling_; }
     // How often the read thread has woken from a wait since the port was
     // made: what receiving costs the process follows this count, not the
     // bytes. Any thread may ask.
@@ -370,6 +400,8 @@ private:
     void ReadThread();
     void WriteThread();
     bool AwaitFirstByte(DWORD& got, int& failures);
+    bool PollOnce(int& failures);
+    DWORD GatherPauseMs() const;
     bool DrainWaitingBytes(int& failures, DWORD mask);
     bool ReadWaiting(DWORD count, DWORD& got);
     bool Pause(DWORD ms);
@@ -417,11 +449,20 @@ private:
     std::atomic<unsigned long> modemStatus_{0};
     std::atomic<bool> lost_{false};  // the read thread gave the port up
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> awaiting_{false};  // in a pending read for a first byte
+    std::atomic<std::uint64_t> lookedUs_{0};
+    std::atomic<DWORD> gatherMs_{kGatherMs};
+    bool pollRead_ = false;
+    std::atomic<bool> polling_{false};
+    // Set by Open: the pause bound and backlog of the driver's input queue.
+    DWORD driverPauseMs_ = kGatherMs;
+    unsigned long backlog_ = kDrainChunk;
     std::atomic<bool> writeFailed_{false};  // the write thread gave the port up
     std::atomic<unsigned long> readWakeups_{0};
     // Read thread only: whether the driver reports the modem lines, and
     // when the lines and the error state are looked at next.
     bool linesReadable_ = true;
+    std::uint64_t hotUntilUs_ = 0;  // polling: look without pause until then
     ULONGLONG nextWatch_ = 0;
     // Set by Open before the workers start: the event character of the
     // settings in force and the driver's input queue size (0 unknown).

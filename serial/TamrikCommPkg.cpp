@@ -15,12 +15,12 @@ namespace {
 
 constexpr long kReadBlock = 2048;
 
-// Microseconds: a silence measured in whole milliseconds would end some
-// packages a fraction early and others a wake-up late.
+// Microseconds, on the clock the port stamps its looks with: a silence
+// measured in whole milliseconds would end some packages a fraction early
+// and others a wake-up late.
 std::uint64_t NowUs()
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    return SteadyMicroseconds();
 }
 
 }  // namespace
@@ -75,6 +75,22 @@ void TFrameDecoder::Feed(const unsigned char* bytes, std::size_t n, const TFrame
             escape_ = false;
         }
     }
+}
+
+// ---- silence rule ---------------------------------------------------------------
+
+DWORD TSilenceRule::WaitMs(bool open, std::uint64_t lastUs, std::uint64_t nowUs, std::uint64_t quietUntilUs,
+                           DWORD gatherMs) const
+{
+    if (!open)
+        return INFINITE;
+    std::uint64_t due = lastUs + intervalUs;
+    if (quietUntilUs >= due)
+        return 0;
+    // Past the interval, the port's next look tells.
+    std::uint64_t until = std::max(due, std::max(quietUntilUs, nowUs) + std::uint64_t(gatherMs) * 1000);
+    // Rounded up: a wake-up before it is time would only wait again.
+    return static_cast<DWORD>(std::max<std::uint64_t>(1, (until - std::min(until, nowUs) + 999) / 1000));
 }
 
 // ---- package queue -----------------------------------------------------------
@@ -192,6 +208,7 @@ TCommPackage::TCommPackage(TTamrikComm* port)
 TCommPackage::~TCommPackage()
 {
     port_->OnCommNotify = previousNotify_;
+    port_->fSetGatherMs(kGatherMs);
     timerRun_ = false;
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
@@ -219,6 +236,7 @@ void TCommPackage::fSetActive(bool active)
         ResetState();
         lastDataUs_ = NowUs();
     }
+    TellPortTheGathering();
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
 }
@@ -276,6 +294,7 @@ void TCommPackage::fSetPkgInterval(std::uint32_t ms)
 {
     // No silence is shorter than a millisecond; 0 would spin the timer.
     interval_ = std::max<std::uint32_t>(ms, 1);
+    TellPortTheGathering();
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
 }
@@ -450,9 +469,10 @@ bool TCommPackage::_ReadTimeoutPackage(int& notify)
     return got;
 }
 
-// Moves waiting bytes into the package being received; the timer's pass
-// also ends the package after a silence of one interval since the last
-// bytes were taken. Returns the notification to make.
+// Moves waiting bytes into the package being received, first ending the
+// open one when they came a silence after it; the timer's pass also ends
+// the package once the port has seen the line quiet for an interval.
+// Returns the notification to make.
 int TCommPackage::DrainTimeoutPackage(bool timerPass)
 {
     int notify = 0;
@@ -461,16 +481,19 @@ int TCommPackage::DrainTimeoutPackage(bool timerPass)
         std::lock_guard lock(rxLock_);
         if (!active_ || pkgType_ != cptFrameTimeout)
             return 0;
+        // Asked before the ring: whatever came before it is in there.
+        std::uint64_t quietUntil = port_->fGetQuietUntilUs();
         std::uint64_t now = NowUs();
-        bool wasEmpty = receiveLength_ == 0;
-        // While the port still gathers a burst, its bytes came within the
-        // interval: the silence was shorter than it looks from here.
-        bool silent = receiveLength_ > 0 && now - lastDataUs_ >= std::uint64_t(interval_) * 1000 &&
-                      !port_->fGetReceiving();
-        if (_ReadTimeoutPackage(notify)) {
-            lastDataUs_ = now;
-            started = wasEmpty && receiveLength_ > 0;
-        } else if (timerPass && silent) {
+        TSilenceRule rule = Rule();
+        if (port_->fGetInQueue().fGetCount() > 0) {
+            if (rule.CutBefore(receiveLength_ > 0, lastDataUs_, now))
+                CloseTimeoutPackage(notify);
+            bool wasEmpty = receiveLength_ == 0;
+            if (_ReadTimeoutPackage(notify)) {
+                lastDataUs_ = now;
+                started = wasEmpty && receiveLength_ > 0;
+            }
+        } else if (timerPass && rule.Ends(receiveLength_ > 0, lastDataUs_, quietUntil)) {
             CloseTimeoutPackage(notify);
         }
     }
@@ -485,15 +508,16 @@ DWORD TCommPackage::TimerWait()
 {
     if (!active_ || pkgType_ != cptFrameTimeout)
         return INFINITE;
-    std::uint64_t interval = std::uint64_t(interval_) * 1000;
     std::lock_guard lock(rxLock_);
-    if (receiveLength_ == 0)
-        return INFINITE;
-    std::uint64_t quiet = NowUs() - lastDataUs_;
-    if (quiet >= interval)
-        return port_->fGetReceiving() ? kGatherMs : 0;
-    // Rounded up: a wake-up before the interval is over would only wait again.
-    return static_cast<DWORD>((interval - quiet + 999) / 1000);
+    std::uint64_t quietUntil = port_->fGetQuietUntilUs();
+    return Rule().WaitMs(receiveLength_ > 0, lastDataUs_, NowUs(), quietUntil, port_->fGetGatherMs());
+}
+
+// The port lets bursts gather no longer than the interval allows; without
+// silence packages, as long as it likes.
+void TCommPackage::TellPortTheGathering()
+{
+    port_->fSetGatherMs(active_ && pkgType_ == cptFrameTimeout ? TSilenceRule::GatherMsFor(interval_) : kGatherMs);
 }
 
 unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)
@@ -502,9 +526,8 @@ unsigned __stdcall TCommPackage::TimerThreadEntry(void* self)
     return 0;
 }
 
-// A package ends when no byte has come for one interval since bytes were
-// last taken, here or on the read thread, and the port is not in the middle
-// of gathering a burst.
+// A package ends once the port has seen the line quiet for one interval
+// after bytes were last taken, here or on the read thread (TSilenceRule).
 void TCommPackage::TimerThread()
 {
     while (timerRun_) {

@@ -81,6 +81,36 @@ private:
     bool escape_ = false;
 };
 
+// When a silence package ends: the layer's decision, apart from its
+// threads and clock. Times are microseconds of one steady clock; bytes are
+// stamped when the layer takes them, which is at most one gathering pause
+// (the port's pause between looks, at most half the interval) after they
+// came. So with the cut at one and a half intervals, a gap shorter than
+// one interval never ends a package and a gap of two or more always does.
+struct TSilenceRule {
+    std::uint64_t intervalUs;
+
+    // The gathering pause that the port may take for an interval: half of it.
+    static DWORD GatherMsFor(std::uint32_t intervalMs) { return intervalMs / 2; }
+
+    // Bytes taken at now after the open package's last ones, taken at last:
+    // they begin a new package (the open one ends first).
+    bool CutBefore(bool open, std::uint64_t lastUs, std::uint64_t nowUs) const
+    {
+        return open && nowUs - lastUs >= intervalUs + intervalUs / 2;
+    }
+    // The open package ends when the port has seen the line quiet for one
+    // interval after its last bytes (quietUntil: the port's
+    // fGetQuietUntilUs, asked before the ring was found empty).
+    bool Ends(bool open, std::uint64_t lastUs, std::uint64_t quietUntilUs) const
+    {
+        return open && quietUntilUs >= lastUs + intervalUs;
+    }
+    // How long the timer waits before it asks again: until one interval
+    // after the last bytes, and then until the port's next look.
+    DWORD WaitMs(bool open, std::uint64_t lastUs, std::uint64_t nowUs, std::uint64_t quietUntilUs, DWORD gatherMs) const;
+};
+
 // A ring of fixed-size slots with one slot always kept free.
 class TCommPackageQueue {
 public:
@@ -199,6 +229,8 @@ private:
     TFrameMarks Marks() const { return {FrameHead, FrameTail, FrameCtrl}; }
     bool _ReadHeadTailPackage();
     bool _ReadTimeoutPackage(int& notify);
+    TSilenceRule Rule() const { return {std::uint64_t(interval_) * 1000}; }
+    void TellPortTheGathering();
     void CloseTimeoutPackage(int& notify);
     int DrainTimeoutPackage(bool timerPass);
     DWORD TimerWait();

@@ -6,8 +6,11 @@
 // batching off. Each round takes the kinds in turn, the floor reader of a
 // rate first. Measured round by round:
 // - the process's CPU (the sender's and the probe's threads left out) over
-//   the streaming window, beside the serial library's floor reader, a plain
-//   loop of overlapped reads on the same port at the same rate;
+//   the streaming window, beside two plain readers on the same port at the
+//   same rate, pair by pair: the per-piece floor reader (a plain loop of
+//   overlapped reads, woken for each piece the tty layer hands over) and the
+//   gathering reader (a burst's first byte, then what has come one
+//   gathering pause after the other, at the window's package boundaries);
 // - the receiver's wake-ups a second over that window: those that took
 //   bytes (the floor reader's completed reads, the port's notifications
 //   with EV_RXCHAR) and all of its reading thread's (the floor reader's
@@ -200,25 +203,37 @@ int main(int argc, char** argv)
     struct Kind {
         const char* name;
         double ratio;
-        int receiver;  // 0 floor reader, 1 window in text form, 2 window in hex form
+        // 0 per-piece reader, 1 window in text form, 2 window in hex form,
+        // 3 gathering reader
+        int receiver;
         // The log writes each turn of the message loop instead of once per
         // its update interval: what the batching saves.
         bool unbatched = false;
     };
-    const Kind kinds[] = {{"floor reader 1x", 1, 0},         {"window text 1x", 1, 1}, {"window hex 1x", 1, 2},
-                          {"floor reader 8x", 8, 0},         {"window text 8x", 8, 1}, {"window hex 8x", 8, 2},
-                          {"text 8x unbatched", 8, 1, true}};
+    const Kind kinds[] = {{"floor reader 1x", 1, 0}, {"gathering 1x", 1, 3},   {"window text 1x", 1, 1},
+                          {"window hex 1x", 1, 2},   {"floor reader 8x", 8, 0}, {"gathering 8x", 8, 3},
+                          {"window text 8x", 8, 1},  {"window hex 8x", 8, 2},   {"text 8x unbatched", 8, 1, true}};
+    // The gathering reader pauses as the window's port does at its package
+    // interval.
+    const DWORD gatherMs = TamrikComm::TSilenceRule::GatherMsFor(
+        static_cast<std::uint32_t>(form->KvCommDevice1->fGetPackageInterval()));
     std::vector<std::vector<Phase>> results(std::size(kinds));
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const Kind& kind = kinds[k];
             Phase phase;
-            if (kind.receiver == 0) {
+            if (kind.receiver == 0 || kind.receiver == 3) {
                 std::atomic<unsigned long long> got{0}, reads{0};
-                FloorReader reader(pair.NameA(), [&got, &reads](const unsigned char*, unsigned long n) {
+                auto take = [&got, &reads](const unsigned char*, unsigned long n) {
                     got += n;
                     reads += n > 0;
-                });
+                };
+                std::unique_ptr<FloorReader> perPiece;
+                std::unique_ptr<GatheringReader> gathering;
+                if (kind.receiver == 0)
+                    perPiece = std::make_unique<FloorReader>(pair.NameA(), take);
+                else
+                    gathering = std::make_unique<GatheringReader>(pair.NameA(), gatherMs, take);
                 auto count = [&reads] { return reads.load(); };
                 phase = Stream(sender, form->Handle(), kind.ratio, seconds, [&got] { return got.load(); }, count, count);
             } else {
@@ -252,15 +267,21 @@ int main(int argc, char** argv)
             sent += p.sent;
             counted += p.counted;
         }
-        std::size_t floor = kinds[k].ratio == 1 ? 0 : 3;
-        std::vector<double> ratios;
-        for (std::size_t r = 0; r < results[k].size(); ++r)
+        // Pair by pair against both plain readers of the same rate and round.
+        std::size_t floor = kinds[k].ratio == 1 ? 0 : 4;
+        std::vector<double> ratios, gatheringRatios;
+        for (std::size_t r = 0; r < results[k].size(); ++r) {
             ratios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor][r].cpuPercent));
-        std::printf("  %-18s cpu %5.1f%%  (%.2fx the floor reader, round by round: %.2f-%.2fx)  wake-ups %4.0f/s with bytes, "
-                    "%4.0f/s in all  worst answer %6.1f ms (at most %.1f)  counted %llu of %llu sent\n",
+            gatheringRatios.push_back(results[k][r].cpuPercent / std::max(0.01, results[floor + 1][r].cpuPercent));
+        }
+        std::printf("  %-18s cpu %5.1f%%  (%.2fx the per-piece reader, round by round: %.2f-%.2fx; %.2fx the gathering "
+                    "reader: %.2f-%.2fx)  wake-ups %4.0f/s with bytes, %4.0f/s in all  worst answer %6.1f ms (at most "
+                    "%.1f)  counted %llu of %llu sent\n",
                     kinds[k].name, Median(cpu), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), Median(wakeups), Median(threadWakeups), Median(answer),
-                    *std::max_element(answer.begin(), answer.end()), counted, sent);
+                    *std::max_element(ratios.begin(), ratios.end()), Median(gatheringRatios),
+                    *std::min_element(gatheringRatios.begin(), gatheringRatios.end()),
+                    *std::max_element(gatheringRatios.begin(), gatheringRatios.end()), Median(wakeups),
+                    Median(threadWakeups), Median(answer), *std::max_element(answer.begin(), answer.end()), counted, sent);
     }
     form.reset();
     return 0;

@@ -135,10 +135,10 @@ TEST(LineEvents, ChangedLinesRingOnAndErrors)
 // milliseconds apart.
 TEST(DrainPause, NoneWhileTheDriverHoldsAFullChunk)
 {
-    EXPECT_GT(DrainPauseMs(1), 0u);
-    EXPECT_EQ(DrainPauseMs(2047), DrainPauseMs(1));
-    EXPECT_EQ(DrainPauseMs(2048), 0u);
-    EXPECT_EQ(DrainPauseMs(4095), 0u);
+    EXPECT_EQ(DrainPauseMs(1, 2048, 25), 25u);
+    EXPECT_EQ(DrainPauseMs(2047, 2048, 25), 25u);
+    EXPECT_EQ(DrainPauseMs(2048, 2048, 25), 0u);
+    EXPECT_EQ(DrainPauseMs(600, 600, 10), 0u) << "a driver queue of 1,200 bytes";
 }
 
 // The receive events of the bytes one drain took.

@@ -529,3 +529,218 @@ TEST(LayerOnPair, GatheredPiecesAreCutOnlyBySilence)
     EXPECT_TRUE(packages[1] == bursts[1]);
     EXPECT_EQ(listener.Count(EV_RXCHAR), 2);
 }
+
+namespace {
+
+// The read side and the package layer of one silence package on a clock of
+// their own: a port that looks at its driver as the read thread does (on
+// both read paths), the layer taking bytes at each look that found some and
+// at its timer's passes, all deciding through TSilenceRule. Times in
+// microseconds.
+class SilenceModel {
+public:
+    SilenceModel(std::uint32_t intervalMs, bool polling, std::uint64_t phaseUs, std::uint64_t timerLateUs)
+        : rule_{std::uint64_t(intervalMs) * 1000},
+          gatherUs_(std::uint64_t(TSilenceRule::GatherMsFor(intervalMs)) * 1000),
+          pollUs_(std::max<std::uint64_t>(gatherUs_, 1000)),
+          polling_(polling),
+          timerLateUs_(timerLateUs)
+    {
+        nextLook_ = polling ? phaseUs : kNever;
+    }
+
+    // Runs until end with bytes arriving at the given times; returns the
+    // packages closed (all of them: the model runs on past the last byte).
+    int Run(const std::vector<std::uint64_t>& arrivals, std::uint64_t end)
+    {
+        std::size_t next = 0;
+        for (std::uint64_t t = 0; t <= end; t += kStepUs) {
+            while (next < arrivals.size() && arrivals[next] <= t) {
+                ++driver_;
+                ++next;
+            }
+            PortStep(t);
+            if (timerAt_ <= t)
+                TimerPass(t);
+        }
+        return packages_ + (open_ ? 1 : 0);
+    }
+
+    bool Open() const { return open_; }
+
+private:
+    static constexpr std::uint64_t kNever = ~std::uint64_t(0);
+    static constexpr std::uint64_t kStepUs = 50;
+
+    std::uint64_t QuietUntil(std::uint64_t t) const { return awaiting_ ? t : looked_; }
+
+    void PortStep(std::uint64_t t)
+    {
+        if (!polling_ && awaiting_ && driver_ > 0) {
+            // The pending one-byte read completes: the byte goes into the
+            // ring at once, the rest of the burst gathers.
+            awaiting_ = false;
+            --driver_;
+            ++ring_;
+            nextLook_ = t + gatherUs_;
+        }
+        if (nextLook_ > t)
+            return;
+        int held = driver_;
+        driver_ = 0;
+        ring_ += held;
+        looked_ = t;
+        if (held > 0 || (!polling_ && ring_ > 0))
+            Take(t, false);
+        if (held > 0) {
+            draining_ = true;
+            nextLook_ = t + gatherUs_;
+        } else if (polling_) {
+            // Without gathering, looks follow each other for 2 ms after
+            // bytes came.
+            if (draining_)
+                hotUntil_ = t + 2000;
+            draining_ = false;
+            nextLook_ = gatherUs_ == 0 && t < hotUntil_ ? t : t + pollUs_;
+        } else {
+            awaiting_ = true;
+            nextLook_ = kNever;
+        }
+    }
+
+    // What DrainTimeoutPackage decides.
+    void Take(std::uint64_t t, bool timerPass)
+    {
+        std::uint64_t quiet = QuietUntil(t);
+        if (ring_ > 0) {
+            if (rule_.CutBefore(open_, last_, t))
+                Close();
+            bool started = !open_;
+            ring_ = 0;
+            open_ = true;
+            last_ = t;
+            if (started && !timerPass)
+                timerAt_ = t + timerLateUs_;
+        } else if (timerPass && rule_.Ends(open_, last_, quiet)) {
+            Close();
+        }
+    }
+
+    void TimerPass(std::uint64_t t)
+    {
+        Take(t, true);
+        DWORD wait = rule_.WaitMs(open_, last_, t, QuietUntil(t), static_cast<DWORD>(gatherUs_ / 1000));
+        timerAt_ = wait == INFINITE ? kNever : t + std::uint64_t(wait) * 1000 + timerLateUs_;
+    }
+
+    void Close()
+    {
+        open_ = false;
+        ++packages_;
+    }
+
+    TSilenceRule rule_;
+    std::uint64_t gatherUs_, pollUs_;
+    bool polling_;
+    std::uint64_t timerLateUs_;
+    int driver_ = 0, ring_ = 0, packages_ = 0;
+    bool awaiting_ = true, draining_ = false, open_ = false;
+    std::uint64_t looked_ = 0, last_ = 0, nextLook_ = kNever, timerAt_ = kNever, hotUntil_ = 0;
+};
+
+const std::uint32_t kIntervals[] = {1, 5, 9, 10, 50};
+const double kGaps[] = {0.5, 0.9, 2, 3};  // in intervals
+
+}  // namespace
+
+// The decision itself, on a clock of its own, for every interval and gap of
+// the table on both read paths, with the port's looks at every phase of
+// the arrivals and the timer on time or late: a gap shorter than one
+// interval never ends a package, a gap of two intervals or more always does.
+TEST(SilenceRule, GapsBelowOneIntervalNeverEndAPackageAndTwoIntervalsAlwaysDo)
+{
+    for (bool polling : {false, true})
+        for (std::uint32_t interval : kIntervals)
+            for (double gap : kGaps)
+                for (std::uint64_t phase = 0; phase < 2000 * std::uint64_t(std::max<DWORD>(TSilenceRule::GatherMsFor(interval), 1)) / 2; phase += 250)
+                    for (std::uint64_t late : {std::uint64_t(0), std::uint64_t(interval) * 250}) {
+                        SCOPED_TRACE(testing::Message() << (polling ? "polling" : "waiting in a read") << ", interval "
+                                                        << interval << " ms, gap " << gap << " intervals, phase "
+                                                        << phase << " us, timer late " << late << " us");
+                        SilenceModel model(interval, polling, phase, late);
+                        std::uint64_t first = 3000 + phase;
+                        std::uint64_t second = first + static_cast<std::uint64_t>(gap * interval * 1000);
+                        int packages = model.Run({first, first + 100, second, second + 100}, second + 10000 * interval + 50000);
+                        EXPECT_EQ(packages, gap < 1 ? 1 : 2);
+                        EXPECT_FALSE(model.Open()) << "the last package never ended";
+                    }
+}
+
+// A lone piece, then a second one a gap later, over a real cable on both
+// read paths: the same table, judged where the cable and the machine keep
+// the gap well clear of the band between one and two intervals (a sleep
+// here comes back late now and then, which only lengthens a gap; the pty
+// may bunch bytes by a few milliseconds). The rest is the decision's, above.
+TEST(LayerOnPair, PackageBoundariesForEachIntervalAndGapOnBothReadPaths)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr double kMarginMs = 4;
+    SerialPair pair;
+    SerialPeer peer(pair.NameB());
+    int judged = 0;
+    for (bool polling : {false, true}) {
+        TTamrikComm port;
+        port.fSetPortName(pair.NameA().c_str());
+        port.fSetPollRead(polling);
+        TCommPackage layer(&port);
+        port.Open();
+        EXPECT_EQ(port.fGetPolling(), polling);
+        layer.fSetActive(true);
+        for (std::uint32_t interval : kIntervals)
+            for (double gap : kGaps) {
+                double gapMs = gap * interval;
+                bool shortGap = gap < 1;
+                // How far the gap lies from where the layer may go either way.
+                double margin = shortGap ? interval - gapMs : gapMs - 1.5 * interval;
+                if (margin < kMarginMs)
+                    continue;
+                SCOPED_TRACE(testing::Message() << (polling ? "polling" : "waiting in a read") << ", interval " << interval
+                                                << " ms, gap " << gap << " intervals");
+                layer.fSetPkgInterval(interval);
+                int right = 0, attempts = 0;
+                for (int attempt = 0; attempt < 3 && right == 0; ++attempt) {
+                    Sleep(3 * interval + 50);
+                    char drop[4096];
+                    while (layer.ReadPackage(drop, sizeof(drop)) > 0) {
+                    }
+                    ASSERT_TRUE(peer.Write("first"));
+                    Clock::time_point sent = Clock::now();
+                    while (std::chrono::duration<double, std::milli>(Clock::now() - sent).count() < gapMs)
+                        Sleep(gapMs > 3 ? 1 : 0);
+                    double keptMs = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                    ASSERT_TRUE(peer.Write("second"));
+                    if (shortGap && keptMs > interval - kMarginMs)
+                        continue;  // the machine stretched the gap out of its class
+                    ++attempts;
+                    std::vector<std::string> packages;
+                    WaitUntil([&] {
+                        char buffer[4096];
+                        for (unsigned long n; (n = layer.ReadPackage(buffer, sizeof(buffer))) > 0;)
+                            packages.emplace_back(buffer, n);
+                        return false;
+                    }, 3 * interval + 300);
+                    std::string all;
+                    for (const std::string& p : packages)
+                        all += p;
+                    EXPECT_EQ(all, "firstsecond") << "bytes lost or out of order";
+                    right += packages.size() == (shortGap ? 1u : 2u);
+                }
+                if (attempts > 0) {
+                    ++judged;
+                    EXPECT_GT(right, 0) << "wrong package count in all " << attempts << " attempts";
+                }
+            }
+        port.Close();
+    }
+    EXPECT_GT(judged, 0) << "no case could be timed here";
+}

@@ -9,6 +9,17 @@ double Seconds(const FILETIME& f)
     return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
 }
 
+// The port opened for overlapped reads that return what has come.
+HANDLE OpenForReading(const std::string& port)
+{
+    HANDLE handle = CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr);
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    SetCommTimeouts(handle, &timeouts);
+    return handle;
+}
+
 }  // namespace
 
 double ThreadCpu(HANDLE thread)
@@ -40,11 +51,7 @@ double Median(std::vector<double> samples)
 
 FloorReader::FloorReader(const std::string& port, TakeBytes take) : take_(std::move(take))
 {
-    handle_ = CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_OVERLAPPED, nullptr);
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    SetCommTimeouts(handle_, &timeouts);
+    handle_ = OpenForReading(port);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -68,6 +75,70 @@ void FloorReader::Run()
                 got = 0;
         }
         take_(buffer.data(), got);
+    }
+    CloseHandle(overlapped.hEvent);
+}
+
+GatheringReader::GatheringReader(const std::string& port, DWORD gatherMs, TakeBytes take)
+    : take_(std::move(take)), gatherMs_(gatherMs), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    handle_ = OpenForReading(port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+GatheringReader::~GatheringReader()
+{
+    SetEvent(stop_);
+    CancelIoEx(handle_, nullptr);
+    thread_.join();
+    CloseHandle(handle_);
+    CloseHandle(stop_);
+}
+
+// Reads count bytes (or waits for one when count is 1 and none is there);
+// false when the reader has to stop.
+bool GatheringReader::ReadNow(DWORD count, OVERLAPPED& overlapped, unsigned char* buffer, DWORD& got)
+{
+    got = 0;
+    if (ReadFile(handle_, buffer, count, &got, &overlapped))
+        return true;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return false;
+    HANDLE waits[2] = {stop_, overlapped.hEvent};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        CancelIoEx(handle_, &overlapped);
+        GetOverlappedResult(handle_, &overlapped, &got, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(handle_, &overlapped, &got, FALSE) != 0;
+}
+
+void GatheringReader::Run()
+{
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<unsigned char> buffer(4096);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadNow(1, overlapped, buffer.data(), got))
+            break;
+        take_(buffer.data(), got);
+        if (got == 0)
+            continue;
+        // The burst gathers, then is taken pass after pass while it flows.
+        for (;;) {
+            if (WaitForSingleObject(stop_, gatherMs_) == WAIT_OBJECT_0)
+                break;
+            COMSTAT status{};
+            DWORD errors = 0;
+            ClearCommError(handle_, &errors, &status);
+            DWORD count = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(buffer.size()));
+            if (count == 0 || !ReadNow(count, overlapped, buffer.data(), got))
+                break;
+            take_(buffer.data(), got);
+        }
+        if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0)
+            break;
     }
     CloseHandle(overlapped.hEvent);
 }

@@ -42,6 +42,30 @@ private:
     std::thread thread_;
 };
 
+// The cheapest way to receive at given package boundaries: a pending
+// one-byte read for a burst's first byte, then the rest taken from the
+// driver one gathering pause after the other while bytes keep coming, as
+// the serial library's read side does, without its rings, listeners and
+// line watch.
+class GatheringReader {
+public:
+    using TakeBytes = FloorReader::TakeBytes;
+    GatheringReader(const std::string& port, DWORD gatherMs, TakeBytes take);
+    ~GatheringReader();
+    GatheringReader(const GatheringReader&) = delete;
+    GatheringReader& operator=(const GatheringReader&) = delete;
+
+private:
+    void Run();
+    bool ReadNow(DWORD count, OVERLAPPED& overlapped, unsigned char* buffer, DWORD& got);
+
+    TakeBytes take_;
+    DWORD gatherMs_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    HANDLE stop_ = nullptr;
+    std::thread thread_;
+};
+
 // Runs work on a thread of its own while this thread dispatches its
 // messages; returns when work has ended.
 void PumpWhile(const std::function<void()>& work);
