@@ -5,6 +5,7 @@
 
 #include "DragDock.h"
 #include "FormReader.h"
+#include "Menus.h"
 
 #include <windowsx.h>
 
@@ -221,6 +222,8 @@ void TControl::Publish(TClassBuilder<TControl>& c)
         .Default(alNone);
     c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
            &TControl::BiDiMode, &TControl::SetBiDiMode);
+    c.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    c.Event("OnContextPopup", &TControl::OnContextPopup, "TContextPopupEvent");
     c.Event("OnClick", &TControl::OnClick);
     c.Event("OnDblClick", &TControl::OnDblClick);
     c.Event("OnMouseDown", &TControl::OnMouseDown, "TMouseEvent");
@@ -435,6 +438,41 @@ void TControl::SetAlign(TAlign value)
         return;
     align_ = value;
     RequestAlign();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) { ChangeWatched(popupMenu_, value); }
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
+bool TControl::ContextPopup(TPoint screen, bool byKey)
+{
+    if (OnContextPopup) {
+        bool handled = false;
+        TFreeWatch watch(this);
+        OnContextPopup(this, byKey ? TPoint{-1, -1} : ScreenToClient(screen), handled);
+        if (watch.Freed())
+            return true;
+        if (handled)
+            return true;
+    }
+    if (!popupMenu_)
+        return false;
+    if (byKey) {
+        // At the pointer while it is over the control, else at the
+        // control's top left corner.
+        POINT pointer;
+        GetCursorPos(&pointer);
+        const TPoint local = ScreenToClient({pointer.x, pointer.y});
+        screen = ClientRect().Contains(local) ? TPoint{pointer.x, pointer.y} : ClientToScreen({0, 0});
+    }
+    popupMenu_->PopupComponent = this;
+    popupMenu_->Popup(screen.X, screen.Y);
+    return true;
 }
 
 void TControl::RequestAlign()
@@ -856,8 +894,18 @@ void TWinControl::WndProc(TMessage& m)
     if (m.Msg >= WM_MOUSEFIRST && m.Msg <= WM_MBUTTONDBLCLK) {
         if (m.Msg == WM_MOUSEMOVE)
             TrackMouse(m);
-        if (RouteMouseToChild(m))
+        if (m.Msg == WM_RBUTTONUP) {
+            // The system turns the release into the context menu request,
+            // also over a windowless child.
+            TFreeWatch watch(this);
+            if (RouteMouseToChild(m)) {
+                if (!watch.Freed())
+                    DefaultHandler(m);
+                return;
+            }
+        } else if (RouteMouseToChild(m)) {
             return;
+        }
         if (clickOnMouseUp_ && customPaint_) {
             if (m.Msg == WM_LBUTTONDOWN)
                 SetCapture(handle_);
@@ -1051,10 +1099,29 @@ void TWinControl::Dispatch(TMessage& m)
     case CM_RECREATEWND:
         CMRecreateWnd();
         return;
+    case WM_CONTEXTMENU:
+        WMContextMenu(m);
+        return;
     default:
         TControl::Dispatch(m);
         return;
     }
+}
+
+void TWinControl::WMContextMenu(TMessage& m)
+{
+    // The menu key sends (-1, -1) in place of the pointer.
+    const bool byKey = m.LParam == -1;
+    const TPoint screen{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+    m.Result = 1;
+    // A handler may free this control.
+    TFreeWatch watch(this);
+    if (!byKey)
+        if (TControl* child = ControlAtPos(ScreenToClient(screen)); child && child->ContextPopup(screen, false))
+            return;
+    if (watch.Freed() || ContextPopup(screen, byKey) || watch.Freed())
+        return;
+    DefaultHandler(m);
 }
 
 void TWinControl::DefaultHandler(TMessage& m)
@@ -1704,6 +1771,7 @@ void RegisterControlsClasses()
     RegisterFormEventType<TMouseMoveEvent>();
     RegisterFormEventType<TKeyEvent>();
     RegisterFormEventType<TKeyPressEvent>();
+    RegisterFormEventType<TContextPopupEvent>();
     RegisterFormEventType<TStartDragEvent>();
     RegisterFormEventType<TStartDockEvent>();
     RegisterFormEventType<TDragOverEvent>();

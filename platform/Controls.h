@@ -29,6 +29,7 @@
 
 class TControl;
 class TWinControl;
+class TPopupMenu;
 
 using TWndMethod = TClosure<void(TMessage&)>;
 
@@ -39,6 +40,9 @@ using TMouseEvent = TClosure<void(TObject* Sender, TMouseButton Button, TShiftSt
 using TMouseMoveEvent = TClosure<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = TClosure<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = TClosure<void(TObject* Sender, char& Key)>;
+// MousePos is in the control's client coordinates, (-1, -1) when the menu
+// key asked; Handled true shows no menu.
+using TContextPopupEvent = TClosure<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // The shift state of a key message's moment.
 TShiftState KeyboardShiftState();
@@ -264,6 +268,14 @@ public:
     TStartDockEvent OnStartDock;
     TEndDragEvent OnEndDock;
 
+    // Shown at the pointer by a right click on the control or by the menu
+    // key while it has the focus, after OnContextPopup, which may take the
+    // request itself. Without either the request goes on to the parent (or
+    // to the system's own menu of the window, as an edit's).
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* value);
+    TContextPopupEvent OnContextPopup;
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -297,6 +309,10 @@ protected:
     // An aligned control changed: the parent lays its aligned children out
     // again.
     void RequestAlign();
+    void Notification(TComponent* component, TOperation operation) override;
+    // A context menu asked for at screen point (by the menu key when
+    // byKey): OnContextPopup, then PopupMenu. True when either took it.
+    virtual bool ContextPopup(TPoint screen, bool byKey);
     // Takes the parent's font or colour if asked to.
     void ApplyParentFont();
     void ApplyParentColor();
@@ -310,6 +326,7 @@ protected:
     bool enabled_ = true;
     TAnchors anchors_{akLeft, akTop};
     TAlign align_ = alNone;
+    TPopupMenu* popupMenu_ = nullptr;
     AnsiString text_;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
@@ -500,6 +517,7 @@ private:
     void SetCursorShape(TMessage& message);
     void ShowWindowState();
     void CMRecreateWnd();
+    void WMContextMenu(TMessage& message);
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
