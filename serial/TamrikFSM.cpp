@@ -81,7 +81,20 @@ TTamrikFsmTimer::~TTamrikFsmTimer()
     Terminate();
     Signal();
     pulseThread_.reset();
-    WaitFor();
+    // An abandoned timer is freed by its own thread, which has ended.
+    if (!FreeOnTerminate)
+        WaitFor();
+}
+
+void TTamrikFsmTimer::Abandon()
+{
+    OnTimer = TNotifyEvent();
+    OnStart = TNotifyEvent();
+    OnStop = TNotifyEvent();
+    FreeOnTerminate = true;
+    stop_ = true;
+    Terminate();
+    Signal();
 }
 
 void TTamrikFsmTimer::Signal()
@@ -184,7 +197,10 @@ TTamrikCustomFSM::TTamrikCustomFSM(TComponent* owner)
 
 TTamrikCustomFSM::~TTamrikCustomFSM()
 {
-    timer_.reset();
+    if (inTimerCall_ > 0)
+        timer_.release()->Abandon();
+    else
+        timer_.reset();
 }
 
 void TTamrikCustomFSM::Trigger()
@@ -219,7 +235,12 @@ void TTamrikCustomFSM::_FsmSetState(TTamrikFsmStateT<int>*, int, int)
 
 void TTamrikCustomFSM::_FsmThreadTimer(TObject*)
 {
+    TamrikComm::TCommLifeWatch watch(life_);
+    ++inTimerCall_;
     ProcessState();
+    // OnProcessState may have freed the machine.
+    if (!watch.Gone())
+        --inTimerCall_;
 }
 
 PLATFORM_CLASS_INFO(TTamrikFSM, TTamrikCustomFSM)

@@ -57,6 +57,11 @@ public:
     TTamrikFsmTimer();
     // Ends both threads before anything they use goes away.
     ~TTamrikFsmTimer() override;
+    // For an owner freed inside OnTimer, while the timer thread waits in
+    // Synchronize for that very call (the destructor's wait would never
+    // end): calls nothing more and leaves the timer to its thread, which
+    // frees it once it has ended. Main thread.
+    void Abandon();
 
     // The next OnTimer comes at once; a running wait ends.
     virtual void Trigger();
@@ -147,6 +152,8 @@ private:
     TTamrikFsmStateT<int> state_;
     std::unique_ptr<TTamrikFsmTimer> timer_;
     bool waiting_ = false;
+    int inTimerCall_ = 0;  // OnProcessState runs from the timer's call
+    TamrikComm::TCommLifeMark life_;
 };
 
 class TTamrikFSM : public TTamrikCustomFSM {

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "FreedMemoryWatch.h"
+#include "GdiSlots.h"
+
 using namespace TamrikClasses;
 
 namespace {
@@ -209,6 +212,38 @@ TEST_F(FsmFixture, DestroyingWhileTickingNeitherHangsNorCallsBack)
         PumpFor(20);
         EXPECT_EQ(calls, before);
     }
+}
+
+// A handler that frees its machine inside OnProcessState: the timer thread
+// waits in Synchronize for that very call, so the machine must neither wait
+// for it nor touch anything of itself afterwards, and the thread must end.
+TEST_F(FsmFixture, HandlerFreesItsMachineInsideTheCall)
+{
+    fsm.reset();
+    PumpFor(50);
+    int threadsBefore = ThreadCount();
+    struct Freer : TObject {
+        TTamrikFSM* own = nullptr;
+        int calls = 0;
+        void Process(TObject*)
+        {
+            ++calls;
+            TTamrikFSM* gone = own;
+            own = nullptr;
+            delete gone;
+        }
+    } freer;
+    freer.own = new TTamrikFSM(nullptr);
+    freer.own->OnProcessState = TNotifyEvent(&freer, &Freer::Process);
+    {
+        FreedMemoryWatch watch;
+        freer.own->Trigger();
+        EXPECT_TRUE(PumpUntil([&] { return freer.own == nullptr; }, 2000)) << "the call never came";
+        PumpFor(100);
+        EXPECT_EQ(watch.WrittenBlocks(), 0) << "written after the free";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 2000)) << "the timer's threads did not end";
+    EXPECT_EQ(freer.calls, 1);
 }
 
 TEST_F(FsmFixture, AnOwnerFreesTheMachine)
