@@ -680,6 +680,8 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c)
     c.Property("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager);
     c.Event("OnDockOver", &TWinControl::OnDockOver, "TDockOverEvent");
     c.Event("OnDockDrop", &TWinControl::OnDockDrop, "TDockDropEvent");
+    c.Event("OnUnDock", &TWinControl::OnUnDock, "TUnDockEvent");
+    c.Event("OnGetSiteInfo", &TWinControl::OnGetSiteInfo, "TGetSiteInfoEvent");
 }
 
 void TWinControl::SetUseDockManager(bool value)
@@ -1779,5 +1781,7 @@ void RegisterControlsClasses()
     RegisterFormEventType<TEndDragEvent>();
     RegisterFormEventType<TDockOverEvent>();
     RegisterFormEventType<TDockDropEvent>();
+    RegisterFormEventType<TUnDockEvent>();
+    RegisterFormEventType<TGetSiteInfoEvent>();
     RegisterClass(THintWindow::StaticClassInfo());
 }

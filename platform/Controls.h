@@ -95,6 +95,11 @@ using TEndDragEvent = TClosure<void(TObject* Sender, TObject* Target, int X, int
 using TDockOverEvent =
     TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDockDropEvent = TClosure<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+// A docked control is about to leave for NewTarget (nullptr: it floats).
+using TUnDockEvent = TClosure<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+// May a control dragged at MousePos (screen) dock here?
+using TGetSiteInfoEvent =
+    TClosure<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 
 // The edges of its parent's client area that a control keeps its distance to.
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -429,6 +434,12 @@ public:
     // unless OnDockOver says no).
     TDockOverEvent OnDockOver;
     TDockDropEvent OnDockDrop;
+    // Asked before a control docked here leaves; Allow false keeps it.
+    TUnDockEvent OnUnDock;
+    // Asked whether a dragged control may dock here at all: CanDock false,
+    // or a pointer outside InfluenceRect (the site's screen rectangle
+    // unless changed), passes the site over.
+    TGetSiteInfoEvent OnGetSiteInfo;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

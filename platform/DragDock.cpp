@@ -25,7 +25,14 @@ TWinControl* DockSiteAt(const TPoint& screen, TControl* source)
             continue;
         if (site == source || (sourceWindow && sourceWindow->ContainsControl(site)))
             return nullptr;
-        return site;
+        RECT window;
+        GetWindowRect(site->Handle(), &window);
+        TRect influence = window;
+        bool canDock = true;
+        if (site->OnGetSiteInfo)
+            site->OnGetSiteInfo(site, source, influence, screen, canDock);
+        if (canDock && influence.Contains(screen))
+            return site;
     }
     return nullptr;
 }
@@ -319,6 +326,16 @@ void TDragOperation::DockOrFloat(const TPoint& screen)
     auto* site = static_cast<TWinControl*>(target_);
     auto* dock = static_cast<TDragDockObject*>(dragObject_);
     auto* oldFloat = dynamic_cast<TCustomDockForm*>(source->Parent());
+    // The site it leaves may keep it.
+    if (TWinControl* old = source->Parent(); old && old != site && old->DockSite() && old->OnUnDock) {
+        bool allow = true;
+        old->OnUnDock(old, source, site, allow);
+        if (!allow || !source_) {
+            if (source_ && source_->OnEndDock)
+                source_->OnEndDock(source_, nullptr, 0, 0);
+            return;
+        }
+    }
     TPoint at = screen;
     if (site) {
         at = site->ScreenToClient(screen);

@@ -4,7 +4,8 @@
 // and the small tool window that holds a floating control.
 //
 // A drag begins by BeginDrag or, with DragMode dmAutomatic, by a press of
-// the left button on the control. Until the pointer has moved the
+// the left button on the control (not the second press of a double
+// click). Until the pointer has moved the
 // threshold the press is an ordinary press (a release is a click). From
 // then on the source has CM_CANCELMODE (a control that shows its own
 // press lets go of it: no release comes) and a hidden window of the drag

@@ -389,6 +389,55 @@ TEST_F(DockFixture, ASiteThatRefusesIsNotDockedInto)
     EXPECT_EQ(log.events.back(), "end dock Source at none");
 }
 
+// A site's two questions: whether a control may dock there at all, and
+// whether a docked control may leave.
+TEST_F(DockFixture, ASiteMayPassItselfOverOrKeepItsDockedControl)
+{
+    struct Site {
+        bool canDock = true;
+        bool allowLeave = true;
+        TControl* asked = nullptr;
+        TWinControl* newTarget = reinterpret_cast<TWinControl*>(1);
+        void Info(TObject*, TControl* client, TRect&, TPoint, bool& canDockHere)
+        {
+            asked = client;
+            canDockHere = canDock;
+        }
+        void UnDock(TObject*, TControl*, TWinControl* target, bool& allow)
+        {
+            newTarget = target;
+            allow = allowLeave;
+        }
+    } answers;
+    site->OnGetSiteInfo = TGetSiteInfoEvent(&answers, &Site::Info);
+    site->OnUnDock = TUnDockEvent(&answers, &Site::UnDock);
+
+    answers.canDock = false;
+    DragTo(site->ClientToScreen({100, 60}));
+    EXPECT_EQ(answers.asked, dockee);
+    ASSERT_TRUE(dockee->Floating()) << "passed over, the site is no site: the control floats";
+
+    // Floating where it was let go, over the site: dragged to a part of the
+    // site its window does not cover.
+    answers.canDock = true;
+    DragTo(site->ClientToScreen({30, 110}));
+    ASSERT_EQ(dockee->Parent(), site);
+
+    answers.allowLeave = false;
+    DragTo(form->ClientToScreen({60, 220}));
+    EXPECT_EQ(answers.newTarget, nullptr) << "asked before floating";
+    EXPECT_EQ(dockee->Parent(), site) << "kept";
+    EXPECT_EQ(log.events.back(), "end dock Source at none");
+
+    // A second press at the same spot at once would be a double click,
+    // which starts no drag.
+    answers.allowLeave = true;
+    PumpFor(GetDoubleClickTime() + 50);
+    DragTo(form->ClientToScreen({60, 220}));
+    EXPECT_TRUE(dockee->Floating());
+    EXPECT_EQ(site->DockClientCount(), 0);
+}
+
 TEST_F(DockFixture, DroppedOutsideAnySiteItFloatsInAToolWindowAndDocksBack)
 {
     const TPoint drop = form->ClientToScreen({60, 200});
@@ -455,7 +504,7 @@ end)";
     EXPECT_EQ(static_cast<TControl*>(form.FindComponent("L"))->DragMode(), dmAutomatic);
     for (const char* name : {"OnStartDrag", "OnDragOver", "OnDragDrop", "OnEndDrag", "OnStartDock", "OnEndDock"})
         EXPECT_TRUE(GetPropInfo(form.FindComponent("L"), name)) << name;
-    for (const char* name : {"OnDockOver", "OnDockDrop"})
+    for (const char* name : {"OnDockOver", "OnDockDrop", "OnUnDock", "OnGetSiteInfo"})
         EXPECT_TRUE(GetPropInfo(panel, name)) << name;
 }
 
