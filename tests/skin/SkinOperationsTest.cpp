@@ -207,32 +207,35 @@ bool HasRegion(HWND window)
 
 // A nested form with a caption lies within its host's frame: the skin
 // draws no frame of its own for it. It keeps its size through skin changes
-// and unskinning, gets no region and no menu bar (a child window's menu
-// handle is its identifier).
+// and unskinning, gets no region and no menu bar, also with a child window
+// identifier (which the system reports as the window's menu).
 TEST_F(SkinOperationsTest, ANestedFormWithACaptionKeepsTheSystemsFrame)
 {
-    TButton* button = nullptr;
-    TForm& nested = NestedForm(*this, button, 5);
-    const HWND inner = nested.Handle();
-    ASSERT_EQ(GetWindowLongPtrA(inner, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
-    const TRect size = WindowOf(inner);
+    for (LONG_PTR identifier : {0, 5}) {
+        SCOPED_TRACE(identifier);
+        TButton* button = nullptr;
+        TForm& nested = NestedForm(*this, button, identifier);
+        const HWND inner = nested.Handle();
+        ASSERT_EQ(GetWindowLongPtrA(inner, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+        const TRect size = WindowOf(inner);
 
-    data->AddNestForm(&nested);
-    TWinSkinForm* skin = Skinned(nested);
-    ASSERT_NE(skin, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !skin->ControlSkins().empty(); })) << "activated";
-    EXPECT_FALSE(skin->FrameFlag());
-    EXPECT_EQ(skin->MenuBar(), nullptr);
-    EXPECT_EQ(WindowOf(inner), size);
-    for (int change = 1; change <= 2; ++change) {
-        skin->SkinChange();
+        data->AddNestForm(&nested);
+        TWinSkinForm* skin = Skinned(nested);
+        ASSERT_NE(skin, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return SkinOf(skin, button) != nullptr; })) << "activated";
+        EXPECT_FALSE(skin->FrameFlag());
+        EXPECT_EQ(skin->MenuBar(), nullptr);
+        EXPECT_EQ(WindowOf(inner), size);
+        for (int change = 1; change <= 2; ++change) {
+            skin->SkinChange();
+            PumpFor(30);
+            EXPECT_EQ(WindowOf(inner), size) << "skin change " << change;
+            EXPECT_FALSE(HasRegion(inner)) << "skin change " << change;
+        }
+        skin->UnSubclass();
         PumpFor(30);
-        EXPECT_EQ(WindowOf(inner), size) << "skin change " << change;
-        EXPECT_FALSE(HasRegion(inner)) << "skin change " << change;
+        EXPECT_EQ(WindowOf(inner), size) << "unskinned";
     }
-    skin->UnSubclass();
-    PumpFor(30);
-    EXPECT_EQ(WindowOf(inner), size) << "unskinned";
 }
 
 TEST_F(SkinOperationsTest, ControlsAddedAfterSkinningGetTheirSkinsWhenAsked)

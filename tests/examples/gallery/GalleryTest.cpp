@@ -306,4 +306,18 @@ TEST_F(Gallery, TheDragAndDockPageDropsAndDocksUnderEverySkin)
     PumpFor(400);
 }
 
+// Alt+F4 closes the gallery as a new user finds it: skinned, the focus in
+// the skin chooser (a drop-down list).
+TEST(GalleryKeys, AltF4ClosesItWithTheFocusInTheSkinChooser)
+{
+    TGalleryForm* gallery = ShowGallery();
+    gallery->ComboSkin->SetFocus();
+    PumpFor(50);
+    ASSERT_EQ(GetFocus(), gallery->ComboSkin->Handle());
+    ASSERT_EQ(SendMessageW(gallery->Handle(), CN_SkinQuery, 0, 0), 1) << "skinned";
+    UserAltKey(VK_F4);
+    EXPECT_TRUE(PumpUntil([&] { return !gallery->Visible(); }, 1000));
+    CloseGallery(gallery);
+}
+
 }  // namespace
