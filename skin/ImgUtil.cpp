@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -206,4 +207,31 @@ int GetHSV(TColor color)
     if (twiceRest > max || (twiceRest == max && result % 2 == 1))
         ++result;
     return result;
+}
+
+namespace {
+
+double Lightness(TColor colour)
+{
+    colour = ColorToRGB(colour);
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(Red(colour)) + 0.7152 * channel(Green(colour)) + 0.0722 * channel(Blue(colour));
+}
+
+}  // namespace
+
+double ContrastRatio(TColor a, TColor b)
+{
+    const double la = Lightness(a), lb = Lightness(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor ReadableColour(TColor wanted, TColor behind, double minimum, TColor instead)
+{
+    if (ContrastRatio(wanted, behind) >= minimum)
+        return wanted;
+    return ContrastRatio(instead, behind) >= minimum ? instead : wanted;
 }

@@ -67,3 +67,11 @@ TColorRampCache& GradientRamps();
 // bytes, times 255, rounded (ties to even); but 200 when all three bytes
 // are below 160. A system colour is resolved first.
 int GetHSV(TColor color);
+
+// How far apart two colours lie in lightness (system colours resolved):
+// from 1, the same, to 21, black on white; the ratio the accessibility
+// guidelines for the web measure text by.
+double ContrastRatio(TColor a, TColor b);
+// The colour for text meant in wanted on behind: wanted when it reaches
+// minimum there, else instead when that does, else wanted all the same.
+TColor ReadableColour(TColor wanted, TColor behind, double minimum, TColor instead);

@@ -16,6 +16,13 @@ namespace {
 
 // Frame of the popup-menu window, in pixels, on every side.
 constexpr int kMenuFrame = 3;
+// The contrast an item's text needs on what lies behind it; a disabled
+// item's less.
+constexpr double kTextContrast = 4.5;
+constexpr double kDisabledContrast = 3.0;
+// A disabled text that cannot be read takes this percentage of the normal
+// text colour, the rest of what lies behind it.
+constexpr int kDisabledInk = 60;
 // The system's check-mark picture (OBM_CHECK).
 constexpr int kCheckMarkBitmap = 32760;
 // Raster operation: the pattern where the source is black, the destination
@@ -478,11 +485,23 @@ void TSkinMenuItems::DoDrawText(TMenuItem* item, TCanvas* canvas, const AnsiStri
         TFontStyles style = canvas->Font()->Style();
         canvas->Font()->SetStyle(style << fsBold);
     }
+    // What lies behind the text, before it is drawn: the item's picture or
+    // fill. A skin's colour that cannot be read on it gives way (a skin's
+    // highlight colours may be meant for its plain fill, not its picture).
+    const COLORREF behind = GetPixel(canvas->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     TColor colour;
     if (item->Enabled())
         colour = Colour(selected ? csHilightText : csMenuText);
     else
         colour = Colour(csButtonShadow) == Colour(csMenuText) ? clGrayText : Colour(csButtonShadow);
+    if (!measuring && behind != CLR_INVALID) {
+        if (!item->Enabled())
+            colour = ReadableColour(colour, static_cast<TColor>(behind), kDisabledContrast,
+                                    Blend(Colour(csMenuText), static_cast<TColor>(behind), kDisabledInk));
+        else
+            colour = ReadableColour(colour, static_cast<TColor>(behind), kTextContrast,
+                                    Colour(selected ? csMenuText : csHilightText));
+    }
     canvas->Font()->SetColor(colour);
     const std::wstring wide = GbkToWide(shown);
     RECT rect = r;

@@ -660,7 +660,7 @@ void TSkinControl::DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = CLR_INVALID;
     if (!drawEnabled_)
-        oldColour = SetTextColor(dc, ColorToRGB(clBtnShadow));
+        oldColour = SetTextColor(dc, ColorToRGB(DisabledTextColour()));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags));
     if (oldColour != CLR_INVALID)
         SetTextColor(dc, oldColour);
@@ -676,6 +676,16 @@ TRect CaptionBox(const TRect& r, int width, int height, bool centred, int lift)
     return TRect(left, top, left + width, top + height);
 }
 
+TColor TSkinControl::DisabledTextColour() const
+{
+    // The system's shadow colour is too light to read on a light skin's
+    // face: there the skin's text colour, 60 % of it on the face, is taken.
+    if (!skinData_)
+        return clBtnShadow;
+    const TColor face = skinData_->Colors[csButtonFace];
+    return ReadableColour(clBtnShadow, face, 3.0, Blend(skinData_->Colors[csButtonText], face, 60));
+}
+
 void TSkinControl::DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment)
 {
     const UINT flags = alignment | DT_EXPANDTABS;
@@ -684,7 +694,7 @@ void TSkinControl::DrawCaption(HDC dc, const TRect& r, const std::wstring& text,
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, flags | DT_CALCRECT | DT_NOCLIP);
     const TRect at = CaptionBox(r, box.right - box.left, box.bottom - box.top, alignment == DT_CENTER, 1);
     box = RECT{at.Left, at.Top, at.Right, at.Bottom};
-    const COLORREF oldColour = enabled ? CLR_INVALID : SetTextColor(dc, ColorToRGB(clBtnShadow));
+    const COLORREF oldColour = enabled ? CLR_INVALID : SetTextColor(dc, ColorToRGB(DisabledTextColour()));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, CheckBiDi(flags));
     if (oldColour != CLR_INVALID)
         SetTextColor(dc, oldColour);
@@ -897,7 +907,7 @@ HFONT TSkinButton::CaptionFont(int frame, TColor& colour) const
     if (frame == 2 && element->PressedColour2Given)
         colour = element->PressedColour2;
     if (!drawEnabled_)
-        colour = clBtnShadow;
+        colour = DisabledTextColour();
     return font;
 }
 
@@ -1191,7 +1201,7 @@ void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
 
     const int x = box.left + captionSize.X + 2 * at.Spacing;
     const int y = client.Top + (client.Height() - arrowHeight) / 2;
-    const COLORREF colour = ColorToRGB(drawEnabled_ ? clBtnText : clBtnShadow);
+    const COLORREF colour = ColorToRGB(drawEnabled_ ? clBtnText : DisabledTextColour());
     platform_detail::GdiObject brush(CreateSolidBrush(colour));
     platform_detail::GdiObject pen(CreatePen(PS_SOLID, 1, colour));
     HGDIOBJ oldBrush = SelectObject(buffer, brush.Get());

@@ -370,6 +370,10 @@ protected:
     // for DT_CENTER, else over r's width with the alignment (DT_LEFT,
     // DT_RIGHT); a disabled one in clBtnShadow, else in the DC's colour.
     void DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment);
+    // The colour of a disabled caption on the skin's face: the system's
+    // shadow colour, or the skin's text colour softened toward the face
+    // where the shadow cannot be read there.
+    TColor DisabledTextColour() const;
     // Whether the control shows its parent's picture as its background:
     // Tag 5555 or the skin's xoTransparent.
     bool ParentBackground(const TControl* control) const;

@@ -168,7 +168,7 @@ void TSkinCheckRadio::DrawBoxCaption(HDC dc, const TRect& area, bool enabled)
     HGDIOBJ oldFont = font ? SelectObject(dc, font->Handle()) : nullptr;
     const COLORREF oldText = SetTextColor(
         dc, ColorToRGB(enabled ? ControlTextColour(font ? font->Color() : clWindowText, skinData_->Colors[csButtonText])
-                               : clBtnShadow));
+                               : DisabledTextColour()));
     const COLORREF oldBack = SetBkColor(dc, ColorToRGB(skinData_->Colors[csButtonFace]));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 

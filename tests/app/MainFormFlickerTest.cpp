@@ -78,28 +78,7 @@ bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
     RECT areaAfter{};
     if (!PlacesOf(form, watched, shot.area, shot.places))
         return false;
-    const int w = shot.area.right - shot.area.left, h = shot.area.bottom - shot.area.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, w, h, screen, shot.area.left, shot.area.top, SRCCOPY);
-    GdiFlush();
-    shot.pixels.resize(static_cast<std::size_t>(w) * h);
-    const auto* source = static_cast<const DWORD*>(bits);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-        shot.pixels[i] = RGB(GetBValue(source[i]), GetGValue(source[i]), GetRValue(source[i]));
-    SelectObject(memory, old);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    shot.pixels = ScreenPixels(shot.area);
     return PlacesOf(form, watched, areaAfter, after) && EqualRect(&areaAfter, &shot.area) &&
            std::equal(after.begin(), after.end(), shot.places.begin(),
                       [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });

@@ -102,6 +102,48 @@ TEST_F(MenuItemDrawing, TextColoursFollowSelectionAndEnabledState)
     }
 }
 
+// A skin's text colour that cannot be read on what lies behind the item
+// gives way to one that can: a highlighted item's to the menu's text colour,
+// a normal item's to the highlight text colour, a disabled item's to the
+// menu's text colour softened toward what lies behind; a colour that reads
+// is kept, and so is the skin's when neither reads.
+TEST_F(MenuItemDrawing, AnItemsTextColourThatCannotBeReadGivesWayToOneThatCan)
+{
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    data.MenuItem.reset();  // items lie on the scheme's fills, which the cases set
+    TSkinMenuItems plain(&data, nullptr);
+    const TColor white = RGB(255, 255, 255), ink = RGB(34, 44, 50), pale = RGB(214, 236, 240), deep = RGB(0, 64, 128);
+    const TColor mid = RGB(128, 128, 128);
+    // The text colour, 60 % of it on white.
+    const TColor softened = Blend(ink, white, 60);
+    struct Case {
+        const char* name;
+        bool enabled, selected;
+        TColor fill, hilightText, menuText, shadow;
+        TColor expected;
+    };
+    const Case cases[] = {
+        {"highlighted, its text reads", true, true, deep, white, ink, ink, white},
+        {"highlighted, its text does not read", true, true, pale, white, ink, ink, ink},
+        {"normal, its text does not read", true, false, white, ink, RGB(240, 240, 240), ink, ink},
+        {"disabled, its shadow reads", false, false, white, ink, ink, RGB(96, 96, 96), RGB(96, 96, 96)},
+        {"disabled, its shadow does not read", false, false, white, ink, ink, RGB(200, 200, 200), softened},
+        {"highlighted, neither reads", true, true, mid, RGB(140, 140, 140), RGB(120, 120, 120), ink,
+         RGB(140, 140, 140)},
+    };
+    const TRect text = Rect(24, 0, 100, kHeight);
+    for (const Case& c : cases) {
+        data.Colors[c.selected ? csHilight : csMenubg] = c.fill;
+        data.Colors[csHilightText] = c.hilightText;
+        data.Colors[csMenuText] = c.menuText;
+        data.Colors[csButtonShadow] = c.shadow;
+        item->SetEnabled(c.enabled);
+        plain.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), c.selected);
+        EXPECT_GT(Ink(c.expected, text), 10) << c.name;
+    }
+}
+
 TEST_F(MenuItemDrawing, ADisabledItemWhoseShadowIsTheTextColourIsGrey)
 {
     TSkinData data(nullptr);

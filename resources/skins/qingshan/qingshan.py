@@ -20,22 +20,24 @@ import skinparts  # noqa: E402
 from skinart import arguments  # noqa: E402
 
 PALETTE = {
-    # Caption and window frame, active and inactive.
-    "caption_top": (92, 160, 172),
-    "caption_bottom": (44, 110, 128),
-    "caption_shine": (150, 198, 206),
+    # Caption and window frame, active and inactive. The caption text and
+    # the title-button glyphs read on every row of their gradient: white
+    # on the deep active one, dark on the pale inactive one.
+    "caption_top": (50, 116, 132),
+    "caption_bottom": (28, 84, 100),
+    "caption_shine": (112, 168, 180),
     "frame_edge": (28, 76, 92),
     "frame_inner": (122, 172, 184),
     "caption_text": (255, 255, 255),
-    "inactive_top": (170, 184, 190),
-    "inactive_bottom": (136, 152, 160),
-    "inactive_shine": (196, 208, 212),
+    "inactive_top": (222, 229, 232),
+    "inactive_bottom": (196, 207, 212),
+    "inactive_shine": (238, 242, 243),
     "inactive_edge": (104, 118, 126),
     "inactive_inner": (186, 198, 203),
-    "inactive_text": (240, 244, 245),
+    "inactive_text": (52, 64, 70),
     # Title-button glyphs and states.
     "glyph": (244, 250, 251),
-    "glyph_inactive": (226, 233, 236),
+    "glyph_inactive": (84, 98, 106),
     "close_hot": (210, 82, 72),
     "close_pressed": (168, 56, 48),
     # The face of windows and controls.
