@@ -148,6 +148,8 @@ TRect ElementMargins(const TDataSkinObject& element)
     return TRect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
 }
 
+bool HasMap(const TDataSkinObject* element) { return element && element->Map && !element->Map->Empty(); }
+
 void FillColor(HDC dc, const TRect& r, TColor colour)
 {
     HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
@@ -321,6 +323,17 @@ void TSkinControl::SkinChange()
     Invalidate();
 }
 
+namespace {
+
+// What a skin hears even while it stands aside for want of its picture:
+// the window's end and re-creation, and the question whether it is skinned.
+bool KeepsTrackOfTheWindow(UINT message)
+{
+    return message == WM_NCDESTROY || message == CM_RELEASE || message == CM_RECREATEWND || message == CN_SkinQuery;
+}
+
+}  // namespace
+
 void TSkinControl::NewWndProc(TMessage& message)
 {
     if (message.Msg == CN_SkinEnable) {
@@ -329,7 +342,7 @@ void TSkinControl::NewWndProc(TMessage& message)
             Invalidate();
         return;
     }
-    if (!active_) {
+    if (!active_ || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
         (void)Default(message);
         return;
     }
@@ -911,11 +924,7 @@ HFONT TSkinButton::CaptionFont(int frame, TColor& colour) const
     return font;
 }
 
-bool TSkinButton::HasPicture() const
-{
-    const TDataSkinButton* element = skinData_->Buttons.get();
-    return element && !element->Map->Empty();
-}
+bool TSkinButton::HasPicture() const { return skinData_ && HasMap(skinData_->Buttons.get()); }
 
 void TSkinButton::DrawControl(HDC dc, const TRect& r)
 {

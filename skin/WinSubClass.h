@@ -209,6 +209,8 @@ TObject* GetObjProp(TObject* object, const AnsiString& name, const TClassInfo* m
 // kinds and missing properties are left alone.
 void SetProperty(TObject* object, const AnsiString& name, const AnsiString& value);
 void FillColor(HDC dc, const TRect& r, TColor colour);
+// Whether the element is there with a picture that is not empty.
+bool HasMap(const TDataSkinObject* element);
 // The colour a caption is drawn in on the skin's faces: the control's own
 // font colour when it was given one, the skin's text colour when the font
 // keeps the system's default text colour (which a dark skin's faces would
@@ -310,6 +312,13 @@ public:
     // gives the control its colour back.
     virtual void Unsubclass();
     virtual void SkinChange();
+    // Whether the skin holds the picture this class paints the control
+    // from (true for a class that needs none). Without it the skin stands
+    // aside: the control's messages go straight to the control, which
+    // paints itself, and the skin only hears of its window's end and
+    // re-creation. A skin that lacks a picture never leaves a control
+    // blank, and takes it over again when a reload brings the picture.
+    virtual bool HasPicture() const { return true; }
     // Paints the whole window into dc, or into its window DC for nullptr.
     virtual void PaintControl(HDC dc);
     // Repaints now.
@@ -445,6 +454,8 @@ public:
     ~TSkinButton() override;
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+    // The Buttons picture.
+    bool HasPicture() const override;
 
 protected:
     bool BeforeProc(TMessage& message) override;
@@ -460,7 +471,6 @@ protected:
     // The Space key holds the button down (WM_KEYDOWN, WM_KEYUP); false for
     // other keys.
     bool TrackSpaceKey(const TMessage& message);
-    bool HasPicture() const;
     // Reads focus, enabled, Default and caption; the frame of that state.
     virtual int ReadState();
     // Whether the Buttons picture is drawn in that frame (else only the

@@ -126,10 +126,8 @@ void TSkinCheckRadio::AfterProc(TMessage& message)
 void TSkinCheckRadio::DrawControl(HDC dc, const TRect& r)
 {
     TBitmap* picture = Picture();
-    if (!picture) {
-        Kind = 0;
+    if (!picture)
         return;
-    }
     const int frames = PictureFrames();
     const int frame = CurrentFrame();
     const int boxWidth = picture->Width() / frames, boxHeight = picture->Height();

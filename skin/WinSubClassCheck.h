@@ -35,6 +35,8 @@ public:
     ~TSkinCheckRadio() override;
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+    // The check-box or radio-button picture.
+    bool HasPicture() const override { return Picture() != nullptr; }
     bool Transparent() const { return transparent_; }
 
 protected:

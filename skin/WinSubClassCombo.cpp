@@ -45,8 +45,6 @@ TRect Margins(const TDataSkinObject& element)
     return Rect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
 }
 
-bool HasPicture(const TDataSkinObject* element) { return element && !element->Map->Empty(); }
-
 // The pictures for a button on the left are the right-hand ones mirrored as
 // a whole strip, so their frames lie in reverse order.
 int MirroredFrame(int frame, int frames) { return frames - frame + 1; }
@@ -354,6 +352,8 @@ bool TSkinComBox::PaintsUnderSkin() const
     return !ExtendedCombo && (GetWindowLongEx(GWL_STYLE) & 3) != CBS_SIMPLE && !ExtendedChild();
 }
 
+bool TSkinComBox::HasPicture() const { return skinData_ && HasMap(skinData_->ComboButton.get()); }
+
 bool TSkinComBox::BeforeProc(TMessage& message)
 {
     if (message.Msg == WM_PAINT && PaintsUnderSkin()) {
@@ -412,7 +412,7 @@ void TSkinComBox::AfterProc(TMessage& message)
 void TSkinComBox::DrawControl(HDC dc, const TRect& r)
 {
     const TDataSkinBorder* button = skinData_->ComboButton.get();
-    if (!HasPicture(button))
+    if (!HasMap(button))
         return;
     style_ = GetWindowLongEx(GWL_STYLE);
     exStyle_ = GetWindowLongEx(GWL_EXSTYLE);
@@ -476,7 +476,7 @@ void TSkinComBox::DrawControl(HDC dc, const TRect& r)
 void TSkinComBox::DrawGlyph(HDC dc, const TRect& area, int frame)
 {
     const TDataSkinObject* images = skinData_->ExtraImages.get();
-    if (!HasPicture(images))
+    if (!HasMap(images))
         return;
     const int fw = images->Map->Width() / images->Frame, fh = images->Map->Height();
     const int x = area.Left + (area.Width() - fw) / 2, y = area.Top + (area.Height() - fh) / 2;
@@ -530,6 +530,6 @@ void TSkinComBox::DrawArrow(HDC dc, int frame)
     const TRect r = Rect(child.left - combo.left, child.top - combo.top, child.right - combo.left,
                          child.bottom - combo.top);
     FillColor(dc, r, skinData_->Colors[csButtonFace]);
-    if (HasPicture(arrow))
+    if (HasMap(arrow))
         DrawRect1(dc, r, arrow->Map.get(), frame, arrow->Frame, true);
 }

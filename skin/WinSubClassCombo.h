@@ -53,6 +53,8 @@ public:
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
     void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
     void Unsubclass() override;
+    // The ComboButton picture.
+    bool HasPicture() const override;
 
     // Drawn as an extended combo box: a flat border and the arrow picture
     // on the button window. Set before attaching.

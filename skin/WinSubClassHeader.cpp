@@ -22,11 +22,7 @@ void TSkinHeader::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSk
     hotItem_ = -1;
 }
 
-bool TSkinHeader::HasPicture() const
-{
-    const TDataSkinObject* element = skinData_->Headerbar.get();
-    return element && !element->Map->Empty();
-}
+bool TSkinHeader::HasPicture() const { return skinData_ && HasMap(skinData_->Headerbar.get()); }
 
 bool TSkinHeader::BeforeProc(TMessage& message)
 {
@@ -35,8 +31,6 @@ bool TSkinHeader::BeforeProc(TMessage& message)
         WMPaint(message);
         return false;
     case WM_ERASEBKGND:
-        if (!HasPicture())
-            return true;
         message.Result = 1;
         return false;
     default:

@@ -18,6 +18,8 @@ public:
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
     void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
+    // The Headerbar picture.
+    bool HasPicture() const override;
 
     // Index of the item under the mouse; -1 none.
     int HotItem() const { return hotItem_; }
@@ -28,7 +30,6 @@ protected:
     void DrawControl(HDC dc, const TRect& r) override;
 
 private:
-    bool HasPicture() const;
     void WMMouseMove(const TMessage& message);
     // Item i, frame 2 when hot, into ir on dc (which has the header's font).
     void DrawItem(HDC dc, int i, const TRect& ir, HIMAGELIST images, HFONT font);

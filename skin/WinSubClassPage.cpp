@@ -76,12 +76,14 @@ std::wstring TSkinTabBtn::TabText(int i, int& image) const
     return GbkToWide(AnsiString(item.pszText ? item.pszText : ""));
 }
 
+bool TSkinTabBtn::HasPicture() const { return skinData_ && HasMap(skinData_->Buttons.get()); }
+
 void TSkinTabBtn::DrawControl(HDC dc, const TRect& r)
 {
     drawEnabled_ = !control_ || control_->Enabled();
-    const TDataSkinButton* element = skinData_->Buttons.get();
-    if (!element || element->Map->Empty())
+    if (!HasPicture())
         return;
+    const TDataSkinButton* element = skinData_->Buttons.get();
     RECT display{r.Left, r.Top, r.Right, r.Bottom};
     SendMessageW(handle_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     InflateRect(&display, 4, 4);

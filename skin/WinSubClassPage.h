@@ -28,6 +28,9 @@ class TSkinTabBtn : public TSkinControl {
 public:
     using TSkinControl::TSkinControl;
 
+    // The Buttons picture.
+    bool HasPicture() const override;
+
 protected:
     bool BeforeProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;

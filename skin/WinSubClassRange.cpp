@@ -65,8 +65,6 @@ TRect MarginsOf(const TDataSkinObject& element)
     return TRect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
 }
 
-bool HasMap(const TDataSkinObject* element) { return element && !element->Map->Empty(); }
-
 }  // namespace
 
 // ---- TSkinUpDown -------------------------------------------------------------------------
@@ -249,12 +247,12 @@ void TSkinUpDown::DrawButton(TCanvas* canvas, const TRect& r, int button, int fr
 
 PLATFORM_CLASS_INFO(TSkinProgress, TSkinControl)
 
+bool TSkinProgress::HasPicture() const { return skinData_ && HasMap(skinData_->Progress.get()); }
+
 bool TSkinProgress::BeforeProc(TMessage& message)
 {
     switch (message.Msg) {
     case WM_PAINT:
-        if (!HasMap(skinData_->Progress.get()))
-            return true;
         WMPaint(message);
         message.Result = 0;
         return false;

@@ -60,11 +60,14 @@ private:
 // Progress bars from the Progress picture: frame 1 the background, frame 2
 // the filled part (or, in the chunk manner, the Progress.Chunk picture
 // repeated or stretched); a vertical bar is drawn lying and turned, so it
-// fills upward. Without the picture the bar stays native.
+// fills upward.
 class TSkinProgress : public TSkinControl {
     PLATFORM_CLASS(TSkinProgress, TSkinControl)
 public:
     using TSkinControl::TSkinControl;
+
+    // The Progress picture.
+    bool HasPicture() const override;
 
 protected:
     bool BeforeProc(TMessage& message) override;

@@ -174,6 +174,8 @@ void TSkinTab::inittab()
     }
 }
 
+bool TSkinTab::HasPicture() const { return skinData_ && HasMap(skinData_->Tabs.get()); }
+
 bool TSkinTab::FindScroll()
 {
     HWND arrows = FindWindowExW(handle_, nullptr, UPDOWN_CLASSW, nullptr);
@@ -396,6 +398,8 @@ void TSkinTab31::inittab()
     tabBitmap_->SetPixelFormat(pf24bit);
     SpiegelnVertikal(tabBitmap_.get());
 }
+
+bool TSkinTab31::HasPicture() const { return skinData_ && HasMap(skinData_->Tabs.get()); }
 
 bool TSkinTab31::BeforeProc(TMessage& message)
 {

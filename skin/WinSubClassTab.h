@@ -47,6 +47,8 @@ public:
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
     void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
     void SkinChange() override;
+    // The Tabs picture.
+    bool HasPicture() const override;
 
     // 0 top, 1 bottom, 2 left, 3 right, from a tab control's style.
     static int TabPositionOf(DWORD style);
@@ -98,6 +100,8 @@ public:
     // Subclasses the tab set's window (its owner).
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
     void SkinChange() override;
+    // The Tabs picture.
+    bool HasPicture() const override;
     TSkinUpDown* ScrollerSkin() const { return scrollerSkin_; }
 
 protected:

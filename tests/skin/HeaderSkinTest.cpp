@@ -278,15 +278,16 @@ TEST_F(HeaderSkinTest, ItemImageIsDrawnOnlyWithItsText)
 TEST_F(HeaderSkinTest, WithoutTheHeaderbarPictureTheHeaderPaintsNatively)
 {
     ShowAndSettle();
+    HWND h = header->Handle();
+    const std::vector<COLORREF> own = WindowPixels(h);
     TSkinData bare(nullptr);
     bare.LoadFromFile(PROBE_PACKAGE);
     bare.Headerbar->Map->SetSize(0, 0);
     auto* skin = new TSkinHeader(header);
     skin->Init(nullptr, &bare, nullptr, false);
+    RepaintedFromSmudge(h);
     PumpFor(50);
-    HWND h = header->Handle();
-    for (int x : {40, 130, 270})
-        EXPECT_EQ(ProbeSkin::Decode(ClientPixel(h, x, 3)).Id, 0) << x;
+    EXPECT_EQ(DifferingPixels(WindowPixels(h), own), 0u) << "the header's own look";
     delete skin;
 }
 

@@ -197,15 +197,17 @@ TEST_F(PageSkinTest, ButtonTabsStayNativeWithoutTheButtonsPicture)
 {
     pages->SetStyle(tsButtons);
     ShowAndSettle();
+    HWND h = pages->Handle();
+    const std::vector<COLORREF> own = WindowPixels(h);
     TSkinData bare(nullptr);
     bare.LoadFromFile(PROBE_PACKAGE);
     bare.Buttons->Map->SetSize(0, 0);
     auto* skin = new TSkinTabBtn(pages);
     skin->Init(nullptr, &bare, nullptr, false);
-    pages->Invalidate();
+    RepaintedFromSmudge(h);
     PumpFor(50);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TabFrame(i), 0) << i;
+    EXPECT_EQ(DifferingPixels(WindowPixels(h), own), 0u) << "the page control's own look";
+    delete skin;
 }
 
 // ---- pictures for a page control of another library -------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProbeSkinColours.h"
+#include "ScreenPixels.h"
 #include "WinSkinData.h"
 #include "WinSubClass.h"
 

@@ -90,6 +90,16 @@ std::string WithIniValue(const std::string& ini, const std::string& section, con
     return ini.substr(0, at) + line + ini.substr(at);
 }
 
+std::string WithoutIniSection(const std::string& ini, const std::string& section)
+{
+    const std::string header = "[" + section + "]";
+    const std::size_t at = ini.find(header);
+    if (at == std::string::npos)
+        throw std::runtime_error("no section " + section);
+    const std::size_t next = ini.find("\n[", at);
+    return ini.substr(0, at) + (next == std::string::npos ? std::string() : ini.substr(next + 1));
+}
+
 bool SkinFixture::LoadPacked(const std::string& packed)
 {
     TMemoryStream stream;

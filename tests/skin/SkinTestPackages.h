@@ -32,6 +32,8 @@ std::string& IniOf(SkinEntries& entries);
 // a null value removes the line.
 std::string WithIniValue(const std::string& ini, const std::string& section, const std::string& key,
                          const char* value);
+// The INI text without the section: its header and its lines.
+std::string WithoutIniSection(const std::string& ini, const std::string& section);
 
 // The packed skin into the component, the menu bar drawn in the frame (as
 // the program draws it); false when the skin does not load.

@@ -7,6 +7,7 @@
 #include "ImButton.h"
 #include "MPlayer.h"
 #include "ProbeSkinColours.h"
+#include "ScreenPixels.h"
 #include "Tabs.h"
 #include "TamrikPanel.h"
 #include "ToolWin.h"
@@ -174,28 +175,6 @@ TEST_F(Gallery, ChoosingASkinSwitchesEveryOpenWindowWhileItRuns)
     EXPECT_TRUE(PumpUntil([&] { return all(true) && ProbeIdAt(form->Handle(), 200, 5) == 0; })) << "our skin again";
 }
 
-// The window as the screen shows it, pixel by pixel.
-std::vector<COLORREF> ScreenPicture(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            pixels.push_back(GetPixel(memory, x, y));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 TEST_F(Gallery, TakingTheSkinOffRepaintsTheWindowAndItsControls)
 {
     const int none = form->SkinChoiceCount() - 1;
@@ -209,11 +188,11 @@ TEST_F(Gallery, TakingTheSkinOffRepaintsTheWindowAndItsControls)
         PumpFor(500);
         // No bit of the skin's pictures stays behind on the controls: a
         // full repaint changes nothing.
-        const std::vector<COLORREF> unskinned = ScreenPicture(form->Handle());
+        const std::vector<COLORREF> unskinned = WindowPixels(form->Handle());
         RedrawWindow(form->Handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         PumpFor(300);
-        const std::vector<COLORREF> repainted = ScreenPicture(form->Handle());
+        const std::vector<COLORREF> repainted = WindowPixels(form->Handle());
         ASSERT_EQ(unskinned.size(), repainted.size());
         int differing = 0;
         for (std::size_t i = 0; i < unskinned.size(); ++i)

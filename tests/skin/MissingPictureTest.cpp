@@ -1,0 +1,222 @@
+// A skin that lacks the picture a control skin paints from: the control
+// looks exactly as it does unskinned, pixel for pixel, and gets the skin's
+// look again from a skin that has the picture. One row per control skin
+// that paints its control from a picture.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "SkinFormTest.h"
+#include "SkinPackageBuilder.h"
+#include "SkinTestPackages.h"
+#include "StdCtrls.h"
+#include "Tabs.h"
+#include "WinSubClassCheck.h"
+#include "WinSubClassCombo.h"
+#include "WinSubClassHeader.h"
+#include "WinSubClassPage.h"
+#include "WinSubClassRange.h"
+#include "WinSubClassTab.h"
+
+namespace {
+
+// The probe skin without the sections, loaded once per set of sections.
+TSkinData& ProbeWithout(const std::vector<std::string>& sections)
+{
+    static std::map<std::vector<std::string>, std::unique_ptr<SkinFixture>> loaded;
+    std::unique_ptr<SkinFixture>& skin = loaded[sections];
+    if (!skin) {
+        SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+        for (const std::string& section : sections)
+            IniOf(entries) = WithoutIniSection(IniOf(entries), section);
+        skin = std::make_unique<SkinFixture>();
+        EXPECT_TRUE(skin->LoadPacked(PackBytes(Unpacked(PartsOf(entries)))));
+        EXPECT_TRUE(skin->Dialogs.Take().empty());
+    }
+    return skin->Data;
+}
+
+// Where the control shows on the screen: its window, or its place on its
+// parent for a window-less one.
+RECT ScreenRectOf(TControl* control)
+{
+    RECT r{};
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        GetWindowRect(windowed->Handle(), &r);
+        return r;
+    }
+    POINT corner{control->Left(), control->Top()};
+    ClientToScreen(control->Parent()->Handle(), &corner);
+    return RECT{corner.x, corner.y, corner.x + control->Width(), corner.y + control->Height()};
+}
+
+// A control skin of class Skin on the control, as the form skin attaches
+// one.
+template <class Skin>
+TSkinControl* Hooked(TControl* control, TSkinData* data)
+{
+    auto* skin = new Skin(control);
+    skin->Init(nullptr, data, nullptr, false);
+    return skin;
+}
+
+template <class Skin>
+TSkinControl* OnParent(TControl* control, TSkinData* data)
+{
+    auto* skin = new Skin(control);
+    skin->InitGraphicControl(nullptr, data, nullptr);
+    return skin;
+}
+
+template <class Control>
+Control* Placed(TForm* form, int width, int height)
+{
+    auto* control = new Control(form);
+    control->SetParent(form);
+    control->SetBounds(30, 40, width, height);
+    return control;
+}
+
+// A control of the class with a caption, ticked when it can be.
+template <class Control>
+std::function<TControl*(TForm*)> Captioned(int width, int height, const char* caption)
+{
+    return [=](TForm* form) -> TControl* {
+        auto* control = Placed<Control>(form, width, height);
+        control->SetCaption(caption);
+        if constexpr (requires { control->SetChecked(true); })
+            control->SetChecked(true);
+        return control;
+    };
+}
+
+TControl* Header(TForm* form)
+{
+    auto* header = Placed<THeaderControl>(form, 300, 24);
+    for (const char* text : {"端口", "波特率", "状态"}) {
+        THeaderSection* section = header->Sections()->Add();
+        section->SetText(text);
+        section->SetWidth(90);
+    }
+    return header;
+}
+
+TPageControl* Pages(TForm* form, TTabStyle style)
+{
+    auto* pages = Placed<TPageControl>(form, 300, 160);
+    pages->SetStyle(style);
+    for (const char* caption : {"串口", "网络", "无线"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(caption);
+    }
+    pages->SetActivePageIndex(1);
+    return pages;
+}
+
+TControl* TabPages(TForm* form) { return Pages(form, tsTabs); }
+TControl* ButtonPages(TForm* form) { return Pages(form, tsButtons); }
+
+TControl* TabSet(TForm* form)
+{
+    auto* tabs = Placed<TTabSet>(form, 300, 24);
+    for (const char* text : {"串口设置", "网络", "无线网络"})
+        tabs->Tabs()->Add(text);
+    tabs->SetTabIndex(1);
+    return tabs;
+}
+
+TControl* ProgressBar(TForm* form)
+{
+    auto* bar = Placed<TProgressBar>(form, 200, 20);
+    bar->SetPosition(40);
+    return bar;
+}
+
+TControl* ComboBox(TForm* form)
+{
+    auto* combo = Placed<TComboBox>(form, 150, 24);
+    combo->SetStyle(csDropDownList);
+    for (const char* text : {"9600", "115200"})
+        combo->Items()->Add(text);
+    combo->SetItemIndex(1);
+    return combo;
+}
+
+struct Row {
+    const char* name;
+    std::vector<std::string> sections;
+    std::function<TControl*(TForm*)> make;
+    std::function<TSkinControl*(TControl*, TSkinData*)> attach;
+};
+
+}  // namespace
+
+class MissingPictureTest : public SkinFormTest {
+protected:
+    // The control's pixels once painted anew, over a smudge, with whatever
+    // is on it.
+    std::vector<COLORREF> Painted(TControl* control)
+    {
+        if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+            RepaintedFromSmudge(windowed->Handle());
+        } else {
+            Smudge(ScreenRectOf(control));
+            control->Invalidate();
+        }
+        PumpFor(60);
+        return ScreenPixels(ScreenRectOf(control));
+    }
+};
+
+// Not here: the skins that paint from no picture, and those that draw a
+// look of their own where a picture is missing: the up-down's plain
+// buttons, the status bar's 3-D panels, the track bar's built-in groove and
+// plain thumb, the date-time picker's small arrow, the media panel's
+// buttons without their frame.
+TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsUnskinned)
+{
+    const Row rows[] = {
+        {"push button", {"Buttons"}, Captioned<TButton>(120, 30, "确定"), Hooked<TSkinButton>},
+        {"picture button", {"Buttons"}, Captioned<TBitBtn>(120, 30, "打开"), Hooked<TSkinBitButton>},
+        {"menu button", {"Buttons"}, Captioned<TButton>(120, 30, "更多"), Hooked<TSkinMenuButton>},
+        {"tool button", {"Buttons"}, Captioned<TSpeedButton>(90, 26, "工具"), OnParent<TSkinSpeedButton>},
+        {"check box", {"Buttons"}, Captioned<TCheckBox>(140, 22, "自动连接"), Hooked<TSkinCheckBox>},
+        {"radio button", {"Buttons"}, Captioned<TRadioButton>(140, 22, "十六进制"), Hooked<TSkinRadioButton>},
+        {"header", {"Headerbar"}, Header, Hooked<TSkinHeader>},
+        {"page control with tabs", {"Tabs"}, TabPages, Hooked<TSkinTab>},
+        {"page control with button tabs", {"Buttons"}, ButtonPages, Hooked<TSkinTabBtn>},
+        {"tab set", {"Tabs"}, TabSet, Hooked<TSkinTab31>},
+        {"progress bar", {"Progress"}, ProgressBar, Hooked<TSkinProgress>},
+        {"combo box", {"ComboButton"}, ComboBox, Hooked<TSkinComBox>},
+    };
+    ShowAndSettle();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TControl* control = row.make(form);
+        PumpFor(60);
+        const std::vector<COLORREF> own = Painted(control);
+
+        // The row is worth something only when the whole skin changes the
+        // control's look.
+        TSkinControl* skin = row.attach(control, &ProbeData());
+        EXPECT_GT(DifferingPixels(Painted(control), own), own.size() / 50) << "the probe skin paints the control";
+        delete skin;
+
+        skin = row.attach(control, &ProbeWithout(row.sections));
+        EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's";
+        delete skin;
+        delete control;
+        PumpFor(20);
+    }
+}
