@@ -7,6 +7,7 @@
 #include "SerialPair.h"
 #include "TypInfo.h"
 #include "WindowsTestSupport.h"
+#include "WinSubClass.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +162,13 @@ TEST_F(MainFormTest, ComponentsComeInTheFormsOrderWithTheirClassesAndParents)
         }
     }
     // The shut-down order (newest first) begins with the form skin the skin
-    // manager gave the window when it was shown, then the write time-out
+    // manager gave the window when it was shown, and the link through which
+    // that skin stands in the form's WindowProc, then the write time-out
     // timer, and ends with the main menu.
-    EXPECT_EQ(form->Components(form->ComponentCount() - 1), FormSkin());
-    EXPECT_EQ(form->Components(form->ComponentCount() - 2)->Name(), "Timer1");
+    const int count = form->ComponentCount();
+    EXPECT_NE(dynamic_cast<TWindowProcLink*>(form->Components(count - 1)), nullptr);
+    EXPECT_EQ(form->Components(count - 2), FormSkin());
+    EXPECT_EQ(form->Components(count - 3)->Name(), "Timer1");
 }
 
 TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem)
