@@ -7,26 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-// The pixels of a rectangle of the screen, row by row.
-inline std::vector<COLORREF> ScreenPixels(const RECT& r)
-{
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    std::vector<COLORREF> pixels;
-    pixels.reserve(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            pixels.push_back(GetPixel(memory, x, y));
-    SelectObject(memory, old);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
+#include "WindowsTestSupport.h"
 
 // Covers a rectangle of the screen with a colour no control paints, so that
 // a paint that draws nothing there shows as that colour.
