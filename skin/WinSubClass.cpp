@@ -638,6 +638,43 @@ TPoint TSkinControl::NonClientSize() const
     return {window.right - window.left - client.right, window.bottom - window.top - client.bottom};
 }
 
+namespace {
+
+// The DC's font without bold, italic, underline and strike-out for the life
+// of the object: a caption on a skin picture is drawn in the plain style of
+// the control's font.
+class PlainFont {
+public:
+    explicit PlainFont(HDC dc) : dc_(dc)
+    {
+        LOGFONTW font{};
+        const HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+        if (!current || !GetObjectW(current, sizeof font, &font))
+            return;
+        if (font.lfWeight <= FW_NORMAL && !font.lfItalic && !font.lfUnderline && !font.lfStrikeOut)
+            return;
+        font.lfWeight = std::min<LONG>(font.lfWeight, FW_NORMAL);
+        font.lfItalic = font.lfUnderline = font.lfStrikeOut = FALSE;
+        plain_ = platform_detail::GdiObject(CreateFontIndirectW(&font));
+        if (plain_)
+            old_ = SelectObject(dc, plain_.Get());
+    }
+    ~PlainFont()
+    {
+        if (old_)
+            SelectObject(dc_, old_);
+    }
+    PlainFont(const PlainFont&) = delete;
+    PlainFont& operator=(const PlainFont&) = delete;
+
+private:
+    HDC dc_;
+    platform_detail::GdiObject plain_;
+    HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
 int ImgCaptionOffset(int width, int imageWidth, int textWidth, int alignment)
 {
     const int x = alignment == 1   ? (width - imageWidth - textWidth) / 2
@@ -649,6 +686,7 @@ int ImgCaptionOffset(int width, int imageWidth, int textWidth, int alignment)
 void TSkinControl::DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int index, const std::wstring& text,
                                   int alignment, UINT flags)
 {
+    const PlainFont plain(dc);
     int imageWidth = 0, imageHeight = 0;
     if (index != -1 && images) {
         ImageList_GetIconSize(images, &imageWidth, &imageHeight);
@@ -701,6 +739,7 @@ TColor TSkinControl::DisabledTextColour() const
 
 void TSkinControl::DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment)
 {
+    const PlainFont plain(dc);
     const UINT flags = alignment | DT_EXPANDTABS;
     RECT box{r.Left, r.Top, r.Right, r.Bottom};
     const int oldMode = SetBkMode(dc, TRANSPARENT);

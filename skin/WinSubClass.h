@@ -377,7 +377,8 @@ protected:
     UINT CheckBiDi(UINT flags) const;
     // A caption in r, centred vertically and lifted a pixel: centred across
     // for DT_CENTER, else over r's width with the alignment (DT_LEFT,
-    // DT_RIGHT); a disabled one in clBtnShadow, else in the DC's colour.
+    // DT_RIGHT); a disabled one in clBtnShadow, else in the DC's colour; in
+    // the DC's font without bold, italic, underline or strike-out.
     void DrawCaption(HDC dc, const TRect& r, const std::wstring& text, bool enabled, UINT alignment);
     // The colour of a disabled caption on the skin's face: the system's
     // shadow colour, or the skin's text colour softened toward the face
@@ -398,7 +399,8 @@ protected:
     // Image index of the list (-1: none) and the caption side by side in
     // r: alignment 0 from the left, 1 centred, 2 to the right, with the
     // DrawText flags; a disabled control's caption in clBtnShadow, else in
-    // the DC's text colour.
+    // the DC's text colour; in the DC's font without bold, italic,
+    // underline or strike-out.
     void DrawImgCaption(HDC dc, const TRect& r, HIMAGELIST images, int index, const std::wstring& text,
                         int alignment, UINT flags = DT_WORDBREAK | DT_EXPANDTABS | DT_END_ELLIPSIS);
     // Puts the skin in front of the control's WindowProc, and takes it out

@@ -596,6 +596,75 @@ TEST_F(ControlSkinTest, RightToLeftCaptionsAreDrawnInTheirReadingOrder)
     }
 }
 
+// ---- captions in their font's plain style ------------------------------------------------
+
+// A skin that draws its control's caption in the control's font through
+// one of the shared caption routines (or, as a yardstick, straight with
+// DrawText), and keeps whether the DC had its font back afterwards.
+class FontCaptionSkin : public TSkinControl {
+public:
+    enum Routine { Caption, ImageAndCaption, Plain };
+    FontCaptionSkin(TComponent* owner, Routine routine) : TSkinControl(owner), routine_(routine) {}
+    bool FontKept = false;
+
+protected:
+    void DrawControl(HDC dc, const TRect& r) override
+    {
+        FillBG(dc, r);
+        drawEnabled_ = true;
+        const HFONT font = static_cast<TWinControl*>(control_)->Font()->Handle();
+        const HGDIOBJ old = SelectObject(dc, font);
+        const std::wstring text = GetStringProp(control_, "Caption");
+        if (routine_ == Caption) {
+            DrawCaption(dc, r, text, true, DT_CENTER);
+        } else if (routine_ == ImageAndCaption) {
+            DrawImgCaption(dc, r, nullptr, -1, text, 1);
+        } else {
+            RECT box{r.Left, r.Top, r.Right, r.Bottom};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER);
+        }
+        FontKept = GetCurrentObject(dc, OBJ_FONT) == font;
+        SelectObject(dc, old);
+    }
+
+private:
+    Routine routine_;
+};
+
+// Tab-set, tab and header captions are drawn in the plain style of the
+// control's font: bold, italic, underline and strike-out stay off.
+TEST_F(ControlSkinTest, CaptionsAreDrawnInThePlainStyleOfTheFont)
+{
+    ShowAndSettle();
+    auto paint = [this](FontCaptionSkin::Routine routine, TFontStyles style, bool* fontKept = nullptr) {
+        auto* target = new TButton(form);
+        target->SetParent(form);
+        target->SetBounds(180, 20, 140, 40);
+        target->SetCaption("串口 Port");
+        target->Font()->SetSize(14);
+        target->Font()->SetStyle(style);
+        auto* skin = new FontCaptionSkin(target, routine);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        const SkinPicture pixels = PaintedBySkin(skin, target->Width(), target->Height());
+        if (fontKept)
+            *fontKept = skin->FontKept;
+        delete target;
+        return pixels;
+    };
+    const TFontStyles styled = TFontStyles() << fsBold << fsItalic << fsUnderline << fsStrikeOut;
+    EXPECT_NE(paint(FontCaptionSkin::Plain, styled), paint(FontCaptionSkin::Plain, TFontStyles()))
+        << "the styled font looks different";
+    struct Case {
+        const char* name;
+        FontCaptionSkin::Routine routine;
+    } const cases[] = {{"caption", FontCaptionSkin::Caption}, {"image and caption", FontCaptionSkin::ImageAndCaption}};
+    for (const Case& c : cases) {
+        bool fontKept = false;
+        EXPECT_EQ(paint(c.routine, styled, &fontKept), paint(c.routine, TFontStyles())) << c.name;
+        EXPECT_TRUE(fontKept) << c.name << ": the DC has its own font back";
+    }
+}
+
 TEST_F(ButtonSkinTest, ManyAttachDetachCyclesLeaveNoHandles)
 {
     ShowAndSettle();
