@@ -194,6 +194,80 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     return message.Result;
 }
 
+// ---- TSizeConstraints ------------------------------------------------------------
+
+PLATFORM_CLASS_INFO(TSizeConstraints, TPersistent)
+
+void TSizeConstraints::Publish(TClassBuilder<TSizeConstraints>& c)
+{
+    c.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+    c.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+    c.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+    c.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+}
+
+void TSizeConstraints::SetMinWidth(int value)
+{
+    minWidth_ = std::max(value, 0);
+    if (maxWidth_ > 0 && minWidth_ > maxWidth_)
+        maxWidth_ = minWidth_;
+    Changed();
+}
+
+void TSizeConstraints::SetMinHeight(int value)
+{
+    minHeight_ = std::max(value, 0);
+    if (maxHeight_ > 0 && minHeight_ > maxHeight_)
+        maxHeight_ = minHeight_;
+    Changed();
+}
+
+void TSizeConstraints::SetMaxWidth(int value)
+{
+    maxWidth_ = std::max(value, 0);
+    if (maxWidth_ > 0 && minWidth_ > maxWidth_)
+        minWidth_ = maxWidth_;
+    Changed();
+}
+
+void TSizeConstraints::SetMaxHeight(int value)
+{
+    maxHeight_ = std::max(value, 0);
+    if (maxHeight_ > 0 && minHeight_ > maxHeight_)
+        minHeight_ = maxHeight_;
+    Changed();
+}
+
+void TSizeConstraints::Assign(TPersistent* source)
+{
+    auto* other = dynamic_cast<TSizeConstraints*>(source);
+    if (!other) {
+        TPersistent::Assign(source);
+        return;
+    }
+    minWidth_ = other->minWidth_;
+    minHeight_ = other->minHeight_;
+    maxWidth_ = other->maxWidth_;
+    maxHeight_ = other->maxHeight_;
+    Changed();
+}
+
+void TSizeConstraints::Constrain(int& width, int& height) const
+{
+    if (maxWidth_ > 0)
+        width = std::min(width, maxWidth_);
+    if (maxHeight_ > 0)
+        height = std::min(height, maxHeight_);
+    width = std::max(width, minWidth_);
+    height = std::max(height, minHeight_);
+}
+
+void TSizeConstraints::Changed()
+{
+    if (control_)
+        control_->ConstraintsChanged();
+}
+
 // ---- TControl ------------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TControl, TComponent)
@@ -223,6 +297,9 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
            &TControl::BiDiMode, &TControl::SetBiDiMode);
     c.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    c.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+    c.Event("OnCanResize", &TControl::OnCanResize, "TCanResizeEvent");
+    c.Event("OnConstrainedResize", &TControl::OnConstrainedResize, "TConstrainedResizeEvent");
     c.Event("OnContextPopup", &TControl::OnContextPopup, "TContextPopupEvent");
     c.Event("OnClick", &TControl::OnClick);
     c.Event("OnDblClick", &TControl::OnDblClick);
@@ -243,7 +320,8 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Event("OnEndDock", &TControl::OnEndDock, "TEndDragEvent");
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>())
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), constraints_(std::make_unique<TSizeConstraints>(this)), font_(std::make_unique<TFont>())
 {
     WindowProc = TWndMethod(this, &TControl::WndProc);
     font_->OnChange = TNotifyEvent(this, &TControl::OnFontChange);
@@ -396,6 +474,10 @@ void TControl::SetParentComponent(TComponent* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    if (!CheckNewSize(width, height)) {
+        width = width_;
+        height = height_;
+    }
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
     bool resized = width != width_ || height != height_;
@@ -438,6 +520,31 @@ void TControl::SetAlign(TAlign value)
         return;
     align_ = value;
     RequestAlign();
+}
+
+bool TControl::CheckNewSize(int& width, int& height)
+{
+    if ((width != width_ || height != height_) && OnCanResize) {
+        bool resize = true;
+        OnCanResize(this, width, height, resize);
+        if (!resize)
+            return false;
+    }
+    if (OnConstrainedResize) {
+        TSizeConstraints limits(nullptr);
+        limits.Assign(constraints_.get());
+        int minWidth = limits.MinWidth(), minHeight = limits.MinHeight();
+        int maxWidth = limits.MaxWidth(), maxHeight = limits.MaxHeight();
+        OnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+        limits.SetMinWidth(minWidth);
+        limits.SetMinHeight(minHeight);
+        limits.SetMaxWidth(maxWidth);
+        limits.SetMaxHeight(maxHeight);
+        limits.Constrain(width, height);
+        return true;
+    }
+    constraints_->Constrain(width, height);
+    return true;
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) { ChangeWatched(popupMenu_, value); }
@@ -1104,10 +1211,53 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_CONTEXTMENU:
         WMContextMenu(m);
         return;
+    case WM_WINDOWPOSCHANGING:
+        WMWindowPosChanging(m);
+        return;
+    case WM_GETMINMAXINFO:
+        WMGetMinMaxInfo(m);
+        return;
     default:
         TControl::Dispatch(m);
         return;
     }
+}
+
+void TWinControl::WMWindowPosChanging(TMessage& m)
+{
+    DefaultHandler(m);
+    // Sized by the system or the user: the same checks as SetBounds. A
+    // window whose height is not the control's (a combo box's list) keeps
+    // the height it is given.
+    auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
+    if ((pos->flags & SWP_NOSIZE) || IsIconic(handle_) || IsZoomed(handle_))
+        return;
+    const bool ownHeight = WindowHeight() == height_;
+    int width = pos->cx;
+    int height = ownHeight ? pos->cy : height_;
+    if (!CheckNewSize(width, height)) {
+        width = width_;
+        height = height_;
+    }
+    pos->cx = width;
+    if (ownHeight)
+        pos->cy = height;
+}
+
+void TWinControl::WMGetMinMaxInfo(TMessage& m)
+{
+    DefaultHandler(m);
+    // The frame the user drags stops at the limits.
+    auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+    const TSizeConstraints& c = *Constraints();
+    if (c.MinWidth() > 0)
+        info->ptMinTrackSize.x = c.MinWidth();
+    if (c.MinHeight() > 0)
+        info->ptMinTrackSize.y = c.MinHeight();
+    if (c.MaxWidth() > 0)
+        info->ptMaxTrackSize.x = c.MaxWidth();
+    if (c.MaxHeight() > 0)
+        info->ptMaxTrackSize.y = c.MaxHeight();
 }
 
 void TWinControl::WMContextMenu(TMessage& m)
@@ -1380,6 +1530,10 @@ TRect TWinControl::ClientRect()
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
+    if (!CheckNewSize(width, height)) {
+        width = width_;
+        height = height_;
+    }
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
     bool resized = width != width_ || height != height_;
@@ -1774,6 +1928,8 @@ void RegisterControlsClasses()
     RegisterFormEventType<TKeyEvent>();
     RegisterFormEventType<TKeyPressEvent>();
     RegisterFormEventType<TContextPopupEvent>();
+    RegisterFormEventType<TCanResizeEvent>();
+    RegisterFormEventType<TConstrainedResizeEvent>();
     RegisterFormEventType<TStartDragEvent>();
     RegisterFormEventType<TStartDockEvent>();
     RegisterFormEventType<TDragOverEvent>();

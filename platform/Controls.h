@@ -137,6 +137,44 @@ struct TCreateParams {
 // from the right.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
+// ---- TSizeConstraints ------------------------------------------------------------
+
+// The smallest and largest width and height a control may take (0: no
+// limit), kept by every way of sizing it. A maximum below the minimum
+// pulls the minimum down to it, and the other way round.
+class TSizeConstraints : public TPersistent {
+    PLATFORM_CLASS(TSizeConstraints, TPersistent)
+public:
+    explicit TSizeConstraints(TControl* control) : control_(control) {}
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int value);
+    int MinHeight() const { return minHeight_; }
+    void SetMinHeight(int value);
+    int MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(int value);
+    int MaxHeight() const { return maxHeight_; }
+    void SetMaxHeight(int value);
+    void Assign(TPersistent* source) override;
+    // Brings width and height within the limits.
+    void Constrain(int& width, int& height) const;
+
+    static void Publish(TClassBuilder<TSizeConstraints>& c);
+
+private:
+    void Changed();
+    TControl* control_;
+    int minWidth_ = 0;
+    int minHeight_ = 0;
+    int maxWidth_ = 0;
+    int maxHeight_ = 0;
+};
+
+// Resize false keeps the size the control has; the handler may also
+// change the new size.
+using TCanResizeEvent = TClosure<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent =
+    TClosure<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+
 // ---- TControl ------------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -187,6 +225,13 @@ public:
     // An aligned control is placed by its parent's layout (AlignLayout)
     // whenever the parent's client area or an aligned sibling changes; its
     // anchors play no part then.
+    TSizeConstraints* Constraints() const { return constraints_.get(); }
+    void SetConstraints(TSizeConstraints* value) { constraints_->Assign(value); }
+    // A new size (from SetBounds, the anchors, the layout, the system or
+    // the user) goes through OnCanResize, which may refuse it, then within
+    // the Constraints, which OnConstrainedResize may tighten.
+    TCanResizeEvent OnCanResize;
+    TConstrainedResizeEvent OnConstrainedResize;
     TAlign Align() const { return align_; }
     void SetAlign(TAlign value);
     bool IsAligned() const { return align_ != alNone && align_ != alCustom; }
@@ -314,6 +359,13 @@ protected:
     // An aligned control changed: the parent lays its aligned children out
     // again.
     void RequestAlign();
+    // The size the control takes when asked for width x height: false when
+    // OnCanResize refuses a change (the size stays), else width and height
+    // within the constraints.
+    bool CheckNewSize(int& width, int& height);
+    // The constraints changed: the control takes a size within them.
+    friend class TSizeConstraints;
+    void ConstraintsChanged() { SetBounds(left_, top_, width_, height_); }
     void Notification(TComponent* component, TOperation operation) override;
     // A context menu asked for at screen point (by the menu key when
     // byKey): OnContextPopup, then PopupMenu. True when either took it.
@@ -332,6 +384,7 @@ protected:
     TAnchors anchors_{akLeft, akTop};
     TAlign align_ = alNone;
     TPopupMenu* popupMenu_ = nullptr;
+    std::unique_ptr<TSizeConstraints> constraints_;
     AnsiString text_;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
@@ -529,6 +582,8 @@ private:
     void ShowWindowState();
     void CMRecreateWnd();
     void WMContextMenu(TMessage& message);
+    void WMWindowPosChanging(TMessage& message);
+    void WMGetMinMaxInfo(TMessage& message);
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
