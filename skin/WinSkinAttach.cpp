@@ -770,7 +770,7 @@ void TSkinAttach::WMReCreateWnd(HWND oldWindow)
             continue;
         TControl* control = skin->Control();
         skinForm_.DeleteControl(skin);
-        delete skin;
+        TSkinControl::Free(skin);
         if (control)
             AddComp(control, control->Parent());
         return;

@@ -170,7 +170,7 @@ void TWinSkinFormBase::DeleteSkinDeleted()
             continue;
         TSkinControl* skin = controlSkins_[i];
         controlSkins_.erase(controlSkins_.begin() + static_cast<std::ptrdiff_t>(i));
-        delete skin;
+        TSkinControl::Free(skin);
     }
 }
 
@@ -181,7 +181,7 @@ void TWinSkinFormBase::DeleteControls()
         controlSkins_.erase(controlSkins_.begin());
         if (FormState != 4 && skin->State() != 6)
             skin->Unsubclass();
-        delete skin;
+        TSkinControl::Free(skin);
     }
 }
 
@@ -623,7 +623,7 @@ bool TSkinManage::DeleteGraphicControl(TControl* control)
             if (skin->Control() == control && !skin->Handle()) {
                 // Its destructor gives the control its own painting back
                 // and takes it out of the form skin's list.
-                delete skin;
+                TSkinControl::Free(skin);
                 control->Invalidate();
                 return true;
             }

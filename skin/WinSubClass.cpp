@@ -312,7 +312,7 @@ void TSkinControl::Unsubclass()
     if (!active_)
         return;
     active_ = false;
-    if (state_ != 6 && useSkinColor_ && control_)
+    if (useSkinColor_ && ControlAlive())
         control_->SetColor(savedColor_);
 }
 
@@ -334,7 +334,34 @@ bool KeepsTrackOfTheWindow(UINT message)
 
 }  // namespace
 
+void TSkinControl::Free(TSkinControl* skin)
+{
+    if (!skin)
+        return;
+    if (skin->busy_ == 0) {
+        delete skin;
+        return;
+    }
+    skin->released_ = true;
+    skin->active_ = false;
+    if (skin->skinForm_)
+        skin->skinForm_->DeleteControl(skin);
+    skin->skinForm_ = nullptr;
+}
+
 void TSkinControl::NewWndProc(TMessage& message)
+{
+    // The control destroyed with its skin ends the skin at once.
+    TLifeWatch watch(lifeMark_);
+    ++busy_;
+    HandleMessage(message);
+    if (watch.Gone())
+        return;
+    if (--busy_ == 0 && released_)
+        delete this;
+}
+
+void TSkinControl::HandleMessage(TMessage& message)
 {
     if (message.Msg == CN_SkinEnable) {
         active_ = static_cast<LONG_PTR>(message.WParam) > 0;
@@ -342,18 +369,18 @@ void TSkinControl::NewWndProc(TMessage& message)
             Invalidate();
         return;
     }
-    if (!active_ || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
+    if (!active_ || released_ || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
         (void)Default(message);
         return;
     }
     // A bare window hears of no mouse leaving it: its form skin tells it.
     if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_)
         skinForm_->SetHotControl(this);
-    // The message's entry: whatever BeforeProc called out to may have
-    // freed the skin, whatever it answered.
+    // Whatever BeforeProc called out to may have freed the skin, whatever
+    // it answered.
     TLifeWatch watch(lifeMark_);
     const bool goOn = BeforeProc(message);
-    if (watch.Gone() || !goOn)
+    if (watch.Gone() || released_ || !goOn)
         return;
     if (Default(message))
         AfterProc(message);

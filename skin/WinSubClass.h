@@ -298,6 +298,14 @@ public:
     // itself; nullptr for a bare window.
     explicit TSkinControl(TComponent* owner);
     ~TSkinControl() override;
+    // How the engine frees a skin. While one of the skin's messages is
+    // being handled (a call out of it reached a program that unskinned),
+    // the skin is only switched off and taken out of its form skin's list,
+    // and freed when the outermost of its messages returns: what the skin
+    // still reads meanwhile (its control's caption, font or items, each a
+    // message through the program's hooks too) is its own, and its
+    // CallOut answers that it is gone, so it returns at once.
+    static void Free(TSkinControl* skin);
 
     // Attaches to the owner control (a TWinControl); a second call does
     // nothing. With useSkinColor the control's Color follows the skin's
@@ -309,7 +317,9 @@ public:
     // parent); a second call does nothing.
     virtual void InitGraphicControl(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas);
     // Switches skinning off (the hook stays and passes everything on) and
-    // gives the control its colour back.
+    // gives the control its colour back, also when only the control's
+    // window goes (a property setter re-creates it): its next skin must
+    // find the program's colour.
     virtual void Unsubclass();
     virtual void SkinChange();
     // Whether the skin holds the picture this class paints the control
@@ -342,7 +352,7 @@ public:
     template <class Call>
     [[nodiscard]] bool CallOut(Call&& call)
     {
-        return lifeMark_.CallOut(call);
+        return lifeMark_.CallOut(call) && !released_;
     }
     int Kind = 0;
 
@@ -429,13 +439,21 @@ protected:
     // Watched by every call out of the skin.
     TLifeMark lifeMark_;
 
+    // Whether the control is not being destroyed: only then has it a
+    // colour to get back (a window of it re-created keeps the control).
+    bool ControlAlive() const;
+
     // True for a skin whose hot look follows the class library's enter and
     // leave reports; the control then reports them while the skin is hooked.
     virtual bool FollowsMouse() const { return false; }
 
 private:
     void NewWndProc(TMessage& message);
-    bool ControlAlive() const;
+    void HandleMessage(TMessage& message);
+
+    // Messages of the skin being handled, and whether Free waits for them.
+    int busy_ = 0;
+    bool released_ = false;
 
     bool active_ = true;
     bool unicodeWindow_ = false;

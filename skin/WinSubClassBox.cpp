@@ -170,9 +170,14 @@ bool TSkinBox::BeforeProc(TMessage& message)
 
 void TSkinBox::Unsubclass()
 {
-    if (useSkinColor_ && control_ && state_ == 1)
+    if (state_ == 2)
+        return;
+    if (useSkinColor_ && ControlAlive())
         control_->SetColor(savedColor_);
-    state_ = 2;
+    // A skin whose window is gone stays marked so, for the form skin to
+    // free it.
+    if (state_ != 6)
+        state_ = 2;
 }
 
 // ---- TSkinStatusBar ------------------------------------------------------------------------

@@ -258,7 +258,7 @@ void TSkinComBox::FreeListSkins()
         if (!skin)
             continue;
         skin->Unsubclass();
-        delete skin;
+        TSkinControl::Free(skin);
     }
     listSkin_ = nullptr;
     dropList_ = nullptr;

@@ -126,7 +126,7 @@ void TSkinScrollbar::SkinChange()
 
 void TSkinScrollbar::Unsubclass()
 {
-    if (fixedColorSaved_ && State() != 6)
+    if (fixedColorSaved_ && ControlAlive())
         SetOrdProp(control_, "FixedColor", savedFixedColor_);
     fixedColorSaved_ = false;
     TSkinControl::Unsubclass();

@@ -182,7 +182,7 @@ bool TSkinTab::FindScroll()
     if (!arrows)
         return false;
     if (upDownSkin_ && upDownSkin_->Handle() != arrows) {
-        delete upDownSkin_;
+        TSkinControl::Free(upDownSkin_);
         upDownSkin_ = nullptr;
     }
     if (!upDownSkin_) {

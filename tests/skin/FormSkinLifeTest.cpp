@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Grids.h"
 #include "FreedMemoryWatch.h"
 #include "Menus.h"
 #include "ProbePixels.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
+#include "StdCtrls.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
@@ -407,6 +410,53 @@ TEST_F(FormSkinLifeTest, AFormReCreatedByAPropertySetterIsSkinnedAfreshWithItsOw
     second->UnSubclass();
     EXPECT_EQ(form->Color(), ownColour) << "the colour given back is the form's own";
     EXPECT_FALSE(static_cast<bool>(item->OnDrawItem));
+}
+
+// The controls of a form re-created by a property setter are re-created
+// too, and their new skins must save the program's colours, not the face
+// the old skins gave them: unskinned, the form shows the program's colours.
+TEST_F(FormSkinLifeTest, ControlsOfAReCreatedFormGetTheirOwnColoursBackWhenUnskinned)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 480, 300);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 140, 80);
+    panel->SetColor(static_cast<TColor>(0x3060C0));
+    auto* group = new TGroupBox(form.get());
+    group->SetParent(form.get());
+    group->SetBounds(160, 10, 140, 80);
+    group->SetColor(static_cast<TColor>(0x40A040));
+    auto* grid = new TStringGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(10, 100, 300, 120);
+    grid->SetFixedColor(static_cast<TColor>(0xC08030));
+    const TColor panelColour = panel->Color(), groupColour = group->Color(), fixedColour = grid->FixedColor();
+
+    auto* data = new TSkinData(form.get());
+    Prepare(*data, sfOnlyThisForm, {xcPanel, xcGroupBox, xcScrollbar});
+    manager->AddSkinData(data);
+    ASSERT_NE(SkinnedByTheHook(form->Handle()), nullptr);
+    ASSERT_NE(panel->Color(), panelColour) << "the panel shows the skin's face";
+    ASSERT_NE(grid->FixedColor(), fixedColour);
+
+    const HWND panelBefore = panel->Handle(), gridBefore = grid->Handle();
+    form->SetBorderStyle(bsSingle);
+    ASSERT_NE(panel->Handle(), panelBefore) << "the children were re-created with the form";
+    ASSERT_NE(grid->Handle(), gridBefore);
+    TWinSkinForm* skin = SkinnedByTheHook(form->Handle());
+    ASSERT_NE(skin, nullptr);
+    manager->DeleteDeleted();
+    PumpFor(100);
+    EXPECT_NE(panel->Color(), panelColour) << "skinned again";
+
+    skin->UnSubclass();
+    PumpFor(50);
+    EXPECT_EQ(panel->Color(), panelColour);
+    EXPECT_EQ(group->Color(), groupColour);
+    EXPECT_EQ(grid->FixedColor(), fixedColour);
+    EXPECT_EQ(ClientPixel(panel->Handle(), 70, 60), static_cast<COLORREF>(ColorToRGB(panelColour)))
+        << "the panel shows the program's colour";
 }
 
 // ---- menu items' handlers ----

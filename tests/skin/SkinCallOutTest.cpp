@@ -1,0 +1,423 @@
+// Every control skin the engine attaches, freed by the program inside a
+// call the skin makes into it. The program's code is reached through the
+// control's WindowProc (or a bare window's procedure) that the program set
+// before the skin came, the form's WindowProc, and the control's events.
+// For each action (mouse, click, keys, focus, close) the program frees the
+// control's skin at its first entry, then at its second, and so on until
+// the action runs to its end without reaching the program that often: so
+// every call out of every path the action takes is once the one that
+// frees the skin. Freed memory is filled with a pattern and kept
+// (FreedMemoryWatch): a skin that touches itself after such a call writes
+// into it, or jumps through it and crashes. A new skin class joins the
+// table by one row.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "FreedMemoryWatch.h"
+#include "MPlayer.h"
+#include "SkinFormTest.h"
+#include "StdCtrls.h"
+#include "Tabs.h"
+#include "ToolWin.h"
+#include "WinSkinAttach.h"
+#include "WinSkinData.h"
+#include "WinSubClassMedia.h"
+#include "WinSubClassTab.h"
+
+namespace {
+
+// The program: it counts its entries while an action runs and frees the
+// skin at the chosen one.
+struct Program {
+    TWinSkinFormBase* formSkin = nullptr;
+    TControl* control = nullptr;
+    HWND window = nullptr;
+    bool armed = false;
+    int entries = 0;
+    int freeAt = 0;
+    bool freed = false;
+
+    TSkinControl* CurrentSkin() const
+    {
+        if (control)
+            return SkinOf(formSkin, control);
+        return formSkin->Lookupcontrol(window);
+    }
+    void Enter()
+    {
+        if (!armed || freed)
+            return;
+        if (++entries != freeAt)
+            return;
+        // The form's control skins are undone, as unskinning does.
+        formSkin->DeleteControls();
+        freed = true;
+    }
+
+    // Where the program's code is reached.
+    TWndMethod controlSaved, formSaved;
+    void ControlProc(TMessage& message)
+    {
+        Enter();
+        controlSaved(message);
+    }
+    void FormProc(TMessage& message)
+    {
+        Enter();
+        formSaved(message);
+    }
+    void Notify(TObject*) { Enter(); }
+    void Mouse(TObject*, TMouseButton, TShiftState, int, int) { Enter(); }
+    void Key(TObject*, WORD&, TShiftState) { Enter(); }
+};
+
+Program program;
+
+WNDPROC bareSaved = nullptr;
+LRESULT CALLBACK BareProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    program.Enter();
+    return CallWindowProcW(bareSaved, window, msg, wParam, lParam);
+}
+
+// Where the mouse goes: a window and a point in its client area; no window
+// for a window-less control (the messages are performed on it).
+struct Spot {
+    HWND window = nullptr;
+    TPoint at;
+};
+
+struct Row {
+    const char* name;
+    // The skin the engine gives the control.
+    const char* skinClass;
+    // A class-library control on the form, or else a bare child window.
+    std::function<TControl*(TForm*)> control;
+    std::function<HWND(TForm*)> bare;
+    // A Skin3rd line in force while the control is attached.
+    const char* skin3rd = nullptr;
+    // Where the mouse goes; the control's middle when unset.
+    std::function<Spot(TControl*, TSkinControl*)> spot;
+};
+
+template <class T>
+T* Placed(TForm* form, int width = 160, int height = 60)
+{
+    auto* control = new T(form);
+    control->SetParent(form);
+    control->SetBounds(20, 20, width, height);
+    return control;
+}
+
+template <class T>
+T* Captioned(TForm* form, const char* caption)
+{
+    T* control = Placed<T>(form);
+    control->SetCaption(caption);
+    return control;
+}
+
+HWND BareChild(TForm* form, const wchar_t* windowClass, DWORD style)
+{
+    return CreateWindowExW(0, windowClass, L"甲", WS_CHILD | WS_VISIBLE | style, 20, 20, 160, 60, form->Handle(),
+                           nullptr, nullptr, nullptr);
+}
+
+TPageControl* Pages(TForm* form, TTabStyle style, int tag)
+{
+    auto* pages = Placed<TPageControl>(form, 300, 160);
+    pages->SetTag(tag);
+    pages->SetStyle(style);
+    for (const char* caption : {"串口", "网络"}) {
+        auto* page = new TTabSheet(form);
+        page->SetPageControl(pages);
+        page->SetCaption(caption);
+    }
+    return pages;
+}
+
+const Row rows[] = {
+    {"push button", "TSkinButton", [](TForm* f) { return Captioned<TButton>(f, "按钮"); }},
+    {"picture button", "TSkinBitButton", [](TForm* f) { return Captioned<TBitBtn>(f, "图片"); }},
+    {"menu button", "TSkinMenuButton", [](TForm* f) { return Captioned<TButton>(f, "菜单"); }, {}, "TButton=menubtn"},
+    {"speed button", "TSkinSpeedButton", [](TForm* f) { return Captioned<TSpeedButton>(f, "快"); }},
+    {"label", "TSkinLabel", [](TForm* f) { return Captioned<TLabel>(f, "标签"); }},
+    {"check box", "TSkinCheckBox", [](TForm* f) { return Captioned<TCheckBox>(f, "选中"); }},
+    {"radio button", "TSkinRadioButton", [](TForm* f) { return Captioned<TRadioButton>(f, "单选"); }},
+    {"group box", "TSkinGroupBox", [](TForm* f) { return Captioned<TGroupBox>(f, "分组"); }},
+    {"panel", "TSkinBox", [](TForm* f) { return Captioned<TPanel>(f, "面板"); }},
+    {"status bar", "TSkinStatusBar", [](TForm* f) { return Placed<TStatusBar>(f); }},
+    {"progress bar", "TSkinProgress", [](TForm* f) { return Placed<TProgressBar>(f); }},
+    {"track bar", "TSkinTrackBar", [](TForm* f) { return Placed<TTrackBar>(f); }},
+    {"up-down", "TSkinUpDown", [](TForm* f) { return Placed<TUpDown>(f, 20, 40); }},
+    {"combo box", "TSkinComBox",
+     [](TForm* f) {
+         auto* combo = Placed<TComboBox>(f);
+         combo->Items()->Add("甲");
+         combo->Items()->Add("乙");
+         return combo;
+     }},
+    {"list view", "TSkinListView",
+     [](TForm* f) {
+         auto* list = Placed<TListView>(f, 200, 100);
+         list->SetViewStyle(vsReport);
+         list->AddColumn("名称", 80);
+         return list;
+     }},
+    {"page control with crosses", "TSkinTab", [](TForm* f) { return Pages(f, tsTabs, 7777); }, {}, nullptr,
+     [](TControl* control, TSkinControl*) {
+         auto* pages = static_cast<TPageControl*>(control);
+         RECT tab{};
+         SendMessageW(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+         const TRect cross = TSkinTab::CloseRect(TRect(tab));
+         return Spot{pages->Handle(), TPoint(cross.Left + 3, cross.Top + 3)};
+     }},
+    {"button-style page control", "TSkinTabBtn", [](TForm* f) { return Pages(f, tsButtons, 0); }},
+    {"tab sheet", "TSkinTabSheet", [](TForm* f) { return Pages(f, tsTabs, 0)->Pages(0); }},
+    {"tab set", "TSkinTab31",
+     [](TForm* f) {
+         auto* tabs = Placed<TTabSet>(f, 200, 24);
+         tabs->Tabs()->Add("甲");
+         tabs->Tabs()->Add("乙");
+         return tabs;
+     }},
+    {"header", "TSkinHeader",
+     [](TForm* f) {
+         auto* header = Placed<THeaderControl>(f, 200, 24);
+         header->Sections()->Add()->SetText("名称");
+         return header;
+     }},
+    {"media player", "TSkinMP", [](TForm* f) { return Placed<TMediaPlayer>(f, 240, 30); }, {}, nullptr,
+     [](TControl*, TSkinControl* skin) {
+         TWMediaPlayer* panel = static_cast<TSkinMP*>(skin)->Panel();
+         return Spot{panel->Handle(), TPoint(panel->ButtonWidth() / 2 + 1, 10)};
+     }},
+    {"tool bar", "TSkinToolBar",
+     [](TForm* f) {
+         auto* bar = Placed<TToolBar>(f, 200, 30);
+         auto* button = new TToolButton(f);
+         button->SetParent(bar);
+         button->SetCaption("工具");
+         return bar;
+     }},
+    {"cool bar", "TSkinCoolBar", [](TForm* f) { return Placed<TCoolBar>(f, 200, 30); }},
+    {"bare push button", "TSkinButton", {}, [](TForm* f) { return BareChild(f, L"button", BS_PUSHBUTTON); }},
+    {"bare combo box", "TSkinComBox", {}, [](TForm* f) { return BareChild(f, L"combobox", CBS_DROPDOWNLIST); }},
+    {"bare tab control", "TSkinTab", {},
+     [](TForm* f) {
+         HWND tabs = BareChild(f, WC_TABCONTROLW, 0);
+         TCITEMW item{};
+         item.mask = TCIF_TEXT;
+         item.pszText = const_cast<wchar_t*>(L"甲");
+         SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+         return tabs;
+     }},
+    {"size grip", "TSkinSizer", {}, [](TForm* f) { return BareChild(f, L"scrollbar", SBS_SIZEGRIP); }},
+    {"bare tool bar", "TSkinBoxH", {}, [](TForm* f) { return BareChild(f, TOOLBARCLASSNAMEW, CCS_NORESIZE); }},
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+enum class Action { Mouse, Click, Keys, Focus, Close };
+const char* const actionNames[] = {"mouse", "click", "keys", "focus", "close"};
+
+class SkinCallOutTest : public SkinFormTest, public ::testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override
+    {
+        SkinFormTest::SetUp();
+        program = Program();
+        // The program hooks its form before the skin comes.
+        program.formSaved = form->WindowProc;
+        form->WindowProc = TWndMethod(&program, &Program::FormProc);
+        formSkin = ActivateFormSkinOnEmptyForm();
+        program.formSkin = formSkin;
+    }
+    void TearDown() override
+    {
+        ProbeData().Skin3rd()->Clear();
+        SkinFormTest::TearDown();
+    }
+    TWinSkinForm* ActivateFormSkinOnEmptyForm()
+    {
+        ShowAndSettle();
+        auto* skin = new TWinSkinForm(form, form->Handle(), "TForm");
+        skin->InitTform(&ProbeData(), form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        PumpFor(50);
+        return skin;
+    }
+
+    // Makes the row's control with the program's hooks under the skin the
+    // engine then attaches; the skin, or nullptr.
+    TSkinControl* MakeSkinned(const Row& row)
+    {
+        ProbeData().Skin3rd()->Clear();
+        if (row.skin3rd)
+            ProbeData().Skin3rd()->Add(row.skin3rd);
+        program.control = nullptr;
+        program.window = nullptr;
+        if (row.control) {
+            TControl* control = row.control(form);
+            program.control = control;
+            program.controlSaved = control->WindowProc;
+            control->WindowProc = TWndMethod(&program, &Program::ControlProc);
+            control->OnClick = TNotifyEvent(&program, &Program::Notify);
+            control->OnMouseDown = TMouseEvent(&program, &Program::Mouse);
+            control->OnMouseUp = TMouseEvent(&program, &Program::Mouse);
+            if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+                windowed->OnEnter = TNotifyEvent(&program, &Program::Notify);
+                windowed->OnExit = TNotifyEvent(&program, &Program::Notify);
+                windowed->OnKeyDown = TKeyEvent(&program, &Program::Key);
+                windowed->OnKeyUp = TKeyEvent(&program, &Program::Key);
+                windowed->HandleNeeded();
+            }
+            TSkinAttach(*formSkin).AddComp(control, control->Parent());
+        } else {
+            HWND window = row.bare(form);
+            program.window = window;
+            bareSaved = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BareProc)));
+            TSkinAttach(*formSkin).AddControlh(window);
+        }
+        PumpFor(10);
+        return program.CurrentSkin();
+    }
+    void FreeControl()
+    {
+        if (program.control) {
+            TControl* control = program.control;
+            // A tab sheet goes with its page control.
+            if (auto* sheet = dynamic_cast<TTabSheet*>(control))
+                control = sheet->PageControl();
+            delete control;
+        } else if (program.window) {
+            DestroyWindow(program.window);
+        }
+        program.control = nullptr;
+        program.window = nullptr;
+    }
+
+    void Run(Action action, const Row& row, TSkinControl* skin)
+    {
+        Spot spot;
+        if (row.spot) {
+            spot = row.spot(program.control, skin);
+        } else if (program.control) {
+            auto* windowed = dynamic_cast<TWinControl*>(program.control);
+            spot.window = windowed ? windowed->Handle() : nullptr;
+            spot.at = TPoint(program.control->Width() / 2, program.control->Height() / 2);
+        } else {
+            RECT r{};
+            GetClientRect(program.window, &r);
+            spot.window = program.window;
+            spot.at = TPoint(r.right / 2, r.bottom / 2);
+        }
+        TControl* control = program.control;
+        const auto send = [&](UINT msg, WPARAM wParam, LPARAM lParam) {
+            if (spot.window)
+                SendMessageW(spot.window, msg, wParam, lParam);
+            else if (control)
+                control->Perform(msg, wParam, lParam);
+        };
+        const LPARAM at = MAKELPARAM(spot.at.X, spot.at.Y);
+        HWND own = program.control ? (spot.window ? spot.window : nullptr) : program.window;
+        switch (action) {
+        case Action::Mouse:
+            send(WM_MOUSEMOVE, 0, at);
+            send(CM_MOUSEENTER, 0, 0);
+            send(WM_RBUTTONDOWN, MK_RBUTTON, at);
+            send(WM_RBUTTONUP, 0, at);
+            send(WM_MOUSELEAVE, 0, 0);
+            send(CM_MOUSELEAVE, 0, 0);
+            break;
+        case Action::Click:
+            // A press may start the system's tracking loop (a scroll bar's),
+            // which ends on a release waiting in the queue.
+            for (const UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+                if (spot.window)
+                    PostMessageW(spot.window, WM_LBUTTONUP, 0, at);
+                send(press, MK_LBUTTON, at);
+                send(WM_LBUTTONUP, 0, at);
+            }
+            break;
+        case Action::Keys:
+            for (const WPARAM key : {VK_SPACE, VK_RIGHT, VK_DOWN}) {
+                send(WM_KEYDOWN, key, 0);
+                if (key == VK_SPACE)
+                    send(WM_CHAR, ' ', 0);
+                send(WM_KEYUP, key, 0);
+            }
+            break;
+        case Action::Focus:
+            if (own) {
+                SetFocus(own);
+                SetFocus(form->Handle());
+            }
+            break;
+        case Action::Close:
+            if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed && windowed->HandleAllocated())
+                windowed->RecreateWnd();
+            else if (!control)
+                SendMessageW(program.window, WM_CLOSE, 0, 0);
+            break;
+        }
+        PumpFor(5);
+    }
+
+    TWinSkinForm* formSkin = nullptr;
+};
+
+TEST_P(SkinCallOutTest, ASkinFreedInsideAnyCallOutTouchesNothingOfItself)
+{
+    const Row& row = GetParam();
+    constexpr int kMostEntries = 250;
+    for (int a = 0; a < 5; ++a) {
+        const auto action = static_cast<Action>(a);
+        bool ranToItsEnd = false;
+        for (int k = 1; k <= kMostEntries && !ranToItsEnd; ++k) {
+            SCOPED_TRACE(std::string(row.name) + ", " + actionNames[a] + ", freed at entry " + std::to_string(k));
+            TSkinControl* skin = MakeSkinned(row);
+            ASSERT_NE(skin, nullptr);
+            ASSERT_EQ(std::string(skin->ClassName().c_str()), row.skinClass);
+            program.entries = 0;
+            program.freeAt = k;
+            program.freed = false;
+            {
+                FreedMemoryWatch watch;
+                program.armed = true;
+                Run(action, row, skin);
+                program.armed = false;
+                EXPECT_EQ(watch.WrittenBlocks(), 0) << "the freed skin was written to";
+                if (program.freed)
+                    EXPECT_GT(watch.KeptBlocks(), 0);
+            }
+            ranToItsEnd = !program.freed;
+            if (ranToItsEnd && k == 1 && action != Action::Focus && action != Action::Close)
+                ADD_FAILURE() << "the action never reached the program";
+            FreeControl();
+            PumpFor(5);
+        }
+        EXPECT_TRUE(ranToItsEnd) << row.name << ", " << actionNames[a] << ": more than " << kMostEntries
+                                 << " calls into the program";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySkinClass, SkinCallOutTest, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+}  // namespace
