@@ -184,7 +184,9 @@ TEST_F(ControlSkinTest, SkinEnableSwitchesOffAndOnWithoutReachingTheControl)
     button->WindowProc = below.saved;
 }
 
-TEST_F(ControlSkinTest, SkinColourFollowsTheSkinAndComesBackButNotForAGoingWindow)
+// A control whose window goes lives on (a setter re-creates the window):
+// its next skin must find the program's colour, so it comes back then too.
+TEST_F(ControlSkinTest, SkinColourFollowsTheSkinAndComesBackAlsoWhenOnlyTheWindowGoes)
 {
     ShowAndSettle();
     button->SetColor(clRed);
@@ -196,12 +198,13 @@ TEST_F(ControlSkinTest, SkinColourFollowsTheSkinAndComesBackButNotForAGoingWindo
     EXPECT_EQ(button->Color(), clRed);
     delete skin;
 
+    other->SetColor(clBlue);
     auto* second = new RecordingSkin(other);
     second->Init(nullptr, &ProbeData(), nullptr, true);
     other->Perform(WM_NCDESTROY);
     EXPECT_EQ(second->State(), 6);
     EXPECT_FALSE(second->Active());
-    EXPECT_EQ(other->Color(), ProbeData().Colors[csButtonFace]);
+    EXPECT_EQ(other->Color(), clBlue);
 }
 
 TEST_F(ControlSkinTest, BareWindowProcedureIsTakenOverAndGivenBack)

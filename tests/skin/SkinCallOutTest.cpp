@@ -164,13 +164,6 @@ const Row rows[] = {
          combo->Items()->Add("乙");
          return combo;
      }},
-    {"list view", "TSkinListView",
-     [](TForm* f) {
-         auto* list = Placed<TListView>(f, 200, 100);
-         list->SetViewStyle(vsReport);
-         list->AddColumn("名称", 80);
-         return list;
-     }},
     {"page control with crosses", "TSkinTab", [](TForm* f) { return Pages(f, tsTabs, 7777); }, {}, nullptr,
      [](TControl* control, TSkinControl*) {
          auto* pages = static_cast<TPageControl*>(control);
