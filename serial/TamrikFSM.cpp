@@ -235,12 +235,19 @@ void TTamrikCustomFSM::_FsmSetState(TTamrikFsmStateT<int>*, int, int)
 
 void TTamrikCustomFSM::_FsmThreadTimer(TObject*)
 {
-    TamrikComm::TCommLifeWatch watch(life_);
+    // Counted out however the call ends (a handler may throw), unless
+    // OnProcessState freed the machine.
+    struct InTimerCall {
+        TTamrikCustomFSM& fsm;
+        TamrikComm::TCommLifeWatch watch;
+        ~InTimerCall()
+        {
+            if (!watch.Gone())
+                --fsm.inTimerCall_;
+        }
+    } call{*this, TamrikComm::TCommLifeWatch(life_)};
     ++inTimerCall_;
     ProcessState();
-    // OnProcessState may have freed the machine.
-    if (!watch.Gone())
-        --inTimerCall_;
 }
 
 PLATFORM_CLASS_INFO(TTamrikFSM, TTamrikCustomFSM)

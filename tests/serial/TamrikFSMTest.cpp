@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
@@ -244,6 +245,34 @@ TEST_F(FsmFixture, HandlerFreesItsMachineInsideTheCall)
     }
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 2000)) << "the timer's threads did not end";
     EXPECT_EQ(freer.calls, 1);
+}
+
+// A handler's error is the program's to report, and leaves the machine as
+// it was: freed later from outside any call, it still ends its threads
+// before its destructor returns (no message is pumped meanwhile, so a
+// timer left to end on its own would still be there).
+TEST_F(FsmFixture, AHandlerErrorLeavesTheMachineAsItWas)
+{
+    fsm.reset();
+    PumpFor(50);
+    int threadsBefore = ThreadCount();
+    static int reported;
+    reported = 0;
+    auto previousHandler = ApplicationHandleException;
+    ApplicationHandleException = [](TObject*) { ++reported; };
+    fsm = std::make_unique<TTamrikFSM>(nullptr);
+    fsm->OnProcessState = TNotifyEvent(this, &FsmFixture::Process);
+    fsm->fSetInterval(60000);
+    onCall = [] { throw std::runtime_error("handler error"); };
+    fsm->Trigger();
+    bool came = PumpUntil([&] { return reported > 0; }, 2000);
+    onCall = nullptr;
+    fsm.reset();
+    int threadsAfter = ThreadCount();
+    PumpFor(100);
+    ApplicationHandleException = previousHandler;
+    EXPECT_TRUE(came) << "the call never came";
+    EXPECT_LE(threadsAfter, threadsBefore) << "the machine's threads outlived it";
 }
 
 TEST_F(FsmFixture, AnOwnerFreesTheMachine)
