@@ -339,8 +339,10 @@ void TSkinManage::SkinChanged()
         formSkin->DeleteSysbtn();
         formSkin->InitSkinData();
     }
+    // A form's after-skin handler may unskin other forms of the list.
     for (TWinSkinFormBase* formSkin : users)
-        formSkin->SkinChange();
+        if (std::find(forms_.begin(), forms_.end(), formSkin) != forms_.end())
+            formSkin->SkinChange();
 }
 
 void TSkinManage::RunOnlyThisForm()

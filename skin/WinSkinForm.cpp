@@ -929,17 +929,24 @@ void TWinSkinForm::Activate()
             PostMessageA(SkinManager->MDIClient, CN_SkinMDIRedraw, reinterpret_cast<WPARAM>(Hwnd()), 0);
         }
     }
-    AfterSkin();
+    if (!AfterSkin())
+        return;
     FormState = 1;
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void TWinSkinForm::AfterSkin()
+bool TWinSkinForm::AfterSkin()
 {
-    SendMessageA(Hwnd(), CN_SkinNotify, 0, SkinCookie);
-    if (SkinData->OnAfterSkinForm)
-        SkinData->OnAfterSkinForm(form_, Hwnd(), form_ ? form_->Name() : AnsiString());
+    const HWND window = Hwnd();
+    if (!lifeMark_.CallOut([&] { SendMessageA(window, CN_SkinNotify, 0, SkinCookie); }))
+        return false;
+    const TOnSkinForm handler = SkinData->OnAfterSkinForm;
+    if (!handler)
+        return true;
+    TWinControl* const form = form_;
+    const AnsiString name = form ? form->Name() : AnsiString();
+    return lifeMark_.CallOut([&] { handler(form, window, name); });
 }
 
 void TWinSkinForm::ResizeForm(bool keepClient)
@@ -1052,7 +1059,8 @@ void TWinSkinForm::SkinChange()
         const TRect w = WindowRectOf(Hwnd());
         Crop(w.Width(), w.Height(), false);
     }
-    AfterSkin();
+    if (!AfterSkin())
+        return;
     FormState = 1;
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);

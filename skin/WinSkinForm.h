@@ -373,7 +373,9 @@ private:
     // The form's popup and main menu items draw by themselves again.
     void SwitchMenusOff();
     void ReleaseSubclass();
-    void AfterSkin();
+    // Tells the window and the program's handler that it is skinned: false
+    // when one of them freed this form skin.
+    [[nodiscard]] bool AfterSkin();
     // The window's own procedure, through the guard: false when it freed
     // the skin.
     [[nodiscard]] bool Default(TMessage& message);

@@ -553,6 +553,57 @@ TEST_F(FormSkinTest, AFormIsSkinnedThroughItsWindowProcAndGetsItBack)
     data.OnAfterSkinForm = TOnSkinForm();
 }
 
+TWinSkinForm* skinToFree = nullptr;
+void UnskinAndFree(TObject*, HWND, AnsiString)
+{
+    if (TWinSkinForm* skin = std::exchange(skinToFree, nullptr)) {
+        skin->UnSubclass();
+        delete skin;
+    }
+}
+
+// The program's after-skin handler may unskin the window it is told about
+// (directly, or through a modal box while an unskin is pending): neither
+// the activation nor a skin change touches the freed form skin afterwards.
+TEST_F(FormSkinTest, AnAfterSkinHandlerThatFreesTheFormSkinIsNotFollowedIntoIt)
+{
+    struct Case {
+        const char* when;
+        bool change;
+    };
+    for (const Case& c : {Case{"activation", false}, Case{"skin change", true}}) {
+        SCOPED_TRACE(c.when);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(60, 60, 360, 220);
+        form->Show();
+        PumpFor(50);
+        const HWND w = form->Handle();
+        TSkinData& data = FrameSkin();
+        auto* skin = new TWinSkinForm(form.get(), w, "TForm");
+        skin->InitTform(&data, form.get());
+        if (c.change) {
+            PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+            ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+        }
+        data.OnAfterSkinForm = TOnSkinForm(&UnskinAndFree);
+        skinToFree = skin;
+        int written = 0;
+        {
+            FreedMemoryWatch watch;
+            if (c.change)
+                SendMessageA(w, CN_SkinChange, 0, 0);
+            else
+                PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+            PumpFor(50);
+            written = watch.WrittenBlocks();
+        }
+        data.OnAfterSkinForm = TOnSkinForm();
+        EXPECT_EQ(skinToFree, nullptr) << "the handler ran";
+        EXPECT_EQ(written, 0) << "freed objects were written to";
+        EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), 0) << "the window is unskinned";
+    }
+}
+
 // The frame-painting number without the cookie is not the skin's: the
 // form's own procedure gets it and nothing is painted.
 TEST_F(FormSkinTest, APaintFrameWithoutTheCookieGoesOnToTheFormsOwnProcedure)
