@@ -101,12 +101,7 @@ RECT OnScreen(HWND window, const TRect& r)
 class GalleryContrast : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { form = ShowGallery(); }
-    static void TearDownTestSuite()
-    {
-        form->ChooseSkin(0);
-        PumpFor(300);
-        CloseGallery(form);
-    }
+    static void TearDownTestSuite() { CloseGalleryUnderFirstSkin(form); }
 
     static TGalleryForm* form;
 };

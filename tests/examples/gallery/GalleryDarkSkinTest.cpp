@@ -14,12 +14,7 @@ namespace {
 class GalleryDarkSkin : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { form = ShowGallery("夜墨"); }
-    static void TearDownTestSuite()
-    {
-        form->ChooseSkin(0);
-        PumpFor(300);
-        CloseGallery(form);
-    }
+    static void TearDownTestSuite() { CloseGalleryUnderFirstSkin(form); }
     static TGalleryForm* form;
 };
 

@@ -39,3 +39,12 @@ inline void CloseGallery(TGalleryForm* form)
     delete form;
     PumpFor(50);
 }
+
+// Back under the skin the gallery starts with, settled, then closed: for a
+// suite that chose other skins on the way.
+inline void CloseGalleryUnderFirstSkin(TGalleryForm* form)
+{
+    form->ChooseSkin(0);
+    PumpFor(300);
+    CloseGallery(form);
+}

@@ -19,12 +19,7 @@ namespace {
 class GalleryText : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { form = ShowGallery(); }
-    static void TearDownTestSuite()
-    {
-        form->ChooseSkin(0);
-        PumpFor(300);
-        CloseGallery(form);
-    }
+    static void TearDownTestSuite() { CloseGalleryUnderFirstSkin(form); }
     // The named skin chosen and settled, with its colours.
     static void Choose(const char* name)
     {
