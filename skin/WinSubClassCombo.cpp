@@ -80,6 +80,8 @@ TComboxScrollBar::TComboxScrollBar(TComponent* owner)
 {
 }
 
+bool TComboxScrollBar::HasPicture() const { return HasScrollbarPicture(skinData_); }
+
 bool TComboxScrollBar::BeforeProc(TMessage& message)
 {
     switch (message.Msg) {

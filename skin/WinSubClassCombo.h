@@ -29,6 +29,9 @@ class TComboxScrollBar : public TSkinControl {
 public:
     explicit TComboxScrollBar(TComponent* owner);
 
+    // The Scrollbar picture.
+    bool HasPicture() const override;
+
 protected:
     bool BeforeProc(TMessage& message) override;
     void AfterProc(TMessage& message) override;

@@ -70,8 +70,6 @@ TRect Margins(const TDataSkinObject& element)
     return TRect(element.LeftWidth, element.TopHeight, element.RightWidth, element.BottomHeight);
 }
 
-bool HasPicture(const std::unique_ptr<TDataSkinObject>& element) { return element && !element->Map->Empty(); }
-
 }  // namespace
 
 int ScrollbarFrame(int orientation, int part, bool pressed, bool hot)
@@ -84,9 +82,11 @@ int ScrollbarFrame(int orientation, int part, bool pressed, bool hot)
     return normal + (pressed ? 1 : hot ? 3 : 0);
 }
 
+bool HasScrollbarPicture(const TSkinData* data) { return data && HasMap(data->Scrollbar.get()); }
+
 std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScrollBarLook& look)
 {
-    if (!HasPicture(data.Scrollbar))
+    if (!HasScrollbarPicture(&data))
         return nullptr;
     if (look.Bar.X < 0 || look.Bar.Y < 0 || look.Window.X < look.Bar.X || look.Window.Y < look.Bar.Y)
         return nullptr;
@@ -108,7 +108,7 @@ std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScr
     FillColor(dc, whole, data.Colors[csButtonFace]);
 
     const auto& track = vertical ? data.VertScroll : data.HorzScroll;
-    if (HasPicture(track))
+    if (HasMap(track.get()))
         DrawRect2(dc, along(look.Arrow, layout.Length - look.Arrow), track->Map.get(), Margins(*track),
                   look.Enabled ? 1 : 3, kTrackFrames, track->Trans == 1, track->Tile != 0);
 
@@ -126,7 +126,7 @@ std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScr
     const int room = std::min(vertical ? look.Window.Y : look.Window.X, layout.Length - arrow);
     const bool onThumb = look.HotPart == sbpThumb;
     const auto& thumb = vertical ? data.VertScrollThumb : data.HorzScrollThumb;
-    if (HasPicture(thumb) && look.ThumbStart >= arrow && look.ThumbEnd <= room)
+    if (HasMap(thumb.get()) && look.ThumbStart >= arrow && look.ThumbEnd <= room)
         DrawRect2(dc, along(look.ThumbStart, look.ThumbEnd), thumb->Map.get(), Margins(*thumb),
                   onThumb ? (look.Pressed ? 2 : 3) : 1, thumb->Frame, thumb->Trans == 1, false);
     const int grip = arrows->Height();
@@ -240,7 +240,8 @@ bool TWScrollbar::Geometry(SCROLLBARINFO& info, bool forPress) const
 void TWScrollbar::SetPosition(HWND target)
 {
     SCROLLBARINFO info;
-    if (!Geometry(info, false) || !(GetWindowLongPtrW(target, GWL_STYLE) & WS_VISIBLE) ||
+    if (!ownerSkin_ || !ownerSkin_->HasPicture() || !Geometry(info, false) ||
+        !(GetWindowLongPtrW(target, GWL_STYLE) & WS_VISIBLE) ||
         (info.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
         HideScrollbar();
         return;

@@ -82,6 +82,10 @@ struct TScrollBarLook {
 // no Scrollbar picture or the bar does not fit the window.
 std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScrollBarLook& look);
 
+// Whether the skin has the Scrollbar picture every drawn bar is made from.
+// Without it the scroll-bar skins stand aside and the native bars show.
+bool HasScrollbarPicture(const TSkinData* data);
+
 // The frame of the Scrollbar picture for a piece: arrow 0 or 1 of a bar of
 // the orientation, or the thumb's grip (part sbpThumb).
 int ScrollbarFrame(int orientation, int part, bool pressed, bool hot);
@@ -101,7 +105,8 @@ public:
     void AttachHwnd(TSkinControl* skin, HWND window, TScrollSource source);
     void HideScrollbar();
     // Lays the window over the native bar, or hides it when the target or
-    // its bar is hidden or the bar's geometry is not to be had.
+    // its bar is hidden, the bar's geometry is not to be had, or the owner
+    // skin lacks its picture (the native bar then shows).
     void SetPosition(HWND target);
 
     bool Shown() const { return Visible(); }

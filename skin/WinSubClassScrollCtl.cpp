@@ -122,7 +122,10 @@ void TSkinScrollbar::SkinChange()
         SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
     }
     TSkinControl::SkinChange();
+    SetScrollbarPos();
 }
+
+bool TSkinScrollbar::HasPicture() const { return HasScrollbarPicture(skinData_); }
 
 void TSkinScrollbar::Unsubclass()
 {
@@ -296,6 +299,16 @@ void TSkinScrollbarH::Unsubclass()
         FreeBars();
 }
 
+void TSkinScrollbarH::SkinChange()
+{
+    TSkinControl::SkinChange();
+    for (TWScrollbar* bar : {horizontal_, vertical_})
+        if (bar)
+            bar->SetPosition(handle_);
+}
+
+bool TSkinScrollbarH::HasPicture() const { return HasScrollbarPicture(skinData_); }
+
 void TSkinScrollbarH::FreeBars()
 {
     DeleteBar(horizontal_);
@@ -360,6 +373,15 @@ void TSkinScControl::Unsubclass()
     if (State() != 6)
         FreeBar();
 }
+
+void TSkinScControl::SkinChange()
+{
+    TSkinControl::SkinChange();
+    if (bar_)
+        bar_->SetPosition(handle_);
+}
+
+bool TSkinScControl::HasPicture() const { return HasScrollbarPicture(skinData_); }
 
 void TSkinScControl::FreeBar() { DeleteBar(bar_); }
 

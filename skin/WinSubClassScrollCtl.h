@@ -32,7 +32,10 @@ public:
     // colour, and a drawn bar over each of its two frame bars.
     virtual void InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm);
     void Unsubclass() override;
+    // Places the bars again: they hide while the skin lacks the picture.
     void SkinChange() override;
+    // The Scrollbar picture.
+    bool HasPicture() const override;
 
     TWScrollbar* HorizontalBar() const { return horizontal_; }
     TWScrollbar* VerticalBar() const { return vertical_; }
@@ -94,6 +97,10 @@ public:
 
     void Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm) override;
     void Unsubclass() override;
+    // Places the bars again: they hide while the skin lacks the picture.
+    void SkinChange() override;
+    // The Scrollbar picture.
+    bool HasPicture() const override;
 
     TWScrollbar* HorizontalBar() const { return horizontal_; }
     TWScrollbar* VerticalBar() const { return vertical_; }
@@ -118,6 +125,10 @@ public:
     // Attaches to the scroll bar (the skin's owner) and covers it whole.
     void InitScrollbar(TWinControl* control, TSkinData* data, TCanvas* canvas, TWinSkinFormBase* skinForm);
     void Unsubclass() override;
+    // Places the bar again: it hides while the skin lacks the picture.
+    void SkinChange() override;
+    // The Scrollbar picture.
+    bool HasPicture() const override;
 
     TWScrollbar* Bar() const { return bar_; }
 

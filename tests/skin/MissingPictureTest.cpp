@@ -26,6 +26,7 @@
 #include "WinSubClassHeader.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
+#include "WinSubClassScrollCtl.h"
 #include "WinSubClassTab.h"
 
 namespace {
@@ -153,6 +154,49 @@ TControl* ComboBox(TForm* form)
     return combo;
 }
 
+// A skin that lays drawn bars over the control's native ones.
+template <class Skin>
+TSkinControl* OverBars(TControl* control, TSkinData* data)
+{
+    auto* skin = new Skin(control);
+    skin->InitScrollbar(static_cast<TWinControl*>(control), data, nullptr, nullptr);
+    return skin;
+}
+
+// A skin of a bare window, as on a combo box's list.
+template <class Skin>
+TSkinControl* OnWindow(TControl* control, TSkinData* data)
+{
+    auto* skin = new Skin(control);
+    skin->Inithwnd(static_cast<TWinControl*>(control)->Handle(), data, nullptr, nullptr);
+    return skin;
+}
+
+TControl* ScrolledMemo(TForm* form)
+{
+    auto* memo = Placed<TMemo>(form, 200, 120);
+    memo->SetWordWrap(false);
+    memo->SetScrollBars(ssBoth);
+    for (int line = 0; line < 30; ++line)
+        memo->Lines()->Add("波特率 115200，数据位 8，停止位 1，无校验，无流控");
+    return memo;
+}
+
+TControl* ScrolledList(TForm* form)
+{
+    auto* list = Placed<TListBox>(form, 150, 120);
+    for (int item = 0; item < 30; ++item)
+        list->Items()->Add("COM" + AnsiString(item + 1));
+    return list;
+}
+
+TControl* ScrollBar(TForm* form)
+{
+    auto* bar = Placed<TScrollBar>(form, 200, 20);
+    bar->SetPosition(30);
+    return bar;
+}
+
 struct Row {
     const char* name;
     std::vector<std::string> sections;
@@ -170,6 +214,12 @@ protected:
     {
         if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
             RepaintedFromSmudge(windowed->Handle());
+            // Drawn scroll bars are windows of their own laid over it.
+            RECT onParent{};
+            GetWindowRect(windowed->Handle(), &onParent);
+            MapWindowPoints(nullptr, windowed->Parent()->Handle(), reinterpret_cast<POINT*>(&onParent), 2);
+            RedrawWindow(windowed->Parent()->Handle(), &onParent, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         } else {
             Smudge(ScreenRectOf(control));
             control->Invalidate();
@@ -199,6 +249,10 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         {"tab set", {"Tabs"}, TabSet, Hooked<TSkinTab31>},
         {"progress bar", {"Progress"}, ProgressBar, Hooked<TSkinProgress>},
         {"combo box", {"ComboButton"}, ComboBox, Hooked<TSkinComBox>},
+        {"scrolled control", {"Scrollbar"}, ScrolledMemo, OverBars<TSkinScrollbar>},
+        {"stand-alone scroll bar", {"Scrollbar"}, ScrollBar, OverBars<TSkinScControl>},
+        {"scrolled bare window", {"Scrollbar"}, ScrolledList, OnWindow<TSkinScrollbarH>},
+        {"combo box's list", {"Scrollbar"}, ScrolledList, OnWindow<TComboxScrollBar>},
     };
     ShowAndSettle();
     for (const Row& row : rows) {
