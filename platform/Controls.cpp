@@ -796,7 +796,7 @@ void TWinControl::SetUseDockManager(bool value)
     if (useDockManager_ == value)
         return;
     useDockManager_ = value;
-    ArrangeDockClients(this);
+    ApplyDockAligns(this);
 }
 
 TControl* TWinControl::DockClients(int index) const
@@ -860,6 +860,7 @@ void TWinControl::RemoveControl(TControl* control)
     if (it == controls_.end())
         return;
     control->Invalidate();
+    const bool aligned = control->IsAligned();
     controls_.erase(it);
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
     if (hotChild_ == control)
@@ -867,11 +868,10 @@ void TWinControl::RemoveControl(TControl* control)
     if (captureChild_ == control)
         captureChild_ = nullptr;
     control->parent_ = nullptr;
-    if (UndockClient(this, control))
-        ArrangeDockClients(this);
+    UndockClient(this, control);
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
         windowed->DestroyHandle();
-    if (control->IsAligned())
+    if (aligned)
         Realign();
 }
 
@@ -1456,7 +1456,6 @@ void TWinControl::UpdateBoundsFromWindow()
 void TWinControl::Resize()
 {
     AlignAnchored();
-    ArrangeDockClients(this);
     TControl::Resize();
 }
 

@@ -473,9 +473,10 @@ public:
     bool ContainsControl(const TControl* control) const;
 
     // Docking: a control dragged with DragKind dkDock may be dropped into
-    // a control whose DockSite is true; with UseDockManager the site lays
-    // its docked controls out by the edge each was dropped at, as Align
-    // does, else a docked control stays where it was dropped.
+    // a control whose DockSite is true; with UseDockManager each docked
+    // control takes the Align of the edge it was dropped at (DockAlign) and
+    // the site's align layout places it, else a docked control stays where
+    // it was dropped.
     bool DockSite() const { return dockSite_; }
     void SetDockSite(bool value) { dockSite_ = value; }
     bool UseDockManager() const { return useDockManager_; }
@@ -566,7 +567,7 @@ private:
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend TWinControl* FindControl(HWND);
     friend class TDragOperation;
-    friend void ArrangeDockClients(TWinControl* site);
+    friend void ApplyDockAligns(TWinControl* site);
     friend void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at);
     friend bool UndockClient(TWinControl* site, TControl* control);
     void WMPaint(TMessage& message);

@@ -476,6 +476,17 @@ HCURSOR DragCursorHandle()
 
 // ---- docking --------------------------------------------------------------------------------
 
+TAlign DockAlign(TDockZone zone)
+{
+    switch (zone) {
+    case dzTop: return alTop;
+    case dzBottom: return alBottom;
+    case dzLeft: return alLeft;
+    case dzRight: return alRight;
+    default: return alClient;
+    }
+}
+
 void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at)
 {
     auto* oldFloat = dynamic_cast<TCustomDockForm*>(control->Parent());
@@ -483,7 +494,19 @@ void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPo
     UndockClient(site, control);
     if (site->UseDockManager()) {
         site->dockClients_.push_back({control, zone});
-        ArrangeDockClients(site);
+        // The layout orders the strips of one side by their distance from
+        // its edge: placed first beyond the far edge, the control comes
+        // innermost, after those docked before it.
+        const TRect client = site->ClientRect();
+        const int w = control->Width(), h = control->Height();
+        switch (zone) {
+        case dzTop: control->SetBounds(0, client.Bottom, w, h); break;
+        case dzBottom: control->SetBounds(0, client.Top - h, w, h); break;
+        case dzLeft: control->SetBounds(client.Right, 0, w, h); break;
+        case dzRight: control->SetBounds(client.Left - w, 0, w, h); break;
+        case dzClient: break;
+        }
+        control->SetAlign(DockAlign(zone));
     } else {
         control->SetBounds(at.X, at.Y, control->Width(), control->Height());
     }
@@ -492,55 +515,15 @@ void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPo
         oldFloat->Release();
 }
 
-std::vector<TRect> LayOutDockZones(const TRect& client, const std::vector<TDockedSize>& docked)
+void ApplyDockAligns(TWinControl* site)
 {
-    std::vector<TRect> placed(docked.size());
-    TRect rest = client;
-    for (TDockZone zone : {dzTop, dzBottom, dzLeft, dzRight, dzClient})
-        for (std::size_t i = 0; i < docked.size(); ++i) {
-            if (docked[i].Zone != zone)
-                continue;
-            const int w = std::min(docked[i].Width, rest.Width()), h = std::min(docked[i].Height, rest.Height());
-            switch (zone) {
-            case dzTop:
-                placed[i] = TRect(rest.Left, rest.Top, rest.Right, rest.Top + h);
-                rest.Top += h;
-                break;
-            case dzBottom:
-                placed[i] = TRect(rest.Left, rest.Bottom - h, rest.Right, rest.Bottom);
-                rest.Bottom -= h;
-                break;
-            case dzLeft:
-                placed[i] = TRect(rest.Left, rest.Top, rest.Left + w, rest.Bottom);
-                rest.Left += w;
-                break;
-            case dzRight:
-                placed[i] = TRect(rest.Right - w, rest.Top, rest.Right, rest.Bottom);
-                rest.Right -= w;
-                break;
-            case dzClient:
-                placed[i] = rest;
-                break;
-            }
-        }
-    return placed;
-}
-
-void ArrangeDockClients(TWinControl* site)
-{
-    if (!site->UseDockManager() || site->dockClients_.empty() || site->ComponentState().Contains(csDestroying))
-        return;
-    std::vector<TDockedSize> sizes;
+    // All change at once: a control let go keeps the place it had, not one
+    // its siblings' going would give it.
+    site->aligning_ = true;
     for (const auto& client : site->dockClients_)
-        sizes.push_back({client.Zone, client.Control->Width(), client.Control->Height()});
-    const std::vector<TRect> placed = LayOutDockZones(site->ClientRect(), sizes);
-    // A docked control's resize may dock or undock others: the list is
-    // read before.
-    const auto clients = site->dockClients_;
-    for (std::size_t i = 0; i < clients.size(); ++i) {
-        const TRect& r = placed[i];
-        clients[i].Control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    }
+        client.Control->SetAlign(site->UseDockManager() ? DockAlign(client.Zone) : alNone);
+    site->aligning_ = false;
+    site->Realign();
 }
 
 bool UndockClient(TWinControl* site, TControl* control)
@@ -549,7 +532,10 @@ bool UndockClient(TWinControl* site, TControl* control)
     auto it = std::find_if(clients.begin(), clients.end(), [control](const auto& c) { return c.Control == control; });
     if (it == clients.end())
         return false;
+    // The Align it took by docking stays with the site.
+    TControl* leaving = it->Control;
     clients.erase(it);
+    leaving->SetAlign(alNone);
     return true;
 }
 

@@ -127,24 +127,20 @@ TControl* FindDragTarget(const TPoint& screen, bool allowDisabled);
 // The layer's own drag pointer: an arrow with a small sheet.
 HCURSOR DragCursorHandle();
 
-// The rectangles of the dock manager: the docked controls keep their width
-// or height along the edge they were dropped at, taken top, bottom, left,
-// right in docking order, and those of the rest share what is left, as
-// Align places aligned controls.
-struct TDockedSize {
-    TDockZone Zone;
-    int Width;
-    int Height;
-};
-std::vector<TRect> LayOutDockZones(const TRect& client, const std::vector<TDockedSize>& docked);
+// The Align a control docked by the dock manager takes from the edge it
+// was dropped at: the site's own align layout places it, in docking order
+// among those of the same edge.
+TAlign DockAlign(TDockZone zone);
 
 // Docks control into site: in zone when the site uses the dock manager,
 // else with its top-left at at (the site's client coordinates). A floating
 // window it leaves empty goes.
 void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at);
-// Places the controls docked in site when it uses the dock manager.
-void ArrangeDockClients(TWinControl* site);
-// Takes control off site's docked list; true when it was there.
+// Gives the controls docked in site the Align of their edges while the site
+// uses the dock manager, and none when it stops.
+void ApplyDockAligns(TWinControl* site);
+// Takes control off site's docked list, with the Align it took by docking;
+// true when it was there.
 bool UndockClient(TWinControl* site, TControl* control);
 
 // The small tool window that holds a control dropped outside any dock

@@ -508,14 +508,59 @@ end)";
         EXPECT_TRUE(GetPropInfo(panel, name)) << name;
 }
 
-TEST(DockLayout, PlacesZonesTopBottomLeftRightThenTheRest)
+// Docked by the dock manager, controls take the Align of their edges and
+// the site's align layout places them: top, bottom, left, right, then the
+// rest, each edge's strips in docking order, with the site's own aligned
+// children among them.
+TEST_F(DockFixture, TheDockManagerPlacesByAlignInDockingOrder)
 {
-    const std::vector<TDockedSize> docked{
-        {dzClient, 10, 10}, {dzLeft, 30, 5}, {dzTop, 5, 20}, {dzBottom, 5, 10}, {dzRight, 25, 5}, {dzTop, 5, 15}};
-    const std::vector<TRect> placed = LayOutDockZones(TRect(0, 0, 200, 100), docked);
-    const std::vector<TRect> expected{TRect(30, 35, 175, 90), TRect(0, 35, 30, 90), TRect(0, 0, 200, 20),
-                                      TRect(0, 90, 200, 100), TRect(175, 35, 200, 90), TRect(0, 20, 200, 35)};
-    EXPECT_EQ(placed, expected);
+    struct Docked {
+        TDockZone zone;
+        int width, height;
+        TAlign align;
+        TRect bounds;
+    };
+    const std::vector<Docked> table{
+        {dzClient, 10, 10, alClient, TRect(30, 35, 175, 100)},
+        {dzLeft, 30, 5, alLeft, TRect(0, 35, 30, 100)},
+        {dzTop, 5, 20, alTop, TRect(0, 0, 200, 20)},
+        {dzRight, 25, 5, alRight, TRect(175, 35, 200, 100)},
+        {dzTop, 5, 15, alTop, TRect(0, 20, 200, 35)},
+    };
+    // A strip the program aligned itself, below every docked one.
+    auto* own = new TPanel(form);
+    own->SetParent(site);
+    own->SetHeight(20);
+    own->SetAlign(alBottom);
+    std::vector<TPanel*> panels;
+    for (const Docked& d : table) {
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        // Each comes from farther up and left than the one before, the
+        // last from above the form.
+        const int from = 40 - 20 * static_cast<int>(panels.size());
+        panel->SetBounds(from, from, d.width, d.height);
+        panel->ManualDock(site, d.zone);
+        panels.push_back(panel);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(panels[i]->Align(), table[i].align) << i;
+        EXPECT_EQ(panels[i]->BoundsRect(), table[i].bounds) << i;
+    }
+    EXPECT_EQ(own->BoundsRect(), TRect(0, 100, 200, 120));
+
+    // Without the dock manager they all keep their places and lose their Align;
+    // taken off the site, a docked control leaves its Align there.
+    site->SetUseDockManager(false);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(panels[i]->Align(), alNone) << i;
+        EXPECT_EQ(panels[i]->BoundsRect(), table[i].bounds) << i;
+    }
+    site->SetUseDockManager(true);
+    EXPECT_EQ(panels[2]->Align(), alTop);
+    panels[2]->SetParent(form);
+    EXPECT_EQ(panels[2]->Align(), alNone);
+    EXPECT_EQ(panels[4]->BoundsRect(), TRect(0, 0, 200, 15)) << "the other top strip moves up";
 }
 
 }  // namespace
