@@ -59,14 +59,14 @@ int CutMarkLength(std::string_view text)
 }
 
 // The held end of the last package and this one byte still begin a mark,
-// or make it whole.
+// make it whole, or go on a whole mark held for its message.
 bool ContinuesAMark(const AnsiString& held, char byte)
 {
     if (held.IsEmpty())
         return false;
     const std::string text = held.str() + byte;
     for (std::string_view mark : Marks)
-        if (mark.starts_with(text))
+        if (mark.starts_with(text) || text.starts_with(mark))
             return true;
     return false;
 }

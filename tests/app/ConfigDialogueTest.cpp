@@ -522,15 +522,22 @@ TEST_F(ConfigDialogueTest, AnAcknowledgementWhoseMarkWasCutAdvancesWhenLongFromI
     }
 }
 
-// The module paused twice around the last byte of an answer's mark: the
-// byte that came alone makes the held mark whole, and the answer is read.
+// The module paused twice around one byte at the end of an answer's mark:
+// the byte that came alone makes the held mark whole, or is the first byte
+// after the whole mark held; either way the answer is read whole.
 TEST_F(ConfigDialogueTest, ALoneByteThatMakesAHeldAnswerMarkWholeBeginsTheAnswer)
 {
-    const std::size_t cut = std::strlen(ConfigAnswerMark) - 1;
-    for (const std::string& package : {"OK\n" + ReadAnswer.substr(0, cut), ReadAnswer.substr(cut, 1), ReadAnswer.substr(cut + 1)})
-        Receive(package);
-    EXPECT_EQ(window.Parsed, std::vector<std::string>{ReadAnswer});
-    EXPECT_EQ(rxCount, 3 + ReadAnswer.size());
+    for (std::size_t cut : {std::strlen(ConfigAnswerMark) - 1, std::strlen(ConfigAnswerMark)}) {
+        SCOPED_TRACE(cut);
+        FakeWindow w;
+        std::uint32_t step = 0, rx = 0;
+        TConfigDialogue d(w, step, rx);
+        for (const std::string& package :
+             {"OK\n" + ReadAnswer.substr(0, cut), ReadAnswer.substr(cut, 1), ReadAnswer.substr(cut + 1)})
+            d.Receive(package.data(), package.size());
+        EXPECT_EQ(w.Parsed, std::vector<std::string>{ReadAnswer});
+        EXPECT_EQ(rx, 3 + ReadAnswer.size());
+    }
 }
 
 // The rest of an answer and the acknowledgement after it in one package.
