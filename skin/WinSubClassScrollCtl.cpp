@@ -99,8 +99,7 @@ void TSkinScrollbar::InitScrollbar(TWinControl* control, TSkinData* data, TCanva
     horizontal_->Attach(this, control, ssFrameHorizontal);
     vertical_ = new TWScrollbar(this);
     vertical_->Attach(this, control, ssFrameVertical);
-    for (TWScrollbar* bar : {horizontal_, vertical_})
-        bar->SetEnabled(control->Enabled());
+    FollowEnabled();
     if (!control->Visible())
         HideBars();
 }
@@ -122,7 +121,16 @@ void TSkinScrollbar::SkinChange()
         SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
     }
     TSkinControl::SkinChange();
+    // Standing aside without the picture, the skin heard of no change.
+    FollowEnabled();
     SetScrollbarPos();
+}
+
+void TSkinScrollbar::FollowEnabled()
+{
+    for (TWScrollbar* bar : {horizontal_, vertical_})
+        if (bar)
+            bar->SetEnabled(control_->Enabled());
 }
 
 bool TSkinScrollbar::HasPicture() const { return HasScrollbarPicture(skinData_); }
@@ -205,9 +213,7 @@ void TSkinScrollbar::AfterProc(TMessage& message)
             HideBars();
         break;
     case CM_ENABLEDCHANGED:
-        for (TWScrollbar* bar : {horizontal_, vertical_})
-            if (bar)
-                bar->SetEnabled(control_->Enabled());
+        FollowEnabled();
         break;
     case CM_RECREATEWND:
         WindowRecreated(skinForm_, handle_, {horizontal_, vertical_});

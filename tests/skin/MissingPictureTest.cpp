@@ -274,3 +274,32 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         PumpFor(20);
     }
 }
+
+// Standing aside, a scroll-bar skin hears nothing of its control; the skin
+// change that brings the picture back shows its bars as the control is now.
+TEST_F(MissingPictureTest, DrawnBarsComeBackWithThePictureAsTheControlIsNow)
+{
+    ShowAndSettle();
+    SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+    IniOf(entries) = WithoutIniSection(IniOf(entries), "Scrollbar");
+    SkinFixture skin;
+    ASSERT_TRUE(skin.LoadPacked(PackBytes(Unpacked(PartsOf(entries)))));
+    auto* memo = static_cast<TMemo*>(ScrolledMemo(form));
+    auto* bars = new TSkinScrollbar(memo);
+    bars->InitScrollbar(memo, &skin.Data, nullptr, nullptr);
+    PumpFor(30);
+    EXPECT_FALSE(bars->VerticalBar()->Shown()) << "no picture: the native bar shows";
+    memo->SetEnabled(false);
+    PumpFor(30);
+
+    ASSERT_TRUE(skin.Data.LoadFromFile(PROBE_PACKAGE));
+    bars->SkinChange();
+    PumpFor(30);
+    for (TWScrollbar* bar : {bars->HorizontalBar(), bars->VerticalBar()}) {
+        EXPECT_TRUE(bar->Shown());
+        EXPECT_FALSE(bar->Enabled()) << "a press on it would scroll a disabled control";
+    }
+    skin.Dialogs.Take();
+    delete bars;
+    delete memo;
+}
