@@ -1,0 +1,584 @@
+// A seeded random walk over the gallery: the user's actions (clicks, drags,
+// keys, menus, the system menu, title buttons, maximise and restore, size)
+// and the program's calls (switch skin, Active off and on, a damaged
+// package, a window re-created through a property setter, a menu given,
+// replaced and freed, an owned form and a box opened from a handler,
+// unskinning from inside a handler) in an order drawn from a seed. After
+// each step it checks that no box came that the step did not expect (an
+// exception in window code ends in one), that nothing wrote into freed
+// memory, that the GDI and USER objects the process can still make stay
+// within a margin of where they began, and that every visible control
+// shows more than one colour on the screen. A failing walk prints its seed
+// and the shortest sequence of its steps that still fails.
+//
+// A longer or other walk is one command:
+//   MONKEY_SEED=12345 MONKEY_STEPS=3000 ctest -R gallery_monkey -V
+// (through tools/with-display, as every window test).
+#include "FreedMemoryWatch.h"
+#include "GalleryTestSupport.h"
+#include "GdiSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Act {
+    Click, Drag, Keys, Page, MenuBar, SystemMenu, TitleButton, MaximiseRestore, Size,
+    Skin, ActiveOffOn, DamagedPackage, Recreate, MenuChange, OwnedFormAndBox, UnskinInHandler,
+    // Faults the checks' own test puts into a walk; never drawn.
+    LeakGdi, UnexpectedBox,
+};
+constexpr int DrawnActs = int(Act::UnskinInHandler) + 1;
+
+const char* const ActNames[] = {
+    "click", "drag", "keys", "page", "menu bar", "system menu", "title button", "maximise/restore", "size",
+    "skin", "Active off and on", "damaged package", "re-create", "menu change", "owned form and box",
+    "unskin in handler", "leak GDI", "unexpected box",
+};
+
+struct Step {
+    Act act;
+    unsigned a, b, c;
+};
+
+std::string Describe(const std::vector<Step>& steps)
+{
+    std::ostringstream out;
+    for (const Step& s : steps)
+        out << "  " << ActNames[int(s.act)] << " (" << s.a << ", " << s.b << ", " << s.c << ")\n";
+    return out.str();
+}
+
+std::vector<Step> DrawSteps(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        auto act = Act(random() % DrawnActs);
+        steps.push_back({act, unsigned(random()), unsigned(random()), unsigned(random())});
+    }
+    return steps;
+}
+
+const char* const HandlerBoxText = "从处理程序打开的消息框。";
+const char* const GalleryBoxText = "这是一个消息框。";
+const char* const InjectedBoxText = "没有人预料到的消息框。";
+
+// Records every box; the walk judges them after each step.
+class MonkeyDialogs : public TDialogService {
+public:
+    MonkeyDialogs() : previous_(SetDialogService(this)) {}
+    ~MonkeyDialogs() override { SetDialogService(previous_); }
+    int MessageBox(HWND, const AnsiString& text, const AnsiString& caption, UINT flags) override
+    {
+        Boxes.push_back(DescribeBox(text, caption, flags));
+        Texts.push_back(text.str());
+        return IDOK;
+    }
+    bool FileDialog(TOpenDialog& dialog, HWND, bool) override
+    {
+        Boxes.push_back("a file dialog: " + dialog.Title().str());
+        Texts.push_back("");
+        return false;
+    }
+    std::vector<std::string> Boxes, Texts;
+
+private:
+    TDialogService* previous_;
+};
+
+// The controls' windows that show on the screen: visible up to the top,
+// inside the gallery's window and not covered by another window.
+std::vector<HWND> ShownControls(HWND gallery)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(
+        gallery,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    RECT outer;
+    GetWindowRect(gallery, &outer);
+    std::vector<HWND> shown;
+    for (HWND child : found) {
+        RECT r;
+        GetWindowRect(child, &r);
+        if (!IsWindowVisible(child) || r.right - r.left < 8 || r.bottom - r.top < 8)
+            continue;
+        if (r.left < outer.left || r.top < outer.top || r.right > outer.right || r.bottom > outer.bottom ||
+            r.left < 0 || r.top < 0 || r.right > GetSystemMetrics(SM_CXSCREEN) ||
+            r.bottom > GetSystemMetrics(SM_CYSCREEN))
+            continue;
+        const POINT corners[] = {{r.left + 2, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 2, r.bottom - 3}, {r.right - 3, r.top + 2}};
+        bool covered = false;
+        for (POINT p : corners)
+            if (GetAncestor(WindowFromPoint(p), GA_ROOT) != gallery)
+                covered = true;
+        if (!covered)
+            shown.push_back(child);
+    }
+    return shown;
+}
+
+// True when the window's rectangle on the screen is one colour throughout.
+bool OneColourOnScreen(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    bool one = true;
+    for (int i = 1; i < width * height && one; ++i)
+        one = (pixels[i] & 0xFFFFFF) == (pixels[0] & 0xFFFFFF);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return one;
+}
+
+// One walk over a gallery of its own.
+class Walk {
+public:
+    Walk(const std::vector<Step>& steps, bool trace) : steps_(steps), trace_(trace) {}
+
+    // The failure and the index of the step after which it was seen; an
+    // empty text when the walk passed.
+    std::string Run(size_t& failedAt)
+    {
+        form_ = ShowGallery();
+        closer_ = this;
+        timer_ = SetTimer(nullptr, 0, 100, CloseModalLoops);
+        WarmUp();
+        baseGdi_ = FreeGdiSlots();
+        baseUser_ = FreeUserSlots();
+        std::string failure;
+        for (failedAt = 0; failedAt < steps_.size() && failure.empty(); ++failedAt) {
+                // A watch of its own for each step: a watch keeps only so
+                // many freed blocks, and a walk frees many more.
+                FreedMemoryWatch watch;
+                watch_ = &watch;
+                const Step& step = steps_[failedAt];
+                stepStart_ = GetTickCount();
+                if (trace_) {
+                    // Before the step: a crash leaves its last line.
+                    std::printf("%zu: %s", failedAt, Describe({step}).c_str());
+                    std::fflush(stdout);
+                }
+                Perform(step);
+                Settle();
+                failure = Check(step, failedAt + 1 == steps_.size() || failedAt % 25 == 24);
+                watch_ = nullptr;
+        }
+        --failedAt;
+        KillTimer(nullptr, timer_);
+        closer_ = nullptr;
+        TearDown();
+        return failure;
+    }
+
+private:
+    // Every skin once: the first load of each leaves objects that the
+    // process keeps (pictures cached, fonts made).
+    void WarmUp()
+    {
+        for (int i = 0; i < form_->SkinChoiceCount(); ++i) {
+            form_->ChooseSkin(i);
+            PumpFor(150);
+        }
+        form_->ChooseSkin(0);
+        PumpFor(200);
+    }
+
+    void TearDown()
+    {
+        for (HBRUSH brush : leaked_)
+            DeleteObject(brush);
+        form_->SetMenu(originalMenu_ ? originalMenu_ : form_->Menu());
+        delete givenMenu_;
+        delete handlerButton_;
+        CloseGallery(form_);
+    }
+
+    // A modal loop a step opened (a menu, a dialog, the system's move or
+    // size loop) is ended once the step has had its time: the thread's
+    // timer runs inside every modal loop.
+    static void CALLBACK CloseModalLoops(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!closer_ || GetTickCount() - closer_->stepStart_ < 600)
+            return;
+        EndMenu();
+        HWND gallery = closer_->form_->Handle();
+        if (IsWindowEnabled(gallery))
+            return;
+        HWND active = GetActiveWindow();
+        if (active && active != gallery)
+            PostMessageW(active, WM_CLOSE, 0, 0);
+    }
+
+    void Settle()
+    {
+        PumpFor(120);
+        // A step that left a loop open (a drop-down list, a pressed button
+        // whose release went elsewhere) ends it before the checks.
+        ReleaseCapture();
+        if (!form_->Visible()) {
+            form_->Show();
+            PumpFor(100);
+        }
+        SetForegroundWindow(form_->Handle());
+        PumpFor(80);
+    }
+
+    POINT InWindow(unsigned a, unsigned b) const
+    {
+        RECT r;
+        GetWindowRect(form_->Handle(), &r);
+        return {r.left + LONG(a % unsigned(std::max(1L, r.right - r.left))),
+                r.top + LONG(b % unsigned(std::max(1L, r.bottom - r.top)))};
+    }
+
+    void Perform(const Step& s)
+    {
+        HWND gallery = form_->Handle();
+        switch (s.act) {
+        case Act::Click: {
+            const std::vector<HWND> shown = ShownControls(gallery);
+            if (s.c % 2 == 0 && !shown.empty()) {
+                UserClick(shown[s.a % shown.size()]);
+            } else {
+                const POINT p = InWindow(s.a, s.b);
+                UserClickAt(p.x, p.y);
+            }
+            break;
+        }
+        case Act::Drag: {
+            const POINT from = InWindow(s.a, s.b);
+            const POINT to = InWindow(s.b, s.c);
+            SetCursorPos(from.x, from.y);
+            UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+            for (int i = 1; i <= 3; ++i) {
+                SetCursorPos(from.x + (to.x - from.x) * i / 3, from.y + (to.y - from.y) * i / 3);
+                PumpFor(30);
+            }
+            UserMouseButton(MOUSEEVENTF_LEFTUP);
+            break;
+        }
+        case Act::Keys: {
+            static const WORD keys[] = {VK_TAB, VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME,
+                                        VK_END, 'A', '7', VK_RETURN, VK_ESCAPE, VK_F4, VK_BACK, VK_DELETE};
+            for (unsigned i = 0; i < 1 + s.b % 4; ++i) {
+                UserKey(keys[(s.a + i * s.c) % std::size(keys)]);
+                PumpFor(20);
+            }
+            break;
+        }
+        case Act::Page:
+            form_->Pages->SetActivePageIndex(int(s.a % unsigned(form_->Pages->PageCount())));
+            break;
+        case Act::MenuBar: {
+            static const WORD letters[] = {'F', 'E', 'V', 'H', 'O'};
+            UserAltKey(letters[s.a % std::size(letters)]);
+            PumpFor(150);
+            UserKey(s.b % 2 ? VK_DOWN : VK_RIGHT);
+            break;
+        }
+        case Act::SystemMenu:
+            PostMessageW(gallery, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            PumpFor(150);
+            UserKey(VK_DOWN);
+            break;
+        case Act::TitleButton: {
+            RECT r;
+            GetWindowRect(gallery, &r);
+            const int caption = GetSystemMetrics(SM_CYCAPTION);
+            UserClickAt(r.right - 8 - caption / 2 - int(s.a % 4) * caption, r.top + 4 + caption / 2);
+            break;
+        }
+        case Act::MaximiseRestore: {
+            static const WPARAM commands[] = {SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE};
+            SendMessageW(gallery, WM_SYSCOMMAND, commands[s.a % 3], 0);
+            if (s.a % 3 == 2) {
+                PumpFor(100);
+                SendMessageW(gallery, WM_SYSCOMMAND, SC_RESTORE, 0);
+            }
+            break;
+        }
+        case Act::Size:
+            if (IsZoomed(gallery))
+                SendMessageW(gallery, WM_SYSCOMMAND, SC_RESTORE, 0);
+            if (s.c % 2) {
+                form_->SetBounds(form_->Left(), form_->Top(), 300 + int(s.a % 700), 200 + int(s.b % 500));
+            } else {
+                // The user's drag of the bottom right corner.
+                RECT r;
+                GetWindowRect(gallery, &r);
+                SetCursorPos(r.right - 2, r.bottom - 2);
+                UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+                SetCursorPos(r.right - 2 + int(s.a % 200) - 100, r.bottom - 2 + int(s.b % 200) - 100);
+                PumpFor(60);
+                UserMouseButton(MOUSEEVENTF_LEFTUP);
+            }
+            break;
+        case Act::Skin:
+            form_->ChooseSkin(int(s.a % unsigned(form_->SkinChoiceCount())));
+            break;
+        case Act::ActiveOffOn:
+            form_->SkinData1->SetActive(false);
+            PumpFor(60);
+            form_->SkinData1->SetActive(true);
+            break;
+        case Act::DamagedPackage: {
+            TMemoryStream* held = form_->SkinData1->SkinStream();
+            if (!held || held->Size() == 0)
+                break;
+            TMemoryStream damaged;
+            damaged.SetSize(held->Size());
+            std::memcpy(damaged.Memory(), held->Memory(), size_t(held->Size()));
+            auto* bytes = static_cast<unsigned char*>(damaged.Memory());
+            for (unsigned i = 0; i < 1 + s.c % 8; ++i)
+                bytes[(s.a + i * s.b) % size_t(held->Size())] ^= 0x5A;
+            damaged.SetPosition(0);
+            form_->SkinData1->LoadFromStream(damaged);
+            break;
+        }
+        case Act::Recreate:
+            switch (s.a % 3) {
+            case 0:
+                form_->SetBorderStyle(form_->BorderStyle() == bsSizeable ? bsSingle : bsSizeable);
+                break;
+            case 1:
+                form_->SetFormStyle(form_->FormStyle() == fsNormal ? fsStayOnTop : fsNormal);
+                break;
+            default:
+                form_->SetBorderIcons(form_->BorderIcons().Contains(biMaximize)
+                                          ? TBorderIcons{biSystemMenu, biMinimize}
+                                          : TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+            }
+            break;
+        case Act::MenuChange:
+            ChangeMenu(s.a % 3);
+            break;
+        case Act::OwnedFormAndBox:
+            ClickHandlerButton(&Walk::OpenOwnedFormAndBox);
+            break;
+        case Act::UnskinInHandler:
+            ClickHandlerButton(&Walk::Unskin);
+            break;
+        case Act::LeakGdi:
+            for (int i = 0; i < 3000; ++i)
+                leaked_.push_back(CreateSolidBrush(RGB(4, 5, 6)));
+            break;
+        case Act::UnexpectedBox:
+            Application->MessageBox(InjectedBoxText, GalleryCaption, MB_OK);
+            break;
+        }
+    }
+
+    void ChangeMenu(unsigned which)
+    {
+        if (!originalMenu_)
+            originalMenu_ = form_->Menu();
+        if (which == 0 || (which == 2 && !givenMenu_)) {
+            // A menu of the program's own in place of the window's.
+            delete givenMenu_;
+            givenMenu_ = new TMainMenu(nullptr);
+            for (const char* caption : {"&Monkey", "&Walk"}) {
+                auto* top = new TMenuItem(givenMenu_);
+                top->SetCaption(caption);
+                auto* item = new TMenuItem(givenMenu_);
+                item->SetCaption("&Step");
+                top->Add(item);
+                givenMenu_->Items()->Add(top);
+            }
+            form_->SetMenu(givenMenu_);
+        } else if (which == 1) {
+            form_->SetMenu(originalMenu_);
+        } else {
+            // Freed while the window may still hold it.
+            delete givenMenu_;
+            givenMenu_ = nullptr;
+        }
+    }
+
+    // A button of the walk's own whose click runs the program's call from
+    // inside its handler.
+    void ClickHandlerButton(void (Walk::*call)(TObject*))
+    {
+        if (!handlerButton_) {
+            handlerButton_ = new TButton(nullptr);
+            handlerButton_->SetParent(form_);
+            handlerButton_->SetCaption("Monkey");
+            handlerButton_->SetBounds(2, 2, 60, 22);
+        }
+        handlerButton_->BringToFront();
+        handlerButton_->OnClick = TNotifyEvent(this, call);
+        UserClick(handlerButton_->Handle());
+    }
+
+    void OpenOwnedFormAndBox(TObject*)
+    {
+        auto* owned = new TForm(form_);
+        owned->SetCaption("Monkey");
+        owned->SetBounds(form_->Left() + 40, form_->Top() + 40, 240, 160);
+        owned->Show();
+        PumpFor(60);
+        Application->MessageBox(HandlerBoxText, GalleryCaption, MB_OK);
+        delete owned;
+    }
+
+    void Unskin(TObject*) { form_->SkinData1->SetActive(false); }
+
+    // The boxes a step may bring: the gallery's own message box by a click
+    // on its button, the refusal of a damaged package, the handler's box.
+    static bool Expected(const Step& step, const std::string& text)
+    {
+        switch (step.act) {
+        case Act::Click:
+        case Act::Keys:
+            return text == GalleryBoxText;
+        case Act::DamagedPackage:
+            return !text.empty() && text != GalleryBoxText && text != HandlerBoxText && text != InjectedBoxText;
+        case Act::OwnedFormAndBox:
+            return text == HandlerBoxText;
+        default:
+            return false;
+        }
+    }
+
+    std::string Check(const Step& step, bool countObjects)
+    {
+        std::string failure;
+        for (size_t i = 0; i < dialogs_.Texts.size(); ++i)
+            if (!Expected(step, dialogs_.Texts[i]))
+                failure += "a box the step did not expect: " + dialogs_.Boxes[i] + "\n";
+        dialogs_.Boxes.clear();
+        dialogs_.Texts.clear();
+        if (watch_->WrittenBlocks() > 0)
+            failure += "freed memory written: " + std::to_string(watch_->WrittenBlocks()) + " blocks\n";
+        if (countObjects) {
+            const int gdi = FreeGdiSlots(), user = FreeUserSlots();
+            if (gdi < baseGdi_ - ObjectMargin)
+                failure += "GDI objects grew by " + std::to_string(baseGdi_ - gdi) + "\n";
+            if (user < baseUser_ - ObjectMargin)
+                failure += "USER objects grew by " + std::to_string(baseUser_ - user) + "\n";
+        }
+        if (IsWindowVisible(form_->Handle()) && !IsIconic(form_->Handle()))
+            for (HWND control : ShownControls(form_->Handle()))
+                if (OneColourOnScreen(control)) {
+                    char className[64] = "";
+                    GetClassNameA(control, className, 64);
+                    TControl* owner = FindControl(control);
+                    failure += "a control shows one colour: " + (owner ? owner->Name().str() : std::string("?")) +
+                               " (" + std::string(className) + ")\n";
+                }
+        return failure;
+    }
+
+    // What skins, pictures and menus legitimately take and give back in
+    // turns: well below what a leak per step adds up to over a walk.
+    static constexpr int ObjectMargin = 1500;
+
+    std::vector<Step> steps_;
+    bool trace_;
+    MonkeyDialogs dialogs_;
+    TGalleryForm* form_ = nullptr;
+    FreedMemoryWatch* watch_ = nullptr;
+    UINT_PTR timer_ = 0;
+    DWORD stepStart_ = 0;
+    int baseGdi_ = 0, baseUser_ = 0;
+    TMainMenu* originalMenu_ = nullptr;
+    TMainMenu* givenMenu_ = nullptr;
+    TButton* handlerButton_ = nullptr;
+    std::vector<HBRUSH> leaked_;
+    static inline Walk* closer_ = nullptr;
+};
+
+struct Finding {
+    std::string Failure;
+    std::vector<Step> Shortest;
+};
+
+// Runs the walk; when it fails, walks again with pieces of the failing
+// prefix left out, keeping each leaving-out after which it still fails.
+Finding WalkAndShrink(const std::vector<Step>& steps)
+{
+    size_t failedAt = 0;
+    Finding finding{Walk(steps, true).Run(failedAt), {}};
+    if (finding.Failure.empty())
+        return finding;
+    std::vector<Step> shortest(steps.begin(), steps.begin() + long(failedAt) + 1);
+    for (size_t chunk = shortest.size() / 2; chunk >= 1; chunk /= 2) {
+        for (size_t start = 0; start < shortest.size() && shortest.size() > 1;) {
+            std::vector<Step> fewer(shortest.begin(), shortest.begin() + long(start));
+            fewer.insert(fewer.end(), shortest.begin() + long(std::min(start + chunk, shortest.size())), shortest.end());
+            size_t at = 0;
+            if (!fewer.empty() && !Walk(fewer, false).Run(at).empty())
+                shortest.assign(fewer.begin(), fewer.begin() + long(at) + 1);
+            else
+                start += chunk;
+        }
+    }
+    finding.Shortest = shortest;
+    return finding;
+}
+
+unsigned FromEnvironment(const char* name, unsigned otherwise)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? unsigned(std::strtoul(value, nullptr, 10)) : otherwise;
+}
+
+TEST(GalleryMonkey, WalksTheGalleryAndFindsNothing)
+{
+    const unsigned seed = FromEnvironment("MONKEY_SEED", 37);
+    const int count = int(FromEnvironment("MONKEY_STEPS", 100));
+    std::printf("monkey: seed %u, %d steps\n", seed, count);
+    const Finding finding = WalkAndShrink(DrawSteps(seed, count));
+    EXPECT_EQ(finding.Failure, "") << "seed " << seed << "; the shortest failing sequence:\n"
+                                   << Describe(finding.Shortest);
+}
+
+// The checks can fail: a fault put into a short walk is caught, and the
+// shrinking ends at the fault's step alone.
+TEST(GalleryMonkey, CatchesEachKindOfFaultAndShrinksToIt)
+{
+    const struct {
+        Act Fault;
+        const char* Says;
+    } faults[] = {
+        {Act::LeakGdi, "GDI objects grew"},
+        {Act::UnexpectedBox, "a box the step did not expect"},
+    };
+    for (const auto& fault : faults) {
+        std::vector<Step> steps = DrawSteps(7, 6);
+        steps.insert(steps.begin() + 3, Step{fault.Fault, 1, 2, 3});
+        steps.push_back({Act::Page, 0, 0, 0});
+        const Finding finding = WalkAndShrink(steps);
+        EXPECT_NE(finding.Failure.find(fault.Says), std::string::npos) << ActNames[int(fault.Fault)] << ": " << finding.Failure;
+        if (finding.Shortest.empty())
+            continue;
+        EXPECT_EQ(finding.Shortest.back().act, fault.Fault) << Describe(finding.Shortest);
+        EXPECT_EQ(finding.Shortest.size(), 1u) << Describe(finding.Shortest);
+    }
+}
+
+} // namespace
