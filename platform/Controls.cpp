@@ -1504,6 +1504,10 @@ void TWinControl::Realign()
         return;
     TRect client = ClientRect();
     AdjustClientRect(client);
+    // A parent not yet sized (a sheet before its page control places it)
+    // would squeeze every strip to nothing and lose the depths they ask.
+    if (client.Width() <= 0 || client.Height() <= 0)
+        return;
     const std::vector<TRect> placed = AlignLayout(client, items);
     aligning_ = true;
     try {

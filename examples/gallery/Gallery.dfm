@@ -40,6 +40,7 @@ object GalleryForm: TGalleryForm
     Top = 34
     Width = 776
     Height = 500
+    Anchors = [akLeft, akTop, akRight, akBottom]
     object PageButtons: TTabSheet
       Caption = '按钮'
       object ButtonDefault: TButton
@@ -868,76 +869,91 @@ object GalleryForm: TGalleryForm
     end
     object PageDragDock: TTabSheet
       Caption = '拖放与停靠'
-      object LabelDragHint: TLabel
-        Left = 12
-        Top = 12
-        Width = 500
-        Height = 13
-        Caption = '按住左键拖动：上面的面板和标签可放到目标上；停靠区里和左下的面板可停靠到停靠区的边上或中间，放在别处便成为浮动窗口。'
+      object PanelAlignTop: TPanel
+        Height = 36
+        Align = alTop
+        BevelOuter = bvNone
+        object LabelDragHint: TLabel
+          Left = 12
+          Top = 12
+          Width = 740
+          Height = 13
+          Caption = '按住左键拖动：上面的面板和标签可放到目标上；停靠区里和左下的面板可停靠到停靠区的边上或中间，放在别处便成为浮动窗口。'
+        end
       end
-      object PanelDragSource: TPanel
-        Left = 12
-        Top = 40
-        Width = 150
-        Height = 50
-        Caption = '把我拖到目标上'
-        DragCursor = crHandPoint
-        DragMode = dmAutomatic
-      end
-      object LabelDragSource: TLabel
-        Left = 12
-        Top = 104
-        Width = 150
-        Height = 13
-        Caption = '标签也可以拖动'
-        DragMode = dmAutomatic
-      end
-      object PanelDropTarget: TPanel
-        Left = 200
-        Top = 40
-        Width = 200
-        Height = 80
-        Caption = '放到这里'
+      object PanelAlignLeft: TPanel
+        Width = 84
+        Align = alLeft
+        Caption = '左对齐'
         BevelOuter = bvLowered
-        OnDragOver = PanelDropTargetDragOver
-        OnDragDrop = PanelDropTargetDragDrop
       end
-      object PanelDockSite: TPanel
-        Left = 430
-        Top = 40
-        Width = 320
-        Height = 300
-        Caption = '停靠区'
-        BevelOuter = bvLowered
-        DockSite = True
-        UseDockManager = True
-      end
-      object PanelDockTop: TPanel
-        Left = 12
-        Top = 140
-        Width = 150
-        Height = 40
-        Caption = '停靠在上边'
-        DragKind = dkDock
-        DragMode = dmAutomatic
-      end
-      object PanelDockLeft: TPanel
-        Left = 12
-        Top = 190
-        Width = 90
-        Height = 40
-        Caption = '停靠在左边'
-        DragKind = dkDock
-        DragMode = dmAutomatic
-      end
-      object PanelDockable: TPanel
-        Left = 12
-        Top = 250
-        Width = 150
-        Height = 60
-        Caption = '拖我去停靠或浮动'
-        DragKind = dkDock
-        DragMode = dmAutomatic
+      object PanelAlignClient: TPanel
+        Align = alClient
+        BevelOuter = bvNone
+        object PanelDragSource: TPanel
+          Left = 12
+          Top = 4
+          Width = 150
+          Height = 50
+          Caption = '把我拖到目标上'
+          DragCursor = crHandPoint
+          DragMode = dmAutomatic
+        end
+        object LabelDragSource: TLabel
+          Left = 12
+          Top = 68
+          Width = 150
+          Height = 13
+          Caption = '标签也可以拖动'
+          DragMode = dmAutomatic
+        end
+        object PanelDropTarget: TPanel
+          Left = 176
+          Top = 4
+          Width = 180
+          Height = 80
+          Caption = '放到这里'
+          BevelOuter = bvLowered
+          OnDragOver = PanelDropTargetDragOver
+          OnDragDrop = PanelDropTargetDragDrop
+        end
+        object PanelDockSite: TPanel
+          Left = 370
+          Top = 4
+          Width = 300
+          Height = 300
+          Caption = '停靠区'
+          BevelOuter = bvLowered
+          DockSite = True
+          UseDockManager = True
+        end
+        object PanelDockTop: TPanel
+          Left = 12
+          Top = 104
+          Width = 150
+          Height = 40
+          Caption = '停靠在上边'
+          DragKind = dkDock
+          DragMode = dmAutomatic
+        end
+        object PanelDockLeft: TPanel
+          Left = 12
+          Top = 154
+          Width = 90
+          Height = 40
+          Caption = '停靠在左边'
+          DragKind = dkDock
+          DragMode = dmAutomatic
+        end
+        object PanelDockable: TPanel
+          Left = 12
+          Top = 214
+          Width = 150
+          Height = 60
+          Caption = '拖我去停靠或浮动'
+          DragKind = dkDock
+          DragMode = dmAutomatic
+        end
       end
     end
     object PageDialogs: TTabSheet

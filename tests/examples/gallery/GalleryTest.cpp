@@ -277,12 +277,50 @@ TEST_F(Gallery, TheDragAndDockPageDropsAndDocksUnderEverySkin)
         drag(dockable, site->ClientToScreen({site->ClientWidth() / 2, site->ClientHeight() - 5}));
         EXPECT_EQ(dockable->Parent(), site);
         EXPECT_EQ(dockable->Top() + dockable->Height(), site->ClientHeight()) << "docked at the bottom edge";
-        dockable->SetParent(page);
-        dockable->SetBounds(12, 250, 150, 60);
+        dockable->SetParent(static_cast<TWinControl*>(form->FindComponent("PanelAlignClient")));
+        dockable->SetBounds(12, 214, 150, 60);
     }
     SetCursorPos(0, 0);
     form->ChooseSkin(0);
     PumpFor(400);
+}
+
+// The drag and dock page's aligned panels follow the window as it is sized:
+// the top strip keeps its height across the page, the left one its width
+// down the rest, and the client panel takes what is left; their windows
+// stand where their bounds say.
+TEST_F(Gallery, TheAlignedPanelsOfTheDragAndDockPageFollowTheWindow)
+{
+    auto* page = dynamic_cast<TTabSheet*>(form->FindComponent("PageDragDock"));
+    ASSERT_TRUE(page);
+    form->Pages->SetActivePage(page);
+    const int width = form->ClientWidth(), height = form->ClientHeight();
+    const TRect start = page->ClientRect();
+    struct Aligned {
+        const char* name;
+        std::function<TRect(const TRect& area)> place;
+    };
+    const std::vector<Aligned> panels{
+        {"PanelAlignTop", [](const TRect& a) { return TRect(0, 0, a.Right, 36); }},
+        {"PanelAlignLeft", [](const TRect& a) { return TRect(0, 36, 84, a.Bottom); }},
+        {"PanelAlignClient", [](const TRect& a) { return TRect(84, 36, a.Right, a.Bottom); }},
+    };
+    for (const TPoint grow : {TPoint{120, 80}, TPoint{-60, -40}, TPoint{0, 0}}) {
+        SCOPED_TRACE(std::to_string(grow.X) + ", " + std::to_string(grow.Y));
+        form->SetClientSize(width + grow.X, height + grow.Y);
+        PumpFor(100);
+        const TRect area = page->ClientRect();
+        ASSERT_EQ(area, TRect(0, 0, start.Width() + grow.X, start.Height() + grow.Y)) << "the page follows the window";
+        for (const Aligned& aligned : panels) {
+            auto* panel = dynamic_cast<TWinControl*>(form->FindComponent(aligned.name));
+            ASSERT_TRUE(panel) << aligned.name;
+            EXPECT_EQ(panel->BoundsRect(), aligned.place(area)) << aligned.name;
+            RECT window;
+            GetWindowRect(panel->Handle(), &window);
+            MapWindowPoints(nullptr, page->Handle(), reinterpret_cast<POINT*>(&window), 2);
+            EXPECT_EQ(TRect(window), aligned.place(area)) << aligned.name << " on the screen";
+        }
+    }
 }
 
 // Alt+F4 closes the gallery as a new user finds it: skinned, the focus in
