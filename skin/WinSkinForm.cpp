@@ -1401,7 +1401,7 @@ void TWinSkinForm::Stage3(TMessage& message)
         WMNCPaint(message);
         break;
     case CN_SkinRedrawFrame:
-        UpdateNc(nullptr);
+        (void)UpdateNc(nullptr);
         break;
     case WM_NCHITTEST:
         WMNCHitTest(message);
@@ -1442,7 +1442,7 @@ void TWinSkinForm::NewWndProc(TMessage& message)
     case CN_SkinPaintFrame:
         // Without the cookie the number is someone else's: the form's own
         // procedure gets it like any other message.
-        if (!AnswerSkinCookie(message, [&](HDC dc) { UpdateNc(dc); }))
+        if (!AnswerSkinCookie(message, [&](HDC dc) { (void)UpdateNc(dc); }))
             (void)FormProc(message);
         return;
     case CN_SkinPing:
@@ -1478,7 +1478,7 @@ void TWinSkinForm::WMSetText(TMessage& message)
     if (!DefaultHidden(message) || !visible || FormState == 0)
         return;
     if (windowState_ == swsMin) {
-        UpdateNc(nullptr);
+        (void)UpdateNc(nullptr);
         return;
     }
     if (windowState_ == swsMax && formStyle_ == sfsMDIChild && SkinManager && SkinManager->MDIClient)
@@ -1558,7 +1558,7 @@ void TWinSkinForm::WMNCActive(TMessage& message)
         SendMessageA(mdiClient_, WM_NCACTIVATE, message.WParam, 0);
     if (formStyle_ == sfsMDIChild && !DefaultHidden(message))
         return;
-    UpdateNc(nullptr);
+    (void)UpdateNc(nullptr);
     message.Result = TRUE;
 }
 
@@ -1607,7 +1607,7 @@ void TWinSkinForm::WMNCPaint(TMessage& message)
         (void)Default(message);
         return;
     }
-    UpdateNc(nullptr);
+    (void)UpdateNc(nullptr);
     message.Result = 0;
 }
 
@@ -1627,15 +1627,17 @@ void TWinSkinForm::UpdateStyle(bool strip)
 
 // ---- painting the frame --------------------------------------------------------------------
 
-void TWinSkinForm::UpdateNc(HDC dc)
+bool TWinSkinForm::UpdateNc(HDC dc)
 {
     if ((FormState != 1 && FormState != 3) || border_ == sbsNone || !frameFlag_ ||
         (formStyle_ == sfsMDIChild && windowState_ == swsMax) || !SkinData || SkinData->Loading())
-        return;
+        return true;
+    if (!AskProgramButtons())
+        return false;
     const HWND window = Hwnd();
     HDC windowDC = dc ? dc : GetWindowDC(window);
     if (!windowDC)
-        return;
+        return true;
     const TRect w = WindowRectOf(window);
     const int width = w.Width(), height = w.Height();
     if (windowState_ != swsMin) {
@@ -1659,6 +1661,7 @@ void TWinSkinForm::UpdateNc(HDC dc)
     hotObject_ = nullptr;
     if (!dc)
         ReleaseDC(window, windowDC);
+    return true;
 }
 
 int TWinSkinForm::BorderFrame(const TDataSkinObject& element) const
@@ -1784,7 +1787,7 @@ bool TWinSkinForm::SysBtnVisible(int index)
     context.MDIChildMaxWithMenu = menuBar_ && MDIChildMax();
     bool first;
     if (d.Visibility >= 1000 && d.Visibility <= 2000)
-        first = SendMessageA(Hwnd(), CN_SkinButtonVisible, static_cast<WPARAM>(d.Visibility), d.Action) > 0;
+        first = button.ProgramShows;
     else
         first = SysBtnRule(d.Visibility, false, context);
     bool visible = first && SysBtnRule(d.Visibility == 100 ? 100 : d.Visibility1, true, context);
@@ -1808,6 +1811,23 @@ bool TWinSkinForm::SysBtnVisible(int index)
     }
     button.Visible = visible;
     return visible;
+}
+
+bool TWinSkinForm::AskProgramButtons()
+{
+    const HWND window = Hwnd();
+    for (std::size_t i = 0; i < sysButtons_.size(); ++i) {
+        const TDataSkinSysButton& d = *sysButtons_[i]->Data;
+        if (d.Visibility < 1000 || d.Visibility > 2000)
+            continue;
+        LRESULT answer = 0;
+        if (!lifeMark_.CallOut([&] {
+                answer = SendMessageA(window, CN_SkinButtonVisible, static_cast<WPARAM>(d.Visibility), d.Action);
+            }))
+            return false;
+        sysButtons_[i]->ProgramShows = answer > 0;
+    }
+    return true;
 }
 
 void TWinSkinForm::SetSysbtnRect()

@@ -167,6 +167,9 @@ public:
     void Draw() override;
     TWinSkinForm* Form;
     TDataSkinSysButton* Data;
+    // The program's answer to whether it shows this button (Visibility
+    // 1000-2000), asked before each paint of the frame.
+    bool ProgramShows = false;
 
 private:
     void BecomeHot();
@@ -291,7 +294,9 @@ public:
     void SetNormalState() override { windowState_ = swsNormal; }
 
     // The whole frame into dc, or into the window's own DC for nullptr.
-    void UpdateNc(HDC dc);
+    // Paints the frame; false when the program, asked which of its title
+    // buttons show, freed this form skin.
+    [[nodiscard]] bool UpdateNc(HDC dc);
     // Keeps the client area when the skin's borders replace the system's;
     // keepClient re-reads it from the window.
     void ResizeForm(bool keepClient);
@@ -308,6 +313,9 @@ public:
     int SkinBorder(int side) const { return borders_[side]; }
     const std::vector<std::unique_ptr<TWinSysButton>>& SysButtons() const { return sysButtons_; }
     bool SysBtnVisible(int index);
+    // Asks the program about the title buttons it decides on: false when
+    // it freed this form skin meanwhile.
+    [[nodiscard]] bool AskProgramButtons();
     TNCObject* HotObject() const { return hotObject_; }
     // A hot object or bare control wakes the hover timer, which rests
     // again once nothing is hot.

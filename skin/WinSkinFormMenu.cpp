@@ -967,7 +967,7 @@ void TWinSkinForm::RepaintFrame()
 {
     // The frame paints asked for meanwhile were answered with nothing.
     if (frameFlag_ && border_ != sbsNone)
-        UpdateNc(nullptr);
+        (void)UpdateNc(nullptr);
     else
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -991,7 +991,7 @@ void TWinSkinForm::MenuChanged(TMessage& message)
         menuBar_->UpdataBtn();
     }
     ::SetMenu(Hwnd(), nullptr);
-    UpdateNc(nullptr);
+    (void)UpdateNc(nullptr);
 }
 
 namespace {

@@ -562,42 +562,82 @@ void UnskinAndFree(TObject*, HWND, AnsiString)
     }
 }
 
-// The program's after-skin handler may unskin the window it is told about
-// (directly, or through a modal box while an unskin is pending): neither
-// the activation nor a skin change touches the freed form skin afterwards.
-TEST_F(FormSkinTest, AnAfterSkinHandlerThatFreesTheFormSkinIsNotFollowedIntoIt)
+TSkinData& ApplicationButtonSkin();
+
+// A bare window whose procedure frees the form skin (through the handler
+// above) when it gets freeingMessage.
+UINT freeingMessage = 0;
+LRESULT CALLBACK FreeingTheSkin(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == freeingMessage)
+        UnskinAndFree(nullptr, window, AnsiString());
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The form skin's call-outs into the program, each with a handler that
+// unskins the window inside it (directly, or through a modal box while an
+// unskin is pending): the skin does not touch itself after the call-out.
+TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedIntoIt)
+{
+    const char* const freeingClass = "FormSkinTestFreeing";
+    RegisterTestClass(freeingClass, FreeingTheSkin);
     struct Case {
-        const char* when;
-        bool change;
+        const char* callOut;
+        // The after-skin handler of a class-library form frees it; else a
+        // bare window's procedure does, at freeAt.
+        bool afterSkinHandler;
+        UINT freeAt;
+        // Skinned and activated before the call-out is made.
+        bool skinnedFirst;
+        TSkinData& (*data)();
+        void (*trigger)(HWND);
     };
-    for (const Case& c : {Case{"activation", false}, Case{"skin change", true}}) {
-        SCOPED_TRACE(c.when);
-        auto form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(60, 60, 360, 220);
-        form->Show();
-        PumpFor(50);
-        const HWND w = form->Handle();
-        TSkinData& data = FrameSkin();
-        auto* skin = new TWinSkinForm(form.get(), w, "TForm");
-        skin->InitTform(&data, form.get());
-        if (c.change) {
+    const Case cases[] = {
+        {"after-skin handler at activation", true, 0, false, FrameSkin,
+         [](HWND w) { PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam); }},
+        {"after-skin handler at a skin change", true, 0, true, FrameSkin,
+         [](HWND w) { SendMessageA(w, CN_SkinChange, 0, 0); }},
+        {"the title-button question while the frame paints", false, CN_SkinButtonVisible, true,
+         ApplicationButtonSkin,
+         [](HWND w) { RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.callOut);
+        TSkinData& data = c.data();
+        std::unique_ptr<TForm> form;
+        HWND w = nullptr;
+        TWinSkinForm* skin = nullptr;
+        if (c.afterSkinHandler) {
+            form = std::make_unique<TForm>(nullptr);
+            form->SetBounds(60, 60, 360, 220);
+            form->Show();
+            PumpFor(50);
+            w = form->Handle();
+            skin = new TWinSkinForm(form.get(), w, "TForm");
+            skin->InitTform(&data, form.get());
+        } else {
+            w = Make("Freeing", WS_OVERLAPPEDWINDOW, 400, 240, freeingClass);
+            skin = new TWinSkinForm(nullptr, w, freeingClass);
+            skin->InitDlg(&data);
+        }
+        if (c.skinnedFirst) {
             PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
             ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
+            PumpFor(50);
         }
-        data.OnAfterSkinForm = TOnSkinForm(&UnskinAndFree);
+        if (c.afterSkinHandler)
+            data.OnAfterSkinForm = TOnSkinForm(&UnskinAndFree);
+        freeingMessage = c.freeAt;
         skinToFree = skin;
         int written = 0;
         {
             FreedMemoryWatch watch;
-            if (c.change)
-                SendMessageA(w, CN_SkinChange, 0, 0);
-            else
-                PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam);
+            c.trigger(w);
             PumpFor(50);
             written = watch.WrittenBlocks();
         }
         data.OnAfterSkinForm = TOnSkinForm();
+        freeingMessage = 0;
         EXPECT_EQ(skinToFree, nullptr) << "the handler ran";
         EXPECT_EQ(written, 0) << "freed objects were written to";
         EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), 0) << "the window is unskinned";
