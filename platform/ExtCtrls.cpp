@@ -19,6 +19,13 @@ void TPanel::Publish(TClassBuilder<TPanel>& c)
     c.Enum("BevelInner", "TPanelBevel", bevels, &TPanel::BevelInner, &TPanel::SetBevelInner);
     c.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth);
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment, &TPanel::SetAlignment);
+    c.Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
+    c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TPanel::BorderStyle, &TPanel::SetBorderStyle)
+        .Default(bsNone);
+    c.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(0);
+    c.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(1);
+    c.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Default(1);
+    c.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(1);
 }
 
 TPanel::TPanel(TComponent* owner) : TCustomPanel(owner)
@@ -51,13 +58,54 @@ void TPanel::SetAlignment(TAlignment value)
     Invalidate();
 }
 
+void TPanel::SetBorderWidth(int value)
+{
+    borderWidth_ = std::max(0, value);
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBorderStyle(TFormBorderStyle value)
+{
+    borderStyle_ = value == bsSingle ? bsSingle : bsNone;
+    Realign();
+    Invalidate();
+}
+
+bool TPanel::Ctl3D() const
+{
+    if (!parentCtl3D_)
+        return ctl3D_;
+    auto* parentPanel = dynamic_cast<const TPanel*>(Parent());
+    return parentPanel ? parentPanel->Ctl3D() : true;
+}
+
+void TPanel::SetCtl3D(bool value)
+{
+    ctl3D_ = value;
+    parentCtl3D_ = false;
+}
+
+void TPanel::AdjustClientRect(TRect& rect)
+{
+    const int inset = borderWidth_ + (borderStyle_ == bsSingle ? 1 : 0);
+    rect = TRect(rect.Left + inset, rect.Top + inset, std::max(rect.Left + inset, rect.Right - inset),
+                 std::max(rect.Top + inset, rect.Bottom - inset));
+}
+
 void TPanel::Paint()
 {
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
     canvas->Brush()->SetColor(color_);
     canvas->FillRect(r);
+    if (borderStyle_ == bsSingle)
+        Frame3D(canvas, r, clWindowFrame, clWindowFrame, 1);
+    bool outer = true;
     for (TPanelBevel bevel : {bevelOuter_, bevelInner_}) {
+        if (!outer)
+            r = TRect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);
+        outer = false;
         if (bevel == bvNone)
             continue;
         if (bevel == bvSpace) {

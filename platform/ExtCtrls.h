@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Forms.h"
 #include "StdCtrls.h"
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
@@ -30,11 +31,35 @@ public:
     void SetBevelWidth(int value);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
+    // A band of Color this wide between the outer and the inner bevel; the
+    // aligned children stay inside it.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int value);
+    // bsSingle draws a one-pixel frame round the panel, inside which the
+    // aligned children stay.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
+    // Kept for form descriptions: no in-place server ever takes a panel's
+    // place here.
+    bool Locked() const { return locked_; }
+    void SetLocked(bool value) { locked_ = value; }
+    // Kept for form descriptions: a panel that changes size is painted
+    // again whole either way.
+    bool FullRepaint() const { return fullRepaint_; }
+    void SetFullRepaint(bool value) { fullRepaint_ = value; }
+    // Stored and read back; drawn as the system draws today. ParentCtl3D
+    // takes the value of a parent panel (the system's 3D look, true, under
+    // any other parent); setting Ctl3D ends it.
+    bool Ctl3D() const;
+    void SetCtl3D(bool value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool value) { parentCtl3D_ = value; }
 
     static void Publish(TClassBuilder<TPanel>& c);
 
 protected:
     void Paint() override;
+    void AdjustClientRect(TRect& rect) override;
     // The caption on one line inside r, placed by Alignment, in Font over
     // what is already drawn.
     void DrawCaption(const TRect& r);
@@ -44,6 +69,12 @@ private:
     TPanelBevel bevelInner_ = bvNone;
     int bevelWidth_ = 1;
     TAlignment alignment_ = taCenter;
+    int borderWidth_ = 0;
+    TFormBorderStyle borderStyle_ = bsNone;
+    bool locked_ = false;
+    bool fullRepaint_ = true;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
 };
 
 class TImage : public TGraphicControl {

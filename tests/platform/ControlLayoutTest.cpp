@@ -160,4 +160,99 @@ end
     EXPECT_FALSE(IsStoredProp(&form, "Align")) << "alNone is the default";
 }
 
+// A panel's border: BorderWidth and a bsSingle frame take the edges of the
+// client area that aligned children share, and are drawn there.
+struct PanelBorder {
+    const char* name;
+    TFormBorderStyle style;
+    int width;
+    TRect filler;
+    struct Probe {
+        int x, y;
+        TColor color;
+    };
+    std::vector<Probe> probes;
+};
+
+void PrintTo(const PanelBorder& c, std::ostream* out) { *out << c.name; }
+
+class PanelBorders : public testing::TestWithParam<PanelBorder> {};
+
+TEST_P(PanelBorders, InsetTheAlignedChildrenAndAreDrawn)
+{
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, 200, 100);
+    panel->SetBevelInner(bvLowered);
+    panel->SetBorderStyle(GetParam().style);
+    panel->SetBorderWidth(GetParam().width);
+    auto* filler = new TPanel(&form);
+    filler->SetParent(panel);
+    filler->SetAlign(alClient);
+    EXPECT_EQ(filler->BoundsRect(), GetParam().filler);
+    filler->Hide();
+    form.Show();
+    PumpFor(50);
+    PaintedPixels pixels(panel->Handle(), 200, 100);
+    for (const auto& probe : GetParam().probes)
+        EXPECT_EQ(pixels.At(probe.x, probe.y), static_cast<COLORREF>(ColorToRGB(probe.color)))
+            << "at " << probe.x << "," << probe.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, PanelBorders, testing::Values(
+    PanelBorder{"None", bsNone, 0, {0, 0, 200, 100},
+                {{0, 0, clBtnHighlight}, {1, 1, clBtnShadow}, {2, 2, clBtnFace}}},
+    PanelBorder{"Width", bsNone, 4, {4, 4, 196, 96},
+                {{0, 0, clBtnHighlight}, {1, 1, clBtnFace}, {4, 4, clBtnFace}, {5, 5, clBtnShadow}, {194, 94, clBtnHighlight}}},
+    PanelBorder{"Single", bsSingle, 0, {1, 1, 199, 99},
+                {{0, 0, clWindowFrame}, {199, 99, clWindowFrame}, {1, 1, clBtnHighlight}, {2, 2, clBtnShadow}}},
+    PanelBorder{"SingleAndWidth", bsSingle, 3, {4, 4, 196, 96},
+                {{0, 0, clWindowFrame}, {1, 1, clBtnHighlight}, {3, 3, clBtnFace}, {5, 5, clBtnShadow}}}),
+    [](const testing::TestParamInfo<PanelBorder>& info) { return std::string(info.param.name); });
+
+TEST(PanelDescription, ThePanelsNamesAreReadFromAFormDescription)
+{
+    TForm form(nullptr);
+    ReadForm(&form, R"(object F: TForm
+  object Outer: TPanel
+    BorderWidth = 3
+    BorderStyle = bsSingle
+    Locked = True
+    FullRepaint = False
+    Ctl3D = False
+    object Inner: TPanel
+    end
+    object Own: TPanel
+      Ctl3D = True
+    end
+  end
+  object Plain: TPanel
+  end
+end
+)");
+    auto* outer = DescribedComponent<TPanel>(form, "Outer");
+    EXPECT_EQ(outer->BorderWidth(), 3);
+    EXPECT_EQ(GetEnumProp(outer, "BorderStyle"), "bsSingle");
+    EXPECT_TRUE(outer->Locked());
+    EXPECT_FALSE(outer->FullRepaint());
+    EXPECT_FALSE(outer->Ctl3D());
+    EXPECT_FALSE(outer->ParentCtl3D());
+    auto* inner = DescribedComponent<TPanel>(form, "Inner");
+    EXPECT_TRUE(inner->ParentCtl3D());
+    EXPECT_FALSE(inner->Ctl3D()) << "follows its parent panel";
+    auto* own = DescribedComponent<TPanel>(form, "Own");
+    EXPECT_TRUE(own->Ctl3D());
+    EXPECT_FALSE(own->ParentCtl3D());
+    auto* plain = DescribedComponent<TPanel>(form, "Plain");
+    EXPECT_TRUE(plain->Ctl3D());
+    EXPECT_EQ(plain->BorderStyle(), bsNone);
+    EXPECT_TRUE(plain->FullRepaint());
+    for (const char* name : {"BorderWidth", "BorderStyle", "Locked", "FullRepaint", "Ctl3D", "ParentCtl3D"})
+        EXPECT_FALSE(IsStoredProp(plain, name)) << name << " keeps its default";
+    for (const char* name : {"BorderWidth", "BorderStyle", "Locked", "FullRepaint"})
+        EXPECT_TRUE(IsStoredProp(outer, name)) << name;
+}
+
 }  // namespace
