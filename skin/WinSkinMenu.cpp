@@ -118,10 +118,15 @@ void TWinSkinPopMenu::UnSubClass()
     background_->SetSize(0, 0);
 }
 
-void TWinSkinPopMenu::Default(TMessage& message)
+bool TWinSkinPopMenu::Default(TMessage& message)
 {
-    message.Result = unicode_ ? CallWindowProcW(oldProc_, window_, message.Msg, message.WParam, message.LParam)
-                              : CallWindowProcA(oldProc_, window_, message.Msg, message.WParam, message.LParam);
+    const WNDPROC proc = oldProc_;
+    const HWND window = window_;
+    const bool unicode = unicode_;
+    return lifeMark_.CallOut([&] {
+        message.Result = unicode ? CallWindowProcW(proc, window, message.Msg, message.WParam, message.LParam)
+                                 : CallWindowProcA(proc, window, message.Msg, message.WParam, message.LParam);
+    });
 }
 
 void TWinSkinPopMenu::WinWndProc(TMessage& message)
@@ -131,7 +136,7 @@ void TWinSkinPopMenu::WinWndProc(TMessage& message)
         return;
     }
     if (!skinningOn_) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     if (message.Msg == WM_DESTROY)
@@ -153,7 +158,7 @@ void TWinSkinPopMenu::WinWndProc(TMessage& message)
         WMPaint(message);
         break;
     default:
-        Default(message);
+        (void)Default(message);
         break;
     }
 }
@@ -172,7 +177,10 @@ void TWinSkinPopMenu::AssemblePicture(int width, int height)
 
 void TWinSkinPopMenu::WMERASEBKGND(TMessage& message)
 {
-    Default(message);
+    if (!Default(message)) {
+        message.Result = 1;
+        return;
+    }
     if (CanPaint() && skinData_->Options().Contains(xoMenuBG)) {
         const SIZE size = WindowSize(window_);
         if (background_->Empty())
@@ -187,7 +195,7 @@ void TWinSkinPopMenu::WMERASEBKGND(TMessage& message)
 void TWinSkinPopMenu::NcPaint(TMessage& message)
 {
     if (!CanPaint()) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     // The whole window's DC, whatever region wParam carries (1 is none).
@@ -202,7 +210,7 @@ void TWinSkinPopMenu::WMPrint(TMessage& message)
 {
     RECT r{};
     if (!CanPaint() || !GetWindowRect(window_, &r)) {
-        Default(message);
+        (void)Default(message);
         return;
     }
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -213,13 +221,16 @@ void TWinSkinPopMenu::WMPrint(TMessage& message)
     const int saved = SaveDC(dc);
     SetBkMode(dc, TRANSPARENT);
     IntersectClipRect(dc, kMenuFrame, kMenuFrame, width - kMenuFrame, height - kMenuFrame);
-    Default(message);
+    // Whether the skin outlived its items' drawing or not, nothing of it is
+    // touched afterwards.
+    (void)Default(message);
     RestoreDC(dc, saved);
 }
 
 void TWinSkinPopMenu::WMPaint(TMessage& message)
 {
-    Default(message);
+    if (!Default(message))
+        return;
     // A menu window without a non-client frame (Wine's) paints its own
     // border inside the client area: the skin's frame goes over it again.
     RECT client{};

@@ -16,6 +16,7 @@
 #include "ComCtrls.h"
 #include "Menus.h"
 #include "WinSkinData.h"
+#include "WinSubClass.h"
 
 // The DC of a whole window, released at the end of the scope.
 class WindowDC {
@@ -36,8 +37,6 @@ private:
 };
 
 // ---- the popup-menu window -------------------------------------------------------------
-
-class TSubclassLink;
 
 class TWinSkinPopMenu : public TObject {
     PLATFORM_CLASS(TWinSkinPopMenu, TObject)
@@ -70,7 +69,10 @@ public:
 
 private:
     void WinWndProc(TMessage& message);
-    void Default(TMessage& message);
+    // The window's own procedure, which sends the program WM_DRAWITEM and
+    // WM_MEASUREITEM: a handler there may free this skin (RemoveSkinData).
+    // False when it did; the caller then returns at once.
+    [[nodiscard]] bool Default(TMessage& message);
     void NcPaint(TMessage& message);
     void WMERASEBKGND(TMessage& message);
     void WMPrint(TMessage& message);
@@ -92,6 +94,7 @@ private:
     TSkinData* skinData_ = nullptr;
     std::unique_ptr<TBitmap> background_;
     HMENU menu_ = nullptr;
+    TLifeMark lifeMark_;
 };
 
 // ---- the skins alive -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "Forms.h"
+#include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "ProbePixels.h"
 #include "WinSkinDlg.h"
@@ -150,6 +151,54 @@ TEST_F(PopupMenuSkin, AContextMenuGetsTheSkinsFrameAndBackgroundAndIsCleanedUpAf
     EXPECT_FALSE(IsWindow(seen.window));
     EXPECT_EQ(menus.Count(), 0);
     EXPECT_EQ(menus.MenuKind, 0);
+}
+
+// The skin's call outs while a popup menu paints: the program's draw
+// handler removes the skin data, which frees the popup's skin inside the
+// menu's own procedure. This stands beside the call-out table of the
+// control skins (test_skin_call_out), whose rows are control skins on a
+// skinned form: a popup-menu skin lives in the manager's menu list and is
+// reached only through an open menu's modal loop.
+struct SkinRemover {
+    TSkinMenuList* menus;
+    TSkinMenuItems* items;
+    bool armed = false;
+    bool removed = false;
+    void Draw(TObject* sender, TCanvas* canvas, TRect r, bool selected)
+    {
+        if (armed && !removed) {
+            removed = true;
+            menus->DeleteUsing(&ProbeData());
+        }
+        items->DrawMenuItem(sender, canvas, r, selected);
+    }
+};
+
+TEST_F(PopupMenuSkin, ADrawHandlerThatRemovesTheSkinWhileThePopupPaintsLeavesTheFreedSkinAlone)
+{
+    MenuWindowCatcher catcher(menus, &ProbeData());
+    SkinRemover remover{&menus, &items};
+    popup->Items()->Items(0)->OnDrawItem = TMenuDrawItemEvent(&remover, &SkinRemover::Draw);
+    int written = -1, kept = 0, faults = -1, skinsLeft = -1;
+    {
+        FreedMemoryWatch watch;
+        WhileMenuOpen open([&] {
+            remover.armed = true;
+            RedrawWindow(catcher.Last, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+            remover.armed = false;
+            skinsLeft = menus.Count();
+            written = watch.WrittenBlocks();
+            kept = watch.KeptBlocks();
+            faults = watch.Faults();
+        });
+        popup->Popup(100, 100);
+        ASSERT_TRUE(open.Ran);
+    }
+    EXPECT_TRUE(remover.removed) << "the paint never reached the program's handler";
+    EXPECT_EQ(skinsLeft, 0);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(written, 0) << "the freed popup skin was written to";
+    EXPECT_EQ(faults, 0) << "the freed popup skin was read through";
 }
 
 TEST_F(PopupMenuSkin, WithTheManagerOffTheWindowPaintsItselfButStillSaysItIsSkinned)

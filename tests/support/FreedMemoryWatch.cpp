@@ -17,6 +17,19 @@ SRWLOCK lock = SRWLOCK_INIT;
 bool watching = false;
 void* kept[kMaxKept];
 int keptCount = 0;
+volatile LONG faults = 0;
+
+// Sees every access violation first, before any handler on the stack: the
+// system swallows a fault inside a window procedure it called back (a
+// paint sent by RedrawWindow), so a read through a freed object would
+// otherwise pass unseen.
+LONG CALLBACK CountFault(EXCEPTION_POINTERS* info)
+{
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        InterlockedIncrement(&faults);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+void* faultCounter = nullptr;
 
 void* Allocate(std::size_t size)
 {
@@ -64,10 +77,13 @@ FreedMemoryWatch::FreedMemoryWatch()
     AcquireSRWLockExclusive(&lock);
     watching = true;
     ReleaseSRWLockExclusive(&lock);
+    faults = 0;
+    faultCounter = AddVectoredExceptionHandler(1, CountFault);
 }
 
 FreedMemoryWatch::~FreedMemoryWatch()
 {
+    RemoveVectoredExceptionHandler(faultCounter);
     AcquireSRWLockExclusive(&lock);
     watching = false;
     const int count = keptCount;
@@ -95,3 +111,5 @@ int FreedMemoryWatch::WrittenBlocks() const
     ReleaseSRWLockShared(&lock);
     return written;
 }
+
+int FreedMemoryWatch::Faults() const { return static_cast<int>(faults); }

@@ -21,4 +21,7 @@ public:
     // Blocks kept so far, and how many of them were written after the free.
     int KeptBlocks() const;
     int WrittenBlocks() const;
+    // Access violations met since the watch began, also those the system
+    // swallowed (a fault in a window procedure it called back).
+    int Faults() const;
 };
