@@ -160,7 +160,8 @@ TEST(SkinRobustness, EveryDamagedCopyOfOurSkinLoadsOrFailsWithAStatus)
         const bool loaded = skin.LoadPacked(packed);
         auto& [good, bad] = outcomes[kind];
         ++(loaded ? good : bad);
-        ASSERT_EQ(loaded, !skin.Data.Loading()) << kind << ", round " << round;
+        // A refused copy keeps the skin loaded before it.
+        ASSERT_FALSE(skin.Data.Loading()) << kind << ", round " << round;
         ASSERT_EQ(loaded, skin.Data.LoadResult() == srOk) << kind << ", round " << round;
         ASSERT_EQ(skin.Dialogs.Take().size(), loaded ? 0u : 1u) << "each failure tells the user once";
     }
