@@ -63,11 +63,11 @@ COLORREF CaptionPixel(HWND window)
     return colour;
 }
 
-// Our skin's caption runs from (92, 160, 172) down to (44, 110, 128).
+// Our skin's caption runs from (50, 116, 132) down to (28, 84, 100).
 bool OurSkinsCaption(COLORREF c)
 {
-    return GetRValue(c) >= 40 && GetRValue(c) <= 96 && GetGValue(c) >= 106 && GetGValue(c) <= 164 &&
-           GetBValue(c) >= 124 && GetBValue(c) <= 176;
+    return GetRValue(c) >= 24 && GetRValue(c) <= 54 && GetGValue(c) >= 80 && GetGValue(c) <= 120 &&
+           GetBValue(c) >= 96 && GetBValue(c) <= 136;
 }
 // The probe skin's caption is the first element of its pictures.
 bool ProbeSkinsCaption(COLORREF c) { return ProbeSkin::Decode(c).Id == 1; }
