@@ -240,10 +240,7 @@ void TSkinControl::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* ca
     HookWindowProc(control);
     if (skinForm_)
         skinForm_->AddControlList(this);
-    if (useSkinColor_) {
-        savedColor_ = control->Color();
-        control->SetColor(data->Colors[csButtonFace]);
-    }
+    LendColour();
     control->Invalidate();
     initialized_ = true;
     state_ = 1;
@@ -307,18 +304,36 @@ void TSkinControl::UnhookWindowProc()
     windowProcLink_ = nullptr;
 }
 
+void TSkinControl::LendColour()
+{
+    if (!useSkinColor_ || !control_)
+        return;
+    if (!colourLent_)
+        savedColor_ = control_->Color();
+    colourLent_ = true;
+    control_->SetColor(skinData_->Colors[csButtonFace]);
+}
+
+void TSkinControl::GiveColourBack()
+{
+    if (!colourLent_)
+        return;
+    colourLent_ = false;
+    if (ControlAlive())
+        control_->SetColor(savedColor_);
+}
+
 void TSkinControl::Unsubclass()
 {
-    if (!active_)
-        return;
+    // A skin the program switched off (CN_SkinEnable) still holds the
+    // colour it lent.
     active_ = false;
-    if (useSkinColor_ && ControlAlive())
-        control_->SetColor(savedColor_);
+    GiveColourBack();
 }
 
 void TSkinControl::SkinChange()
 {
-    if (useSkinColor_ && control_)
+    if (colourLent_)
         control_->SetColor(skinData_->Colors[csButtonFace]);
     Invalidate();
 }

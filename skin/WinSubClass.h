@@ -434,6 +434,7 @@ protected:
     bool initialized_ = false;
     bool useSkinColor_ = false;
     TColor savedColor_ = clBtnFace;
+    bool colourLent_ = false;
     int state_ = 0;
     TSlicedPictures slicedPictures_;
     // Watched by every call out of the skin.
@@ -442,6 +443,12 @@ protected:
     // Whether the control is not being destroyed: only then has it a
     // colour to get back (a window of it re-created keeps the control).
     bool ControlAlive() const;
+    // With UseSkinColor the control shows the skin's face from attaching
+    // until the skin lets go, and its own colour again after, however the
+    // skin was switched meanwhile: every skin lends and gives back through
+    // these two, and only a lent colour follows a skin change.
+    void LendColour();
+    void GiveColourBack();
 
     // True for a skin whose hot look follows the class library's enter and
     // leave reports; the control then reports them while the skin is hooked.

@@ -149,11 +149,9 @@ void TSkinBox::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas
     handle_ = control->Handle();
     if (skinForm_)
         skinForm_->AddControlList(this);
-    if (useSkinColor_) {
-        savedColor_ = control->Color();
-        control->SetColor(data->Colors[csButtonFace]);
+    LendColour();
+    if (useSkinColor_)
         HookWindowProc(control);
-    }
     initialized_ = true;
     state_ = 1;
 }
@@ -170,10 +168,7 @@ bool TSkinBox::BeforeProc(TMessage& message)
 
 void TSkinBox::Unsubclass()
 {
-    if (state_ == 2)
-        return;
-    if (useSkinColor_ && ControlAlive())
-        control_->SetColor(savedColor_);
+    GiveColourBack();
     // A skin whose window is gone stays marked so, for the form skin to
     // free it.
     if (state_ != 6)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ComCtrls.h"
@@ -19,6 +20,7 @@
 #include "SkinFormTest.h"
 #include "WinSubClassCheck.h"
 #include "StdCtrls.h"
+#include "WinSkinDlg.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -238,6 +240,54 @@ TEST_F(BoxSkinTest, PanelTakesTheSkinColourKeepsItsBevelAndGetsItsColourBack)
     EXPECT_EQ(CaptionPixels(h, text), 0) << "unskinned, the caption has its own colour again";
     skin->Unsubclass();
     EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
+}
+
+// Whatever happened to a skin between attaching and letting go, the
+// colour it lent comes back, and one it gave back stays the program's.
+TEST_F(BoxSkinTest, ALentColourComesBackHoweverTheSkinWasSwitched)
+{
+    const TColor own = RGB(10, 150, 90), later = RGB(200, 40, 0);
+    struct Case {
+        const char* name;
+        // Between attaching and letting go.
+        void (*meanwhile)(TSkinControl*, TWinControl*);
+        // After letting go; returns the colour the control must show.
+        TColor (*after)(TSkinControl*, TWinControl*, TColor own, TColor later);
+    };
+    const Case cases[] = {
+        {"switched off by the program", [](TSkinControl*, TWinControl* c) { SendMessageW(c->Handle(), CN_SkinEnable, 0, 0); },
+         [](TSkinControl*, TWinControl*, TColor own, TColor) { return own; }},
+        {"switched off and on again", [](TSkinControl*, TWinControl* c) {
+             SendMessageW(c->Handle(), CN_SkinEnable, 0, 0);
+             SendMessageW(c->Handle(), CN_SkinEnable, 1, 0);
+         },
+         [](TSkinControl*, TWinControl*, TColor own, TColor) { return own; }},
+        {"a skin change after letting go", [](TSkinControl*, TWinControl*) {},
+         [](TSkinControl* skin, TWinControl* c, TColor, TColor later) {
+             c->SetColor(later);
+             skin->SkinChange();
+             skin->Unsubclass();
+             return later;
+         }},
+    };
+    for (const Case& test : cases) {
+        for (bool box : {true, false}) {
+            SCOPED_TRACE(std::string(test.name) + (box ? ", panel" : ", group box"));
+            TWinControl* control = box ? static_cast<TWinControl*>(new TPanel(form)) : new TGroupBox(form);
+            control->SetParent(form);
+            control->SetBounds(10, 10, 160, 80);
+            control->SetColor(own);
+            ShowAndSettle();
+            TSkinControl* skin = box ? static_cast<TSkinControl*>(Attach<TSkinBox>(control, true))
+                                     : Attach<TSkinGroupBox>(control, true);
+            ASSERT_EQ(control->Color(), ProbeData().Colors[csButtonFace]);
+            test.meanwhile(skin, control);
+            skin->Unsubclass();
+            EXPECT_EQ(control->Color(), test.after(skin, control, own, later));
+            delete skin;
+            delete control;
+        }
+    }
 }
 
 TEST_F(BoxSkinTest, APanelsCaptionKeepsAColourTheProgramGaveIt)
