@@ -375,7 +375,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseDown(mbMiddle, shift, x, y);
         break;
     case WM_LBUTTONUP: {
-        TDragOperation::SourceMouse(this, m.Msg, ClientToScreen({x, y}));
+        TDragOperation::SourceMouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
         bool wasClicked = clicked_;
         clicked_ = false;
         MouseUp(mbLeft, shift, x, y);
@@ -390,7 +390,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseUp(mbMiddle, shift, x, y);
         break;
     case WM_MOUSEMOVE:
-        TDragOperation::SourceMouse(this, m.Msg, ClientToScreen({x, y}));
+        TDragOperation::SourceMouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
         MouseMove(shift, x, y);
         break;
     default:

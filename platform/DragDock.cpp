@@ -102,19 +102,20 @@ TDragOperation::~TDragOperation()
 
 void TDragOperation::Begin(TControl* source, bool immediate, int threshold, const TPoint& start)
 {
-    if (currentDrag || !source || !source->Showing())
+    if (!source || !source->Showing() || (currentDrag && currentDrag->started_))
         return;
+    delete currentDrag;
     currentDrag = new TDragOperation(source, threshold, start);
     if (immediate)
         currentDrag->Start();
 }
 
-void TDragOperation::SourceMouse(TControl* source, UINT msg, const TPoint& screen)
+void TDragOperation::SourceMouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen)
 {
     TDragOperation* drag = currentDrag;
     if (!drag || drag->source_ != source || drag->started_)
         return;
-    if (msg == WM_LBUTTONUP) {
+    if (msg == WM_LBUTTONUP || (msg == WM_MOUSEMOVE && !(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))) {
         delete drag;
         return;
     }

@@ -71,11 +71,14 @@ public:
     // The drag of this thread, begun or started, or nullptr.
     static TDragOperation* Current();
     // Begins a drag of source from the screen point start (ignored while
-    // another drag runs or the control does not show).
+    // another drag has started or the control does not show). A drag still
+    // waiting for its threshold gives way: its press is over.
     static void Begin(TControl* source, bool immediate, int threshold, const TPoint& start);
-    // The source's own mouse messages while the drag waits for its
-    // threshold: a move past it starts the drag, a release ends the wait.
-    static void SourceMouse(TControl* source, UINT msg, const TPoint& screen);
+    // The source's own mouse messages (keys: their button flags) while the
+    // drag waits for its threshold: a move past it starts the drag; a
+    // release, or a move with no button held (the release went to a window
+    // that took the mouse meanwhile), ends the wait.
+    static void SourceMouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen);
     // Escape cancels a started drag; true when it did.
     static bool TakeKey(WORD key);
     // The control goes: the drag forgets it (a drag of it ends silently),

@@ -257,6 +257,42 @@ const CancelCase cancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledDrag, ::testing::ValuesIn(cancelCases));
 
+// A handler of the press may take the mouse (a box or a menu it opens
+// does): the release then never reaches the source. The press is over all
+// the same: moving over the source without the button starts no drag, and
+// the next press on another control drags that one.
+TEST_F(DragFixture, APressWhoseReleaseGoesElsewhereLeavesNoDragWaiting)
+{
+    TControl* source = MakeSource(Windowed);
+    source->SetDragMode(dmAutomatic);
+    MakeTargets();
+    target->SetDragMode(dmAutomatic);
+    target->OnStartDrag = TStartDragEvent(&log, &DragLog::StartDrag);
+    struct Taker {
+        HWND window;
+        void Down(TObject*, TMouseButton, TShiftState, int, int) { SetCapture(window); }
+    } taker{nullptr};
+    source->OnMouseDown = TMouseEvent(&taker, &Taker::Down);
+    ShowForm();
+    taker.window = form->Handle();
+    const TPoint p = Middle(source);
+    PointerTo(p);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
+    ReleaseCapture();
+    for (int step = 1; step <= 3; ++step)
+        PointerTo({p.X + 6 * step, p.Y + 3 * step});
+    EXPECT_FALSE(source->Dragging()) << "a move without the button drags nothing";
+
+    PointerTo(Middle(target));
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(Middle(refuser));
+    EXPECT_TRUE(target->Dragging()) << "the next press drags its own control";
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Target", "Refuser enter"}));
+    EXPECT_FALSE(TDragOperation::Current());
+}
+
 TEST_F(DragFixture, ASourceFreedByTheDropHandlerEndsTheDragQuietly)
 {
     TControl* source = MakeSource(Windowed);
