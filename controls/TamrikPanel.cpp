@@ -122,6 +122,10 @@ void TCustomTamrikPanel::Paint()
     try {
         TRect r(0, 0, Width(), Height());
         PaintBkgnd(Canvas(), r, true);
+        // A single border frames the panel outside its bevels, as the
+        // aligned children it insets expect.
+        if (BorderStyle() == bsSingle)
+            Frame3D(Canvas(), r, clWindowFrame, clWindowFrame, 1);
         // The two bevels are independent: an inner one alone lies at the edge.
         if (BevelOuter() != bvNone)
             DrawBevel(r, BevelOuter());

@@ -172,6 +172,19 @@ TEST_F(PanelTest, AnInnerBevelAloneLiesAtTheEdge)
     EXPECT_EQ(painted.At(79, 39), Rgb(clLime));
 }
 
+TEST_F(PanelTest, ASingleBorderFramesTheBevels)
+{
+    panel->SetBevelOuter(bvRaised);
+    panel->Colors()->SetHighlightColor(clLime);
+    panel->Colors()->SetShadowColor(clNavy);
+    panel->SetBorderStyle(bsSingle);
+    PaintedPixels painted(panel->Handle(), 80, 40);
+    EXPECT_EQ(painted.At(0, 0), Rgb(clWindowFrame));
+    EXPECT_EQ(painted.At(79, 39), Rgb(clWindowFrame));
+    EXPECT_EQ(painted.At(1, 1), Rgb(clLime));
+    EXPECT_EQ(painted.At(78, 38), Rgb(clNavy));
+}
+
 TEST_F(PanelTest, ANewBevelColourRepaintsAtOnce)
 {
     panel->SetBevelOuter(bvRaised);
