@@ -532,7 +532,11 @@ void TSkinData::Loaded()
     manager->AddSkinData(this);
     if (skinFormtype_ != sfMainform) {
         manager->On = true;
-        ++manager->State;
+        // Running, and no more: a count of such components would pass 1,
+        // which a reload of the main component needs to re-apply itself,
+        // and reach 4, which means a manager being destroyed.
+        if (manager->State == 0)
+            manager->State = 1;
         if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && active_)
             manager->AddForm(form->Handle());
         return;

@@ -86,6 +86,15 @@ protected:
         return skin;
     }
 
+    // The form shown and skinned by the hook with data as the main
+    // component; the form skin, or nullptr.
+    TWinSkinForm* SkinnedAsMain(TForm& form, TSkinData& data)
+    {
+        Prepare(data, sfMainform);
+        manager->AddSkinData(&data);
+        return SkinnedByTheHook(form.Handle());
+    }
+
     TSkinManage* manager = nullptr;
 };
 
@@ -174,6 +183,34 @@ TEST_F(FormSkinLifeTest, TitleButtonsFollowAReloadOfANonMainComponent)
     }
 }
 
+// Components of other kinds loaded while windows are skinned (a form
+// made at run time with its own component or the dialogs' one) leave the
+// manager running as it was: a reload of the main component afterwards
+// builds its windows' title buttons again.
+TEST_F(FormSkinLifeTest, ComponentsLoadedLaterLeaveTheMainComponentsReloadWorking)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 360, 240);
+    form->SetCaption("Main skin");
+    TSkinData data(nullptr);
+    TWinSkinForm* skin = SkinnedAsMain(*form, data);
+    ASSERT_NE(skin, nullptr);
+    const auto shown = VisibleButtons(*skin);
+    ASSERT_FALSE(shown.empty());
+
+    std::vector<std::unique_ptr<TSkinData>> later;
+    for (TSkinFormType kind : {sfDialog, sfOnlyThisForm, sfDialog}) {
+        later.push_back(std::make_unique<TSkinData>(nullptr));
+        later.back()->SetSkinFormtype(kind);
+        later.back()->Loaded();
+    }
+    EXPECT_EQ(manager->State, 1) << "running, and not taken for a manager being destroyed";
+
+    LoadProbe(data);
+    PumpFor(400);
+    EXPECT_EQ(VisibleButtons(*skin), shown) << "the title buttons are built again";
+}
+
 // What the frame shows when it is painted anew: the window is covered with
 // black first, so a frame the skin no longer paints shows black. The
 // pixels of the title bar's middle and of the close button's centre.
@@ -247,10 +284,8 @@ TEST_F(FormSkinLifeTest, ARefusedPackageChangesNothing)
     form->SetBounds(80, 80, 400, 240);
     form->SetCaption("Refused package");
     TSkinData data(nullptr);
-    Prepare(data, sfMainform);
-    manager->AddSkinData(&data);
     const HWND window = form->Handle();
-    TWinSkinForm* skin = SkinnedByTheHook(window);
+    TWinSkinForm* skin = SkinnedAsMain(*form, data);
     ASSERT_NE(skin, nullptr);
     ASSERT_EQ(skin->SkinData, &data);
     const auto shown = VisibleButtons(*skin);
