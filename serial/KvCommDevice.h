@@ -194,6 +194,10 @@ public:
     bool fGetDisableWrite() const { return port_->fGetDisableWrite(); }
     void fSetDisableWrite(bool disable) { port_->fSetDisableWrite(disable); }
 
+    // Whoever calls a method that may run a program's handler (the setters
+    // that close the port, fSetActive) watches this to learn that the
+    // handler freed the device.
+    TCommLifeMark& LifeMark() { return life_; }
     TTamrikComm* fGetPort() const { return port_.get(); }
     TCommPackage* fGetPackage() const { return package_.get(); }
     HWND fGetNotifyWindow() const { return notifyWindow_; }

@@ -1,6 +1,7 @@
 #include "UnitKvCommDeviceSettings.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "Dialogs.h"
@@ -315,17 +316,29 @@ bool TSettingsForm::ReadFields(TSettings& s)
     return true;
 }
 
-void TSettingsForm::Apply(const TSettings& s)
+bool TSettingsForm::Apply(const TSettings& s, const TCommLifeWatch& device)
 {
-    device_->fSetPortName(s.PortName);
-    device_->fSetBaudRate(s.BaudRate);
-    device_->fSetParity(s.Parity);
-    device_->fSetByteSize(s.ByteSize);
-    device_->fSetStopBits(s.StopBits);
-    device_->fSetFlowControl(s.FlowControl);
-    device_->fSetAutoAnswer(s.AutoAnswer);
-    device_->fSetInBufSize(s.InBufSize);
-    device_->fSetOutBufSize(s.OutBufSize);
+    const std::function<void()> setters[] = {
+        [&] { device_->fSetPortName(s.PortName); },     [&] { device_->fSetBaudRate(s.BaudRate); },
+        [&] { device_->fSetParity(s.Parity); },         [&] { device_->fSetByteSize(s.ByteSize); },
+        [&] { device_->fSetStopBits(s.StopBits); },     [&] { device_->fSetFlowControl(s.FlowControl); },
+        [&] { device_->fSetAutoAnswer(s.AutoAnswer); }, [&] { device_->fSetInBufSize(s.InBufSize); },
+        [&] { device_->fSetOutBufSize(s.OutBufSize); },
+    };
+    for (const auto& set : setters) {
+        set();
+        if (device.Gone())
+            return false;
+    }
+    return true;
+}
+
+bool TSettingsForm::ApplyAndOpen(const TSettings& s, bool active, const TCommLifeWatch& device)
+{
+    if (!Apply(s, device))
+        return false;
+    device_->fSetActive(active);
+    return !device.Gone();
 }
 
 void TSettingsForm::BnOKClick(TObject*)
@@ -335,11 +348,13 @@ void TSettingsForm::BnOKClick(TObject*)
     TSettings wanted;
     if (!ReadFields(wanted))
         return;
+    // A program's handler may free the device while it closes and opens;
+    // the dialog then ends, touching it no more, so that no later click
+    // reaches it either.
+    const TCommLifeWatch device(device_->LifeMark());
     AnsiString error;
     try {
-        Apply(wanted);
-        device_->fSetActive(oldActive_ || activate_);
-        SetModalResult(mrOk);
+        SetModalResult(ApplyAndOpen(wanted, oldActive_ || activate_, device) ? mrOk : mrAbort);
         return;
     } catch (const Exception& e) {
         error = e.Message;
@@ -347,13 +362,15 @@ void TSettingsForm::BnOKClick(TObject*)
         error = e.what();
     }
     try {
-        Apply(old_);
-        device_->fSetActive(oldActive_);
+        if (!device.Gone())
+            ApplyAndOpen(old_, oldActive_, device);
     } catch (...) {
         // The error the user sees is the first one; the old port may be
         // gone as well.
     }
-    if (CbPort->CanFocus())
+    if (device.Gone())
+        SetModalResult(mrAbort);
+    else if (CbPort->CanFocus())
         CbPort->SetFocus();
     DialogService().MessageBox(Handle(), error, Caption(), MB_ICONHAND);
 }

@@ -94,7 +94,11 @@ private:
     // is wrong.
     bool ReadFields(TSettings& s);
     void Refuse(TWinControl* control, int text);
-    void Apply(const TSettings& s);
+    // Applies the settings one by one; false when a handler of the device
+    // (AfterOpen, BeforeClose) freed it meanwhile.
+    bool Apply(const TSettings& s, const TCommLifeWatch& device);
+    // Applies the settings and opens the device as asked; false as Apply.
+    bool ApplyAndOpen(const TSettings& s, bool active, const TCommLifeWatch& device);
     TSettings ReadDevice() const;
 
     TKvCustomCommDevice* device_;

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform/WindowsTestSupport.h"
 #include "Dialogs.h"
+#include "FencedObject.h"
+#include "FreedMemoryWatch.h"
 #include "SerialPair.h"
 
 using namespace TamrikComm;
@@ -458,6 +462,78 @@ TEST(SettingsRollback, ClosedDeviceWithActivateFlagStaysClosedOnFailure)
     EXPECT_FALSE(device.fGetActive());
     EXPECT_STREQ(device.fGetPortParams().c_str(), "COM198,57600,O,7,2");
     EXPECT_EQ(boxes.Take().size(), 1u);
+}
+
+// ---- settings dialog: the device freed by its handler -------------------------------------------
+
+// A program's AfterOpen or BeforeClose handler that frees the device while
+// OK applies the settings: the dialog touches the device no more and ends,
+// so that no later click can reach it; an error met before is still shown.
+TEST(SettingsDialogDeviceFreed, TouchesNothingOfTheDeviceAndEnds)
+{
+    using FencedDevice = Fenced<TKvCommDevice>;
+    SerialPair pair;
+    struct Freer : TObject {
+        FencedDevice* device = nullptr;
+        AnsiString raises;  // what the handler raises after the free, if anything
+        void Free(TObject*)
+        {
+            delete std::exchange(device, nullptr);
+            if (!raises.IsEmpty())
+                throw Exception(raises);
+        }
+    };
+    const std::string openFailure = ETamrikCommError(ETamrikCommError::ecOpenPort, "COM199").Message.c_str();
+    const struct {
+        const char* name;
+        bool open;      // the device is open when the dialog comes up
+        bool activate;  // the dialog's flag: OK opens the device
+        std::string port;
+        bool onClose;  // freed at BeforeClose, else at AfterOpen
+        AnsiString raises;
+        std::string box;  // the error shown, empty for none
+    } rows[] = {
+        {"BeforeClose as the new settings go in", true, false, pair.NameA(), true, "", ""},
+        {"AfterOpen once they are in", false, true, pair.NameA(), false, "", ""},
+        {"AfterOpen as the old port is put back", true, false, "COM199", false, "", openFailure},
+        {"AfterOpen that raises after the free", false, true, pair.NameA(), false, "the handler failed",
+         "the handler failed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AnsiString port = row.port.c_str();
+        RecordingDialogs boxes;
+        Freer freer;
+        freer.device = new FencedDevice(nullptr);
+        freer.device->fSetPortParams((pair.NameA() + ",115200,N,8,1").c_str());
+        freer.device->fSetActive(row.open);
+        (row.onClose ? freer.device->BeforeClose : freer.device->AfterOpen) = TNotifyEvent(&freer, &Freer::Free);
+        freer.raises = row.raises;
+
+        TSettingsForm dialog(nullptr, freer.device, row.activate);
+        if (dialog.CbPort->Items()->IndexOf(port) < 0)
+            dialog.CbPort->Items()->Add(port);
+        dialog.CbPort->SetItemIndex(dialog.CbPort->Items()->IndexOf(port));
+        dialog.CbSelBaud->SetText("9600");
+        dialog.Show();
+        PumpFor(20);
+        {
+            FreedMemoryWatch watch;
+            dialog.BnOK->SetFocus();
+            dialog.BnOKClick(dialog.BnOK);
+            PumpFor(20);
+            EXPECT_EQ(freer.device, nullptr) << "the handler never ran";
+            EXPECT_EQ(watch.WrittenBlocks(), 0) << "written after the free";
+            EXPECT_EQ(watch.Faults(), 0);
+        }
+        EXPECT_EQ(dialog.ModalResult(), mrAbort);
+        const auto shown = boxes.Take();
+        std::vector<std::string> texts;
+        for (const auto& box : shown)
+            texts.push_back(box.Text.c_str());
+        EXPECT_EQ(texts, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        delete freer.device;
+    }
 }
 
 // ---- the device shows the dialog ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FormReader.h"
+#include "FencedObject.h"
 #include "FreedMemoryWatch.h"
 #include "GdiSlots.h"
 #include "SerialPair.h"
@@ -461,26 +462,9 @@ TEST(DeviceOnPairGoing, WorkerStuckInAHandlerOutlivesNothingItUses)
     CloseHandle(stuck.entered);
 }
 
-// A device whose memory is put out of reach when it is freed: any later
-// read or write of the device itself faults. What it owns (port, package
-// layer) is caught by the freed-memory watch.
-class FencedDevice : public Device {
-public:
-    using Device::Device;
-    static void* operator new(std::size_t size)
-    {
-        void* block = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (!block)
-            throw std::bad_alloc();
-        return block;
-    }
-    // The pages stay reserved, so that nothing else comes to live there.
-    static void operator delete(void* block, std::size_t size)
-    {
-        DWORD before;
-        VirtualProtect(block, size, PAGE_NOACCESS, &before);
-    }
-};
+// A device whose memory is put out of reach when it is freed. What it owns
+// (port, package layer) is caught by the freed-memory watch.
+using FencedDevice = Fenced<Device>;
 
 // A handler that frees the device inside one of its events, on the
 // user-interface thread: the device, its port and its package layer touch
