@@ -456,8 +456,11 @@ void TControl::SetParent(TWinControl* parent)
 {
     if (parent_ == parent)
         return;
-    if (parent == this)
-        throw EInvalidOperation("A control cannot have itself as its parent");
+    // A parent inside the control would close a ring of parents, which
+    // every walk up the chain would follow for ever.
+    auto* self = dynamic_cast<TWinControl*>(this);
+    if (parent && (parent == this || (self && self->ContainsControl(parent))))
+        throw EInvalidOperation("A control cannot have itself or a control inside it as its parent");
     if (parent_)
         parent_->RemoveControl(this);
     if (parent)

@@ -192,6 +192,7 @@ public:
     virtual void DefaultHandler(TMessage& message);
 
     TWinControl* Parent() const { return parent_; }
+    // Refuses (EInvalidOperation) the control itself or one inside it.
     virtual void SetParent(TWinControl* parent);
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* parent) override;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -716,6 +717,49 @@ TEST_F(ShownForm, ParentWindowMakesAControlAChildOfAForeignWindowAndMovesIt)
     DestroyWindow(first);
     DestroyWindow(second);
 }
+
+// A control cannot go inside itself: a parent that is the control or lies
+// inside it would make a ring of parents, which every walk up the chain
+// (showing, placing, the window's making) follows for ever. Each way of
+// giving a control a parent refuses one and changes nothing.
+struct RingCase {
+    const char* name;
+    std::function<void(TPanel* outer, TPanel* inner, TPanel* innermost)> give;
+};
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
+
+class ParentRing : public ShownForm, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(ParentRing, IsRefusedAndChangesNothing)
+{
+    auto* outer = new TPanel(form);
+    outer->SetParent(form);
+    outer->SetBounds(10, 10, 200, 150);
+    auto* inner = new TPanel(form);
+    inner->SetParent(outer);
+    inner->SetBounds(10, 10, 150, 100);
+    inner->SetDockSite(true);
+    inner->SetUseDockManager(true);
+    auto* innermost = new TPanel(form);
+    innermost->SetParent(inner);
+    innermost->SetBounds(10, 10, 60, 40);
+    ShowAndSettle();
+    EXPECT_THROW(GetParam().give(outer, inner, innermost), EInvalidOperation);
+    EXPECT_EQ(outer->Parent(), form);
+    EXPECT_EQ(inner->Parent(), outer);
+    EXPECT_EQ(innermost->Parent(), inner);
+    EXPECT_EQ(inner->DockClientCount(), 0);
+    EXPECT_EQ(GetParent(outer->Handle()), form->Handle());
+    EXPECT_EQ(outer->BoundsRect(), Bounds(10, 10, 200, 150));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ParentRing, ::testing::Values(
+    RingCase{"Itself", [](TPanel* outer, TPanel*, TPanel*) { outer->SetParent(outer); }},
+    RingCase{"ItsChild", [](TPanel* outer, TPanel* inner, TPanel*) { outer->SetParent(inner); }},
+    RingCase{"AControlDeeperInside", [](TPanel* outer, TPanel*, TPanel* innermost) { outer->SetParent(innermost); }},
+    RingCase{"DockedIntoASiteInside", [](TPanel* outer, TPanel* inner, TPanel*) { outer->ManualDock(inner, dzTop); }}),
+    [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShownForm, DateTimePickerStyleFollowsDateModeAndKind)
 {
