@@ -13,9 +13,12 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -168,9 +171,26 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     // A first package has been read, so the count cannot be nothing at all.
     ASSERT_TRUE(peer->Write(std::string(100, 'x')));
     ASSERT_TRUE(PumpUntil([&] { return RxCount == 100; }, 2000)) << RxCount;
-    ASSERT_TRUE(peer->Write(std::string(3000, 'x')));
-    PumpFor(20);
+    // Bytes the port has taken from the line since.
+    TamrikComm::TCommQueue& ring = form->KvCommDevice1->fGetInQueue();
+    const std::int64_t start = ring.fGetTaken() + ring.fGetCount();
+    auto arrived = [&] { return ring.fGetTaken() + ring.fGetCount() - start; };
+    // The far end sends the next package in pieces far closer together
+    // than the package interval (50 ms), so it is still coming when the
+    // cable goes.
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        while (sending && peer->Write(std::string(50, 'x')))
+            Sleep(5);
+    });
+    const bool cameBeforeThePull = PumpUntil([&] { return arrived() > 100; }, 2000);
+    const std::uint32_t countedBeforeThePull = RxCount;
+    const std::int64_t arrivedBeforeThePull = arrived();
+    sending = false;
+    sender.join();
     Pull();
+    EXPECT_TRUE(cameBeforeThePull) << arrivedBeforeThePull << " bytes of the package had come";
+    EXPECT_EQ(countedBeforeThePull, 100u) << "the package had ended before the pull";
     ExpectLostAndClosed();
     ExpectNothingLeftRunning();
     // What came before the cable went was counted and logged as it was
@@ -179,7 +199,7 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     for (const std::string& line : LogLines())
         if (line.find(LostMark) == std::string::npos)
             received += line;
-    EXPECT_GE(RxCount, 100u);
+    EXPECT_GE(RxCount, 100 + arrivedBeforeThePull) << "bytes that had come were lost";
     EXPECT_EQ(received, std::string(RxCount, 'x'));
 }
 
