@@ -370,7 +370,9 @@ void TDragOperation::DockOrFloat(const TPoint& screen)
 
 bool TDragOperation::TakeKey(WORD key)
 {
-    if (!currentDrag || !currentDrag->started_ || key != VK_ESCAPE)
+    // A drag that is ending has let go of the mouse and the keys: a box
+    // opened by one of its reports takes Escape for itself.
+    if (!currentDrag || !currentDrag->started_ || currentDrag->ending_ || key != VK_ESCAPE)
         return false;
     currentDrag->End(false);
     return true;

@@ -79,7 +79,8 @@ public:
     // release, or a move with no button held (the release went to a window
     // that took the mouse meanwhile), ends the wait.
     static void SourceMouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen);
-    // Escape cancels a started drag; true when it did.
+    // Escape cancels a started drag that is not yet ending; true when it
+    // did.
     static bool TakeKey(WORD key);
     // The control goes: the drag forgets it (a drag of it ends silently),
     // and the floating window it leaves empty goes too.

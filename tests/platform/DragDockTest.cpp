@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,97 @@ TEST_F(DragFixture, ASourceFreedByTheDropHandlerEndsTheDragQuietly)
     EXPECT_EQ(log.events, (std::vector<std::string>{"start Source", "Target enter"})) << "no end report to a freed source";
     EXPECT_FALSE(TDragOperation::Current());
 }
+
+// A box the program opens from a report of the drag's end (a question
+// about the drop): the drag has let go of the mouse and Escape belongs to
+// the box, whose Cancel button ends it.
+struct EndBox {
+    TForm* owner = nullptr;
+    std::vector<TModalResult> results;
+    void Ask()
+    {
+        auto dialog = std::make_unique<TForm>(owner);
+        auto* cancel = new TButton(dialog.get());
+        cancel->SetParent(dialog.get());
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        auto* escape = new TTimer(dialog.get());
+        escape->SetInterval(50);
+        escape->OnTimer = TNotifyEvent(this, &EndBox::PressEscape);
+        // The box ends anyway, so that a swallowed Escape fails the test
+        // instead of hanging it.
+        auto* giveUp = new TTimer(dialog.get());
+        giveUp->SetInterval(1500);
+        giveUp->OnTimer = TNotifyEvent(this, &EndBox::GiveUp);
+        dialog_ = dialog.get();
+        results.push_back(dialog->ShowModal());
+        dialog_ = nullptr;
+    }
+    void PressEscape(TObject* timer)
+    {
+        static_cast<TTimer*>(timer)->SetEnabled(false);
+        UserKey(VK_ESCAPE);
+    }
+    void GiveUp(TObject*) { dialog_->SetModalResult(mrAbort); }
+    void Drop(TObject*, TObject*, int, int) { Ask(); }
+    void End(TObject*, TObject*, int, int) { Ask(); }
+
+private:
+    TForm* dialog_ = nullptr;
+};
+
+struct EndBoxCase {
+    const char* name;
+    TDragKind kind;
+    // Gives the handlers that open the box and ends the drag.
+    std::function<void(DragFixture*, TControl* source, EndBox&)> run;
+};
+
+void PrintTo(const EndBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxAtTheEndOfADrag : public DragFixture, public ::testing::WithParamInterface<EndBoxCase> {
+public:
+    TPanel* Target() const { return target; }
+};
+
+TEST_P(BoxAtTheEndOfADrag, TakesEscapeForItself)
+{
+    TControl* source = MakeSource(Windowed);
+    source->SetDragMode(dmAutomatic);
+    source->SetDragKind(GetParam().kind);
+    MakeTargets();
+    ShowForm();
+    EndBox box;
+    box.owner = form;
+    PointerTo(Middle(source));
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    PointerTo(Middle(target));
+    ASSERT_TRUE(source->Dragging());
+    GetParam().run(this, source, box);
+    EXPECT_EQ(box.results, std::vector<TModalResult>{mrCancel});
+    EXPECT_FALSE(TDragOperation::Current());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, BoxAtTheEndOfADrag, ::testing::Values(
+    EndBoxCase{"OnDragDropOfTheTarget", dkDrag,
+               [](DragFixture* f, TControl*, EndBox& box) {
+                   static_cast<BoxAtTheEndOfADrag*>(f)->Target()->OnDragDrop = TDragDropEvent(&box, &EndBox::Drop);
+                   UserMouseButton(MOUSEEVENTF_LEFTUP);
+               }},
+    EndBoxCase{"OnEndDragOfACancelledDrag", dkDrag,
+               [](DragFixture*, TControl* source, EndBox& box) {
+                   source->OnEndDrag = TEndDragEvent(&box, &EndBox::End);
+                   UserKey(VK_ESCAPE);
+                   PumpFor(60);
+                   UserMouseButton(MOUSEEVENTF_LEFTUP);
+               }},
+    EndBoxCase{"OnEndDockOfAFloat", dkDock,
+               [](DragFixture* f, TControl* source, EndBox& box) {
+                   source->OnEndDock = TEndDragEvent(&box, &EndBox::End);
+                   PointerTo(f->Form()->ClientToScreen({150, 250}));
+                   UserMouseButton(MOUSEEVENTF_LEFTUP);
+               }}),
+    [](const ::testing::TestParamInfo<EndBoxCase>& info) { return std::string(info.param.name); });
 
 // ---- docking -----------------------------------------------------------------------------------
 
