@@ -2,7 +2,10 @@
 #include "ValidateEdit.h"
 
 #include "Clipbrd.h"
+#include "DragDock.h"
 #include "Forms.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,6 +94,14 @@ bool TInplaceLink::Dispatch(TWinControl* edit, TMessage& m)
 {
     auto* frame = dynamic_cast<TWinControl*>(edit->Owner());
     switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        // A press on the text drags the whole control.
+        if (frame)
+            TDragOperation::Mouse(frame, m.Msg, m.WParam,
+                                  edit->ClientToScreen({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}));
+        return false;
     case CM_MOUSEENTER:
         if (!mouseIn_) {
             mouseIn_ = true;

@@ -75,7 +75,8 @@ class TInplaceLink {
 public:
     bool MouseIn() const { return mouseIn_; }
     // Handles CM_MOUSEENTER, CM_MOUSELEAVE, WM_SETFOCUS and WM_KILLFOCUS
-    // of edit; true when the message was one of them.
+    // of edit; true when the message was one of them. Left presses, moves
+    // and releases go on to the edit once the frame's drag has seen them.
     bool Dispatch(TWinControl* edit, TMessage& message);
 
     TNotifyEvent OnMouseEnter;

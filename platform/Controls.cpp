@@ -356,8 +356,7 @@ void TControl::HandleMouse(TMessage& m)
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
         clicked_ = true;
-        if (dragMode_ == dmAutomatic)
-            TDragOperation::Begin(this, false, -1, ClientToScreen({x, y}));
+        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
         MouseDown(mbLeft, shift, x, y);
         break;
     case WM_LBUTTONDBLCLK:
@@ -375,7 +374,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseDown(mbMiddle, shift, x, y);
         break;
     case WM_LBUTTONUP: {
-        TDragOperation::SourceMouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
+        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
         bool wasClicked = clicked_;
         clicked_ = false;
         MouseUp(mbLeft, shift, x, y);
@@ -390,7 +389,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseUp(mbMiddle, shift, x, y);
         break;
     case WM_MOUSEMOVE:
-        TDragOperation::SourceMouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
+        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
         MouseMove(shift, x, y);
         break;
     default:

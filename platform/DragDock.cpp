@@ -110,8 +110,13 @@ void TDragOperation::Begin(TControl* source, bool immediate, int threshold, cons
         currentDrag->Start();
 }
 
-void TDragOperation::SourceMouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen)
+void TDragOperation::Mouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen)
 {
+    if (msg == WM_LBUTTONDOWN) {
+        if (source->DragMode() == dmAutomatic)
+            Begin(source, false, -1, screen);
+        return;
+    }
     TDragOperation* drag = currentDrag;
     if (!drag || drag->source_ != source || drag->started_)
         return;

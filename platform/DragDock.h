@@ -4,8 +4,8 @@
 // and the small tool window that holds a floating control.
 //
 // A drag begins by BeginDrag or, with DragMode dmAutomatic, by a press of
-// the left button on the control (not the second press of a double
-// click). Until the pointer has moved the
+// the left button on the control or on a part that stands for it (not the
+// second press of a double click). Until the pointer has moved the
 // threshold the press is an ordinary press (a release is a click). From
 // then on the source has CM_CANCELMODE (a control that shows its own
 // press lets go of it: no release comes) and a hidden window of the drag
@@ -74,11 +74,13 @@ public:
     // another drag has started or the control does not show). A drag still
     // waiting for its threshold gives way: its press is over.
     static void Begin(TControl* source, bool immediate, int threshold, const TPoint& start);
-    // The source's own mouse messages (keys: their button flags) while the
-    // drag waits for its threshold: a move past it starts the drag; a
+    // A mouse message (keys: its button flags) of source, or of a part of
+    // it that stands for it (the edit inside a framed control): a left
+    // press begins source's drag when its DragMode is dmAutomatic. While
+    // the drag waits for its threshold, a move past it starts the drag; a
     // release, or a move with no button held (the release went to a window
     // that took the mouse meanwhile), ends the wait.
-    static void SourceMouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen);
+    static void Mouse(TControl* source, UINT msg, WPARAM keys, const TPoint& screen);
     // Escape cancels a started drag that is not yet ending; true when it
     // did.
     static bool TakeKey(WORD key);

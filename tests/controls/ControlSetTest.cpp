@@ -11,6 +11,7 @@
 #include "TamrikPanel.h"
 #include "ValidateEdit.h"
 
+#include "DragDock.h"
 #include "StdCtrls.h"
 
 #include "FormReader.h"
@@ -470,6 +471,41 @@ TEST_P(DraggedAwayPress, LeavesNoPressedLookBehind)
     SetCursorPos(away.X, away.Y);
     PumpFor(40);
 }
+
+// Every control of the set with DragMode dmAutomatic: a press in its
+// middle and a move away drag it, and the release ends the drag. The two
+// edits are pressed where their text is, inside the frame.
+class DraggedByAPress : public ShownForm, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DraggedByAPress, AndAMoveAway)
+{
+    RegisterAll();
+    auto* control = static_cast<TControl*>(FindClass(GetParam())->Create()(form));
+    control->SetParent(form);
+    // The link label would shrink to its empty caption.
+    SetOrdProp(control, "AutoSize", 0);
+    control->SetBounds(20, 20, 100, 40);
+    control->SetDragMode(dmAutomatic);
+    struct Ends {
+        int count = 0;
+        void End(TObject*, TObject*, int, int) { ++count; }
+    } ends;
+    control->OnEndDrag = TEndDragEvent(&ends, &Ends::End);
+    ShowAndSettle();
+    const TPoint middle = control->ClientToScreen({50, 20});
+    SetCursorPos(middle.X, middle.Y);
+    PumpFor(40);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    const TPoint away = form->ClientToScreen({250, 150});
+    SetCursorPos(away.X, away.Y);
+    PumpFor(40);
+    EXPECT_TRUE(control->Dragging());
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(ends.count, 1);
+    EXPECT_FALSE(TDragOperation::Current());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DraggedByAPress, ::testing::ValuesIn(kControls));
 
 // The image button's state word as its owner drawing sees it.
 int DrawnState(TImButton* button)
