@@ -138,27 +138,33 @@ void TSkinObjImage::SkinChange() { ChangeImage(); }
 void TSkinObjImage::SetCustomGlyphs(TBitmap* strip)
 {
     auto* glyphs = dynamic_cast<TBitmap*>(GetObjProp(control_, "CustomGlyphs", &TBitmap::StaticClassInfo()));
-    if (!strip || !glyphs)
+    if (!glyphs)
         return;
+    if (!strip) {
+        // A skin without the picture: the control draws its own glyphs, not
+        // those of the skin before.
+        if (glyphsGiven_)
+            DropGlyphs();
+        return;
+    }
     glyphs->Assign(strip);
     SetProperty(control_, "transparentcolor", IntToStr(0xFF00FF));
     // Switching off and on makes the control take the new glyphs.
     SetProperty(control_, "UseCustomGlyphs", "false");
     SetProperty(control_, "UseCustomGlyphs", "true");
+    glyphsGiven_ = true;
 }
 
 void TSkinObjImage::SetRzImage()
 {
     const TDataSkinButton* element = skinData_->Buttons.get();
-    if (element)
-        SetCustomGlyphs(BuildGlyphStrip(1, element->CheckMap.get(), element->CheckFrame).get());
+    SetCustomGlyphs(element ? BuildGlyphStrip(1, element->CheckMap.get(), element->CheckFrame).get() : nullptr);
 }
 
 void TSkinObjImage::SetRzRadio()
 {
     const TDataSkinButton* element = skinData_->Buttons.get();
-    if (element)
-        SetCustomGlyphs(BuildGlyphStrip(2, element->RadioMap.get(), element->RadioFrame).get());
+    SetCustomGlyphs(element ? BuildGlyphStrip(2, element->RadioMap.get(), element->RadioFrame).get() : nullptr);
 }
 
 namespace {
@@ -175,17 +181,22 @@ void TSkinObjImage::SetDevCheck()
 {
     const TDataSkinButton* element = skinData_->Buttons.get();
     TBitmap* glyph = PropertiesGlyph(control_);
-    if (!element || !glyph)
+    if (!glyph)
         return;
-    const std::unique_ptr<TBitmap> strip = BuildGlyphStrip(3, element->CheckMap.get(), element->CheckFrame);
-    if (!strip)
+    const std::unique_ptr<TBitmap> strip =
+        element ? BuildGlyphStrip(3, element->CheckMap.get(), element->CheckFrame) : nullptr;
+    if (!strip) {
+        if (glyphsGiven_)
+            DropGlyphs();
         return;
+    }
     glyph->Assign(strip.get());
     glyph->SetTransparentColor(static_cast<TColor>(0xFF00FF));
     glyph->SetTransparent(false);
+    glyphsGiven_ = true;
 }
 
-void TSkinObjImage::Unsubclass()
+void TSkinObjImage::DropGlyphs()
 {
     if (Kind == 1 || Kind == 2) {
         SetProperty(control_, "UseCustomGlyphs", "false");
@@ -195,4 +206,7 @@ void TSkinObjImage::Unsubclass()
             glyph->Assign(&empty);
         }
     }
+    glyphsGiven_ = false;
 }
+
+void TSkinObjImage::Unsubclass() { DropGlyphs(); }

@@ -46,6 +46,12 @@ private:
     void SetRzImage();
     void SetRzRadio();
     void SetDevCheck();
-    // The strip into the control's CustomGlyphs, which it is told to take.
+    // The strip into the control's CustomGlyphs, which it is told to take;
+    // without a strip the skin's glyphs given before are dropped.
     void SetCustomGlyphs(TBitmap* strip);
+    // The control draws its own glyphs again.
+    void DropGlyphs();
+
+    // The control shows glyphs this skin gave it.
+    bool glyphsGiven_ = false;
 };

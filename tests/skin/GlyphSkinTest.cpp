@@ -203,7 +203,11 @@ TEST_F(ObjImageTest, PropertiesGlyphGetsTheSixCellStripAndAnEmptyPictureAtTheEnd
     EXPECT_TRUE(glyph.Empty());
 }
 
-TEST_F(ObjImageTest, SkinChangeBuildsTheStripAgainAndMissingPiecesChangeNothing)
+// A skin change builds the strip again; one to a skin without the picture
+// (or without the Buttons section) drops the skin's glyphs, so the control
+// draws its own rather than the skin's before, and one that brings the
+// picture back gives them again.
+TEST_F(ObjImageTest, SkinChangeBuildsTheStripAgainAndWithoutThePictureDropsIt)
 {
     TSkinData data(nullptr);
     data.LoadFromFile(PROBE_PACKAGE);
@@ -217,8 +221,20 @@ TEST_F(ObjImageTest, SkinChangeBuildsTheStripAgainAndMissingPiecesChangeNothing)
 
     data.Buttons->CheckMap = std::make_unique<TBitmap>();
     skin->SkinChange();
-    EXPECT_EQ(box->glyphs.Width(), 13 * 9) << "no picture: the glyphs stay";
-    EXPECT_EQ(box->useCustomGlyphs.size(), 4u);
+    EXPECT_EQ(box->useCustomGlyphs, (std::vector<bool>{false, true, false, true, false}))
+        << "no picture: the control draws its own glyphs";
+    skin->SkinChange();
+    EXPECT_EQ(box->useCustomGlyphs.size(), 5u) << "dropped once";
+    data.Buttons->CheckMap = FirstFrames(4);
+    skin->SkinChange();
+    EXPECT_EQ(box->useCustomGlyphs.back(), true) << "the picture back: the skin's glyphs again";
+
+    auto* dev = Make<TcxCheckBox>();
+    auto* devSkin = Attach(dev, 3, data);
+    ASSERT_FALSE(dev->properties.glyph.Empty());
+    data.Buttons.reset();
+    devSkin->SkinChange();
+    EXPECT_TRUE(dev->properties.glyph.Empty()) << "no Buttons section: the control's own glyph";
 
     // Controls without the properties are left alone.
     Attach(Make<TButton>(), 1)->Unsubclass();

@@ -1,7 +1,8 @@
 // A skin that lacks the picture a control skin paints from: the control
-// looks exactly as it does unskinned, pixel for pixel, and gets the skin's
-// look again from a skin that has the picture. One row per control skin
-// that paints its control from a picture.
+// looks exactly as it does unskinned, pixel for pixel, whether the skin is
+// attached so or changes to it, and gets the skin's look again from a skin
+// that has the picture. One row per control skin that paints its control
+// from a picture.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,8 +22,10 @@
 #include "SkinTestPackages.h"
 #include "StdCtrls.h"
 #include "Tabs.h"
+#include "TypInfo.h"
 #include "WinSubClassCheck.h"
 #include "WinSubClassCombo.h"
+#include "WinSubClassGlyph.h"
 #include "WinSubClassHeader.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
@@ -31,21 +34,35 @@
 
 namespace {
 
+// The probe skin's package without the sections.
+std::string ProbePackageWithout(const std::vector<std::string>& sections)
+{
+    SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+    for (const std::string& section : sections)
+        IniOf(entries) = WithoutIniSection(IniOf(entries), section);
+    return PackBytes(Unpacked(PartsOf(entries)));
+}
+
 // The probe skin without the sections, loaded once per set of sections.
 TSkinData& ProbeWithout(const std::vector<std::string>& sections)
 {
     static std::map<std::vector<std::string>, std::unique_ptr<SkinFixture>> loaded;
     std::unique_ptr<SkinFixture>& skin = loaded[sections];
     if (!skin) {
-        SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
-        for (const std::string& section : sections)
-            IniOf(entries) = WithoutIniSection(IniOf(entries), section);
         skin = std::make_unique<SkinFixture>();
-        EXPECT_TRUE(skin->LoadPacked(PackBytes(Unpacked(PartsOf(entries)))));
+        EXPECT_TRUE(skin->LoadPacked(ProbePackageWithout(sections)));
         EXPECT_TRUE(skin->Dialogs.Take().empty());
     }
     return skin->Data;
 }
+
+// Takes the skin off as its form skin does.
+void LetGo(TSkinControl* skin)
+{
+    skin->Unsubclass();
+    TSkinControl::Free(skin);
+}
+
 
 // Where the control shows on the screen: its window, or its place on its
 // parent for a window-less one.
@@ -197,6 +214,57 @@ TControl* ScrollBar(TForm* form)
     return bar;
 }
 
+// A ticked check box of another library: it draws its box from the nine-cell
+// glyph strip it publishes while told to use it, else the system's own box.
+class TGlyphCheckBox : public TCustomControl {
+    PLATFORM_CLASS(TGlyphCheckBox, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    static void Publish(TClassBuilder<TGlyphCheckBox>& c)
+    {
+        c.Property("CustomGlyphs", &TGlyphCheckBox::CustomGlyphs, nullptr);
+        c.Property("UseCustomGlyphs", &TGlyphCheckBox::UseCustomGlyphs, &TGlyphCheckBox::SetUseCustomGlyphs);
+    }
+
+protected:
+    void Paint() override
+    {
+        HDC dc = Canvas()->Handle();
+        FillColor(dc, TRect(0, 0, Width(), Height()), clBtnFace);
+        RECT box{2, 4, 15, 17};
+        if (useCustomGlyphs_ && !glyphs_.Empty()) {
+            const int cell = glyphs_.Width() / 9;
+            BitBlt(dc, box.left, box.top, cell, glyphs_.Height(), glyphs_.Canvas()->Handle(), cell, 0, SRCCOPY);
+        } else {
+            DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+        }
+    }
+
+private:
+    TBitmap* CustomGlyphs() const { return const_cast<TBitmap*>(&glyphs_); }
+    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    void SetUseCustomGlyphs(bool value)
+    {
+        useCustomGlyphs_ = value;
+        Invalidate();
+    }
+
+    TBitmap glyphs_;
+    bool useCustomGlyphs_ = false;
+};
+
+PLATFORM_CLASS_INFO(TGlyphCheckBox, TCustomControl)
+
+TControl* GlyphCheckBox(TForm* form) { return Placed<TGlyphCheckBox>(form, 140, 22); }
+
+TSkinControl* CheckGlyphs(TControl* control, TSkinData* data)
+{
+    auto* skin = new TSkinObjImage(control);
+    skin->Kind = 1;
+    skin->Init(nullptr, data, nullptr, false);
+    return skin;
+}
+
 struct Row {
     const char* name;
     std::vector<std::string> sections;
@@ -253,6 +321,7 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         {"stand-alone scroll bar", {"Scrollbar"}, ScrollBar, OverBars<TSkinScControl>},
         {"scrolled bare window", {"Scrollbar"}, ScrolledList, OnWindow<TSkinScrollbarH>},
         {"combo box's list", {"Scrollbar"}, ScrolledList, OnWindow<TComboxScrollBar>},
+        {"other library's check box", {"Buttons"}, GlyphCheckBox, CheckGlyphs},
     };
     ShowAndSettle();
     for (const Row& row : rows) {
@@ -265,11 +334,23 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         // control's look.
         TSkinControl* skin = row.attach(control, &ProbeData());
         EXPECT_GT(DifferingPixels(Painted(control), own), own.size() / 50) << "the probe skin paints the control";
-        delete skin;
+        LetGo(skin);
 
         skin = row.attach(control, &ProbeWithout(row.sections));
         EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's";
-        delete skin;
+        LetGo(skin);
+
+        // A skin change to a skin without the picture leaves nothing of the
+        // skin before.
+        SkinFixture changing;
+        ASSERT_TRUE(changing.LoadPacked(FileBytes(PROBE_PACKAGE)));
+        skin = row.attach(control, &changing.Data);
+        Painted(control);
+        ASSERT_TRUE(changing.LoadPacked(ProbePackageWithout(row.sections)));
+        EXPECT_TRUE(changing.Dialogs.Take().empty());
+        skin->SkinChange();
+        EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's after a skin change";
+        LetGo(skin);
         delete control;
         PumpFor(20);
     }
