@@ -184,6 +184,15 @@ void TWScrollbar::AttachTo(TSkinControl* skin, TWinControl* control, HWND window
 
 void TWScrollbar::HideScrollbar() { SetVisible(false); }
 
+void TWScrollbar::FollowEnabled(HWND target)
+{
+    const bool enabled = IsWindowEnabled(target) != FALSE;
+    if (enabled == Enabled())
+        return;
+    SetEnabled(enabled);
+    Invalidate();
+}
+
 bool TWScrollbar::GetControlInfo2(SCROLLBARINFO& info) const
 {
     if (!targetControl_)
@@ -239,6 +248,7 @@ bool TWScrollbar::Geometry(SCROLLBARINFO& info, bool forPress) const
 
 void TWScrollbar::SetPosition(HWND target)
 {
+    FollowEnabled(target);
     SCROLLBARINFO info;
     if (!ownerSkin_ || !ownerSkin_->HasPicture() || !Geometry(info, false) ||
         !(GetWindowLongPtrW(target, GWL_STYLE) & WS_VISIBLE) ||
@@ -416,7 +426,9 @@ void TWScrollbar::Paint()
     const TRect client = ClientRect();
     look.Window = TPoint(client.Width(), client.Height());
     look.Arrow = arrowSize_;
-    look.Enabled = !(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+    // The native bar's state tells only what EnableScrollBar set: the bars
+    // of a disabled window are reported available (Wine).
+    look.Enabled = Enabled() && !(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
     look.HotPart = hotPart_;
     look.Pressed = pressed_;
     length_ = orientation_ == 0 ? look.Bar.X : look.Bar.Y;

@@ -108,6 +108,10 @@ public:
     // its bar is hidden, the bar's geometry is not to be had, or the owner
     // skin lacks its picture (the native bar then shows).
     void SetPosition(HWND target);
+    // Takes the target window's enabled state: over a disabled window the
+    // bar is drawn disabled and takes no press. SetPosition takes it too,
+    // so each placement and skin change brings it up to date.
+    void FollowEnabled(HWND target);
 
     bool Shown() const { return Visible(); }
     TScrollSource Source() const { return source_; }

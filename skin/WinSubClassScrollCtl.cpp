@@ -25,6 +25,13 @@ void DeleteBar(TWScrollbar*& bar)
 
 // The bar a scroll message concerns shows the part being pressed: the
 // scroll code is the low word; the high word carries the thumb's position.
+void BarsFollowEnabled(HWND window, std::initializer_list<TWScrollbar*> bars)
+{
+    for (TWScrollbar* bar : bars)
+        if (bar)
+            bar->FollowEnabled(window);
+}
+
 void ShowScrolledPart(const TMessage& message, TWScrollbar* horizontal, TWScrollbar* vertical)
 {
     if (TWScrollbar* bar = message.Msg == WM_HSCROLL ? horizontal : vertical) {
@@ -99,7 +106,6 @@ void TSkinScrollbar::InitScrollbar(TWinControl* control, TSkinData* data, TCanva
     horizontal_->Attach(this, control, ssFrameHorizontal);
     vertical_ = new TWScrollbar(this);
     vertical_->Attach(this, control, ssFrameVertical);
-    FollowEnabled();
     if (!control->Visible())
         HideBars();
 }
@@ -121,16 +127,9 @@ void TSkinScrollbar::SkinChange()
         SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
     }
     TSkinControl::SkinChange();
-    // Standing aside without the picture, the skin heard of no change.
-    FollowEnabled();
+    // Standing aside without the picture, the skin heard of no change: the
+    // bars are placed and take the control's enabled state anew.
     SetScrollbarPos();
-}
-
-void TSkinScrollbar::FollowEnabled()
-{
-    for (TWScrollbar* bar : {horizontal_, vertical_})
-        if (bar)
-            bar->SetEnabled(control_->Enabled());
 }
 
 bool TSkinScrollbar::HasPicture() const { return HasScrollbarPicture(skinData_); }
@@ -212,8 +211,9 @@ void TSkinScrollbar::AfterProc(TMessage& message)
         else
             HideBars();
         break;
-    case CM_ENABLEDCHANGED:
-        FollowEnabled();
+    case WM_ENABLE:
+        BarsFollowEnabled(handle_, {horizontal_, vertical_});
+        TSkinControl::AfterProc(message);
         break;
     case CM_RECREATEWND:
         WindowRecreated(skinForm_, handle_, {horizontal_, vertical_});
@@ -339,6 +339,10 @@ void TSkinScrollbarH::AfterProc(TMessage& message)
     case WM_VSCROLL:
         ShowScrolledPart(message, horizontal_, vertical_);
         break;
+    case WM_ENABLE:
+        BarsFollowEnabled(handle_, {horizontal_, vertical_});
+        TSkinControl::AfterProc(message);
+        break;
     default:
         TSkinControl::AfterProc(message);
         break;
@@ -419,6 +423,10 @@ void TSkinScControl::AfterProc(TMessage& message)
             bar_->SetPosition(handle_);
         else
             bar_->HideScrollbar();
+        break;
+    case WM_ENABLE:
+        BarsFollowEnabled(handle_, {bar_});
+        TSkinControl::AfterProc(message);
         break;
     default:
         TSkinControl::AfterProc(message);

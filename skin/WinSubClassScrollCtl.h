@@ -50,9 +50,6 @@ protected:
 private:
     void SetScrollbarPos();
     void HideBars();
-    // The bars take the control's Enabled: a press on a bar scrolls the
-    // control.
-    void FollowEnabled();
     void FreeBars();
     // The border over the control's frame, on dc of its whole window.
     void BENCPAINT(HDC dc);

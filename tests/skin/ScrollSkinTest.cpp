@@ -60,10 +60,11 @@ void UserDrag(POINT from, POINT to)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-enum class Kind { Memo, RichEdit, ListView, ScrollBar };
+// BareList: a list box whose window is skinned as a bare window's.
+enum class Kind { Memo, RichEdit, ListView, ScrollBar, BareList };
 const char* KindName(Kind kind)
 {
-    static const char* const names[] = {"memo", "rich edit", "list view", "scroll bar"};
+    static const char* const names[] = {"memo", "rich edit", "list view", "scroll bar", "bare list"};
     return names[static_cast<int>(kind)];
 }
 
@@ -120,6 +121,13 @@ protected:
             control = list;
             break;
         }
+        case Kind::BareList: {
+            auto* list = new TListBox(form);
+            for (int i = 0; i < lines; ++i)
+                list->Items()->Add(AnsiString("项 ") + IntToStr(i));
+            control = list;
+            break;
+        }
         case Kind::ScrollBar: {
             auto* bar = new TScrollBar(form);
             bar->SetKind(sbVertical);
@@ -164,6 +172,11 @@ protected:
             skin->InitScrollbar(control, &ProbeData(), nullptr, nullptr);
             return skin;
         }
+        if (kind == Kind::BareList) {
+            auto* skin = new TSkinScrollbarH(control);
+            skin->Inithwnd(control->Handle(), &ProbeData(), nullptr, nullptr);
+            return skin;
+        }
         auto* skin = kind == Kind::ListView ? new TSkinListView(control) : new TSkinScrollbar(control);
         skin->InitScrollbar(control, &ProbeData(), nullptr, nullptr);
         return skin;
@@ -173,6 +186,8 @@ protected:
     {
         if (kind == Kind::ScrollBar)
             return static_cast<TSkinScControl*>(skin)->Bar();
+        if (kind == Kind::BareList)
+            return static_cast<TSkinScrollbarH*>(skin)->VerticalBar();
         return static_cast<TSkinScrollbar*>(skin)->VerticalBar();
     }
 
@@ -836,21 +851,46 @@ TEST_F(ScrollSkinTest, BorderIsDrawnUnlessTheControlHasNone)
     DeleteDC(dc);
 }
 
+// A disabled control's drawn bar is disabled too: it shows the disabled
+// track without a thumb, and a press on it scrolls nothing; enabled again,
+// it shows its thumb and scrolls. The bars go with the skin.
 TEST_F(ScrollSkinTest, BarsFollowEnabledAndGoWithTheSkin)
 {
-    TWinControl* memo = Make(Kind::Memo);
-    auto* skin = static_cast<TSkinScrollbar*>(Skin(Kind::Memo, memo));
-    memo->SetEnabled(false);
-    EXPECT_FALSE(skin->VerticalBar()->Enabled());
-    EXPECT_FALSE(skin->HorizontalBar()->Enabled());
-    memo->SetEnabled(true);
-    EXPECT_TRUE(skin->VerticalBar()->Enabled());
+    for (const Kind kind : {Kind::Memo, Kind::ListView, Kind::ScrollBar, Kind::BareList}) {
+        SCOPED_TRACE(KindName(kind));
+        TWinControl* control = Make(kind);
+        TSkinControl* skin = Skin(kind, control);
+        PumpFor(30);
+        TWScrollbar* bar = VerticalDrawn(kind, skin);
+        const SCROLLBARINFO info = NativeBar(control, VerticalObject(kind));
+        const int thumbMiddle = (info.xyThumbTop + info.xyThumbBottom) / 2;
+        auto shownAtThumb = [&] { return ProbeSkin::Decode(ClientPixel(bar->Handle(), 8, thumbMiddle)); };
+        EXPECT_NE(shownAtThumb().Id, kVertScrollId) << "enabled: the thumb or its grip shows, not the track";
 
-    const HWND vertical = skin->VerticalBar()->Handle();
-    skin->Unsubclass();
-    EXPECT_EQ(skin->VerticalBar(), nullptr);
-    EXPECT_FALSE(IsWindow(vertical));
-    delete skin;
+        control->SetEnabled(false);
+        PumpFor(30);
+        EXPECT_FALSE(bar->Enabled());
+        const ProbeSkin::TProbeHit disabled = shownAtThumb();
+        EXPECT_EQ(disabled.Id, kVertScrollId) << "the track goes on where the thumb was";
+        EXPECT_EQ(disabled.Frame, 3) << "the disabled track";
+        const int before = NativePosition(kind, control);
+        Give(kind, control, Action::SecondArrow);
+        EXPECT_EQ(NativePosition(kind, control), before) << "a press on a disabled bar scrolls nothing";
+
+        control->SetEnabled(true);
+        PumpFor(30);
+        EXPECT_TRUE(bar->Enabled());
+        EXPECT_NE(shownAtThumb().Id, kVertScrollId);
+        Give(kind, control, Action::SecondArrow);
+        EXPECT_NE(NativePosition(kind, control), before) << "enabled again, it scrolls";
+
+        const HWND vertical = bar->Handle();
+        skin->Unsubclass();
+        EXPECT_FALSE(IsWindow(vertical));
+        delete skin;
+        delete control;
+        PumpFor(20);
+    }
 }
 
 TEST_F(ScrollSkinTest, SkinnedControlsComeAndGoWithoutLeaks)
