@@ -178,7 +178,6 @@ bool TComboxScrollBar::NCLButtonDown(const TMessage& message)
         }
         if (msg.message == WM_NCLBUTTONUP || msg.message == WM_LBUTTONUP) {
             SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, last), 0);
-            PostMessageW(list, WM_VSCROLL, SB_ENDSCROLL, 0);
             break;
         }
         TranslateMessage(&msg);
@@ -193,6 +192,10 @@ bool TComboxScrollBar::NCLButtonDown(const TMessage& message)
             last = position;
         }
     }
+    // However the drag ended (the button let go, the capture taken, a
+    // quit), the list hears that the scroll is over.
+    if (IsWindow(list))
+        PostMessageW(list, WM_VSCROLL, SB_ENDSCROLL, 0);
     if (GetCapture() == list)
         ReleaseCapture();
     return true;

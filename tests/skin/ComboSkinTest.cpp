@@ -641,32 +641,77 @@ TEST_F(DropListTest, ThumbDragScrollsTheList)
     EXPECT_NE(GetCapture(), list);
 }
 
-TEST_F(DropListTest, QuitDuringADragEndsTheLoopAndIsPostedAgain)
-{
-    ShowAndSettle();
-    HWND list = OpenList();
-    DragScript script;
-    // The button is let go late, in case the loop kept running.
-    script.steps = {[] { PostQuitMessage(7); }};
-    for (int i = 0; i < 50; ++i)
-        script.steps.push_back([] {});
-    script.steps.push_back([&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); });
-    EXPECT_LT(DragThumb(list, script), 700u);
-    MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was swallowed";
-    EXPECT_EQ(msg.wParam, 7u);
-}
+// The scroll codes a window is sent while this stands in front of its
+// procedure.
+class ScrollCodes {
+public:
+    explicit ScrollCodes(HWND window) : window_(window)
+    {
+        current_ = this;
+        own_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScrollCodes::Proc)));
+    }
+    ~ScrollCodes()
+    {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own_));
+        current_ = nullptr;
+    }
+    std::vector<int> codes;
 
-TEST_F(DropListTest, LostCaptureEndsTheLoop)
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_VSCROLL)
+            current_->codes.push_back(LOWORD(wParam));
+        return CallWindowProcW(current_->own_, window, message, wParam, lParam);
+    }
+    static ScrollCodes* current_;
+    HWND window_;
+    WNDPROC own_ = nullptr;
+};
+ScrollCodes* ScrollCodes::current_ = nullptr;
+
+// However the thumb drag ends (the button let go, the capture taken away,
+// the program quitting), the loop ends at once and the list hears the end
+// of the scroll once, as last; a quit is posted again for the program's
+// own loop.
+TEST_F(DropListTest, EveryEndOfAThumbDragEndsTheScroll)
 {
     ShowAndSettle();
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> end;
+        bool quits;
+    } const cases[] = {
+        {"button let go", [](HWND list) { PostMessageW(list, WM_LBUTTONUP, 0, 0); }, false},
+        {"capture lost", [](HWND) { ReleaseCapture(); }, false},
+        {"quit", [](HWND) { PostQuitMessage(7); }, true},
+    };
     HWND list = OpenList();
-    DragScript script;
-    script.steps = {[] { ReleaseCapture(); }};
-    for (int i = 0; i < 50; ++i)
-        script.steps.push_back([] {});
-    script.steps.push_back([&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); });
-    EXPECT_LT(DragThumb(list, script), 700u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!combo->DroppedDown()) {
+            SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+            ASSERT_TRUE(PumpUntil([&] { return combo->DroppedDown(); }));
+        }
+        ScrollCodes sent(list);
+        DragScript script;
+        script.steps = {[&] { c.end(list); }};
+        // The button is let go late, in case the loop kept running.
+        for (int i = 0; i < 50; ++i)
+            script.steps.push_back([] {});
+        script.steps.push_back([&] { PostMessageW(list, WM_LBUTTONUP, 0, 0); });
+        EXPECT_LT(DragThumb(list, script), 700u);
+        MSG msg;
+        EXPECT_EQ(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0, c.quits);
+        if (c.quits) {
+            EXPECT_EQ(msg.wParam, 7u);
+        }
+        PumpFor(30);
+        EXPECT_EQ(std::count(sent.codes.begin(), sent.codes.end(), SB_ENDSCROLL), 1);
+        EXPECT_TRUE(!sent.codes.empty() && sent.codes.back() == SB_ENDSCROLL);
+        EXPECT_NE(GetCapture(), list);
+    }
 }
 
 TEST_F(DropListTest, UnsubclassAndDestructionFreeTheListSkinOnce)
