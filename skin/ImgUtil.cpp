@@ -231,7 +231,10 @@ double ContrastRatio(TColor a, TColor b)
 
 TColor ReadableColour(TColor wanted, TColor behind, double minimum, TColor instead)
 {
-    if (ContrastRatio(wanted, behind) >= minimum)
+    // When neither reaches the minimum, the one that comes closer still reads
+    // best; a tie keeps the colour meant.
+    const double wantedRatio = ContrastRatio(wanted, behind);
+    if (wantedRatio >= minimum)
         return wanted;
-    return ContrastRatio(instead, behind) >= minimum ? instead : wanted;
+    return ContrastRatio(instead, behind) > wantedRatio ? instead : wanted;
 }

@@ -73,5 +73,6 @@ int GetHSV(TColor color);
 // guidelines for the web measure text by.
 double ContrastRatio(TColor a, TColor b);
 // The colour for text meant in wanted on behind: wanted when it reaches
-// minimum there, else instead when that does, else wanted all the same.
+// minimum there, else the one of wanted and instead that stands out more
+// (wanted on a tie).
 TColor ReadableColour(TColor wanted, TColor behind, double minimum, TColor instead);

@@ -75,9 +75,20 @@ TEST_F(MenuItemDrawing, TheMenuItemFrameFollowsTheSelection)
     }
 }
 
+// Each state's text colour, where every one of them reads on the fills (so
+// that none gives way to another).
 TEST_F(MenuItemDrawing, TextColoursFollowSelectionAndEnabledState)
 {
-    // Caption area: after the glyph column (1 + LeftWidth 4 + 16 + 3).
+    TSkinData data(nullptr);
+    ASSERT_TRUE(data.LoadFromFile(PROBE_PACKAGE));
+    data.MenuItem.reset();
+    data.Colors[csMenubg] = data.Colors[csHilight] = RGB(255, 255, 255);
+    // Hues apart, so that no edge of one is taken for another.
+    data.Colors[csMenuText] = RGB(120, 0, 0);
+    data.Colors[csHilightText] = RGB(0, 0, 140);
+    data.Colors[csButtonShadow] = RGB(0, 100, 0);
+    TSkinMenuItems plain(&data, nullptr);
+    // Caption area: after the glyph column.
     const TRect text = Rect(24, 0, 100, kHeight);
     struct Case {
         const char* name;
@@ -92,11 +103,11 @@ TEST_F(MenuItemDrawing, TextColoursFollowSelectionAndEnabledState)
     };
     for (const Case& c : cases) {
         item->SetEnabled(c.enabled);
-        Draw(c.selected);
-        EXPECT_GT(Ink(Slot(c.ink), text), 10) << c.name;
+        plain.DrawMenuItem(item, target.Canvas(), Rect(0, 0, kWidth, kHeight), c.selected);
+        EXPECT_GT(Ink(data.Colors[c.ink], text), 10) << c.name;
         for (TShemeColor other : {csMenuText, csHilightText, csButtonShadow}) {
             if (other != c.ink) {
-                EXPECT_EQ(Ink(Slot(other), text), 0) << c.name << " slot " << other;
+                EXPECT_EQ(Ink(data.Colors[other], text), 0) << c.name << " slot " << other;
             }
         }
     }
@@ -106,7 +117,7 @@ TEST_F(MenuItemDrawing, TextColoursFollowSelectionAndEnabledState)
 // gives way to one that can: a highlighted item's to the menu's text colour,
 // a normal item's to the highlight text colour, a disabled item's to the
 // menu's text colour softened toward what lies behind; a colour that reads
-// is kept, and so is the skin's when neither reads.
+// is kept, and when neither reads, the one that stands out more.
 TEST_F(MenuItemDrawing, AnItemsTextColourThatCannotBeReadGivesWayToOneThatCan)
 {
     TSkinData data(nullptr);
@@ -129,8 +140,10 @@ TEST_F(MenuItemDrawing, AnItemsTextColourThatCannotBeReadGivesWayToOneThatCan)
         {"normal, its text does not read", true, false, white, ink, RGB(240, 240, 240), ink, ink},
         {"disabled, its shadow reads", false, false, white, ink, ink, RGB(96, 96, 96), RGB(96, 96, 96)},
         {"disabled, its shadow does not read", false, false, white, ink, ink, RGB(200, 200, 200), softened},
-        {"highlighted, neither reads", true, true, mid, RGB(140, 140, 140), RGB(120, 120, 120), ink,
-         RGB(140, 140, 140)},
+        {"highlighted, neither reads, the skin's stands out more", true, true, mid, RGB(140, 140, 140),
+         RGB(120, 120, 120), ink, RGB(140, 140, 140)},
+        {"highlighted, neither reads, the other stands out more", true, true, mid, RGB(136, 136, 136),
+         RGB(60, 60, 60), ink, RGB(60, 60, 60)},
     };
     const TRect text = Rect(24, 0, 100, kHeight);
     for (const Case& c : cases) {
