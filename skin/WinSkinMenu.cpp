@@ -532,13 +532,15 @@ void TSkinMenuItems::MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, 
     auto* item = dynamic_cast<TMenuItem*>(Sender);
     if (!item)
         return;
-    // The item's own measure, without this handler.
+    // The item's own measure: with the program's handler, if it has one,
+    // never with a skin's.
     struct Detached {
         TMenuItem* item;
         TMenuMeasureItemEvent handler;
         ~Detached() { item->OnMeasureItem = handler; }
     } detached{item, item->OnMeasureItem};
-    item->OnMeasureItem = {};
+    const TMenuMeasureItemEvent own = TSkinnedMenuItems::OwnMeasure(item);
+    item->OnMeasureItem = own.Data() == this ? TMenuMeasureItemEvent() : own;
     item->MeasureItem(ACanvas, Width, Height);
     Widen(item, Width, 10);
 }

@@ -214,7 +214,8 @@ public:
     // OnDrawItem of the items of skinned main, popup and toolbar menus.
     void DrawMenuItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected);
     // OnMeasureItem of main-menu and toolbar-menu items: the item's own
-    // size, widened for the glyph column.
+    // size, as the program's own OnMeasureItem (kept while the skin's stands
+    // in for it) makes it, widened for the glyph column.
     void MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);
     // OnMeasureItem of popup-menu items: the incoming width, widened.
     void MeasureItemPop(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);

@@ -536,9 +536,10 @@ void MeasureAndDrawItem(TMenuItem* item)
 // The skins' menu-item handlers are given back each on its own, and only
 // while the item still holds the one the skin gave: a program that sets its
 // own drawing, measuring or both after skinning keeps what it set and gets
-// back the rest; a popup menu of a form owned by another skinned form is
-// taken by both skins, and whichever is unskinned first, no item and no
-// menu is left with a handler of a freed skin, and the program's own
+// back the rest; a measuring of its own set before skinning goes on being
+// called under the skin; a popup menu of a form owned by another skinned
+// form is taken by both skins, and whichever is unskinned first, no item
+// and no menu is left with a handler of a freed skin, and the program's own
 // handlers and owner drawing are what remains.
 TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHoldsThem)
 {
@@ -549,6 +550,7 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
         Kind kind;
         int own;            // what the program sets after skinning
         bool ownerFirst;    // an owned form's popup: the owner is unskinned first
+        bool ownBefore = false;  // the program's own handlers were set before skinning
     };
     const Case cases[] = {
         {"popup, own drawing", kPopup, kDraw, false},
@@ -559,6 +561,8 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
         {"main menu, both", kMain, kDraw | kMeasure, false},
         {"owned form's popup, owner unskinned first", kOwnedPopup, kNone, true},
         {"owned form's popup, owned form unskinned first", kOwnedPopup, kNone, false},
+        {"popup, own measuring before skinning", kPopup, kMeasure, false, true},
+        {"main menu, own measuring before skinning", kMain, kMeasure, false, true},
     };
     TSkinData data(nullptr);
     data.SetSkinControls({xcMainMenu, xcPopupMenu, xcMenuItem});
@@ -606,6 +610,8 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
                 MeasureAndDrawItem(item);
         };
 
+        if (c.ownBefore && (c.own & kMeasure))
+            item->OnMeasureItem = ownMeasure;
         TWinSkinForm* ownerSkin = SkinOn(*owner, data);
         ASSERT_NE(ownerSkin, nullptr);
         ASSERT_TRUE(item->OnDrawItem == TMenuDrawItemEvent(&ownerSkin->MenuItems(), &TSkinMenuItems::DrawMenuItem))
@@ -618,6 +624,10 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
             unskin(c.ownerFirst ? ownerSkin : ownedSkin);
             EXPECT_TRUE(menu->OwnerDraw()) << "the skin still on draws the menu";
             unskin(c.ownerFirst ? ownedSkin : ownerSkin);
+        } else if (c.ownBefore) {
+            MeasureAndDrawItem(item);
+            EXPECT_EQ(programs.measures, 1) << "the program's own measuring goes on under the skin";
+            unskin(ownerSkin);
         } else {
             if (c.own & kDraw)
                 item->OnDrawItem = ownDraw;
@@ -629,7 +639,7 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
         EXPECT_TRUE(item->OnMeasureItem == ((c.own & kMeasure) ? ownMeasure : TMenuMeasureItemEvent()));
         EXPECT_FALSE(menu->OwnerDraw()) << "the program's owner drawing is back";
         EXPECT_EQ(programs.draws, (c.own & kDraw) ? 1 : 0);
-        EXPECT_EQ(programs.measures, (c.own & kMeasure) ? 1 : 0);
+        EXPECT_EQ(programs.measures, (c.own & kMeasure) ? (c.ownBefore ? 2 : 1) : 0);
         EXPECT_GT(watch.KeptBlocks(), 0) << "the skins were freed";
         EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
     }
