@@ -102,6 +102,15 @@ bool TInplaceLink::Dispatch(TWinControl* edit, TMessage& m)
             TDragOperation::Mouse(frame, m.Msg, m.WParam,
                                   edit->ClientToScreen({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}));
         return false;
+    case WM_CONTEXTMENU:
+        // The frame's menu and its OnContextPopup come before the edit's
+        // own menu.
+        if (auto* owner = dynamic_cast<TKvEditFrame*>(frame);
+            owner && owner->EditContextPopup({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}, m.LParam == -1)) {
+            m.Result = 1;
+            return true;
+        }
+        return false;
     case CM_MOUSEENTER:
         if (!mouseIn_) {
             mouseIn_ = true;
@@ -449,6 +458,15 @@ void TKvEditFrame::Dispatch(TMessage& m)
     case WM_KILLFOCUS:
         // Handing the focus to the inner edit is no exit.
         DefaultHandler(m);
+        return;
+    case WM_CONTEXTMENU:
+        // The inner edit passed on a request the frame has declined
+        // already: it goes on to the parent.
+        if (edit_->HandleAllocated() && reinterpret_cast<HWND>(m.WParam) == edit_->Handle()) {
+            DefaultHandler(m);
+            return;
+        }
+        TCustomControl::Dispatch(m);
         return;
     case CM_ENTER:
         if (!focused_)

@@ -75,8 +75,9 @@ class TInplaceLink {
 public:
     bool MouseIn() const { return mouseIn_; }
     // Handles CM_MOUSEENTER, CM_MOUSELEAVE, WM_SETFOCUS and WM_KILLFOCUS
-    // of edit; true when the message was one of them. Left presses, moves
-    // and releases go on to the edit once the frame's drag has seen them.
+    // of edit, and WM_CONTEXTMENU when the frame takes it; true when it
+    // handled the message. Left presses, moves and releases go on to the
+    // edit once the frame's drag has seen them.
     bool Dispatch(TWinControl* edit, TMessage& message);
 
     TNotifyEvent OnMouseEnter;
@@ -174,6 +175,10 @@ public:
     void SetEnabled(bool value) override;
     void Click() override;
     void Dispatch(TMessage& message) override;
+    // A context menu asked for on the inner edit: this control's
+    // OnContextPopup and PopupMenu; false when neither takes it (the
+    // edit's own menu shows then).
+    bool EditContextPopup(const TPoint& screen, bool byKey) { return ContextPopup(screen, byKey); }
 
     static void Publish(TClassBuilder<TKvEditFrame>& c);
 

@@ -15,6 +15,7 @@
 #include "StdCtrls.h"
 
 #include "FormReader.h"
+#include "Menus.h"
 #include "Forms.h"
 #include "TypInfo.h"
 #include "ControlsTestSupport.h"
@@ -506,6 +507,76 @@ TEST_P(DraggedByAPress, AndAMoveAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, DraggedByAPress, ::testing::ValuesIn(kControls));
+
+// Every control of the set with a PopupMenu: a right click in its middle
+// (on the text of the two edits), or the menu key while an edit has the
+// focus, asks its OnContextPopup once and shows its menu, never the
+// system's menu of an inner window. Without a menu of its own an edit is
+// asked once all the same.
+struct MenuRequest {
+    const char* className;
+    bool byKey;
+    bool withMenu = true;
+};
+
+void PrintTo(const MenuRequest& r, std::ostream* os)
+{
+    *os << r.className << (r.byKey ? " by the menu key" : "") << (r.withMenu ? "" : " without a menu");
+}
+
+class ContextMenuOf : public ShownForm, public ::testing::WithParamInterface<MenuRequest> {};
+
+TEST_P(ContextMenuOf, TheControlsMenuShows)
+{
+    RegisterAll();
+    auto* control = static_cast<TControl*>(FindClass(GetParam().className)->Create()(form));
+    control->SetParent(form);
+    SetOrdProp(control, "AutoSize", 0);
+    control->SetBounds(20, 20, 100, 40);
+    struct Requests {
+        std::vector<TObject*> asked;
+        std::vector<TObject*> shown;
+        void Context(TObject* sender, TPoint, bool&) { asked.push_back(sender); }
+        void Popup(TObject* sender) { shown.push_back(sender); }
+    } requests;
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption("项目");
+    menu->Items()->Add(item);
+    menu->OnPopup = TNotifyEvent(&requests, &Requests::Popup);
+    if (GetParam().withMenu)
+        control->SetPopupMenu(menu);
+    control->OnContextPopup = TContextPopupEvent(&requests, &Requests::Context);
+    ShowAndSettle();
+    WhileMenuOpen look([] {});
+    const TPoint middle = control->ClientToScreen({50, 20});
+    SetCursorPos(middle.X, middle.Y);
+    PumpFor(40);
+    if (GetParam().byKey) {
+        static_cast<TWinControl*>(control)->SetFocus();
+        PumpFor(30);
+        UserKey(VK_APPS);
+    } else {
+        UserMouseButton(MOUSEEVENTF_RIGHTDOWN);
+        UserMouseButton(MOUSEEVENTF_RIGHTUP);
+    }
+    PumpUntil([&] { return look.Ran; }, 1500);
+    PumpFor(50);
+    EXPECT_EQ(requests.asked, std::vector<TObject*>{control});
+    if (!GetParam().withMenu) {
+        EXPECT_TRUE(requests.shown.empty());
+        return;
+    }
+    EXPECT_EQ(requests.shown, std::vector<TObject*>{menu});
+    EXPECT_EQ(menu->PopupComponent, control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ContextMenuOf, ::testing::Values(
+    MenuRequest{"TKvBackImage", false}, MenuRequest{"TImButton", false}, MenuRequest{"TImImage", false},
+    MenuRequest{"TImPanel", false}, MenuRequest{"TTamrikPanel", false}, MenuRequest{"TValidateEdit", false},
+    MenuRequest{"TKvUrlLabel", false}, MenuRequest{"TKvRichEdit", false}, MenuRequest{"TValidateEdit", true},
+    MenuRequest{"TKvRichEdit", true}, MenuRequest{"TValidateEdit", false, false},
+    MenuRequest{"TKvRichEdit", false, false}));
 
 // The image button's state word as its owner drawing sees it.
 int DrawnState(TImButton* button)
