@@ -353,11 +353,10 @@ void TSkinControl::Free(TSkinControl* skin)
 {
     if (!skin)
         return;
-    if (skin->busy_ == 0) {
+    if (skin->end_.Request()) {
         delete skin;
         return;
     }
-    skin->released_ = true;
     skin->active_ = false;
     if (skin->skinForm_)
         skin->skinForm_->DeleteControl(skin);
@@ -368,11 +367,11 @@ void TSkinControl::NewWndProc(TMessage& message)
 {
     // The control destroyed with its skin ends the skin at once.
     TLifeWatch watch(lifeMark_);
-    ++busy_;
+    end_.Enter();
     HandleMessage(message);
     if (watch.Gone())
         return;
-    if (--busy_ == 0 && released_)
+    if (end_.Leave())
         delete this;
 }
 
@@ -384,7 +383,7 @@ void TSkinControl::HandleMessage(TMessage& message)
             Invalidate();
         return;
     }
-    if (!active_ || released_ || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
+    if (!active_ || end_.Requested() || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
         (void)Default(message);
         return;
     }
@@ -395,7 +394,7 @@ void TSkinControl::HandleMessage(TMessage& message)
     // it answered.
     TLifeWatch watch(lifeMark_);
     const bool goOn = BeforeProc(message);
-    if (watch.Gone() || released_ || !goOn)
+    if (watch.Gone() || end_.Requested() || !goOn)
         return;
     if (Default(message))
         AfterProc(message);

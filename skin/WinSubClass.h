@@ -134,6 +134,41 @@ private:
     TWndMethod old_;
 };
 
+// When an object that a call out inside one of its own messages may free
+// is freed: at once when none of its messages is being handled, else when
+// the outermost of them returns. Once its end has begun the object is never
+// freed again, though its own end (a window of it destroyed) sends it more
+// messages.
+class TOutermostFree {
+public:
+    // One of the object's messages begins.
+    void Enter() { ++depth_; }
+    // It returns: true when the caller deletes the object now.
+    [[nodiscard]] bool Leave()
+    {
+        if (--depth_ != 0 || !requested_)
+            return false;
+        depth_ = 1;
+        return true;
+    }
+    // A free is asked for: true when the caller deletes the object now,
+    // false when it waits for its outermost message.
+    [[nodiscard]] bool Request()
+    {
+        requested_ = true;
+        if (depth_ != 0)
+            return false;
+        depth_ = 1;
+        return true;
+    }
+    // A free was asked for: the object is ending and touches nothing more.
+    bool Requested() const { return requested_; }
+
+private:
+    int depth_ = 0;
+    bool requested_ = false;
+};
+
 // A window of a skin's own (a panel laid over the control) that the skin
 // frees with itself, perhaps from inside one of the window's own messages
 // (a call out made there freed the skin). It is then only hidden, and
@@ -148,28 +183,26 @@ public:
     {
         if (!window)
             return;
-        if (window->depth_ == 0) {
+        if (window->end_.Request()) {
             delete window;
             return;
         }
-        window->released_ = true;
         window->SetVisible(false);
     }
-    bool Released() const { return released_; }
+    bool Released() const { return end_.Requested(); }
 
     void WndProc(TMessage& message) override
     {
-        ++depth_;
+        end_.Enter();
         Base::WndProc(message);
         // The system's own procedure still reads the object after its
         // last message.
-        if (--depth_ == 0 && released_ && message.Msg != WM_NCDESTROY)
+        if (end_.Leave() && message.Msg != WM_NCDESTROY)
             delete this;
     }
 
 private:
-    int depth_ = 0;
-    bool released_ = false;
+    TOutermostFree end_;
 };
 
 // ---- control skins ---------------------------------------------------------------------
@@ -352,7 +385,7 @@ public:
     template <class Call>
     [[nodiscard]] bool CallOut(Call&& call)
     {
-        return lifeMark_.CallOut(call) && !released_;
+        return lifeMark_.CallOut(call) && !end_.Requested();
     }
     int Kind = 0;
 
@@ -458,9 +491,8 @@ private:
     void NewWndProc(TMessage& message);
     void HandleMessage(TMessage& message);
 
-    // Messages of the skin being handled, and whether Free waits for them.
-    int busy_ = 0;
-    bool released_ = false;
+    // Freed by Free once none of its messages is being handled.
+    TOutermostFree end_;
 
     bool active_ = true;
     bool unicodeWindow_ = false;

@@ -178,6 +178,15 @@ void TWMediaPlayer::WMLButtonUp(TMessage& message)
     Repaint();
 }
 
+void TWMediaPlayer::PassKeyToPlayer(TMessage& message)
+{
+    // The panel covers the player, so a key the panel gets is the player's
+    // (its OnKeyDown and OnKeyUp, which may free the skin; the panel does
+    // nothing after it).
+    if (player_)
+        (void)skin_->CallOut([&] { message.Result = player_->Perform(message.Msg, message.WParam, message.LParam); });
+}
+
 void TWMediaPlayer::Dispatch(TMessage& message)
 {
     if (Released()) {
@@ -190,6 +199,11 @@ void TWMediaPlayer::Dispatch(TMessage& message)
         break;
     case WM_LBUTTONUP:
         WMLButtonUp(message);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        PassKeyToPlayer(message);
         break;
     default:
         TPanel::Dispatch(message);

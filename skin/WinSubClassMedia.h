@@ -2,7 +2,8 @@
 // paints the player's row of buttons on frames of the skin's Buttons
 // picture, with the executable's own button pictures (bitmap resources
 // "EN_MPPLAY", "DI_MPPLAY", "CL_MPPLAY" and so on), and hands every click
-// on to the player as if the player had been clicked there.
+// on to the player as if the player had been clicked there, and every key
+// as if the player had it.
 //
 // Threads: the thread that owns the window.
 #pragma once
@@ -63,6 +64,7 @@ private:
     void FindButton(int x, int y);
     void WMLButtonDown(TMessage& message);
     void WMLButtonUp(TMessage& message);
+    void PassKeyToPlayer(TMessage& message);
 
     std::array<TButtonEntry, MediaButtonKinds> buttons_;
     int visibleCount_ = 0;

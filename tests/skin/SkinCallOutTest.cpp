@@ -199,8 +199,7 @@ const Row rows[] = {
      [](TControl*, TSkinControl* skin) {
          TWMediaPlayer* panel = static_cast<TSkinMP*>(skin)->Panel();
          return Spot{panel->Handle(), TPoint(panel->ButtonWidth() / 2 + 1, 10)};
-     },
-     {Action::Keys, Action::Close}},
+     }},
     {"tool bar", "TSkinToolBar",
      [](TForm* f) {
          auto* bar = Placed<TToolBar>(f, 200, 30);
