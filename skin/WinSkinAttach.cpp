@@ -545,13 +545,13 @@ TSkinAttach::TSkinAttach(TWinSkinFormBase& skinForm) : skinForm_(skinForm)
     settings_ = TAttachSettings::From(skinForm.SkinData, skinForm.FrameFlag());
 }
 
-void TSkinAttach::InitControls(TWinControl* form)
+bool TSkinAttach::InitControls(TWinControl* form)
 {
     skinForm_.DeleteSkinDeleted();
-    InitControlA(form);
+    return InitControlA(form);
 }
 
-void TSkinAttach::InitControlA(TWinControl* container)
+bool TSkinAttach::InitControlA(TWinControl* container)
 {
     // Attaching may add components (skins are owned by their controls):
     // walk a copy.
@@ -560,19 +560,23 @@ void TSkinAttach::InitControlA(TWinControl* container)
         if (auto* control = dynamic_cast<TControl*>(container->Components(i)))
             controls.push_back(control);
     for (TControl* control : controls)
-        AddComp(control, container);
+        if (!AddComp(control, container))
+            return false;
     if (auto* formSkin = dynamic_cast<TWinSkinForm*>(&skinForm_);
         formSkin && settings_.SkinControls.Contains(xcPopupMenu))
         formSkin->SwitchPopupMenus(container, true);
+    return true;
 }
 
-void TSkinAttach::InitChildCtrl(TWinControl* container)
+bool TSkinAttach::InitChildCtrl(TWinControl* container)
 {
     std::vector<TControl*> children;
     for (int i = 0; i < container->ControlCount(); ++i)
         children.push_back(container->Controls(i));
     for (TControl* child : children)
-        AddComp(child, container);
+        if (!AddComp(child, container))
+            return false;
+    return true;
 }
 
 bool TSkinAttach::FindSkinComp(TControl* control) const
@@ -611,35 +615,40 @@ void TSkinAttach::DoSkinEdit(TWinControl* control)
     CreateControlSkin(Skin(TSkinKind::Edit), control, handle, context_);
 }
 
-void TSkinAttach::AddComp(TControl* control, TWinControl*)
+bool TSkinAttach::AddComp(TControl* control, TWinControl*)
 {
     if (control->Tag() == settings_.DisableTag) {
         DisableControl(control);
-        return;
+        return true;
     }
     if (!control->Parent() || FindSkinComp(control))
-        return;
+        return true;
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
         try {
             windowed->HandleNeeded();
         } catch (...) {
-            return;
+            return true;
         }
     }
     if (TSkinData* data = context_.Data; data->OnSkinControl) {
         TComponent* skinned = nullptr;
-        data->OnSkinControl(&skinForm_, data, control->Parent(), control, control->ClassName().UpperCase(), skinned);
+        TWinSkinFormBase* const skinForm = &skinForm_;
+        if (!skinForm_.CallOut([&] {
+                data->OnSkinControl(skinForm, data, control->Parent(), control, control->ClassName().UpperCase(),
+                                    skinned);
+            }))
+            return false;
         if (auto* skin = dynamic_cast<TSkinControl*>(skinned)) {
             const auto& listed = skinForm_.ControlSkins();
             if (std::find(listed.begin(), listed.end(), skin) == listed.end()) {
                 skin->Init(&skinForm_, data, context_.Canvas, skin->UseSkinColor());
                 if (Is(control, "TCustomPanel"))
-                    InitChildCtrl(static_cast<TWinControl*>(control));
+                    return InitChildCtrl(static_cast<TWinControl*>(control));
             }
         }
-        return;
+        return true;
     }
-    Apply(ChooseControlSkin(control, StyleOf(control), settings_), control);
+    return Apply(ChooseControlSkin(control, StyleOf(control), settings_), control);
 }
 
 TSkinControl* TSkinAttach::Attach(const TSkinChoice& choice, TControl* control)
@@ -656,15 +665,15 @@ TSkinControl* TSkinAttach::Attach(const TSkinChoice& choice, TControl* control)
     return CreateControlSkin(choice, control, window, context_);
 }
 
-void TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
+bool TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
 {
     if (choice.Disable) {
         DisableControl(control);
-        return;
+        return true;
     }
     if (choice.ToolButtonMenu || choice.CoolBarBands) {
         AttachToolWindow(choice, control);
-        return;
+        return true;
     }
     if (choice.SetTransparent)
         SetProperty(control, "Transparent", "True");
@@ -677,7 +686,8 @@ void TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
     };
     switch (choice.Children) {
     case TChildWork::ChildrenFirst:
-        InitChildCtrl(container);
+        if (!InitChildCtrl(container))
+            return false;
         break;
     case TChildWork::EachChild:
         for (TControl* child : children())
@@ -703,17 +713,16 @@ void TSkinAttach::Apply(const TSkinChoice& choice, TControl* control)
     Attach(choice, control);
     switch (choice.Children) {
     case TChildWork::ChildrenAfter:
-        InitChildCtrl(container);
-        break;
+        return InitChildCtrl(container);
     case TChildWork::EachChildByRules:
         for (TControl* child : children())
-            AddComp(child, nullptr);
-        break;
+            if (!AddComp(child, nullptr))
+                return false;
+        return true;
     case TChildWork::Components:
-        InitControlA(container);
-        break;
+        return InitControlA(container);
     default:
-        break;
+        return true;
     }
 }
 
@@ -761,7 +770,7 @@ void TSkinAttach::ApplyHwnd(const TSkinChoice& choice, HWND window)
         CreateControlSkin(choice, nullptr, window, context_);
 }
 
-void TSkinAttach::WMReCreateWnd(HWND oldWindow)
+bool TSkinAttach::WMReCreateWnd(HWND oldWindow)
 {
     const auto& listed = skinForm_.ControlSkins();
     for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
@@ -771,8 +780,7 @@ void TSkinAttach::WMReCreateWnd(HWND oldWindow)
         TControl* control = skin->Control();
         skinForm_.DeleteControl(skin);
         TSkinControl::Free(skin);
-        if (control)
-            AddComp(control, control->Parent());
-        return;
+        return !control || AddComp(control, control->Parent());
     }
+    return true;
 }

@@ -161,20 +161,24 @@ struct TAttachContext {
 TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HWND window,
                                 const TAttachContext& context);
 
-// Carries the choices out for one form skin.
+// Carries the choices out for one form skin. The program may decide on a
+// control's skin itself (OnSkinControl), and its handler may free the form
+// skin (it unskins the form, or shows a modal box while an unskin is
+// pending): the walks that can reach it answer false then, and their
+// callers touch nothing of the form skin any more.
 class TSkinAttach {
 public:
     explicit TSkinAttach(TWinSkinFormBase& skinForm);
 
     // Frees the skins of windows that are gone, then attaches the form's
     // components.
-    void InitControls(TWinControl* form);
+    [[nodiscard]] bool InitControls(TWinControl* form);
     // Each component of the container that is a control.
-    void InitControlA(TWinControl* container);
+    [[nodiscard]] bool InitControlA(TWinControl* container);
     // Each child control of the container.
-    void InitChildCtrl(TWinControl* container);
+    [[nodiscard]] bool InitChildCtrl(TWinControl* container);
     // Chooses and attaches the skin of one class-library control.
-    void AddComp(TControl* control, TWinControl* parent);
+    [[nodiscard]] bool AddComp(TControl* control, TWinControl* parent);
     // The control answers the skinned query, or a listed skin holds it.
     bool FindSkinComp(TControl* control) const;
     void DisableControl(TControl* control);
@@ -186,10 +190,10 @@ public:
     void AddControlh(HWND window);
     // The control whose old window was oldWindow got a new one: its skin
     // is freed and the control attached again.
-    void WMReCreateWnd(HWND oldWindow);
+    [[nodiscard]] bool WMReCreateWnd(HWND oldWindow);
 
 private:
-    void Apply(const TSkinChoice& choice, TControl* control);
+    [[nodiscard]] bool Apply(const TSkinChoice& choice, TControl* control);
     // A tool button's menu drawn by the skin, or a cool bar's bands in the
     // skin's colour; undone when the skin made for it is freed.
     void AttachToolWindow(const TSkinChoice& choice, TControl* control);

@@ -325,7 +325,7 @@ TWinSkinFormBase* FormSkinOf(TWinControl* form)
 void TSkinData::UpdateSkinControl(TWinControl* form)
 {
     if (TWinSkinFormBase* formSkin = FormSkinOf(form); formSkin && formSkin->FormState == 1)
-        TSkinAttach(*formSkin).InitControls(form);
+        (void)TSkinAttach(*formSkin).InitControls(form);
 }
 
 void TSkinData::UpdateMenu(TWinControl* form)
@@ -844,7 +844,7 @@ void TSkinData::ReadSysButton()
             if (button->Action < 0)
                 guess = 6;
             button->Frame = guess;
-            if (button->Action == 3 || button->Action == 11)
+            if (IsIconAction(button->Action))
                 button->Map->Assign(nullptr);
         }
         SysButtons.push_back(std::move(button));

@@ -335,13 +335,15 @@ void TSkinManage::SkinChanged()
     for (TWinSkinFormBase* formSkin : forms_)
         if (formSkin->SkinData == RequestingData)
             users.push_back(formSkin);
-    for (TWinSkinFormBase* formSkin : users) {
-        formSkin->DeleteSysbtn();
-        formSkin->InitSkinData();
-    }
-    // A form's after-skin handler may unskin other forms of the list.
+    // A form's after-skin handler, or a window asked for its icon, may
+    // unskin other forms of the list.
     for (TWinSkinFormBase* formSkin : users)
-        if (std::find(forms_.begin(), forms_.end(), formSkin) != forms_.end())
+        if (Listed(formSkin)) {
+            formSkin->DeleteSysbtn();
+            formSkin->InitSkinData();
+        }
+    for (TWinSkinFormBase* formSkin : users)
+        if (Listed(formSkin))
             formSkin->SkinChange();
 }
 
@@ -419,10 +421,15 @@ bool TSkinManage::AddForm(HWND window)
     TWinSkinFormBase* formSkin = CreateFormSkin(choice.Form, window, choice.ClassName);
     if (!formSkin)
         return false;
-    if (choice.Form)
-        formSkin->InitTform(choice.Data, choice.Form);
-    else
-        formSkin->InitDlg(choice.Data);
+    // The program's handlers, and the window asked for its icon, may free
+    // the form skin while it attaches.
+    if (!formSkin->CallOut([&] {
+            if (choice.Form)
+                formSkin->InitTform(choice.Data, choice.Form);
+            else
+                formSkin->InitDlg(choice.Data);
+        }))
+        return false;
     forms_.push_back(formSkin);
     PostMessageA(window, CN_SkinActive, 0, SkinActiveLParam);
     return true;
@@ -604,10 +611,17 @@ void TSkinManage::DeleteSysbtn(TSkinData* data)
             formSkin->DeleteSysbtn();
 }
 
+bool TSkinManage::Listed(const TWinSkinFormBase* formSkin) const
+{
+    return std::find(forms_.begin(), forms_.end(), formSkin) != forms_.end();
+}
+
 void TSkinManage::CreateSysbtn(TSkinData* data)
 {
-    for (TWinSkinFormBase* formSkin : forms_)
-        if (formSkin->SkinData == data)
+    // A window asked for its icon may unskin forms of the list.
+    const std::vector<TWinSkinFormBase*> forms = forms_;
+    for (TWinSkinFormBase* formSkin : forms)
+        if (Listed(formSkin) && formSkin->SkinData == data)
             formSkin->CreateSysbtn();
 }
 

@@ -20,6 +20,7 @@
 
 #include "Classes.h"
 #include "Messages.h"
+#include "WinSubClass.h"
 
 // The form skin re-applies the skin.
 constexpr UINT CN_SkinChange = 0x3401;
@@ -207,8 +208,18 @@ public:
     // for the paint of the whole window that follows.
     bool Attaching() const { return attaching_; }
 
+    // A call out of the form skin or of what works for it (see TLifeMark):
+    // false when it freed the form skin.
+    template <class Call>
+    [[nodiscard]] bool CallOut(Call&& call)
+    {
+        return lifeMark_.CallOut(call);
+    }
+
 protected:
     bool attaching_ = false;
+    // Watched by every call out of the form skin.
+    TLifeMark lifeMark_;
 
 private:
     HWND hwnd_;
@@ -295,6 +306,9 @@ public:
     void DeleteAllMenus();
 
     TWinSkinFormBase* FindSkinForm(HWND window) const;
+    // Whether the form skin is still in the list (a walk over a copy of the
+    // list meets form skins that a call out of an earlier one freed).
+    bool Listed(const TWinSkinFormBase* formSkin) const;
     bool FindSkinMenu(HWND window) const;
     TWinControl* FindTForm(HWND window) const;
     // A child window that is not an MDI child inside an MDI client.

@@ -21,6 +21,15 @@
 
 namespace {
 
+// A window's icon, the small one or else the big one; the window's
+// procedure answers.
+HICON AskWindowIcon(HWND window)
+{
+    if (auto icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0)))
+        return icon;
+    return reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+}
+
 // A new w x h picture whose canvas stretches by dropping pixels, so a key
 // colour never blends into its neighbours.
 std::unique_ptr<TBitmap> NewPicture(int width, int height)
@@ -664,7 +673,8 @@ void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
     const bool menuItems = data->SkinControls().Contains(xcMenuItem);
     if (menuItems)
         SetProperty(form, "AutoScroll", "False");
-    InitSkin();
+    if (!InitSkin())
+        return;
     if (frameFlag_)
         formProcLink_ = new TWindowProcLink(form, TWndMethod(this, &TWinSkinForm::NewWndProc));
     savedColor_ = form->Color();
@@ -676,13 +686,13 @@ void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
 void TWinSkinForm::InitDlg(TSkinData* data)
 {
     SkinData = data;
-    InitSkin();
+    (void)InitSkin();
 }
 
-void TWinSkinForm::InitSkin()
+bool TWinSkinForm::InitSkin()
 {
     if (link_)
-        return;
+        return true;
     const HWND window = Hwnd();
     if (SkinManager)
         SkinManager->State = 1;
@@ -774,20 +784,24 @@ void TWinSkinForm::InitSkin()
 
     if (frameFlag_) {
         CreateMenuBar();
-        InitSkinData();
+        if (!ReadSkinData())
+            return false;
     } else {
         FormState = 1;
     }
     if (formStyle_ == sfsMDIChild && windowState_ == swsMax && SkinManager && !SkinManager->MDIMax)
         SkinManager->SetMDIMax(true);
+    return true;
 }
 
 int MDIChildBand(int cyCaption, int cyFrame, int topBorder) { return std::max(0, cyCaption + cyFrame - topBorder); }
 
-void TWinSkinForm::InitSkinData()
+void TWinSkinForm::InitSkinData() { (void)ReadSkinData(); }
+
+bool TWinSkinForm::ReadSkinData()
 {
     if (!SkinData || SkinData->Loading())
-        return;
+        return true;
     if (border_ == sbsNone) {
         std::fill(std::begin(borders_), std::end(borders_), 0);
         menuBarHeight_ = 0;
@@ -802,23 +816,27 @@ void TWinSkinForm::InitSkinData()
             menuBarHeight_ =
                 MDIChildBand(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYFRAME), borders_[1]);
     }
-    BuildSysbtn();
+    return BuildSysbtn();
 }
 
 void TWinSkinForm::CreateSysbtn()
 {
     // Only a frame the skin draws has title buttons.
     if (frameFlag_ && link_ && SkinData && !SkinData->Loading())
-        BuildSysbtn();
+        (void)BuildSysbtn();
 }
 
-void TWinSkinForm::BuildSysbtn()
+bool TWinSkinForm::BuildSysbtn()
 {
     DeleteSysbtn();
-    for (auto& definition : SkinData->SysButtons) {
+    const auto& definitions = SkinData->SysButtons;
+    const bool showsIcon = std::any_of(definitions.begin(), definitions.end(),
+                                       [](const auto& definition) { return IsIconAction(definition->Action); });
+    if (showsIcon && !GetIcon())
+        return false;
+    for (auto& definition : definitions) {
         sysButtons_.push_back(std::make_unique<TWinSysButton>(this, definition.get()));
-        if (definition->Action == 3 || definition->Action == 11) {
-            GetIcon();
+        if (IsIconAction(definition->Action)) {
             if (definition->Map->Empty())
                 definition->Map->Assign(icon_.get());
             if (SkinData->AppIcon() && SkinData->AppIcon()->Empty())
@@ -826,6 +844,7 @@ void TWinSkinForm::BuildSysbtn()
             definition->Frame = 1;
         }
     }
+    return true;
 }
 
 void TWinSkinForm::DeleteSysbtn()
@@ -895,20 +914,12 @@ void TWinSkinForm::GetBorderSize()
 void TWinSkinForm::Activate()
 {
     systemMenu_ = GetSystemMenu(Hwnd(), FALSE);
-    GetIcon();
+    if (!GetIcon())
+        return;
     GetBorderSize();
     BeginUpdate();
-    {
-        struct TAttaching {
-            bool& flag;
-            ~TAttaching() { flag = false; }
-        } attaching{attaching_};
-        attaching_ = true;
-        if (form_)
-            TSkinAttach(*this).InitControls(form_);
-        else
-            TSkinAttach(*this).InitHwndControls(Hwnd());
-    }
+    if (!AttachControls())
+        return;
     if (FormState == 0) {
         const bool resize = formStyle_ == sfsMDIChild
                                 ? windowState_ == swsNormal
@@ -934,6 +945,26 @@ void TWinSkinForm::Activate()
     FormState = 1;
     if (frameFlag_)
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+bool TWinSkinForm::AttachControls()
+{
+    // The program's OnSkinControl handler may free this form skin.
+    TLifeWatch watch(lifeMark_);
+    struct TAttaching {
+        bool& flag;
+        const TLifeWatch& watch;
+        ~TAttaching()
+        {
+            if (!watch.Gone())
+                flag = false;
+        }
+    } attaching{attaching_, watch};
+    attaching_ = true;
+    if (form_)
+        return TSkinAttach(*this).InitControls(form_);
+    TSkinAttach(*this).InitHwndControls(Hwnd());
+    return true;
 }
 
 bool TWinSkinForm::AfterSkin()
@@ -1278,7 +1309,7 @@ bool TWinSkinForm::Stage1(TMessage& message)
         Activate();
         return true;
     case CN_SkinRecreate:
-        TSkinAttach(*this).WMReCreateWnd(reinterpret_cast<HWND>(message.WParam));
+        (void)TSkinAttach(*this).WMReCreateWnd(reinterpret_cast<HWND>(message.WParam));
         return true;
     case CN_SkinQuery:
         message.Result = 1;
@@ -1343,7 +1374,7 @@ bool TWinSkinForm::Stage2(TMessage& message)
         return true;
     case WM_SETICON:
         if (Default(message))
-            GetIcon();
+            (void)GetIcon();
         return true;
     case WM_SETTEXT:
         WMSetText(message);
@@ -1554,8 +1585,12 @@ void TWinSkinForm::WMNCActive(TMessage& message)
     timer_->SetEnabled(active_ && (hotObject_ || HotControl()));
     if (!active_)
         LeaveHotControl();
-    if (formStyle_ == sfsMDIform && mdiClient_)
-        SendMessageA(mdiClient_, WM_NCACTIVATE, message.WParam, 0);
+    // The MDI client's procedure is the program's too.
+    if (formStyle_ == sfsMDIform && mdiClient_) {
+        const HWND client = mdiClient_;
+        if (!lifeMark_.CallOut([&] { SendMessageA(client, WM_NCACTIVATE, message.WParam, 0); }))
+            return;
+    }
     if (formStyle_ == sfsMDIChild && !DefaultHidden(message))
         return;
     (void)UpdateNc(nullptr);
@@ -1632,7 +1667,7 @@ bool TWinSkinForm::UpdateNc(HDC dc)
     if ((FormState != 1 && FormState != 3) || border_ == sbsNone || !frameFlag_ ||
         (formStyle_ == sfsMDIChild && windowState_ == swsMax) || !SkinData || SkinData->Loading())
         return true;
-    if (!AskProgramButtons())
+    if (!AskProgramButtons() || !ReadApplicationIcon())
         return false;
     const HWND window = Hwnd();
     HDC windowDC = dc ? dc : GetWindowDC(window);
@@ -1856,22 +1891,30 @@ void TWinSkinForm::DrawAllSysbtn(TCanvas* canvas)
             frame = 4;
         if (d.Frame < 4)
             frame = 1;
-        if (d.Action == 3 || d.Action == 11)
+        if (IsIconAction(d.Action))
             DrawIcon(canvas->Handle(), button->Rect);
         else
             DrawRect1(canvas->Handle(), button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
     }
 }
 
+bool TWinSkinForm::ReadApplicationIcon()
+{
+    applicationIcon_ = nullptr;
+    const HWND main = Application ? Application->Handle() : nullptr;
+    if (!main || std::none_of(sysButtons_.begin(), sysButtons_.end(),
+                              [](const auto& button) { return IsIconAction(button->Data->Action); }))
+        return true;
+    HICON icon = nullptr;
+    if (!lifeMark_.CallOut([&] { icon = AskWindowIcon(main); }))
+        return false;
+    applicationIcon_ = icon;
+    return true;
+}
+
 void TWinSkinForm::DrawIcon(HDC dc, const TRect& rect)
 {
-    HWND main = Application ? Application->Handle() : nullptr;
-    HICON source = nullptr;
-    if (main) {
-        source = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_SMALL, 0));
-        if (!source)
-            source = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0));
-    }
+    const HICON source = applicationIcon_;
     if (!source) {
         DrawTranmap(dc, rect, icon_.get(), SkinKeyColor);
         return;
@@ -1887,22 +1930,24 @@ void TWinSkinForm::DrawIcon(HDC dc, const TRect& rect)
                    iconSize_, 0, nullptr, DI_NORMAL);
 }
 
-void TWinSkinForm::GetIcon()
+bool TWinSkinForm::GetIcon()
 {
+    HICON source = nullptr;
+    const HWND window = Hwnd();
+    if (!lifeMark_.CallOut([&] { source = AskWindowIcon(window); }))
+        return false;
     const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
     icon_->SetSize(cx, cy);
     icon_->Canvas()->Brush()->SetColor(SkinKeyColor);
     icon_->Canvas()->FillRect(Rect(0, 0, cx, cy));
     iconSize_ = cx;
-    auto source = reinterpret_cast<HICON>(SendMessageA(Hwnd(), WM_GETICON, ICON_SMALL, 0));
     if (!source)
-        source = reinterpret_cast<HICON>(SendMessageA(Hwnd(), WM_GETICON, ICON_BIG, 0));
-    if (!source)
-        return;
+        return true;
     if (HICON copy = static_cast<HICON>(CopyImage(source, IMAGE_ICON, cx, cy, LR_COPYFROMRESOURCE))) {
         DrawIconEx(icon_->Canvas()->Handle(), 0, 0, copy, cx, cy, 0, nullptr, DI_NORMAL);
         DestroyIcon(copy);
     }
+    return true;
 }
 
 // ---- the MDI client ---------------------------------------------------------------------------
@@ -2216,7 +2261,7 @@ void TWinSkinForm::DrawSysbtn(TWinSysButton* button, int frame)
     HDC dc = GetWindowDC(Hwnd());
     if (!dc)
         return;
-    if (d.Action == 3 || d.Action == 11)
+    if (IsIconAction(d.Action))
         DrawIcon(dc, button->Rect);
     else
         DrawRect1(dc, button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
@@ -2361,7 +2406,7 @@ void TWinSkinForm::WMNCLButtonDblClk(TMessage& message)
     const TPoint p = GetWinXY(s.X, s.Y);
     message.Result = 0;
     if (TWinSysButton* button = FindBtn(p)) {
-        if (button->Data->Action == 3 || button->Data->Action == 11)
+        if (IsIconAction(button->Data->Action))
             PostClose(WM_SYSCOMMAND);
         return;
     }

@@ -375,9 +375,13 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    void InitSkin();
+    // Each answers false when a call out freed this form skin (the window
+    // asked for its icon, the program's handlers).
+    [[nodiscard]] bool InitSkin();
+    [[nodiscard]] bool ReadSkinData();
     // The title buttons, one per definition of the skin.
-    void BuildSysbtn();
+    [[nodiscard]] bool BuildSysbtn();
+    [[nodiscard]] bool AttachControls();
     // The form's popup and main menu items draw by themselves again.
     void SwitchMenusOff();
     void ReleaseSubclass();
@@ -487,8 +491,15 @@ private:
     void DrawLine(TCanvas* canvas, const TRect& r);
     void SetSysbtnRect();
     void DrawAllSysbtn(TCanvas* canvas);
+    // The caption icon from the application's icon read at the last frame
+    // paint, else from the window's.
     void DrawIcon(HDC dc, const TRect& rect);
-    void GetIcon();
+    // The window's icon, asked through the guard (the window's procedure
+    // is the program's): false when that freed this form skin.
+    [[nodiscard]] bool GetIcon();
+    // The application's icon, asked once per frame paint when a title
+    // button shows it: false when that freed this form skin.
+    [[nodiscard]] bool ReadApplicationIcon();
     void UpdateStyle(bool strip);
     void CreateCaptionFont();
     std::wstring CaptionText() const;
@@ -541,6 +552,7 @@ private:
     // release; nullptr when that press was elsewhere.
     TWinSysButton* pressedButton_ = nullptr;
     TIconCopy captionIcon_;
+    HICON applicationIcon_ = nullptr;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
     TSubclassLink* mdiLink_ = nullptr;
@@ -566,8 +578,6 @@ private:
     std::vector<TLentColour> lentColours_;
 
     std::unique_ptr<TWinSkinMenu> menuBar_;
-    // Watched by every call out of the form skin.
-    TLifeMark lifeMark_;
     // The window's menu when it was attached.
     HMENU windowMenu_ = nullptr;
     // The drop-down being tracked.
@@ -601,6 +611,10 @@ AnsiString GetFormCaptionA(HWND window);
 // The band an MDI child keeps below a skin title lower than the system's
 // caption (cyCaption + cyFrame): 0 when the title is as high or higher.
 int MDIChildBand(int cyCaption, int cyFrame, int topBorder);
+
+// Whether a title button's action shows the window's icon (the system
+// menu's button, 3 and 11).
+inline bool IsIconAction(int action) { return action == 3 || action == 11; }
 
 // The hint of a title button's action code; empty for an action without
 // one.

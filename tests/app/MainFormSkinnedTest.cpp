@@ -389,8 +389,8 @@ TEST_F(MainFormSkinnedTest, ManySkinnedMemosAndComboBoxesLeaveNothingBehind)
         for (const char* item : {"COM1", "COM2", "COM3"})
             combo->Items()->Add(item);
         TSkinAttach attach(*formSkin);
-        attach.AddComp(memo, group);
-        attach.AddComp(combo, group);
+        EXPECT_TRUE(attach.AddComp(memo, group));
+        EXPECT_TRUE(attach.AddComp(combo, group));
         RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
         SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
         SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);

@@ -149,7 +149,7 @@ TEST_F(AttachWindowTest, ActivationGivesEachButtonItsSkin)
 
     // Attaching again gives no control a second skin.
     const std::size_t count = formSkin->ControlSkins().size();
-    TSkinAttach(*formSkin).InitControls(form);
+    EXPECT_TRUE(TSkinAttach(*formSkin).InitControls(form));
     EXPECT_EQ(formSkin->ControlSkins().size(), count);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "FencedObject.h"
 #include "FreedMemoryWatch.h"
 #include "OlderSystem.h"
 #include "Forms.h"
@@ -25,6 +26,7 @@
 #include "ProbePixels.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
+#include "StdCtrls.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinFormMenu.h"
@@ -561,11 +563,17 @@ void UnskinAndFree(TObject*, HWND, AnsiString)
         delete skin;
     }
 }
+void UnskinAndFreeForControl(TComponent*, TSkinData*, TControl*, TControl*, AnsiString, TComponent*&)
+{
+    UnskinAndFree(nullptr, nullptr, AnsiString());
+}
 
 TSkinData& ApplicationButtonSkin();
+TSkinData& IconButtonSkin();
 
-// A bare window whose procedure frees the form skin (through the handler
-// above) when it gets freeingMessage.
+// A window procedure that frees the form skin (through the handler above)
+// when it gets freeingMessage: a bare window's own, or one the program
+// put over another window's after skinning (hookSaved).
 UINT freeingMessage = 0;
 LRESULT CALLBACK FreeingTheSkin(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -573,33 +581,63 @@ LRESULT CALLBACK FreeingTheSkin(HWND window, UINT message, WPARAM wParam, LPARAM
         UnskinAndFree(nullptr, window, AnsiString());
     return DefWindowProcA(window, message, wParam, lParam);
 }
+WNDPROC hookSaved = nullptr;
+LRESULT CALLBACK FreeingHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == freeingMessage)
+        UnskinAndFree(nullptr, window, AnsiString());
+    return CallWindowProcW(hookSaved, window, message, wParam, lParam);
+}
 
 // The form skin's call-outs into the program, each with a handler that
 // unskins the window inside it (directly, or through a modal box while an
 // unskin is pending): the skin does not touch itself after the call-out.
+// The form skin lies on memory that is put out of reach when it is freed,
+// so a read of it afterwards faults as well as a write.
 TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedIntoIt)
 {
     const char* const freeingClass = "FormSkinTestFreeing";
     RegisterTestClass(freeingClass, FreeingTheSkin);
+    // Who frees the skin: a handler of the program on the skin component,
+    // or a window procedure at freeAt.
+    enum class Freer { AfterSkinHandler, SkinControlHandler, WindowProcedure };
     struct Case {
         const char* callOut;
-        // The after-skin handler of a class-library form frees it; else a
-        // bare window's procedure does, at freeAt.
-        bool afterSkinHandler;
+        Freer freer;
         UINT freeAt;
         // Skinned and activated before the call-out is made.
         bool skinnedFirst;
         TSkinData& (*data)();
         void (*trigger)(HWND);
+        // Made in the bare window before it is skinned.
+        void (*prepare)(HWND) = nullptr;
+        // The window the program hooks after skinning; else the bare
+        // window's own procedure frees.
+        HWND (*hooked)(HWND) = nullptr;
+    };
+    const auto activate = [](HWND w) { PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam); };
+    const auto repaintFrame = [](HWND w) {
+        RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     };
     const Case cases[] = {
-        {"after-skin handler at activation", true, 0, false, FrameSkin,
-         [](HWND w) { PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam); }},
-        {"after-skin handler at a skin change", true, 0, true, FrameSkin,
+        {"after-skin handler at activation", Freer::AfterSkinHandler, 0, false, FrameSkin, activate},
+        {"after-skin handler at a skin change", Freer::AfterSkinHandler, 0, true, FrameSkin,
          [](HWND w) { SendMessageA(w, CN_SkinChange, 0, 0); }},
-        {"the title-button question while the frame paints", false, CN_SkinButtonVisible, true,
-         ApplicationButtonSkin,
-         [](HWND w) { RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW); }},
+        {"the title-button question while the frame paints", Freer::WindowProcedure, CN_SkinButtonVisible, true,
+         ApplicationButtonSkin, repaintFrame},
+        {"the program's choice of a control's skin at activation", Freer::SkinControlHandler, 0, false, FrameSkin,
+         activate},
+        {"the window's icon at activation", Freer::WindowProcedure, WM_GETICON, false, FrameSkin, activate},
+        {"the application's icon while the frame paints", Freer::WindowProcedure, WM_GETICON, true, IconButtonSkin,
+         repaintFrame, nullptr, [](HWND) { return Application->Handle(); }},
+        {"the MDI client told of the frame's activation", Freer::WindowProcedure, WM_NCACTIVATE, true, FrameSkin,
+         [](HWND w) { SendMessageA(w, WM_NCACTIVATE, FALSE, 0); },
+         [](HWND w) {
+             CLIENTCREATESTRUCT client{};
+             CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, w, nullptr,
+                             GetModuleHandleA(nullptr), &client);
+         },
+         [](HWND w) { return FindWindowExA(w, nullptr, "MDICLIENT", nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callOut);
@@ -607,17 +645,21 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
         std::unique_ptr<TForm> form;
         HWND w = nullptr;
         TWinSkinForm* skin = nullptr;
-        if (c.afterSkinHandler) {
+        if (c.freer != Freer::WindowProcedure) {
             form = std::make_unique<TForm>(nullptr);
             form->SetBounds(60, 60, 360, 220);
+            auto* button = new TButton(form.get());
+            button->SetParent(form.get());
             form->Show();
             PumpFor(50);
             w = form->Handle();
-            skin = new TWinSkinForm(form.get(), w, "TForm");
+            skin = new Fenced<TWinSkinForm>(form.get(), w, "TForm");
             skin->InitTform(&data, form.get());
         } else {
-            w = Make("Freeing", WS_OVERLAPPEDWINDOW, 400, 240, freeingClass);
-            skin = new TWinSkinForm(nullptr, w, freeingClass);
+            w = Make("Freeing", WS_OVERLAPPEDWINDOW, 400, 240, c.hooked ? kClass : freeingClass);
+            if (c.prepare)
+                c.prepare(w);
+            skin = new Fenced<TWinSkinForm>(nullptr, w, c.hooked ? kClass : freeingClass);
             skin->InitDlg(&data);
         }
         if (c.skinnedFirst) {
@@ -625,21 +667,32 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             ASSERT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
             PumpFor(50);
         }
-        if (c.afterSkinHandler)
+        if (c.freer == Freer::AfterSkinHandler)
             data.OnAfterSkinForm = TOnSkinForm(&UnskinAndFree);
+        if (c.freer == Freer::SkinControlHandler)
+            data.OnSkinControl = TOnSkinControl(&UnskinAndFreeForControl);
+        const HWND hooked = c.hooked ? c.hooked(w) : nullptr;
+        if (hooked)
+            hookSaved = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(hooked, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingHook)));
         freeingMessage = c.freeAt;
         skinToFree = skin;
-        int written = 0;
+        int written = 0, faults = 0;
         {
             FreedMemoryWatch watch;
             c.trigger(w);
             PumpFor(50);
             written = watch.WrittenBlocks();
+            faults = watch.Faults();
         }
+        if (hooked)
+            SetWindowLongPtrW(hooked, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hookSaved));
         data.OnAfterSkinForm = TOnSkinForm();
+        data.OnSkinControl = TOnSkinControl();
         freeingMessage = 0;
         EXPECT_EQ(skinToFree, nullptr) << "the handler ran";
         EXPECT_EQ(written, 0) << "freed objects were written to";
+        EXPECT_EQ(faults, 0) << "freed memory was read";
         EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), 0) << "the window is unskinned";
     }
 }
@@ -1815,6 +1868,20 @@ TEST_F(FormSkinTest, ASecondClickOnTheIconWithinTheDoubleClickTimeCloses)
 
 // The probe skin with its minimise button made the application's own:
 // action 50, shown as the window answers (Visibility 1500).
+// The probe skin whose minimise button shows the window's icon instead.
+TSkinData& IconButtonSkin()
+{
+    static TSkinData* data = [] {
+        SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+        std::string& ini = IniOf(entries);
+        ini = WithIniValue(ini, "Button.Minimize", "Action", "3");
+        auto* d = new TSkinData(nullptr);
+        EXPECT_TRUE(LoadFrameSkin(*d, PackBytes(Unpacked(PartsOf(entries)))));
+        return d;
+    }();
+    return *data;
+}
+
 TSkinData& ApplicationButtonSkin()
 {
     static TSkinData* data = [] {

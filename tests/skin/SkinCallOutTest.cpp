@@ -279,7 +279,7 @@ protected:
                 windowed->OnKeyUp = TKeyEvent(&program, &Program::Key);
                 windowed->HandleNeeded();
             }
-            TSkinAttach(*formSkin).AddComp(control, control->Parent());
+            EXPECT_TRUE(TSkinAttach(*formSkin).AddComp(control, control->Parent()));
         } else {
             HWND window = row.bare(form);
             program.window = window;
