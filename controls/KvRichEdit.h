@@ -34,6 +34,7 @@ public:
     static bool BarUsable(bool hideScrollBars, DWORD state);
 
     TInplaceLink& Link() { return link_; }
+    TControl* DragWhole() override { return TInplaceLink::Whole(this); }
     TImeMode ImeMode = imDontCare;
     AnsiString ImeName;
 

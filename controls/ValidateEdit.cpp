@@ -2,7 +2,6 @@
 #include "ValidateEdit.h"
 
 #include "Clipbrd.h"
-#include "DragDock.h"
 #include "Forms.h"
 
 #include <windowsx.h>
@@ -94,14 +93,6 @@ bool TInplaceLink::Dispatch(TWinControl* edit, TMessage& m)
 {
     auto* frame = dynamic_cast<TWinControl*>(edit->Owner());
     switch (m.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-        // A press on the text drags the whole control.
-        if (frame)
-            TDragOperation::Mouse(frame, m.Msg, m.WParam,
-                                  edit->ClientToScreen({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}));
-        return false;
     case WM_CONTEXTMENU:
         // The frame's menu and its OnContextPopup come before the edit's
         // own menu.
@@ -147,6 +138,12 @@ bool TInplaceLink::Dispatch(TWinControl* edit, TMessage& m)
     default:
         return false;
     }
+}
+
+TControl* TInplaceLink::Whole(TControl* edit)
+{
+    auto* frame = dynamic_cast<TControl*>(edit->Owner());
+    return frame ? frame : edit;
 }
 
 // ---- TKvCustomInplaceEdit ----------------------------------------------------------------

@@ -76,9 +76,10 @@ public:
     bool MouseIn() const { return mouseIn_; }
     // Handles CM_MOUSEENTER, CM_MOUSELEAVE, WM_SETFOCUS and WM_KILLFOCUS
     // of edit, and WM_CONTEXTMENU when the frame takes it; true when it
-    // handled the message. Left presses, moves and releases go on to the
-    // edit once the frame's drag has seen them.
+    // handled the message.
     bool Dispatch(TWinControl* edit, TMessage& message);
+    // The frame that owns edit, which drags and drops stand for.
+    static TControl* Whole(TControl* edit);
 
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -108,6 +109,7 @@ public:
     int GetSelTextBuf(char* buffer, int size);
 
     TInplaceLink& Link() { return link_; }
+    TControl* DragWhole() override { return TInplaceLink::Whole(this); }
     bool AutoSelect = true;
     TImeMode ImeMode = imDontCare;
     AnsiString ImeName;

@@ -356,7 +356,7 @@ void TControl::HandleMouse(TMessage& m)
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
         clicked_ = true;
-        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
+        TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, ClientToScreen({x, y}));
         MouseDown(mbLeft, shift, x, y);
         break;
     case WM_LBUTTONDBLCLK:
@@ -374,7 +374,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseDown(mbMiddle, shift, x, y);
         break;
     case WM_LBUTTONUP: {
-        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
+        TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, ClientToScreen({x, y}));
         bool wasClicked = clicked_;
         clicked_ = false;
         MouseUp(mbLeft, shift, x, y);
@@ -389,7 +389,7 @@ void TControl::HandleMouse(TMessage& m)
         MouseUp(mbMiddle, shift, x, y);
         break;
     case WM_MOUSEMOVE:
-        TDragOperation::Mouse(this, m.Msg, m.WParam, ClientToScreen({x, y}));
+        TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, ClientToScreen({x, y}));
         MouseMove(shift, x, y);
         break;
     default:

@@ -301,6 +301,10 @@ public:
     void EndDrag(bool drop);
     // A drag of this control has started (past its threshold).
     bool Dragging() const;
+    // The control that a press on this one drags and that a drop on this
+    // one reaches: this one, unless it is a part that stands for another
+    // (the edit inside a framed control stands for the frame).
+    virtual TControl* DragWhole() { return this; }
     // Held by a small tool window of its own after a drop outside any dock
     // site.
     bool Floating() const;

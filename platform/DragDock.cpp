@@ -452,8 +452,8 @@ TControl* FindDragTarget(const TPoint& screen, bool allowDisabled)
     if (!control)
         return nullptr;
     if (TControl* child = control->ControlAtPos(control->ScreenToClient(screen), allowDisabled))
-        return child;
-    return control;
+        return child->DragWhole();
+    return control->DragWhole();
 }
 
 HCURSOR DragCursorHandle()

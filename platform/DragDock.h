@@ -4,8 +4,8 @@
 // and the small tool window that holds a floating control.
 //
 // A drag begins by BeginDrag or, with DragMode dmAutomatic, by a press of
-// the left button on the control or on a part that stands for it (not the
-// second press of a double click). Until the pointer has moved the
+// the left button on the control or on a part that stands for it
+// (DragWhole; not the second press of a double click). Until the pointer has moved the
 // threshold the press is an ordinary press (a release is a click). From
 // then on the source has CM_CANCELMODE (a control that shows its own
 // press lets go of it: no release comes) and a hidden window of the drag
@@ -74,9 +74,9 @@ public:
     // another drag has started or the control does not show). A drag still
     // waiting for its threshold gives way: its press is over.
     static void Begin(TControl* source, bool immediate, int threshold, const TPoint& start);
-    // A mouse message (keys: its button flags) of source, or of a part of
-    // it that stands for it (the edit inside a framed control): a left
-    // press begins source's drag when its DragMode is dmAutomatic. While
+    // A mouse message (keys: its button flags) of source, or of a part
+    // that stands for it (DragWhole): a left press begins source's drag
+    // when its DragMode is dmAutomatic. While
     // the drag waits for its threshold, a move past it starts the drag; a
     // release, or a move with no button held (the release went to a window
     // that took the mouse meanwhile), ends the wait.
@@ -127,7 +127,8 @@ private:
 };
 
 // The control at a screen point: the window of the layer under it and, in
-// it, the windowless child under the point.
+// it, the windowless child under the point (or the control either stands
+// for: DragWhole).
 TControl* FindDragTarget(const TPoint& screen, bool allowDisabled);
 
 // The layer's own drag pointer: an arrow with a small sheet.

@@ -473,6 +473,18 @@ TEST_P(DraggedAwayPress, LeavesNoPressedLookBehind)
     PumpFor(40);
 }
 
+// A control of the set made by its class name and placed at (20, 20) on
+// form, 100 x 40 (the link label would shrink to its empty caption).
+TControl* PlaceControl(TForm* form, const char* className)
+{
+    RegisterAll();
+    auto* control = static_cast<TControl*>(FindClass(className)->Create()(form));
+    control->SetParent(form);
+    SetOrdProp(control, "AutoSize", 0);
+    control->SetBounds(20, 20, 100, 40);
+    return control;
+}
+
 // Every control of the set with DragMode dmAutomatic: a press in its
 // middle and a move away drag it, and the release ends the drag. The two
 // edits are pressed where their text is, inside the frame.
@@ -480,12 +492,7 @@ class DraggedByAPress : public ShownForm, public ::testing::WithParamInterface<c
 
 TEST_P(DraggedByAPress, AndAMoveAway)
 {
-    RegisterAll();
-    auto* control = static_cast<TControl*>(FindClass(GetParam())->Create()(form));
-    control->SetParent(form);
-    // The link label would shrink to its empty caption.
-    SetOrdProp(control, "AutoSize", 0);
-    control->SetBounds(20, 20, 100, 40);
+    TControl* control = PlaceControl(form, GetParam());
     control->SetDragMode(dmAutomatic);
     struct Ends {
         int count = 0;
@@ -508,6 +515,49 @@ TEST_P(DraggedByAPress, AndAMoveAway)
 
 INSTANTIATE_TEST_SUITE_P(Controls, DraggedByAPress, ::testing::ValuesIn(kControls));
 
+// Every control of the set as the target of a drag: a panel dropped on its
+// middle (on the text of the two edits) is offered to it and dropped on it.
+class DropOn : public ShownForm, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DropOn, TheControlTakesWhatIsDroppedOnIt)
+{
+    TControl* control = PlaceControl(form, GetParam());
+    auto* source = new TPanel(form);
+    source->SetParent(form);
+    source->SetBounds(180, 120, 60, 40);
+    source->SetDragMode(dmAutomatic);
+    struct Drops {
+        std::vector<TObject*> offered;
+        std::vector<TObject*> dropped;
+        std::vector<TObject*> ends;
+        void Over(TObject* sender, TObject*, int, int, TDragState, bool& accept)
+        {
+            offered.push_back(sender);
+            accept = true;
+        }
+        void Drop(TObject* sender, TObject*, int, int) { dropped.push_back(sender); }
+        void End(TObject*, TObject* target, int, int) { ends.push_back(target); }
+    } drops;
+    control->OnDragOver = TDragOverEvent(&drops, &Drops::Over);
+    control->OnDragDrop = TDragDropEvent(&drops, &Drops::Drop);
+    source->OnEndDrag = TEndDragEvent(&drops, &Drops::End);
+    ShowAndSettle();
+    const TPoint from = source->ClientToScreen({30, 20});
+    SetCursorPos(from.X, from.Y);
+    PumpFor(40);
+    UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+    const TPoint middle = control->ClientToScreen({50, 20});
+    SetCursorPos(middle.X, middle.Y);
+    PumpFor(40);
+    UserMouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_FALSE(drops.offered.empty());
+    EXPECT_EQ(std::set<TObject*>(drops.offered.begin(), drops.offered.end()), std::set<TObject*>{control});
+    EXPECT_EQ(drops.dropped, std::vector<TObject*>{control});
+    EXPECT_EQ(drops.ends, std::vector<TObject*>{control});
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DropOn, ::testing::ValuesIn(kControls));
+
 // Every control of the set with a PopupMenu: a right click in its middle
 // (on the text of the two edits), or the menu key while an edit has the
 // focus, asks its OnContextPopup once and shows its menu, never the
@@ -528,11 +578,7 @@ class ContextMenuOf : public ShownForm, public ::testing::WithParamInterface<Men
 
 TEST_P(ContextMenuOf, TheControlsMenuShows)
 {
-    RegisterAll();
-    auto* control = static_cast<TControl*>(FindClass(GetParam().className)->Create()(form));
-    control->SetParent(form);
-    SetOrdProp(control, "AutoSize", 0);
-    control->SetBounds(20, 20, 100, 40);
+    TControl* control = PlaceControl(form, GetParam().className);
     struct Requests {
         std::vector<TObject*> asked;
         std::vector<TObject*> shown;
