@@ -914,7 +914,7 @@ void TWinSkinForm::GetBorderSize()
 void TWinSkinForm::Activate()
 {
     systemMenu_ = GetSystemMenu(Hwnd(), FALSE);
-    if (!GetIcon())
+    if (!GetIcon() || !ReadCaption())
         return;
     GetBorderSize();
     BeginUpdate();
@@ -1013,7 +1013,7 @@ void TWinSkinForm::ResizeForm(bool keepClient)
     const int height = SkinnedWindowSize(0, clientBottom, borders_, menuBarHeight_).Y;
 
     if (dialogFlag_ && !keepClient) {
-        const std::wstring text = CaptionText();
+        const std::wstring& text = caption_;
         HDC dc = GetWindowDC(window);
         HGDIOBJ old = SelectObject(dc, captionFont_->Handle());
         SIZE size{};
@@ -1667,7 +1667,7 @@ bool TWinSkinForm::UpdateNc(HDC dc)
     if ((FormState != 1 && FormState != 3) || border_ == sbsNone || !frameFlag_ ||
         (formStyle_ == sfsMDIChild && windowState_ == swsMax) || !SkinData || SkinData->Loading())
         return true;
-    if (!AskProgramButtons() || !ReadApplicationIcon())
+    if (!AskProgramButtons() || !ReadApplicationIcon() || !ReadCaption())
         return false;
     const HWND window = Hwnd();
     HDC windowDC = dc ? dc : GetWindowDC(window);
@@ -1752,9 +1752,15 @@ AnsiString GetFormCaptionA(HWND window)
     return AnsiString(text);
 }
 
-std::wstring TWinSkinForm::CaptionText() const
+bool TWinSkinForm::ReadCaption()
 {
-    return unicode_ ? GetFormCaption(Hwnd()) : StrToWideStr(GetFormCaptionA(Hwnd()));
+    std::wstring text;
+    const HWND window = Hwnd();
+    const bool unicode = unicode_;
+    if (!lifeMark_.CallOut([&] { text = unicode ? GetFormCaption(window) : StrToWideStr(GetFormCaptionA(window)); }))
+        return false;
+    caption_ = std::move(text);
+    return true;
 }
 
 int TWinSkinForm::RightButtonSpace()
@@ -1772,7 +1778,7 @@ void TWinSkinForm::DrawLine(TCanvas* canvas, const TRect& r)
 {
     const UINT format = rightToLeft_ ? DT_RIGHT | DT_RTLREADING | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS
                                      : DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-    const std::wstring text = L"  " + CaptionText() + L" ";
+    const std::wstring text = L"  " + caption_ + L" ";
     const TDataSkinTitle& title = *SkinData->Title;
 
     canvas->SetFont(captionFont_.get());
@@ -1983,11 +1989,13 @@ bool TWinSkinForm::MDIChildMax() const
 void TWinSkinForm::WinMDIProc(TMessage& message)
 {
     TSubclassLink* link = mdiLink_;
-    auto defaultMDI = [&] { message.Result = link->CallOld(message); };
+    // The client's own procedure: the program's hooks, and the children's
+    // handlers as they are created and destroyed, may free this form skin.
+    auto defaultMDI = [&] { return lifeMark_.CallOut([&] { message.Result = link->CallOld(message); }); };
     switch (message.Msg) {
     case WM_NCDESTROY:
-        defaultMDI();
-        UnSubclassMDI();
+        if (defaultMDI())
+            UnSubclassMDI();
         return;
     case WM_NCCALCSIZE:
         if (frameFlag_ && !SkinData->Options().Contains(xoMDIScrollbar)) {
@@ -1995,15 +2003,14 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
             if (style & (WS_HSCROLL | WS_VSCROLL))
                 SetWindowLongPtrA(mdiClient_, GWL_STYLE, style & ~(WS_HSCROLL | WS_VSCROLL));
         }
-        defaultMDI();
+        (void)defaultMDI();
         return;
     case WM_MDICREATE:
         SkinData->SetMenuUpdate(false);
-        defaultMDI();
+        (void)defaultMDI();
         return;
     case WM_MDIDESTROY:
-        defaultMDI();
-        if (!frameFlag_)
+        if (!defaultMDI() || !frameFlag_)
             return;
         if (SkinManager)
             SkinManager->SetMDIMax(MDIChildMax());
@@ -2017,11 +2024,10 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
     case WM_MDICASCADE:
         if (frameFlag_ && SkinManager && SkinManager->MDIMax)
             SkinManager->SetMDIMax(false);
-        defaultMDI();
+        (void)defaultMDI();
         return;
     case WM_MDISETMENU:
-        defaultMDI();
-        if (!frameFlag_)
+        if (!defaultMDI() || !frameFlag_)
             return;
         if (message.WParam && menuBar_)
             menuBar_->UpdataBtn2(reinterpret_cast<HMENU>(message.WParam));
@@ -2032,7 +2038,7 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         return;
     default:
-        defaultMDI();
+        (void)defaultMDI();
         return;
     }
 }

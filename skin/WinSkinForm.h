@@ -502,7 +502,10 @@ private:
     [[nodiscard]] bool ReadApplicationIcon();
     void UpdateStyle(bool strip);
     void CreateCaptionFont();
-    std::wstring CaptionText() const;
+    // The window's caption, asked through the guard (the window's procedure
+    // is the program's) at activation and at the start of each frame paint:
+    // false when that freed this form skin. The frame draws what it kept.
+    [[nodiscard]] bool ReadCaption();
     int RightButtonSpace();
 
     // The caption icon copied at the small-icon size: copied again only
@@ -553,6 +556,7 @@ private:
     TWinSysButton* pressedButton_ = nullptr;
     TIconCopy captionIcon_;
     HICON applicationIcon_ = nullptr;
+    std::wstring caption_;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;
     TSubclassLink* mdiLink_ = nullptr;

@@ -581,6 +581,13 @@ LRESULT CALLBACK FreeingTheSkin(HWND window, UINT message, WPARAM wParam, LPARAM
         UnskinAndFree(nullptr, window, AnsiString());
     return DefWindowProcA(window, message, wParam, lParam);
 }
+const char* const kMDIChildClass = "FormSkinTestMDIChild";
+void MakeMDIClient(HWND frame)
+{
+    CLIENTCREATESTRUCT client{};
+    CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame, nullptr,
+                    GetModuleHandleA(nullptr), &client);
+}
 WNDPROC hookSaved = nullptr;
 LRESULT CALLBACK FreeingHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -598,6 +605,7 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
 {
     const char* const freeingClass = "FormSkinTestFreeing";
     RegisterTestClass(freeingClass, FreeingTheSkin);
+    RegisterTestClass(kMDIChildClass, DefMDIChildProcA);
     // Who frees the skin: a handler of the program on the skin component,
     // or a window procedure at freeAt.
     enum class Freer { AfterSkinHandler, SkinControlHandler, WindowProcedure };
@@ -630,14 +638,26 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
         {"the window's icon at activation", Freer::WindowProcedure, WM_GETICON, false, FrameSkin, activate},
         {"the application's icon while the frame paints", Freer::WindowProcedure, WM_GETICON, true, IconButtonSkin,
          repaintFrame, nullptr, [](HWND) { return Application->Handle(); }},
+        {"the window's caption at activation", Freer::WindowProcedure, WM_GETTEXT, false, FrameSkin, activate},
+        {"the window's caption while the frame paints", Freer::WindowProcedure, WM_GETTEXT, true, FrameSkin,
+         repaintFrame},
         {"the MDI client told of the frame's activation", Freer::WindowProcedure, WM_NCACTIVATE, true, FrameSkin,
-         [](HWND w) { SendMessageA(w, WM_NCACTIVATE, FALSE, 0); },
-         [](HWND w) {
-             CLIENTCREATESTRUCT client{};
-             CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, w, nullptr,
-                             GetModuleHandleA(nullptr), &client);
-         },
+         [](HWND w) { SendMessageA(w, WM_NCACTIVATE, FALSE, 0); }, MakeMDIClient,
          [](HWND w) { return FindWindowExA(w, nullptr, "MDICLIENT", nullptr); }},
+        // The program hooked the client before the skin came.
+        {"the MDI client destroying a child", Freer::WindowProcedure, WM_MDIDESTROY, true, FrameSkin,
+         [](HWND w) {
+             HWND client = FindWindowExA(w, nullptr, "MDICLIENT", nullptr);
+             HWND child = CreateMDIWindowA(kMDIChildClass, "child", WS_VISIBLE, 0, 0, 120, 80, client,
+                                           GetModuleHandleA(nullptr), 0);
+             SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+         },
+         [](HWND w) {
+             MakeMDIClient(w);
+             HWND client = FindWindowExA(w, nullptr, "MDICLIENT", nullptr);
+             hookSaved = reinterpret_cast<WNDPROC>(
+                 SetWindowLongPtrW(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingHook)));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callOut);
@@ -694,6 +714,9 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
         EXPECT_EQ(written, 0) << "freed objects were written to";
         EXPECT_EQ(faults, 0) << "freed memory was read";
         EXPECT_EQ(SendMessageA(w, CN_SkinPing, 0, SkinCookie), 0) << "the window is unskinned";
+        // A hook the program put on a window of this case goes with it.
+        if (!form)
+            DestroyWindow(w);
     }
 }
 
