@@ -749,7 +749,13 @@ bool TControl::Dragging() const
     return drag && drag->Source() == this && drag->Started();
 }
 
-void TControl::ManualDock(TWinControl* site, TDockZone zone) { DockControl(this, site, zone, {left_, top_}); }
+void TControl::ManualDock(TWinControl* site, TDockZone zone)
+{
+    if (site)
+        DockControl(this, site, zone, {left_, top_});
+    else
+        FloatControl(this, ClientToScreen({0, 0}));
+}
 
 bool TControl::Floating() const { return dynamic_cast<TCustomDockForm*>(parent_) != nullptr; }
 

@@ -309,7 +309,8 @@ public:
     // site.
     bool Floating() const;
     // Docks this control into site from code, in zone when the site uses
-    // the dock manager, else where it stands now.
+    // the dock manager, else where it stands now; without a site it floats
+    // in a tool window of its own where it stands now.
     void ManualDock(TWinControl* site, TDockZone zone = dzClient);
     // The control asks whether it accepts what is dragged over it (false
     // unless OnDragOver says yes), and takes a drop.

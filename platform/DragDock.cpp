@@ -331,7 +331,6 @@ void TDragOperation::DockOrFloat(const TPoint& screen)
     TControl* source = source_;
     auto* site = static_cast<TWinControl*>(target_);
     auto* dock = static_cast<TDragDockObject*>(dragObject_);
-    auto* oldFloat = dynamic_cast<TCustomDockForm*>(source->Parent());
     // The site it leaves may keep it.
     if (TWinControl* old = source->Parent(); old && old != site && old->DockSite() && old->OnUnDock) {
         bool allow = true;
@@ -349,23 +348,7 @@ void TDragOperation::DockOrFloat(const TPoint& screen)
         if (site->OnDockDrop && source_)
             site->OnDockDrop(site, dock, at.X, at.Y);
     } else {
-        TCustomDockForm* host = oldFloat;
-        if (!host) {
-            TComponent* owner = source->Owner() ? source->Owner() : static_cast<TComponent*>(Application);
-            host = new TCustomDockForm(owner);
-            host->SetCaption(source->Caption());
-            const int w = source->Width(), h = source->Height();
-            host->SetClientSize(w, h);
-            source->SetParent(host);
-            source->SetBounds(0, 0, w, h);
-        }
-        source->SetVisible(true);
-        host->Show();
-        // The window goes where the control was let go, measured once it
-        // shows with its frame.
-        const TPoint now = source->ClientToScreen({0, 0});
-        host->SetBounds(host->Left() + screen.X - grab_.X - now.X, host->Top() + screen.Y - grab_.Y - now.Y, host->Width(),
-                        host->Height());
+        FloatControl(source, {screen.X - grab_.X, screen.Y - grab_.Y});
         at = {screen.X, screen.Y};
     }
     source = source_;
@@ -521,6 +504,26 @@ void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPo
     control->SetVisible(true);
     if (oldFloat && oldFloat != site)
         oldFloat->Release();
+}
+
+void FloatControl(TControl* control, const TPoint& screen)
+{
+    auto* host = dynamic_cast<TCustomDockForm*>(control->Parent());
+    if (!host) {
+        TComponent* owner = control->Owner() ? control->Owner() : static_cast<TComponent*>(Application);
+        host = new TCustomDockForm(owner);
+        host->SetCaption(control->Caption());
+        const int w = control->Width(), h = control->Height();
+        host->SetClientSize(w, h);
+        control->SetParent(host);
+        control->SetBounds(0, 0, w, h);
+    }
+    control->SetVisible(true);
+    host->Show();
+    // The window goes where the control is to lie, measured once it shows
+    // with its frame.
+    const TPoint now = control->ClientToScreen({0, 0});
+    host->SetBounds(host->Left() + screen.X - now.X, host->Top() + screen.Y - now.Y, host->Width(), host->Height());
 }
 
 void ApplyDockAligns(TWinControl* site)

@@ -143,6 +143,9 @@ TAlign DockAlign(TDockZone zone);
 // else with its top-left at at (the site's client coordinates). A floating
 // window it leaves empty goes.
 void DockControl(TControl* control, TWinControl* site, TDockZone zone, const TPoint& at);
+// Floats control in a small tool window of its own (the one it has, if it
+// floats already), its top-left at the screen point.
+void FloatControl(TControl* control, const TPoint& screen);
 // Gives the controls docked in site the Align of their edges while the site
 // uses the dock manager, and none when it stops.
 void ApplyDockAligns(TWinControl* site);

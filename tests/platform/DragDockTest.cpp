@@ -597,6 +597,24 @@ TEST_F(DockFixture, DroppedOutsideAnySiteItFloatsInAToolWindowAndDocksBack)
     })) << "the empty tool window goes";
 }
 
+// Docked from code without a site, a control floats where it stands: a
+// docked one leaves its site, a floating one keeps its window.
+TEST_F(DockFixture, ManualDockWithoutASiteFloatsTheControlWhereItStands)
+{
+    dockee->ManualDock(site, dzTop);
+    ASSERT_EQ(site->DockClientCount(), 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const TPoint before = dockee->ClientToScreen({0, 0});
+        dockee->ManualDock(nullptr);
+        ASSERT_TRUE(dockee->Floating());
+        EXPECT_EQ(site->DockClientCount(), 0);
+        EXPECT_EQ(dockee->Align(), alNone);
+        EXPECT_TRUE(IsWindowVisible(static_cast<TWinControl*>(dockee->Parent())->Handle()));
+        EXPECT_EQ(dockee->ClientToScreen({0, 0}), before);
+    }
+}
+
 TEST_F(DockFixture, FreeingAFloatingControlTakesItsWindowAlong)
 {
     DragTo(form->ClientToScreen({60, 200}));
