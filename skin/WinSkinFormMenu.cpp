@@ -826,7 +826,13 @@ void TWinSkinForm::WMMeasureItem(TMessage& message)
         return;
     }
     TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
-    if (TMenuItem* item = mainMenu ? mainMenu->FindItem(measure.itemID, TMenu::fkCommand) : nullptr) {
+    TMenuItem* item = mainMenu ? mainMenu->FindItem(measure.itemID, TMenu::fkCommand) : nullptr;
+    if (item && TSkinnedMenuItems::OwnDraw(item)) {
+        // An item the program draws itself is measured as it is unskinned.
+        (void)Default(message);
+        return;
+    }
+    if (item) {
         WindowDC dc(Hwnd());
         TBoundCanvas canvas(dc.Get());
         canvas->Font()->SetHandle(MenuFont());
@@ -876,12 +882,18 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
     if (SkinManager) {
         SkinManager->SetHMenu(menu);
     }
+    TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
+    TMenuItem* item = mainMenu ? mainMenu->FindItem(draw.itemID, TMenu::fkCommand) : nullptr;
+    if (item && TSkinnedMenuItems::OwnDraw(item)) {
+        // An item the program draws itself is drawn by it, as unskinned.
+        (void)Default(message);
+        return;
+    }
     TBoundCanvas canvas(draw.hDC);
     canvas->Font()->SetHandle(MenuFont());
     const TRect r = draw.rcItem;
     const bool selected = (draw.itemState & ODS_SELECTED) != 0;
-    TMainMenu* mainMenu = menuBar_ ? menuBar_->MainMenu() : nullptr;
-    if (TMenuItem* item = mainMenu ? mainMenu->FindItem(draw.itemID, TMenu::fkCommand) : nullptr) {
+    if (item) {
         if (SkinData->MenuItem)
             MenuItems().DrawMenuItem(item, canvas.Get(), r, selected);
         else
@@ -893,8 +905,8 @@ void TWinSkinForm::WMDrawItem(TMessage& message)
         (void)Default(message);
         return;
     }
-    const std::unique_ptr<TMenuItem> item = CreateMenuItem(menu, draw.itemID);
-    MenuItems().DrawHMenuItem2(menu, item.get(), canvas.Get(), r, selected);
+    const std::unique_ptr<TMenuItem> known = CreateMenuItem(menu, draw.itemID);
+    MenuItems().DrawHMenuItem2(menu, known.get(), canvas.Get(), r, selected);
     message.Result = TRUE;
 }
 

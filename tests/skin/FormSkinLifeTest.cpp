@@ -536,11 +536,12 @@ void MeasureAndDrawItem(TMenuItem* item)
 // The skins' menu-item handlers are given back each on its own, and only
 // while the item still holds the one the skin gave: a program that sets its
 // own drawing, measuring or both after skinning keeps what it set and gets
-// back the rest; a measuring of its own set before skinning goes on being
-// called under the skin; a popup menu of a form owned by another skinned
-// form is taken by both skins, and whichever is unskinned first, no item
-// and no menu is left with a handler of a freed skin, and the program's own
-// handlers and owner drawing are what remains.
+// back the rest; a measuring (and on a main menu, a drawing) of its own set
+// before skinning goes on being called under the skin, also when the window
+// is asked; a popup menu of a form owned by another skinned form is taken
+// by both skins, and whichever is unskinned first, no item and no menu is
+// left with a handler of a freed skin, and the program's own handlers and
+// owner drawing are what remains.
 TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHoldsThem)
 {
     enum Kind { kPopup, kMain, kOwnedPopup };
@@ -563,6 +564,8 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
         {"owned form's popup, owned form unskinned first", kOwnedPopup, kNone, false},
         {"popup, own measuring before skinning", kPopup, kMeasure, false, true},
         {"main menu, own measuring before skinning", kMain, kMeasure, false, true},
+        {"main menu, own drawing before skinning", kMain, kDraw, false, true},
+        {"main menu, both before skinning", kMain, kDraw | kMeasure, false, true},
     };
     TSkinData data(nullptr);
     data.SetSkinControls({xcMainMenu, xcPopupMenu, xcMenuItem});
@@ -610,12 +613,20 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
                 MeasureAndDrawItem(item);
         };
 
+        if (c.ownBefore && (c.own & kDraw))
+            item->OnDrawItem = ownDraw;
         if (c.ownBefore && (c.own & kMeasure))
             item->OnMeasureItem = ownMeasure;
+        // Under the skin a main-menu item is also measured and drawn through
+        // its window, as the system asks for it.
+        const int callsWhileSkinned = c.kind == kMain ? 2 : 1;
         TWinSkinForm* ownerSkin = SkinOn(*owner, data);
         ASSERT_NE(ownerSkin, nullptr);
-        ASSERT_TRUE(item->OnDrawItem == TMenuDrawItemEvent(&ownerSkin->MenuItems(), &TSkinMenuItems::DrawMenuItem))
-            << "the owner's skin draws the item";
+        if (!(c.ownBefore && (c.own & kDraw))) {
+            ASSERT_TRUE(item->OnDrawItem ==
+                        TMenuDrawItemEvent(&ownerSkin->MenuItems(), &TSkinMenuItems::DrawMenuItem))
+                << "the owner's skin draws the item";
+        }
         if (c.kind == kOwnedPopup) {
             TWinSkinForm* ownedSkin = SkinOn(*owned, data);
             ASSERT_TRUE(item->OnDrawItem ==
@@ -626,7 +637,12 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
             unskin(c.ownerFirst ? ownedSkin : ownerSkin);
         } else if (c.ownBefore) {
             MeasureAndDrawItem(item);
-            EXPECT_EQ(programs.measures, 1) << "the program's own measuring goes on under the skin";
+            if (c.kind == kMain)
+                MeasureAndDraw(owner->Handle(), item->Command());
+            EXPECT_EQ(programs.measures, (c.own & kMeasure) ? callsWhileSkinned : 0)
+                << "the program's own measuring goes on under the skin";
+            EXPECT_EQ(programs.draws, (c.own & kDraw) ? callsWhileSkinned : 0)
+                << "the program's own drawing goes on under the skin";
             unskin(ownerSkin);
         } else {
             if (c.own & kDraw)
@@ -638,8 +654,9 @@ TEST_F(FormSkinLifeTest, MenuHandlersGoBackToTheProgramOnlyWhileTheSkinStillHold
         EXPECT_TRUE(item->OnDrawItem == ((c.own & kDraw) ? ownDraw : TMenuDrawItemEvent()));
         EXPECT_TRUE(item->OnMeasureItem == ((c.own & kMeasure) ? ownMeasure : TMenuMeasureItemEvent()));
         EXPECT_FALSE(menu->OwnerDraw()) << "the program's owner drawing is back";
-        EXPECT_EQ(programs.draws, (c.own & kDraw) ? 1 : 0);
-        EXPECT_EQ(programs.measures, (c.own & kMeasure) ? (c.ownBefore ? 2 : 1) : 0);
+        const int callsAtTheEnd = c.ownBefore ? callsWhileSkinned + 1 : 1;
+        EXPECT_EQ(programs.draws, (c.own & kDraw) ? callsAtTheEnd : 0);
+        EXPECT_EQ(programs.measures, (c.own & kMeasure) ? callsAtTheEnd : 0);
         EXPECT_GT(watch.KeptBlocks(), 0) << "the skins were freed";
         EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
     }
