@@ -520,11 +520,10 @@ void TSkinMenuItems::DoDrawText(TMenuItem* item, TCanvas* canvas, const AnsiStri
     r = rect;
 }
 
-void TSkinMenuItems::Widen(TMenuItem* item, int& width, int imageListWidth) const
+int TSkinMenuItems::GlyphColumn(TMenuItem* item, int imageListWidth) const
 {
-    if (const TDataSkinObject* element = MenuItemElement())
-        width += element->LeftWidth;
-    width += item->GetImageList() ? imageListWidth : 35;
+    const TDataSkinObject* element = MenuItemElement();
+    return (element ? element->LeftWidth : 0) + (item->GetImageList() ? imageListWidth : 35);
 }
 
 void TSkinMenuItems::MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)
@@ -532,17 +531,23 @@ void TSkinMenuItems::MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, 
     auto* item = dynamic_cast<TMenuItem*>(Sender);
     if (!item)
         return;
-    // The item's own measure: with the program's handler, if it has one,
-    // never with a skin's.
-    struct Detached {
-        TMenuItem* item;
-        TMenuMeasureItemEvent handler;
-        ~Detached() { item->OnMeasureItem = handler; }
-    } detached{item, item->OnMeasureItem};
+    const int column = GlyphColumn(item, 10);
+    // The item's own size, without any handler.
+    {
+        struct Detached {
+            TMenuItem* item;
+            TMenuMeasureItemEvent handler;
+            ~Detached() { item->OnMeasureItem = handler; }
+        } detached{item, item->OnMeasureItem};
+        item->OnMeasureItem = {};
+        item->MeasureItem(ACanvas, Width, Height);
+    }
+    // Then the program's own handler, if it has one (never a skin's). It may
+    // unskin the window and so free this: nothing of this is touched after.
     const TMenuMeasureItemEvent own = TSkinnedMenuItems::OwnMeasure(item);
-    item->OnMeasureItem = own.Data() == this ? TMenuMeasureItemEvent() : own;
-    item->MeasureItem(ACanvas, Width, Height);
-    Widen(item, Width, 10);
+    if (own && own.Data() != this)
+        own(item, ACanvas, Width, Height);
+    Width += column;
 }
 
 void TSkinMenuItems::MeasureItemPop(TObject* Sender, TCanvas*, int& Width, int&)
@@ -550,7 +555,7 @@ void TSkinMenuItems::MeasureItemPop(TObject* Sender, TCanvas*, int& Width, int&)
     auto* item = dynamic_cast<TMenuItem*>(Sender);
     if (!item || !skinData_)
         return;
-    Widen(item, Width, 12);
+    Width += GlyphColumn(item, 12);
 }
 
 // ---- toolbars ------------------------------------------------------------------------------

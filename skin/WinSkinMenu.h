@@ -264,7 +264,8 @@ private:
     // texts, or the separator.
     void DrawItem(TMenuItem* item, TCanvas* canvas, const TRect& r, bool selected, TBitmap* background,
                   bool separatorAllowed);
-    void Widen(TMenuItem* item, int& width, int imageListWidth) const;
+    // The width the glyph column adds to an item's own.
+    int GlyphColumn(TMenuItem* item, int imageListWidth) const;
 
     TSkinData* skinData_;
     TSkinMenuList* menus_;

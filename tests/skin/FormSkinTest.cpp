@@ -567,6 +567,23 @@ void UnskinAndFreeForControl(TComponent*, TSkinData*, TControl*, TControl*, Ansi
 {
     UnskinAndFree(nullptr, nullptr, AnsiString());
 }
+// The form's main menu: "&File" with one item under it, returned.
+TMenuItem* FileMenuOn(TForm& form, const char* itemCaption)
+{
+    auto* menu = new TMainMenu(&form);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption(itemCaption);
+    file->Add(item);
+    form.SetMenu(menu);
+    return item;
+}
+
+void UnskinAndFreeForMeasure(TObject*, TCanvas*, int&, int&) { UnskinAndFree(nullptr, nullptr, AnsiString()); }
+// The command of the main-menu item whose measuring frees the skin.
+UINT measuredCommand = 0;
 
 TSkinData& ApplicationButtonSkin();
 TSkinData& IconButtonSkin();
@@ -608,7 +625,7 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
     RegisterTestClass(kMDIChildClass, DefMDIChildProcA);
     // Who frees the skin: a handler of the program on the skin component,
     // or a window procedure at freeAt.
-    enum class Freer { AfterSkinHandler, SkinControlHandler, WindowProcedure };
+    enum class Freer { AfterSkinHandler, SkinControlHandler, MeasureHandler, WindowProcedure };
     struct Case {
         const char* callOut;
         Freer freer;
@@ -635,6 +652,13 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
          ApplicationButtonSkin, repaintFrame},
         {"the program's choice of a control's skin at activation", Freer::SkinControlHandler, 0, false, FrameSkin,
          activate},
+        {"the program's measuring of a main-menu item", Freer::MeasureHandler, 0, true, FrameSkin,
+         [](HWND w) {
+             MEASUREITEMSTRUCT measure{};
+             measure.CtlType = ODT_MENU;
+             measure.itemID = measuredCommand;
+             SendMessageA(w, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+         }},
         {"the window's icon at activation", Freer::WindowProcedure, WM_GETICON, false, FrameSkin, activate},
         {"the application's icon while the frame paints", Freer::WindowProcedure, WM_GETICON, true, IconButtonSkin,
          repaintFrame, nullptr, [](HWND) { return Application->Handle(); }},
@@ -670,6 +694,11 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             form->SetBounds(60, 60, 360, 220);
             auto* button = new TButton(form.get());
             button->SetParent(form.get());
+            if (c.freer == Freer::MeasureHandler) {
+                TMenuItem* measured = FileMenuOn(*form, "Open");
+                measured->OnMeasureItem = TMenuMeasureItemEvent(&UnskinAndFreeForMeasure);
+                measuredCommand = measured->Command();
+            }
             form->Show();
             PumpFor(50);
             w = form->Handle();
@@ -935,14 +964,8 @@ TEST_F(FormSkinTest, ASkinChangeColoursGridsAndInnerFormsAndUnskinningGivesTheir
 TEST_F(FormSkinTest, AFormsScrollBarsGoAndItsMainMenuIsDrawnByTheSkin)
 {
     auto form = std::make_unique<TForm>(nullptr);
-    auto* menu = new TMainMenu(form.get());
-    auto* file = new TMenuItem(form.get());
-    file->SetCaption("&File");
-    menu->Items()->Add(file);
-    auto* open = new TMenuItem(form.get());
-    open->SetCaption("&Open");
-    file->Add(open);
-    form->SetMenu(menu);
+    TMenuItem* open = FileMenuOn(*form, "&Open");
+    TMainMenu* menu = form->Menu();
     form->SetBounds(60, 60, 360, 220);
     form->SetAutoScroll(true);
     form->Show();
