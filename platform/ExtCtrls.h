@@ -43,8 +43,9 @@ public:
     // place here.
     bool Locked() const { return locked_; }
     void SetLocked(bool value) { locked_ = value; }
-    // Kept for form descriptions: a panel that changes size is painted
-    // again whole either way.
+    // Kept for form descriptions: the panel asks for no repaint of its own
+    // when its size changes. Wine repaints it whole; Windows would keep
+    // its old bevels (docs/platform-notes.md).
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool value) { fullRepaint_ = value; }
     // Stored and read back; drawn as the system draws today. ParentCtl3D
