@@ -108,15 +108,17 @@ using namespace WineShell;
 namespace {
 
 // Stops the socat whose pid the shell expression gives, and waits until it
-// is gone (so that it no longer removes links on its way out). A pid that is
-// not socat's, a pid reused by another program, is left alone. The ended
-// socat may stay a zombie (nobody reaps it here), so its end is seen by its
-// empty command line, not by kill -0.
-std::string KillSocatScript(const std::string& pidExpression)
+// is gone (so that it no longer removes links on its way out). Only a socat
+// that made the given link is ours to stop: a pid reused by another program,
+// or by the socat of another pair (pids wrap quickly while the tests' shells
+// sleep in loops, and a pid file of a crashed test outlives its socat), is
+// left alone. The ended socat may stay a zombie (nobody reaps it here), so its
+// end is seen by its empty command line, not by kill -0.
+std::string KillSocatScript(const std::string& pidExpression, const std::string& link)
 {
-    return "p=" + pidExpression +
-           "; if grep -qs socat /proc/$p/cmdline; then kill $p; i=0;"
-           " while [ $i -lt 500 ] && grep -qs socat /proc/$p/cmdline; do sleep 0.01; i=$((i+1)); done; fi";
+    std::string ours = "tr '\\0' '\\n' < /proc/$p/cmdline 2>/dev/null | grep -qxF 'pty,raw,echo=0,link=" + link + "'";
+    return "p=" + pidExpression + "; if " + ours + "; then kill $p; i=0;" +
+           " while [ $i -lt 500 ] && " + ours + "; do sleep 0.01; i=$((i+1)); done; fi";
 }
 
 }  // namespace
@@ -198,7 +200,8 @@ bool SerialPair::LockPort(int n, int slot)
         return false;
     std::string pidFile = lockDir + "/" + name + ".pid";
     if (Exists(pidFile))
-        RunShell(KillSocatScript("$(cat '" + pidFile + "')") + "; rm -f '" + pidFile + "'", lockDir);
+        RunShell(KillSocatScript("$(cat '" + pidFile + "')", prefix_ + "/dosdevices/" + name) + "; rm -f '" + pidFile + "'",
+                 lockDir);
     // A live link now belongs to something else (Wine links real devices).
     if (Exists(prefix_ + "/dosdevices/" + name)) {
         CloseHandle(lock);
@@ -246,9 +249,11 @@ void SerialPair::Stop()
     std::string lockDir = prefix_ + "/serial-locks";
     long pid = socatPid_;
     socatPid_ = 0;
-    RunShell(KillSocatScript(std::to_string(pid)) + "; rm -f '" + lockDir + "/com" + std::to_string(ports_[0]) + ".pid' '" +
-                 lockDir + "/com" + std::to_string(ports_[1]) + ".pid' '" + prefix_ + "/dosdevices/com" +
-                 std::to_string(ports_[0]) + "' '" + prefix_ + "/dosdevices/com" + std::to_string(ports_[1]) + "'",
+    std::string linkA = prefix_ + "/dosdevices/com" + std::to_string(ports_[0]);
+    std::string linkB = prefix_ + "/dosdevices/com" + std::to_string(ports_[1]);
+    std::string pidFiles = "'" + lockDir + "/com" + std::to_string(ports_[0]) + ".pid' '" + lockDir + "/com" +
+                           std::to_string(ports_[1]) + ".pid'";
+    RunShell(KillSocatScript(std::to_string(pid), linkA) + "; rm -f " + pidFiles + " '" + linkA + "' '" + linkB + "'",
              lockDir);
 }
 
