@@ -404,17 +404,28 @@ namespace {
 
 // A skin of class Skin on the control (its owner) through Init, or on a
 // bare window through Inithwnd.
+// The skin attached by init, held meanwhile (attaching calls out too);
+// nullptr when the program freed it before it was attached.
+template <class Skin, class Init>
+Skin* Held(Skin* skin, Init&& init)
+{
+    const TSkinControl::THold hold = skin->Hold();
+    init();
+    return hold.Released() ? nullptr : skin;
+}
+
 template <class Skin>
 Skin* Attach(Skin* skin, const TSkinChoice& choice, HWND window, const TAttachContext& context)
 {
-    skin->Kind = choice.SubKind;
-    if (choice.Init == TSkinInit::Inithwnd)
-        skin->Inithwnd(window, context.Data, context.Canvas, context.SkinForm);
-    else if (choice.Init == TSkinInit::InitGraphicControl)
-        skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);
-    else
-        skin->Init(context.SkinForm, context.Data, context.Canvas, choice.UseSkinColor);
-    return skin;
+    return Held(skin, [&] {
+        skin->Kind = choice.SubKind;
+        if (choice.Init == TSkinInit::Inithwnd)
+            skin->Inithwnd(window, context.Data, context.Canvas, context.SkinForm);
+        else if (choice.Init == TSkinInit::InitGraphicControl)
+            skin->InitGraphicControl(context.SkinForm, context.Data, context.Canvas);
+        else
+            skin->Init(context.SkinForm, context.Data, context.Canvas, choice.UseSkinColor);
+    });
 }
 
 template <class Skin>
@@ -492,17 +503,17 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
             return nullptr;
         TSkinScrollbar* skin = choice.Kind == TSkinKind::ListView ? new TSkinListView(windowed)
                                                                    : new TSkinScrollbar(windowed);
-        skin->Kind = choice.SubKind;
-        skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
-        return skin;
+        return Held(skin, [&] {
+            skin->Kind = choice.SubKind;
+            skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
+        });
     }
     case TSkinKind::ScControl: {
         auto* windowed = dynamic_cast<TWinControl*>(control);
         if (!windowed)
             return nullptr;
         auto* skin = new TSkinScControl(windowed);
-        skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
-        return skin;
+        return Held(skin, [&] { skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm); });
     }
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);

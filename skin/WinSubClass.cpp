@@ -393,11 +393,17 @@ void TSkinControl::HandleMessage(TMessage& message)
     // Whatever BeforeProc called out to may have freed the skin, whatever
     // it answered.
     TLifeWatch watch(lifeMark_);
+    const HWND window = handle_;
     const bool goOn = BeforeProc(message);
     if (watch.Gone() || end_.Requested() || !goOn)
         return;
-    if (Default(message))
-        AfterProc(message);
+    if (!Default(message))
+        return;
+    // A property setter made the control's window anew: this skin let go
+    // of the old one, and the form skin gives the new one a fresh skin.
+    if (message.Msg == CM_RECREATEWND && state_ == 6 && skinForm_)
+        PostMessageW(skinForm_->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(window), 0);
+    AfterProc(message);
 }
 
 bool TSkinControl::Default(TMessage& message)

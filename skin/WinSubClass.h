@@ -164,6 +164,27 @@ public:
     // A free was asked for: the object is ending and touches nothing more.
     bool Requested() const { return requested_; }
 
+    // Holds the object for a call into it that is not one of its messages
+    // (setting it up calls out too): a free meanwhile waits, and the object
+    // goes when the hold ends.
+    template <class Object>
+    class THold {
+    public:
+        THold(Object* object, TOutermostFree& end) : object_(object), end_(end) { end_.Enter(); }
+        ~THold()
+        {
+            if (end_.Leave())
+                delete object_;
+        }
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+        bool Released() const { return end_.Requested(); }
+
+    private:
+        Object* object_;
+        TOutermostFree& end_;
+    };
+
 private:
     int depth_ = 0;
     bool requested_ = false;
@@ -190,6 +211,9 @@ public:
         window->SetVisible(false);
     }
     bool Released() const { return end_.Requested(); }
+    using THold = TOutermostFree::THold<TSkinOwnedWindow>;
+    // Held while its skin sets it up.
+    THold Hold() { return THold(this, end_); }
 
     void WndProc(TMessage& message) override
     {
@@ -339,6 +363,12 @@ public:
     // message through the program's hooks too) is its own, and its
     // CallOut answers that it is gone, so it returns at once.
     static void Free(TSkinControl* skin);
+    // Holds a skin while the engine attaches it (Init and its kin call out
+    // too: a colour lent, a caption read, through the program's hooks), so
+    // that a free meanwhile waits as it does during the skin's messages;
+    // the skin goes when the hold ends, and Released() tells the attacher.
+    using THold = TOutermostFree::THold<TSkinControl>;
+    THold Hold() { return THold(this, end_); }
 
     // Attaches to the owner control (a TWinControl); a second call does
     // nothing. With useSkinColor the control's Color follows the skin's

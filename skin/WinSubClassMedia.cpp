@@ -225,11 +225,18 @@ void TSkinMP::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas,
     auto* player = dynamic_cast<TWinControl*>(control_);
     if (!player)
         return;
-    panel_ = new TWMediaPlayer(nullptr);
-    panel_->FreeNotification(this);
-    panel_->Attach(this, data, player);
-    panel_->SetVisible(player->Visible());
-    panel_->BringToFront();
+    TWMediaPlayer* panel = new TWMediaPlayer(nullptr);
+    panel_ = panel;
+    panel->FreeNotification(this);
+    // Making the panel's window calls out too; a program that unskins
+    // meanwhile has the panel freed once it is set up.
+    const TWMediaPlayer::THold hold = panel->Hold();
+    panel->Attach(this, data, player);
+    if (hold.Released())
+        return;
+    panel->SetVisible(player->Visible());
+    if (!hold.Released())
+        panel->BringToFront();
 }
 
 void TSkinMP::Unsubclass()

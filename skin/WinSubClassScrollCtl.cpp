@@ -59,15 +59,13 @@ void RefreshBar(TWScrollbar* bar, HWND window, LONG_PTR style, LONG_PTR barStyle
 }
 
 // The control's window was made anew: the drawn bars lie over the new one
-// with pictures of the old, so they go at once, and the form skin gives
-// the control a fresh skin for its new window.
-void WindowRecreated(TWinSkinFormBase* skinForm, HWND old, std::initializer_list<TWScrollbar*> bars)
+// with pictures of the old, so they go at once (the form skin gives the
+// control a fresh skin for its new window, TSkinControl::HandleMessage).
+void WindowRecreated(std::initializer_list<TWScrollbar*> bars)
 {
     for (TWScrollbar* bar : bars)
         if (bar)
             bar->HideScrollbar();
-    if (skinForm)
-        PostMessageW(skinForm->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(old), 0);
 }
 
 }  // namespace
@@ -216,7 +214,7 @@ void TSkinScrollbar::AfterProc(TMessage& message)
         TSkinControl::AfterProc(message);
         break;
     case CM_RECREATEWND:
-        WindowRecreated(skinForm_, handle_, {horizontal_, vertical_});
+        WindowRecreated({horizontal_, vertical_});
         break;
     case CN_SkinPaintFrame:
         AnswerSkinCookie(message, [this](HDC dc) { BENCPAINT(dc); });
@@ -398,7 +396,7 @@ void TSkinScControl::FreeBar() { DeleteBar(bar_); }
 void TSkinScControl::AfterProc(TMessage& message)
 {
     if (message.Msg == CM_RECREATEWND) {
-        WindowRecreated(skinForm_, handle_, {bar_});
+        WindowRecreated({bar_});
         return;
     }
     if (!bar_) {

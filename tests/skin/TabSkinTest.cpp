@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -558,3 +559,30 @@ TEST_F(TabSetSkinTest, ActivatingTheFormSkinGivesTheTabSetItsSkin)
 }
 
 }  // namespace
+
+// A property setter makes the control's window anew; the new one is
+// skinned as the old one was, and the skin on the old one goes.
+TEST_F(TabSkinTest, AWindowMadeAnewByAPropertySetterIsSkinnedAgain)
+{
+    ShowAndSettle();
+    TWinSkinForm* formSkin = ActivateFormSkin();
+    ASSERT_NE(SkinOf(formSkin, pages), nullptr);
+    ASSERT_EQ(TabFace(0), std::make_pair(tabsId, 2));
+    const HWND before = Tabs();
+    for (TTabPosition position : {tpBottom, tpTop}) {
+        pages->SetTabPosition(position);
+        PumpFor(100);
+        ASSERT_NE(Tabs(), before) << "made anew";
+        pages->Invalidate();
+        PumpFor(50);
+        EXPECT_EQ(TabFace(0), std::make_pair(tabsId, 2)) << "the tabs drawn from the skin again";
+        EXPECT_EQ(SendMessageW(Tabs(), CN_SkinQuery, 0, 0), 1);
+        TSkinControl* skin = SkinOf(formSkin, pages);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->Handle(), Tabs());
+        EXPECT_EQ(std::count_if(formSkin->ControlSkins().begin(), formSkin->ControlSkins().end(),
+                                [&](TSkinControl* listed) { return listed->Control() == pages; }),
+                  1)
+            << "one skin for the control";
+    }
+}
