@@ -217,10 +217,20 @@ void TWinSkinFormBase::SkinChangeControls()
             skin->SkinChange();
 }
 
-void TWinSkinFormBase::Refresh()
+bool TWinSkinFormBase::Refresh()
 {
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return Place(hwnd_, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool TWinSkinFormBase::Place(HWND window, int x, int y, int width, int height, UINT flags)
+{
+    return CallOut([&] { SetWindowPos(window, nullptr, x, y, width, height, flags); });
+}
+
+bool TWinSkinFormBase::Redraw(UINT flags)
+{
+    const HWND window = hwnd_;
+    return CallOut([&] { RedrawWindow(window, nullptr, nullptr, flags); });
 }
 
 void TWinSkinFormBase::RePaint(HWND window)
@@ -653,17 +663,19 @@ void TSkinManage::SetMDIMax(bool maximised)
     MDIMax = maximised;
     if (mainSkinData_ && mainSkinData_->Options().Contains(xoMDIChildBorder))
         return;
-    for (TWinSkinFormBase* formSkin : forms_) {
-        if (!HasExStyle(formSkin->Hwnd(), WS_EX_MDICHILD))
+    // The frames' new sizes and regions reach the windows' procedures,
+    // which may unskin forms of the list.
+    const std::vector<TWinSkinFormBase*> forms = forms_;
+    for (TWinSkinFormBase* formSkin : forms) {
+        if (!Listed(formSkin) || !HasExStyle(formSkin->Hwnd(), WS_EX_MDICHILD))
             continue;
         if (maximised) {
             if (formSkin->HasRegion())
                 formSkin->Uncropwindow();
         } else if (!formSkin->Minimised()) {
             formSkin->SetNormalState();
-            formSkin->Cropwindow();
-            if (!formSkin->HasRegion())
-                formSkin->Refresh();
+            if (formSkin->Cropwindow() && !formSkin->HasRegion())
+                (void)formSkin->Refresh();
         }
     }
 }

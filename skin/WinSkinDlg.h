@@ -159,7 +159,9 @@ public:
     virtual void AddControlh(HWND control) = 0;
     // The window region of the skinned frame.
     virtual bool HasRegion() const = 0;
-    virtual void Cropwindow() = 0;
+    // Setting the region sends the window messages: false when that freed
+    // this form skin.
+    [[nodiscard]] virtual bool Cropwindow() = 0;
     virtual void Uncropwindow() = 0;
     // Whether the window is minimised; the normal window state.
     virtual bool Minimised() const = 0;
@@ -198,8 +200,15 @@ public:
     // The hot control is told MouseLeave and forgotten.
     void LeaveHotControl();
 
-    // Windows recomputes the frame.
-    void Refresh();
+    // Windows recomputes the frame. The window's procedure, the program's,
+    // gets the messages of it: false when that freed this form skin.
+    [[nodiscard]] bool Refresh();
+    // SetWindowPos and RedrawWindow on a window of this form, through the
+    // guard: the messages they send reach the program's procedures (the
+    // window's size, its frame and client paint), and false tells that one
+    // of them freed this form skin.
+    [[nodiscard]] bool Place(HWND window, int x, int y, int width, int height, UINT flags);
+    [[nodiscard]] bool Redraw(UINT flags);
     // The whole window, frame and child windows included, is erased and
     // painted now.
     void RePaint(HWND window);

@@ -926,14 +926,17 @@ void TWinSkinForm::Activate()
                                 : !childFlag_ && border_ != sbsNone && windowState_ != swsMin;
         if (frameFlag_ && resize) {
             FormState = 5;
-            ResizeForm(false);
+            if (!ResizeForm(false))
+                return;
             FormState = 1;
             // The repaint below draws the whole window in the new region.
             if (windowState_ == swsMax) {
-                Refresh();
+                if (!Refresh())
+                    return;
             } else {
                 const TRect w = WindowRectOf(Hwnd());
-                Crop(w.Width(), w.Height(), false);
+                if (!Crop(w.Width(), w.Height(), false))
+                    return;
             }
         } else if (frameFlag_ && formStyle_ == sfsMDIChild && windowState_ == swsMax && SkinManager &&
                    SkinManager->MDIClient) {
@@ -944,7 +947,7 @@ void TWinSkinForm::Activate()
         return;
     FormState = 1;
     if (frameFlag_)
-        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        (void)Redraw(RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 bool TWinSkinForm::AttachControls()
@@ -980,22 +983,23 @@ bool TWinSkinForm::AfterSkin()
     return lifeMark_.CallOut([&] { handler(form, window, name); });
 }
 
-void TWinSkinForm::ResizeForm(bool keepClient)
+bool TWinSkinForm::ResizeForm(bool keepClient)
 {
     // Moving the window sends messages that may ask for this again.
     if (resizing_)
-        return;
+        return true;
     resizing_ = true;
-    struct TDone {
-        bool& flag;
-        ~TDone() { flag = false; }
-    } done{resizing_};
+    const bool alive = PlaceInSkin(keepClient);
+    if (alive)
+        resizing_ = false;
+    return alive;
+}
 
+bool TWinSkinForm::PlaceInSkin(bool keepClient)
+{
     const HWND window = Hwnd();
-    if (windowState_ == swsMax) {
-        Refresh();
-        return;
-    }
+    if (windowState_ == swsMax)
+        return Refresh();
     if (dialogFlag_ || FormState == 3) {
         clientRect_ = ClientRectOf(window);
         if (FormState != 3)
@@ -1035,23 +1039,20 @@ void TWinSkinForm::ResizeForm(bool keepClient)
                 GetWindowRect(child, &r);
                 POINT p{r.left, r.top};
                 ScreenToClient(window, &p);
-                SetWindowPos(child, nullptr, p.x + shift, p.y, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+                if (!Place(child, p.x + shift, p.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING))
+                    return false;
             }
             width = minimum;
             // Widened, it moves left as far as it must to end within the
             // work area.
             const TRect w = WindowRectOf(window);
             const int left = std::max(work.Left, std::min(w.Left, work.Right - width));
-            if (left != w.Left) {
-                SetWindowPos(window, nullptr, left, w.Top, width, height,
-                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-                return;
-            }
+            if (left != w.Left)
+                return Place(window, left, w.Top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         }
     }
-    SetWindowPos(window, nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return Place(window, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void TWinSkinForm::SkinChange()
@@ -1076,25 +1077,32 @@ void TWinSkinForm::SkinChange()
     if (frameFlag_ && form_) {
         SwitchPopupMenus(form_, true);
         if (windowState_ != swsMin) {
-            ResizeForm(true);
+            if (!ResizeForm(true))
+                return;
             // A step of the height lays the form out again, also when the
-            // new skin keeps the size.
-            const int height = form_->Height();
-            form_->SetHeight(height + 1);
-            form_->SetHeight(height);
+            // new skin keeps the size; the form's handlers hear of it.
+            TWinControl* const form = form_;
+            const int height = form->Height();
+            if (!CallOut([&] {
+                    form->SetHeight(height + 1);
+                    form->SetHeight(height);
+                }))
+                return;
         }
     } else if (frameFlag_ && windowState_ != swsMin) {
-        ResizeForm(true);
+        if (!ResizeForm(true))
+            return;
     }
     if (frameFlag_ && windowState_ != swsMin) {
         const TRect w = WindowRectOf(Hwnd());
-        Crop(w.Width(), w.Height(), false);
+        if (!Crop(w.Width(), w.Height(), false))
+            return;
     }
     if (!AfterSkin())
         return;
     FormState = 1;
     if (frameFlag_)
-        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        (void)Redraw(RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 namespace {
@@ -1514,7 +1522,7 @@ void TWinSkinForm::WMSetText(TMessage& message)
     }
     if (windowState_ == swsMax && formStyle_ == sfsMDIChild && SkinManager && SkinManager->MDIClient)
         PostMessageA(SkinManager->MDIClient, CN_SkinMDIRedraw, reinterpret_cast<WPARAM>(Hwnd()), 0);
-    Refresh();
+    (void)Refresh();
 }
 
 void TWinSkinForm::WMSize(TMessage& message)
@@ -1539,7 +1547,7 @@ void TWinSkinForm::WMSize(TMessage& message)
     if (formStyle_ == sfsMDIChild && (windowState_ == swsMax || (SkinManager && SkinManager->MDIMax)))
         return;
     if (FormState == 1 || FormState == 3)
-        Cropwindow();
+        (void)Cropwindow();
 }
 
 void TWinSkinForm::WMSysCommand(TMessage& message)
@@ -1667,7 +1675,7 @@ bool TWinSkinForm::UpdateNc(HDC dc)
     if ((FormState != 1 && FormState != 3) || border_ == sbsNone || !frameFlag_ ||
         (formStyle_ == sfsMDIChild && windowState_ == swsMax) || !SkinData || SkinData->Loading())
         return true;
-    if (!AskProgramButtons() || !ReadApplicationIcon() || !ReadCaption())
+    if (!AskProgramButtons() || !ReadApplicationIcon() || !ReadCaption() || !ReadMDIChild())
         return false;
     const HWND window = Hwnd();
     HDC windowDC = dc ? dc : GetWindowDC(window);
@@ -1977,13 +1985,19 @@ void TWinSkinForm::UnSubclassMDI()
     }
 }
 
-bool TWinSkinForm::MDIChildMax() const
+bool TWinSkinForm::ReadMDIChild()
 {
+    mdiChildActive_ = mdiChildMax_ = false;
     if (formStyle_ != sfsMDIform || !mdiClient_)
-        return false;
+        return true;
+    const HWND client = mdiClient_;
     BOOL maximised = FALSE;
-    const auto child = SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised));
-    return child && maximised;
+    LRESULT child = 0;
+    if (!CallOut([&] { child = SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)); }))
+        return false;
+    mdiChildActive_ = child != 0;
+    mdiChildMax_ = mdiChildActive_ && maximised;
+    return true;
 }
 
 void TWinSkinForm::WinMDIProc(TMessage& message)
@@ -2010,11 +2024,11 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
         (void)defaultMDI();
         return;
     case WM_MDIDESTROY:
-        if (!defaultMDI() || !frameFlag_)
+        if (!defaultMDI() || !frameFlag_ || !ReadMDIChild())
             return;
         if (SkinManager)
-            SkinManager->SetMDIMax(MDIChildMax());
-        if (!SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0)) {
+            SkinManager->SetMDIMax(mdiChildMax_);
+        if (!mdiChildActive_) {
             SkinData->SetMenuUpdate(menuUpdate_);
             if (menuBar_)
                 menuBar_->UpdataBtn();
@@ -2034,8 +2048,7 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
         ::SetMenu(Hwnd(), nullptr);
         return;
     case CN_SkinMDIRedraw:
-        RedrawWindow(Hwnd(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        (void)Redraw(RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         return;
     default:
         (void)defaultMDI();
@@ -2147,10 +2160,10 @@ TRegion TWinSkinForm::StripFromPieces(int side, const TRect& strip)
     return region;
 }
 
-void TWinSkinForm::Cropwindow()
+bool TWinSkinForm::Cropwindow()
 {
     const TRect w = WindowRectOf(Hwnd());
-    Crop(w.Width(), w.Height(), true);
+    return Crop(w.Width(), w.Height(), true);
 }
 
 void TWinSkinForm::CropAhead(const WINDOWPOS& pos)
@@ -2159,17 +2172,17 @@ void TWinSkinForm::CropAhead(const WINDOWPOS& pos)
     if ((pos.flags & (SWP_NOSIZE | SWP_NOREDRAW)) || (style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
         !(style & WS_VISIBLE) || FormState != 1 || formStyle_ == sfsMDIChild || windowState_ != swsNormal)
         return;
-    Crop(pos.cx, pos.cy, false);
+    (void)Crop(pos.cx, pos.cy, false);
 }
 
-void TWinSkinForm::Crop(int width, int height, bool redraw)
+bool TWinSkinForm::Crop(int width, int height, bool redraw)
 {
     if (FormState == 6 || !frameFlag_ || !link_ || !SkinData)
-        return;
+        return true;
     if (width <= 0 || height <= 0 || (formStyle_ == sfsMDIChild && windowState_ != swsNormal))
-        return;
+        return true;
     if (regionSet_ && width == regionWidth_ && height == regionHeight_ && formStyle_ != sfsMDIChild)
-        return;
+        return true;
     regionSet_ = false;
     auto transparent = [&](int side) {
         TDataSkinObject* element = BorderElement(SkinData, side);
@@ -2197,19 +2210,26 @@ void TWinSkinForm::Crop(int width, int height, bool redraw)
     regionWidth_ = width;
     regionHeight_ = height;
     // The window owns the region only once the call succeeds; a refused
-    // region (the window is gone) is still ours to free.
-    if (!SetWindowRgn(Hwnd(), region.get(), redraw))
-        return;
-    region.release();
-    regionSet_ = true;
+    // region (the window is gone) is still ours to free. Setting it sends
+    // the window's procedure its new shape.
+    const HWND window = Hwnd();
+    bool owned = false;
+    const bool alive = CallOut([&] { owned = SetWindowRgn(window, region.get(), redraw) != 0; });
+    if (owned)
+        region.release();
+    if (alive && owned)
+        regionSet_ = true;
+    return alive;
 }
 
 void TWinSkinForm::Uncropwindow()
 {
     if (!regionSet_)
         return;
-    SetWindowRgn(Hwnd(), nullptr, formStyle_ == sfsMDIChild);
     regionSet_ = false;
+    const HWND window = Hwnd();
+    const bool redraw = formStyle_ == sfsMDIChild;
+    (void)CallOut([&] { SetWindowRgn(window, nullptr, redraw); });
 }
 
 // ---- input on the frame --------------------------------------------------------------------
@@ -2667,8 +2687,12 @@ void TWinSkinForm::MDIChildAction(int command)
 {
     if (formStyle_ != sfsMDIform || !mdiClient_)
         return;
-    if (HWND child = reinterpret_cast<HWND>(SendMessageA(mdiClient_, WM_MDIGETACTIVE, 0, 0)))
-        SendMessageA(child, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+    // The client and its child answer through the program's procedures.
+    const HWND client = mdiClient_;
+    HWND child = nullptr;
+    if (!CallOut([&] { child = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }) || !child)
+        return;
+    (void)CallOut([&] { SendMessageA(child, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0); });
 }
 
 void TWinSkinForm::Maximize()

@@ -280,10 +280,11 @@ public:
     // The window region: the client part and the border strips without
     // their key-colour pixels; rebuilt only when the size changed (or the
     // skin, or for an MDI child).
-    void Cropwindow() override;
+    [[nodiscard]] bool Cropwindow() override;
     // The region for a window of the size, set with or without asking for
-    // a repaint of the window.
-    void Crop(int width, int height, bool redraw);
+    // a repaint of the window: false when the messages that sends freed
+    // this form skin.
+    [[nodiscard]] bool Crop(int width, int height, bool redraw);
     // A normal window about to change its size gets the region for the new
     // size before the system paints its frame at that size: that paint then
     // draws the frame once, where a region set afterwards (on WM_SIZE) would
@@ -298,8 +299,9 @@ public:
     // buttons show, freed this form skin.
     [[nodiscard]] bool UpdateNc(HDC dc);
     // Keeps the client area when the skin's borders replace the system's;
-    // keepClient re-reads it from the window.
-    void ResizeForm(bool keepClient);
+    // keepClient re-reads it from the window. False when the window's
+    // procedure, told of the new size, freed this form skin.
+    [[nodiscard]] bool ResizeForm(bool keepClient);
     void BeginUpdate();
     void StopUpdate();
 
@@ -346,8 +348,9 @@ public:
     HICON CaptionIconCopy() const { return captionIcon_.Copy; }
     // The hover counter back to 0 and the hint hidden.
     void HintReset();
-    // The MDI client's active child is maximised.
-    bool MDIChildMax() const;
+    // The MDI client's active child is maximised, as the client answered
+    // at the last frame paint or child destroyed.
+    bool MDIChildMax() const { return mdiChildMax_; }
 
     // The menu bar drawn in the frame; nullptr when the window has no menu.
     TWinSkinMenu* MenuBar() const { return menuBar_.get(); }
@@ -506,6 +509,12 @@ private:
     // is the program's) at activation and at the start of each frame paint:
     // false when that freed this form skin. The frame draws what it kept.
     [[nodiscard]] bool ReadCaption();
+    // Asks the MDI client for its active child (its procedure may be the
+    // program's hook, or the skin's, which calls the program's): false when
+    // that freed this form skin. Keeps whether one is active and maximised.
+    [[nodiscard]] bool ReadMDIChild();
+    // ResizeForm's work, once it is not already under way.
+    [[nodiscard]] bool PlaceInSkin(bool keepClient);
     int RightButtonSpace();
 
     // The caption icon copied at the small-icon size: copied again only
@@ -556,6 +565,8 @@ private:
     TWinSysButton* pressedButton_ = nullptr;
     TIconCopy captionIcon_;
     HICON applicationIcon_ = nullptr;
+    bool mdiChildActive_ = false;
+    bool mdiChildMax_ = false;
     std::wstring caption_;
     std::unique_ptr<TTimer> timer_;
     HWND mdiClient_ = nullptr;

@@ -1060,5 +1060,5 @@ void TWinSkinForm::FollowMenu()
         CreateMenuBar();
         systemFrame_.Bottom += SystemMenuBarHeight(Hwnd());
     }
-    Refresh();
+    (void)Refresh();
 }

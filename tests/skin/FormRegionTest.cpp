@@ -156,7 +156,7 @@ protected:
         const std::pair<int, int> sizes[] = {{400, 240}, {401, 241}, {640, 480}, {1000, 35}, {9, 9},
                                              {3, 3},     {20, 40},   {60, 31},   {8, 300},   {17, 70}};
         for (const auto& [width, height] : sizes) {
-            skin_->Crop(width, height, false);
+            (void)skin_->Crop(width, height, false);
             const TRegion expected = RegionReadFromPictures(*skin_, data_, width, height);
             EXPECT_TRUE(SameRegion(window_, expected.get()))
                 << what << " " << width << " x " << height << (skin_->Active() ? " active" : " inactive");
@@ -232,7 +232,7 @@ TEST_F(FormRegionTest, ARegionTheWindowRefusesIsFreed)
     ExpectNoHandlesLeft([&] {
         // A new size each time: the same size is not built again.
         width = width == 300 ? 301 : 300;
-        skin_->Crop(width, 200, false);
+        (void)skin_->Crop(width, 200, false);
     });
     EXPECT_FALSE(skin_->HasRegion());
 }

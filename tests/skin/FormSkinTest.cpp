@@ -567,6 +567,7 @@ void UnskinAndFreeForControl(TComponent*, TSkinData*, TControl*, TControl*, Ansi
 {
     UnskinAndFree(nullptr, nullptr, AnsiString());
 }
+void UnskinAndFreeOnResize(TObject*) { UnskinAndFree(nullptr, nullptr, AnsiString()); }
 // The form's main menu: "&File" with one item under it, returned.
 TMenuItem* FileMenuOn(TForm& form, const char* itemCaption)
 {
@@ -612,6 +613,14 @@ LRESULT CALLBACK FreeingHook(HWND window, UINT message, WPARAM wParam, LPARAM lP
         UnskinAndFree(nullptr, window, AnsiString());
     return CallWindowProcW(hookSaved, window, message, wParam, lParam);
 }
+// An MDI client that the program hooked before the skin came.
+void MakeHookedMDIClient(HWND frame)
+{
+    MakeMDIClient(frame);
+    HWND client = FindWindowExA(frame, nullptr, "MDICLIENT", nullptr);
+    hookSaved =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingHook)));
+}
 
 // The form skin's call-outs into the program, each with a handler that
 // unskins the window inside it (directly, or through a modal box while an
@@ -625,7 +634,7 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
     RegisterTestClass(kMDIChildClass, DefMDIChildProcA);
     // Who frees the skin: a handler of the program on the skin component,
     // or a window procedure at freeAt.
-    enum class Freer { AfterSkinHandler, SkinControlHandler, MeasureHandler, WindowProcedure };
+    enum class Freer { AfterSkinHandler, SkinControlHandler, MeasureHandler, ResizeHandler, WindowProcedure };
     struct Case {
         const char* callOut;
         Freer freer;
@@ -643,6 +652,12 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
     const auto activate = [](HWND w) { PostMessageA(w, CN_SkinActive, 0, SkinActiveLParam); };
     const auto repaintFrame = [](HWND w) {
         RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    };
+    const auto makeAndDestroyMDIChild = [](HWND w) {
+        HWND client = FindWindowExA(w, nullptr, "MDICLIENT", nullptr);
+        HWND child = CreateMDIWindowA(kMDIChildClass, "child", WS_VISIBLE, 0, 0, 120, 80, client,
+                                      GetModuleHandleA(nullptr), 0);
+        SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
     };
     const Case cases[] = {
         {"after-skin handler at activation", Freer::AfterSkinHandler, 0, false, FrameSkin, activate},
@@ -670,18 +685,18 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
          [](HWND w) { return FindWindowExA(w, nullptr, "MDICLIENT", nullptr); }},
         // The program hooked the client before the skin came.
         {"the MDI client destroying a child", Freer::WindowProcedure, WM_MDIDESTROY, true, FrameSkin,
-         [](HWND w) {
-             HWND client = FindWindowExA(w, nullptr, "MDICLIENT", nullptr);
-             HWND child = CreateMDIWindowA(kMDIChildClass, "child", WS_VISIBLE, 0, 0, 120, 80, client,
-                                           GetModuleHandleA(nullptr), 0);
-             SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-         },
-         [](HWND w) {
-             MakeMDIClient(w);
-             HWND client = FindWindowExA(w, nullptr, "MDICLIENT", nullptr);
-             hookSaved = reinterpret_cast<WNDPROC>(
-                 SetWindowLongPtrW(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingHook)));
-         }},
+         makeAndDestroyMDIChild, MakeHookedMDIClient},
+        {"the window sized to the skin's frame at activation", Freer::WindowProcedure, WM_WINDOWPOSCHANGED, false,
+         FrameSkin, activate},
+        {"the form's resize handler as its layout is stepped at a skin change", Freer::ResizeHandler, 0, true,
+         FrameSkin, [](HWND w) { SendMessageA(w, CN_SkinChange, 0, 0); }},
+        // A bare window's skin is changed by the manager.
+        {"the window sized to the frame of a changed skin", Freer::WindowProcedure, WM_WINDOWPOSCHANGED, true,
+         FrameSkin, [](HWND) { skinToFree->SkinChange(); }},
+        {"the MDI client asked for its active child while the frame paints", Freer::WindowProcedure,
+         WM_MDIGETACTIVE, true, FrameSkin, repaintFrame, MakeHookedMDIClient},
+        {"the MDI client asked for its active child after one is destroyed", Freer::WindowProcedure,
+         WM_MDIGETACTIVE, true, FrameSkin, makeAndDestroyMDIChild, MakeHookedMDIClient},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callOut);
@@ -720,6 +735,8 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             data.OnAfterSkinForm = TOnSkinForm(&UnskinAndFree);
         if (c.freer == Freer::SkinControlHandler)
             data.OnSkinControl = TOnSkinControl(&UnskinAndFreeForControl);
+        if (c.freer == Freer::ResizeHandler)
+            form->OnResize = TNotifyEvent(&UnskinAndFreeOnResize);
         const HWND hooked = c.hooked ? c.hooked(w) : nullptr;
         if (hooked)
             hookSaved = reinterpret_cast<WNDPROC>(
@@ -738,6 +755,8 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             SetWindowLongPtrW(hooked, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hookSaved));
         data.OnAfterSkinForm = TOnSkinForm();
         data.OnSkinControl = TOnSkinControl();
+        if (form)
+            form->OnResize = TNotifyEvent();
         freeingMessage = 0;
         EXPECT_EQ(skinToFree, nullptr) << "the handler ran";
         EXPECT_EQ(written, 0) << "freed objects were written to";

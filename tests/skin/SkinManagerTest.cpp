@@ -61,7 +61,11 @@ public:
     void SkinChange() override { Log("SkinChange"); }
     void AddControlh(HWND) override { Log("AddControlh"); }
     bool HasRegion() const override { return false; }
-    void Cropwindow() override { Log("Cropwindow"); }
+    bool Cropwindow() override
+    {
+        Log("Cropwindow");
+        return true;
+    }
     void Uncropwindow() override { Log("Uncropwindow"); }
     bool Minimised() const override { return false; }
     void SetNormalState() override { Log("SetNormalState"); }
