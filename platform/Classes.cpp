@@ -1080,11 +1080,14 @@ struct SyncRequest {
 };
 
 // The queue of Synchronize calls; the same lock and condition also tell a
-// main thread in WaitFor that a worker has finished.
+// main thread in WaitFor that a worker has finished, and a worker that its
+// object is built.
 struct SyncQueue {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<SyncRequest*> pending;
+    // Threads built on the main thread whose workers wait to be released.
+    std::vector<TThread*> unreleased;
 };
 
 SyncQueue& Sync()
@@ -1100,6 +1103,16 @@ bool IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
 bool CheckSynchronize()
 {
     SyncQueue& q = Sync();
+    if (IsMainThread()) {
+        // Back in the loop, the main thread has left every constructor.
+        std::vector<TThread*> built;
+        {
+            std::lock_guard<std::mutex> guard(q.lock);
+            built.swap(q.unreleased);
+        }
+        for (TThread* thread : built)
+            thread->Release();
+    }
     bool ran = false;
     for (;;) {
         SyncRequest* request;
@@ -1126,18 +1139,38 @@ bool CheckSynchronize()
 
 struct TThread::Worker {
     std::thread thread;
+    // Guarded by the queue's lock: Execute may run.
+    bool released = false;
 };
 
 PLATFORM_CLASS_INFO(TThread, TObject)
 
 TThread::TThread(bool createSuspended) : worker_(std::make_unique<Worker>())
 {
-    if (!createSuspended)
-        Start();
+    if (createSuspended)
+        return;
+    started_ = true;
+    if (IsMainThread()) {
+        {
+            std::lock_guard<std::mutex> guard(Sync().lock);
+            Sync().unreleased.push_back(this);
+        }
+        if (WakeMainThread)
+            WakeMainThread();
+    }
+    worker_->thread = std::thread(&TThread::Run, this);
 }
 
 TThread::~TThread()
 {
+    // The parts of the derived classes are gone: a worker still waiting
+    // for the object must not run Execute now.
+    {
+        std::lock_guard<std::mutex> guard(Sync().lock);
+        if (!worker_->released)
+            terminated_ = true;
+    }
+    Release();
     if (started_ && !FreeOnTerminate) {
         Terminate();
         WaitFor();
@@ -1152,16 +1185,40 @@ TThread::~TThread()
 
 void TThread::Start()
 {
-    if (started_)
-        return;
-    started_ = true;
-    worker_->thread = std::thread(&TThread::Run, this);
-    if (FreeOnTerminate)
-        worker_->thread.detach();
+    if (!started_) {
+        started_ = true;
+        worker_->thread = std::thread(&TThread::Run, this);
+        if (FreeOnTerminate)
+            worker_->thread.detach();
+    }
+    Release();
+}
+
+void TThread::Terminate()
+{
+    terminated_ = true;
+    Release();
+}
+
+void TThread::Release()
+{
+    SyncQueue& q = Sync();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (worker_->released)
+            return;
+        worker_->released = true;
+        q.unreleased.erase(std::remove(q.unreleased.begin(), q.unreleased.end(), this), q.unreleased.end());
+    }
+    q.changed.notify_all();
 }
 
 void TThread::Run()
 {
+    {
+        std::unique_lock<std::mutex> guard(Sync().lock);
+        Sync().changed.wait(guard, [this] { return worker_->released; });
+    }
     try {
         if (!terminated_)
             Execute();
@@ -1201,6 +1258,7 @@ int TThread::WaitFor()
 {
     if (!started_)
         return ReturnValue;
+    Release();
     SyncQueue& q = Sync();
     bool onMain = IsMainThread();
     for (;;) {

@@ -621,7 +621,12 @@ using TThreadMethod = TClosure<void()>;
 class TThread : public TObject {
     PLATFORM_CLASS(TThread, TObject)
 public:
-    // The worker starts at once unless createSuspended; then Start starts it.
+    // Unless createSuspended, the worker starts once the object is built:
+    // at the owner's first call to it (Start, Terminate, WaitFor, the
+    // destructor) or, for an object built on the main thread, when the
+    // main thread next serves Synchronize calls (its message loop), as
+    // nothing in C++ runs after the most derived constructor. Execute thus
+    // never meets an object still being built.
     explicit TThread(bool createSuspended);
     // Terminates the worker and waits for it (unless it frees itself).
     ~TThread() override;
@@ -631,7 +636,7 @@ public:
     void Start();
     void Resume() { Start(); }
     // Only asks: Execute ends when it sees Terminated().
-    void Terminate() { terminated_ = true; }
+    void Terminate();
     bool Terminated() const { return terminated_; }
     bool Finished() const { return finished_; }
     bool Suspended() const { return !started_; }
@@ -654,6 +659,9 @@ protected:
 
 private:
     struct Worker;
+    friend bool CheckSynchronize();
+    // Lets a worker that waits for its object to be built run Execute.
+    void Release();
     void Run();
     void DoTerminate();
     void ReportFatal();

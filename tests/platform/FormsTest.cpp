@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -368,7 +369,56 @@ private:
     HWND target_;
 };
 
+// Built running, it pauses in its constructor while its worker is up. Its
+// own Execute reports -2; the class built on it reports what its
+// constructor set.
+class PausingThread : public TThread {
+public:
+    explicit PausingThread(std::atomic<int>& seen) : TThread(false), seen_(seen) { Sleep(200); }
+
+protected:
+    void Execute() override { seen_ = -2; }
+    std::atomic<int>& seen_;
+};
+
+class BuiltThread : public PausingThread {
+public:
+    explicit BuiltThread(std::atomic<int>& seen) : PausingThread(seen) { value_ = 7; }
+
+protected:
+    void Execute() override { seen_ = value_; }
+
+private:
+    int value_ = 0;
+};
+
+struct ThreadRelease {
+    const char* name;
+    void (*finish)(std::unique_ptr<BuiltThread>& thread);
+    int seen;
+};
+
+void PrintTo(const ThreadRelease& c, std::ostream* out) { *out << c.name; }
+
+class ThreadsBuiltRunning : public testing::TestWithParam<ThreadRelease> {};
+
 }  // namespace
+
+TEST_P(ThreadsBuiltRunning, ExecuteOnlyTheFinishedObject)
+{
+    std::atomic<int> seen{-1};
+    auto thread = std::make_unique<BuiltThread>(seen);
+    GetParam().finish(thread);
+    thread.reset();
+    EXPECT_EQ(seen, GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, ThreadsBuiltRunning, testing::Values(
+    ThreadRelease{"WaitedFor", [](std::unique_ptr<BuiltThread>& t) { t->WaitFor(); }, 7},
+    ThreadRelease{"ServedByTheMessageLoop",
+                  [](std::unique_ptr<BuiltThread>& t) { ASSERT_TRUE(PumpUntil([&] { return t->Finished(); })); }, 7},
+    ThreadRelease{"DestroyedAtOnce", [](std::unique_ptr<BuiltThread>&) {}, -1}),
+    [](const testing::TestParamInfo<ThreadRelease>& info) { return std::string(info.param.name); });
 
 TEST(Thread, SynchronizeDuringWaitForRunsOnTheMainThreadWithoutDeadlock)
 {
