@@ -104,6 +104,14 @@ void TCustomTamrikPanel::PaintPicture(TCanvas* canvas)
     DrawPictureStyled(canvas, graphic, pictureStyle_, Width(), Height());
 }
 
+bool TCustomTamrikPanel::InsideFollowsSize() const
+{
+    const TGraphic* graphic = picture_->Graphic();
+    const bool placedPicture = graphic && !graphic->Empty() &&
+                               (pictureStyle_ == kvbmsCenter || pictureStyle_ == kvbmsStretch);
+    return placedPicture || TPanel::InsideFollowsSize();
+}
+
 void TCustomTamrikPanel::DrawBevel(TRect& r, TPanelBevel cut)
 {
     TColor shadow = colors_->ShadowColor() == clDefault ? clBtnShadow : colors_->ShadowColor();

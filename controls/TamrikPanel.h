@@ -70,6 +70,8 @@ protected:
     // Color; then the picture.
     void PaintBkgnd(TCanvas* canvas, TRect& r, bool refresh);
     void PaintPicture(TCanvas* canvas);
+    // A centred or stretched picture is placed by the size too.
+    bool InsideFollowsSize() const override;
     // One bevel in the panel's colours; r shrinks by BevelWidth.
     void DrawBevel(TRect& r, TPanelBevel cut);
 

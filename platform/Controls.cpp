@@ -1481,6 +1481,7 @@ void TWinControl::AlignAnchored()
     const int dx = client.Width() - anchoredWidth_;
     const int dy = client.Height() - anchoredHeight_;
     const bool first = anchoredWidth_ < 0;
+    const TPoint oldClient(anchoredWidth_, anchoredHeight_);
     anchoredWidth_ = client.Width();
     anchoredHeight_ = client.Height();
     if (!first && (dx != 0 || dy != 0)) {
@@ -1489,12 +1490,17 @@ void TWinControl::AlignAnchored()
         for (TControl* child : children)
             if (std::find(controls_.begin(), controls_.end(), child) != controls_.end())
                 child->FollowParent(dx, dy);
-        // Windows such as group boxes keep the pixels of their old frame
-        // when they grow: drawn anew, whole, with the children that moved.
         if (handle_)
-            RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            RedrawResized(oldClient, TPoint(client.Width(), client.Height()));
     }
     Realign();
+}
+
+void TWinControl::RedrawResized(const TPoint&, const TPoint&)
+{
+    // Windows such as group boxes keep the pixels of their old frame when
+    // they grow: drawn anew, whole, with the children that moved.
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TWinControl::Realign()

@@ -530,6 +530,11 @@ protected:
     // Moves and sizes the anchored children by how much the client area
     // changed since they were last placed; nothing while anchorsHeld_.
     void AlignAnchored();
+    // The client area went from oldClient to newClient (X the width, Y the
+    // height). Windows keeps the old picture of a window whose class has no
+    // CS_HREDRAW or CS_VREDRAW: the whole window is redrawn, with its
+    // children, unless a descendant knows what little changed.
+    virtual void RedrawResized(const TPoint& oldClient, const TPoint& newClient);
     // Takes the client size the anchored children stand for as width x
     // height, without moving them.
     void SetAnchoredSize(int width, int height);

@@ -86,6 +86,38 @@ void TPanel::SetCtl3D(bool value)
     parentCtl3D_ = false;
 }
 
+int TPanel::FrameDepth() const
+{
+    auto bevelDepth = [this](TPanelBevel bevel) { return bevel == bvNone ? 0 : bevelWidth_; };
+    return (borderStyle_ == bsSingle ? 1 : 0) + bevelDepth(bevelOuter_) + borderWidth_ + bevelDepth(bevelInner_);
+}
+
+std::vector<TRect> PanelFrameRepaint(TPoint oldSize, TPoint newSize, int frameDepth)
+{
+    // The old right and bottom frame now lies inside (grown) or the new one
+    // lies on what showed the inside (shrunk); the top and left frame stays.
+    const int right = std::max(0, std::min(oldSize.X, newSize.X) - frameDepth);
+    const int bottom = std::max(0, std::min(oldSize.Y, newSize.Y) - frameDepth);
+    std::vector<TRect> bands;
+    if (oldSize.X != newSize.X)
+        bands.emplace_back(right, 0, newSize.X, newSize.Y);
+    if (oldSize.Y != newSize.Y)
+        bands.emplace_back(0, bottom, newSize.X, newSize.Y);
+    return bands;
+}
+
+void TPanel::RedrawResized(const TPoint& oldClient, const TPoint& newClient)
+{
+    if (fullRepaint_ || InsideFollowsSize()) {
+        TCustomPanel::RedrawResized(oldClient, newClient);
+        return;
+    }
+    for (const TRect& band : PanelFrameRepaint(oldClient, newClient, FrameDepth())) {
+        const RECT r = band;
+        RedrawWindow(Handle(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
 void TPanel::AdjustClientRect(TRect& rect)
 {
     const int inset = borderWidth_ + (borderStyle_ == bsSingle ? 1 : 0);

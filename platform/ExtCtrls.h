@@ -43,9 +43,10 @@ public:
     // place here.
     bool Locked() const { return locked_; }
     void SetLocked(bool value) { locked_ = value; }
-    // Kept for form descriptions: the panel asks for no repaint of its own
-    // when its size changes. Wine repaints it whole; Windows would keep
-    // its old bevels (docs/platform-notes.md).
+    // When the size changes, true repaints the whole panel; false repaints
+    // only the bands along the right and the bottom where the frame (the
+    // single border, the bevels and the band between them) stood and
+    // stands, unless what is inside is placed by the size (a caption).
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool value) { fullRepaint_ = value; }
     // Stored and read back; drawn as the system draws today. ParentCtl3D
@@ -60,12 +61,19 @@ public:
 
 protected:
     void Paint() override;
+    void RedrawResized(const TPoint& oldClient, const TPoint& newClient) override;
+    // What is drawn inside the frame is placed by the size (a caption), so
+    // a resize repaints the whole panel whatever FullRepaint says.
+    virtual bool InsideFollowsSize() const { return !Caption().IsEmpty(); }
     void AdjustClientRect(TRect& rect) override;
     // The caption on one line inside r, placed by Alignment, in Font over
     // what is already drawn.
     void DrawCaption(const TRect& r);
 
 private:
+    // How deep the frame that Paint draws reaches in from each edge.
+    int FrameDepth() const;
+
     TPanelBevel bevelOuter_ = bvRaised;
     TPanelBevel bevelInner_ = bvNone;
     int bevelWidth_ = 1;
@@ -77,6 +85,12 @@ private:
     bool ctl3D_ = true;
     bool parentCtl3D_ = true;
 };
+
+// What a panel whose frame reaches frameDepth pixels in from each edge must
+// repaint when its client area goes from oldSize to newSize (X the width, Y
+// the height): the bands along the right and the bottom that held the old
+// frame or hold the new one. Windows keeps the rest of the old picture.
+std::vector<TRect> PanelFrameRepaint(TPoint oldSize, TPoint newSize, int frameDepth);
 
 class TImage : public TGraphicControl {
     PLATFORM_CLASS(TImage, TGraphicControl)

@@ -121,6 +121,30 @@ TEST_F(PanelTest, PicturesAreDrawnByStyle)
     }
 }
 
+// With FullRepaint false a resize repaints only the bands of the frame (a
+// raised bevel 1 wide here), unless the picture is placed by the size.
+TEST_F(PanelTest, APictureCentredOrStretchedIsRepaintedWholeAtAResize)
+{
+    TBitmap picture;
+    picture.SetSize(10, 10);
+    panel->Picture()->SetBitmap(&picture);
+    panel->SetBevelOuter(bvRaised);
+    panel->SetFullRepaint(false);
+    const std::vector<TRect> frame = {{79, 0, 100, 50}, {0, 39, 100, 50}};
+    const std::vector<TRect> whole = {{0, 0, 100, 50}};
+    struct Case {
+        TKvBackImageStyle style;
+        const std::vector<TRect>& repainted;
+    } cases[] = {{kvbmsNormal, frame}, {kvbmsCenter, whole}, {kvbmsTiled, frame}, {kvbmsStretch, whole}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        panel->fSetStyle(c.style);
+        panel->SetBounds(60, 20, 80, 40);
+        ResizeRepaint repaint(panel, 100, 50);
+        EXPECT_TRUE(repaint.Is(c.repainted)) << "repainted within " << repaint.Box();
+    }
+}
+
 TEST_F(PanelTest, BevelsTakeThePanelsColoursOrTheSystemsByDefault)
 {
     struct Case {

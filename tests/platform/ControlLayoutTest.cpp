@@ -212,6 +212,57 @@ INSTANTIATE_TEST_SUITE_P(Borders, PanelBorders, testing::Values(
                 {{0, 0, clWindowFrame}, {1, 1, clBtnHighlight}, {3, 3, clBtnFace}, {5, 5, clBtnShadow}}}),
     [](const testing::TestParamInfo<PanelBorder>& info) { return std::string(info.param.name); });
 
+// What a panel asks to repaint when its size changes (ResizeRepaint). Its
+// window class has no CS_HREDRAW or CS_VREDRAW, so Windows keeps the old
+// picture where it still lies. The panel's frame (single border, raised
+// outer bevel 2 wide, border width 3, lowered inner bevel 2 wide) reaches
+// 8 pixels in from each edge.
+struct PanelResize {
+    const char* name;
+    bool fullRepaint;
+    const char* caption;
+    TPoint from;
+    TPoint to;
+    std::vector<TRect> repainted;
+};
+
+void PrintTo(const PanelResize& c, std::ostream* out) { *out << c.name; }
+
+class PanelResizes : public testing::TestWithParam<PanelResize> {};
+
+TEST_P(PanelResizes, RepaintWhatTheNewSizeNeeds)
+{
+    const PanelResize& c = GetParam();
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, c.from.X, c.from.Y);
+    panel->SetBorderStyle(bsSingle);
+    panel->SetBevelWidth(2);
+    panel->SetBorderWidth(3);
+    panel->SetBevelInner(bvLowered);
+    panel->SetFullRepaint(c.fullRepaint);
+    panel->SetCaption(c.caption);
+    form.Show();
+    PumpFor(50);
+
+    ResizeRepaint repaint(panel, c.to.X, c.to.Y);
+    EXPECT_EQ(repaint.Sizes(), c.from == c.to ? 0 : 1);
+    EXPECT_TRUE(repaint.Is(c.repainted)) << "repainted within " << repaint.Box();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, PanelResizes, testing::Values(
+    PanelResize{"WholeWhenGrown", true, "", {100, 50}, {150, 80}, {{0, 0, 150, 80}}},
+    PanelResize{"WholeWhenShrunk", true, "", {100, 50}, {80, 40}, {{0, 0, 80, 40}}},
+    PanelResize{"FrameWhenGrown", false, "", {100, 50}, {150, 80}, {{92, 0, 150, 80}, {0, 42, 150, 80}}},
+    PanelResize{"FrameWhenShrunk", false, "", {100, 50}, {80, 40}, {{72, 0, 80, 40}, {0, 32, 80, 40}}},
+    PanelResize{"FrameWhenWidened", false, "", {100, 50}, {150, 50}, {{92, 0, 150, 50}}},
+    PanelResize{"FrameWhenLowered", false, "", {100, 50}, {100, 70}, {{0, 42, 100, 70}}},
+    PanelResize{"WholeForACaption", false, "端口", {100, 50}, {150, 80}, {{0, 0, 150, 80}}},
+    PanelResize{"NothingAtTheSameSize", true, "", {100, 50}, {100, 50}, {}}),
+    [](const testing::TestParamInfo<PanelResize>& info) { return std::string(info.param.name); });
+
 TEST(PanelDescription, ThePanelsNamesAreReadFromAFormDescription)
 {
     TForm form(nullptr);

@@ -113,6 +113,66 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 30
     return true;
 }
 
+// What a control's own handling of WM_SIZE asks to repaint when it is
+// sized to width x height. Wine repaints a resized child whole by itself,
+// so the update region is cleared as WM_SIZE arrives, in front of the
+// control's procedure, and taken when the control is done with it.
+class ResizeRepaint {
+public:
+    ResizeRepaint(TWinControl* control, int width, int height) : window_(control->Handle())
+    {
+        saved_ = control->WindowProc;
+        control->WindowProc = TWndMethod(this, &ResizeRepaint::Proc);
+        control->SetBounds(control->Left(), control->Top(), width, height);
+        control->WindowProc = saved_;
+    }
+    ~ResizeRepaint() { DeleteObject(region_); }
+    ResizeRepaint(const ResizeRepaint&) = delete;
+    ResizeRepaint& operator=(const ResizeRepaint&) = delete;
+
+    // The WM_SIZE messages seen.
+    int Sizes() const { return sizes_; }
+    // True when the region asked for is exactly the union of rects.
+    bool Is(const std::vector<TRect>& rects) const
+    {
+        HRGN expected = CreateRectRgn(0, 0, 0, 0);
+        for (const TRect& r : rects) {
+            HRGN part = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+            CombineRgn(expected, expected, part, RGN_OR);
+            DeleteObject(part);
+        }
+        const bool same = EqualRgn(region_, expected);
+        DeleteObject(expected);
+        return same;
+    }
+    // The box round the region asked for, for a failure's message.
+    std::string Box() const
+    {
+        RECT box{};
+        GetRgnBox(region_, &box);
+        return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" + std::to_string(box.right) +
+               "," + std::to_string(box.bottom) + ")";
+    }
+
+private:
+    void Proc(TMessage& m)
+    {
+        if (m.Msg != WM_SIZE) {
+            saved_(m);
+            return;
+        }
+        ++sizes_;
+        ValidateRect(window_, nullptr);
+        saved_(m);
+        GetUpdateRgn(window_, region_, FALSE);
+    }
+
+    HWND window_;
+    TWndMethod saved_;
+    HRGN region_ = CreateRectRgn(0, 0, 0, 0);
+    int sizes_ = 0;
+};
+
 // A window (and its windowless children) painted into a memory bitmap
 // through WM_ERASEBKGND and WM_PAINT with the bitmap's DC in wParam.
 class PaintedPixels {
