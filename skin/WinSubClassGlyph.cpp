@@ -141,12 +141,12 @@ void TSkinObjImage::SetCustomGlyphs(TBitmap* strip)
     if (!glyphs)
         return;
     if (!strip) {
-        // A skin without the picture: the control draws its own glyphs, not
-        // those of the skin before.
-        if (glyphsGiven_)
-            DropGlyphs();
+        // A skin without the picture: the control shows the program's
+        // glyphs, not those of the skin before.
+        DropGlyphs();
         return;
     }
+    KeepProgramGlyphs(glyphs);
     glyphs->Assign(strip);
     SetProperty(control_, "transparentcolor", IntToStr(0xFF00FF));
     // Switching off and on makes the control take the new glyphs.
@@ -186,27 +186,55 @@ void TSkinObjImage::SetDevCheck()
     const std::unique_ptr<TBitmap> strip =
         element ? BuildGlyphStrip(3, element->CheckMap.get(), element->CheckFrame) : nullptr;
     if (!strip) {
-        if (glyphsGiven_)
-            DropGlyphs();
+        DropGlyphs();
         return;
     }
+    KeepProgramGlyphs(glyph);
     glyph->Assign(strip.get());
     glyph->SetTransparentColor(static_cast<TColor>(0xFF00FF));
     glyph->SetTransparent(false);
     glyphsGiven_ = true;
 }
 
+void TSkinObjImage::KeepProgramGlyphs(TBitmap* glyphs)
+{
+    if (glyphsGiven_)
+        return;
+    programGlyphs_ = std::make_unique<TBitmap>();
+    programGlyphs_->Assign(glyphs);
+    if (Kind == 3) {
+        programTransparentColour_ = glyphs->TransparentColor();
+        programTransparent_ = glyphs->Transparent();
+        return;
+    }
+    programUseCustomGlyphs_ = GetEnumProperty(control_, "UseCustomGlyphs");
+    programTransparentColour_.reset();
+    if (PropType(control_, "transparentcolor") == tkInteger)
+        programTransparentColour_ = GetOrdProp(control_, "transparentcolor");
+}
+
 void TSkinObjImage::DropGlyphs()
 {
+    if (!glyphsGiven_)
+        return;
+    glyphsGiven_ = false;
     if (Kind == 1 || Kind == 2) {
+        if (auto* glyphs = dynamic_cast<TBitmap*>(GetObjProp(control_, "CustomGlyphs", &TBitmap::StaticClassInfo())))
+            glyphs->Assign(programGlyphs_.get());
+        if (programTransparentColour_)
+            SetOrdProp(control_, "transparentcolor", *programTransparentColour_);
+        // Off first, so that a control switched on again takes its glyphs anew.
         SetProperty(control_, "UseCustomGlyphs", "false");
+        if (SameText(programUseCustomGlyphs_, "true"))
+            SetProperty(control_, "UseCustomGlyphs", "true");
     } else if (Kind == 3) {
         if (TBitmap* glyph = PropertiesGlyph(control_)) {
-            TBitmap empty;
-            glyph->Assign(&empty);
+            glyph->Assign(programGlyphs_.get());
+            glyph->SetTransparentColor(static_cast<TColor>(*programTransparentColour_));
+            glyph->SetTransparent(programTransparent_);
         }
     }
-    glyphsGiven_ = false;
+    programGlyphs_.reset();
 }
 
 void TSkinObjImage::Unsubclass() { DropGlyphs(); }

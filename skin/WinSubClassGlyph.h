@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "WinSubClass.h"
 
@@ -30,14 +31,16 @@ std::unique_ptr<TBitmap> BuildGlyphStrip(int kind, TBitmap* picture, int frames)
 // CustomGlyphs, 2 a radio button with a six-cell strip there, 3 a check box
 // with a six-cell strip in the Glyph of its Properties object. The
 // control's messages are not taken over: the skin acts at attaching, at
-// skin changes and when it lets go.
+// skin changes and when it lets go. The program's own glyphs and switches
+// are kept when the skin first gives its strip and given back when it lets
+// go of them.
 class TSkinObjImage : public TSkinControl {
     PLATFORM_CLASS(TSkinObjImage, TSkinControl)
 public:
     using TSkinControl::TSkinControl;
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
-    // The control draws its own glyphs again.
+    // The control has the program's own glyphs again.
     void Unsubclass() override;
     void SkinChange() override;
 
@@ -49,9 +52,18 @@ private:
     // The strip into the control's CustomGlyphs, which it is told to take;
     // without a strip the skin's glyphs given before are dropped.
     void SetCustomGlyphs(TBitmap* strip);
-    // The control draws its own glyphs again.
+    // Keeps what the control has before the skin's first strip replaces it.
+    void KeepProgramGlyphs(TBitmap* glyphs);
+    // Gives the control back what KeepProgramGlyphs kept.
     void DropGlyphs();
 
     // The control shows glyphs this skin gave it.
     bool glyphsGiven_ = false;
+    // The program's: its strip (a copy; the control keeps owning its own
+    // picture), and per kind its switch and transparent colour (kinds 1
+    // and 2) or its transparent colour and flag (kind 3).
+    std::unique_ptr<TBitmap> programGlyphs_;
+    AnsiString programUseCustomGlyphs_;
+    std::optional<long long> programTransparentColour_;
+    bool programTransparent_ = false;
 };

@@ -203,6 +203,71 @@ TEST_F(ObjImageTest, PropertiesGlyphGetsTheSixCellStripAndAnEmptyPictureAtTheEnd
     EXPECT_TRUE(glyph.Empty());
 }
 
+// What the program gave the control before skinning (a picture of its own,
+// its switch and transparent colour) comes back when the skin lets go,
+// directly or at a skin change to a skin without the picture; skin changes
+// in between do not take the skin's strip for the program's.
+TEST_F(ObjImageTest, TheProgramsOwnGlyphsComeBackWhenTheSkinLetsGo)
+{
+    const COLORREF own = RGB(10, 200, 30);
+    auto paintOwn = [&](TBitmap& glyph) {
+        glyph.SetSize(40, 10);
+        FillColor(glyph.Canvas()->Handle(), TRect(0, 0, 40, 10), static_cast<TColor>(own));
+    };
+    auto keepsOwn = [&](TBitmap& glyph) {
+        return glyph.Width() == 40 && glyph.Height() == 10 && GetPixel(glyph.Canvas()->Handle(), 20, 5) == own;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        bool letGoBySkinChange;
+    } const cases[] = {
+        {"check box", 1, false}, {"radio button", 2, false}, {"Properties glyph", 3, false},
+        {"check box, skin without the picture", 1, true}, {"Properties glyph, skin without Buttons", 3, true},
+    };
+    for (const Case& c : cases) {
+        TSkinData data(nullptr);
+        data.LoadFromFile(PROBE_PACKAGE);
+        if (c.kind == 3) {
+            auto* box = Make<TcxCheckBox>();
+            TBitmap& glyph = box->properties.glyph;
+            paintOwn(glyph);
+            glyph.SetTransparentColor(static_cast<TColor>(own));
+            glyph.SetTransparent(true);
+            auto* skin = Attach(box, 3, data);
+            skin->SkinChange();
+            ASSERT_EQ(glyph.Width(), 13 * 6) << c.name;
+            if (c.letGoBySkinChange) {
+                data.Buttons.reset();
+                skin->SkinChange();
+            } else {
+                skin->Unsubclass();
+            }
+            EXPECT_TRUE(keepsOwn(glyph)) << c.name;
+            EXPECT_EQ(glyph.TransparentColor(), static_cast<TColor>(own)) << c.name;
+            EXPECT_TRUE(glyph.Transparent()) << c.name;
+            continue;
+        }
+        TRzCheckBox* box = c.kind == 2 ? Make<TRzRadioButton>() : Make<TRzCheckBox>();
+        paintOwn(box->glyphs);
+        box->transparentColor = static_cast<int>(own);
+        box->useCustomGlyphs = {true};
+        auto* skin = Attach(box, c.kind, data);
+        skin->SkinChange();
+        ASSERT_NE(box->glyphs.Width(), 40) << c.name;
+        if (c.letGoBySkinChange) {
+            data.Buttons->CheckMap = std::make_unique<TBitmap>();
+            skin->SkinChange();
+        } else {
+            skin->Unsubclass();
+        }
+        EXPECT_TRUE(keepsOwn(box->glyphs)) << c.name;
+        EXPECT_EQ(box->transparentColor, static_cast<int>(own)) << c.name;
+        EXPECT_EQ(box->useCustomGlyphs.back(), true) << c.name << ": the program's glyphs are shown";
+        EXPECT_EQ(box->useCustomGlyphs.end()[-2], false) << c.name << ": switched off first, so they are taken";
+    }
+}
+
 // A skin change builds the strip again; one to a skin without the picture
 // (or without the Buttons section) drops the skin's glyphs, so the control
 // draws its own rather than the skin's before, and one that brings the
