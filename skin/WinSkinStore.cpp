@@ -6,7 +6,27 @@ PLATFORM_CLASS_INFO(TSkinStore, TComponent)
 
 // ---- TSkinCollectionItem ------------------------------------------------------------
 
-TSkinCollectionItem::TSkinCollectionItem(TCollection* collection) : TCollectionItem(collection), name_("SkinItem" + IntToStr(ID())) {}
+TSkinCollectionItem::TSkinCollectionItem(TCollection* collection) : TCollectionItem(collection)
+{
+    // The program may have renamed another item to this one's default name;
+    // two items of one name would make the form description unreadable.
+    for (int number = ID();; ++number) {
+        name_ = "SkinItem" + IntToStr(number);
+        if (!NameTaken(name_))
+            break;
+    }
+}
+
+bool TSkinCollectionItem::NameTaken(const AnsiString& name) const
+{
+    if (TCollection* collection = Collection())
+        for (int i = 0; i < collection->Count(); ++i) {
+            auto* other = dynamic_cast<TSkinCollectionItem*>(collection->Items(i));
+            if (other && other != this && other->name_ == name)
+                return true;
+        }
+    return false;
+}
 
 void TSkinCollectionItem::Publish(TClassBuilder<TSkinCollectionItem>& c)
 {
@@ -19,12 +39,8 @@ void TSkinCollectionItem::SetName(const AnsiString& name)
 {
     if (name == name_)
         return;
-    if (TCollection* collection = Collection())
-        for (int i = 0; i < collection->Count(); ++i) {
-            auto* other = dynamic_cast<TSkinCollectionItem*>(collection->Items(i));
-            if (other && other != this && other->name_ == name)
-                throw Exception("The name " + name + " is already used.");
-        }
+    if (NameTaken(name))
+        throw Exception("The name " + name + " is already used.");
     name_ = name;
 }
 

@@ -13,7 +13,8 @@
 class TSkinCollectionItem : public TCollectionItem {
     PLATFORM_CLASS(TSkinCollectionItem, TCollectionItem)
 public:
-    // Named "SkinItem" followed by the item's ID.
+    // Named "SkinItem" followed by the item's ID, or by the first number
+    // after it that gives a name no other item of the collection has.
     explicit TSkinCollectionItem(TCollection* collection);
 
     AnsiString Name() const { return name_; }
@@ -39,6 +40,8 @@ private:
     // Shown in the designer as an action; nothing is stored.
     AnsiString SkinData() const { return "Load Skin"; }
     void SetSkinData(const AnsiString&) {}
+    // Whether another item of the collection has the name (exactly).
+    bool NameTaken(const AnsiString& name) const;
     // The whole of source, whose position is kept.
     void CopyData(TStream& source);
 

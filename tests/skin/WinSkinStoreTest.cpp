@@ -92,6 +92,29 @@ TEST_F(SkinStore, NewItemsAreNamedByTheirId)
     EXPECT_EQ(store.Store()->Add()->Name(), "SkinItem2");
 }
 
+// A default name the program already gave another item is passed over, so
+// that the store still writes a description that reads back.
+TEST_F(SkinStore, ANewItemPassesOverANameTakenByRenaming)
+{
+    TSkinStore store(nullptr);
+    TSkinCollection& items = *store.Store();
+    items.Add()->SetName("SkinItem2");
+    items.Add();
+    EXPECT_EQ(items.Add()->Name(), "SkinItem3") << "SkinItem2 is taken";
+    EXPECT_EQ(items.Add()->Name(), "SkinItem4") << "its own ID's name is taken by the item before";
+
+    std::string description = "object F: TStoreForm\n  object SkinStore1: TSkinStore\n    Store = <";
+    for (int i = 0; i < items.Count(); ++i)
+        description += "\n      item\n        Name = '" + std::string(items.Items(i)->Name().c_str()) + "'\n      end";
+    description += ">\n  end\nend\n";
+    TStoreForm again(nullptr);
+    ReadForm(&again, description.c_str());
+    TSkinCollection& read = *dynamic_cast<TSkinStore&>(*again.Components(0)).Store();
+    ASSERT_EQ(read.Count(), 4);
+    EXPECT_EQ(read.Items(0)->Name(), "SkinItem2");
+    EXPECT_EQ(read.Items(2)->Name(), "SkinItem3");
+}
+
 TEST_F(SkinStore, NamesAreUniqueExactly)
 {
     TSkinStore store(nullptr);
