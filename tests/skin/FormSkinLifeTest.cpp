@@ -27,12 +27,14 @@
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
 #include "StdCtrls.h"
+#include "Tabs.h"
 #include "WindowsTestSupport.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
 #include "WinSkinStore.h"
+#include "WinSubClassTab.h"
 
 namespace {
 
@@ -492,6 +494,38 @@ TEST_F(FormSkinLifeTest, ControlsOfAReCreatedFormGetTheirOwnColoursBackWhenUnski
     EXPECT_EQ(grid->FixedColor(), fixedColour);
     EXPECT_EQ(ClientPixel(panel->Handle(), 70, 60), static_cast<COLORREF>(ColorToRGB(panelColour)))
         << "the panel shows the program's colour";
+}
+
+// The tab set's skin hooks the window's own procedure and never hears of
+// CM_RECREATEWND; no setter of the tab set re-creates its window, and a form
+// re-created by a property setter re-creates the tab set's window with its
+// own: the new form skin gives that window a skin of its own.
+TEST_F(FormSkinLifeTest, ATabSetOfAReCreatedFormIsSkinnedOnItsNewWindow)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(80, 80, 480, 300);
+    auto* tabSet = new TTabSet(form.get());
+    tabSet->SetParent(form.get());
+    tabSet->SetBounds(10, 10, 300, 24);
+    tabSet->Tabs()->Add("串口设置");
+    auto* data = new TSkinData(form.get());
+    Prepare(*data, sfOnlyThisForm, {xcTab});
+    manager->AddSkinData(data);
+    TWinSkinForm* skin = SkinnedByTheHook(form->Handle());
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(dynamic_cast<TSkinTab31*>(skin->Lookupcontrol(tabSet->Handle())));
+
+    const HWND before = tabSet->Handle();
+    form->SetBorderStyle(bsSingle);
+    ASSERT_NE(tabSet->Handle(), before) << "the tab set was re-created with the form";
+    skin = SkinnedByTheHook(form->Handle());
+    ASSERT_NE(skin, nullptr);
+    manager->DeleteDeleted();
+    PumpFor(100);
+    auto* tabSkin = dynamic_cast<TSkinTab31*>(skin->Lookupcontrol(tabSet->Handle()));
+    ASSERT_NE(tabSkin, nullptr);
+    EXPECT_EQ(tabSkin->Handle(), tabSet->Handle());
+    EXPECT_EQ(SendMessageW(tabSet->Handle(), CN_SkinQuery, 0, 0), 1) << "the new window answers as skinned";
 }
 
 // ---- menu items' handlers ----
