@@ -144,23 +144,20 @@ void TSkinAdvPage::SkinChange()
 
 void TSkinAdvPage::ChangeImage()
 {
-    if (Kind == 4)
+    // A skin that let go (its window gone, still listed until its form skin
+    // frees it) gives no pictures again.
+    if (Kind == 4 && Active())
         SetAdvPage();
 }
 
 namespace {
 
-// Assigns the picture to the control's bitmap property of that name, when
-// it has one.
-void AssignPicture(TObject* control, const char* name, TBitmap* picture)
+const char* const kPictureProperties[] = {"TabBackGround", "TabBackGroundActive"};
+
+// The control's bitmap property of that name; nullptr when it has none.
+TBitmap* PictureProperty(TObject* control, const char* name)
 {
-    auto* target = dynamic_cast<TBitmap*>(GetObjProp(control, name, &TBitmap::StaticClassInfo()));
-    if (!target)
-        return;
-    if (picture)
-        target->Assign(picture);
-    else
-        target->SetSize(0, 0);
+    return dynamic_cast<TBitmap*>(GetObjProp(control, name, &TBitmap::StaticClassInfo()));
 }
 
 }  // namespace
@@ -171,19 +168,35 @@ void TSkinAdvPage::SetAdvPage()
     if (!tabs || tabs->Map->Empty())
         return;
     const TRect size(0, 0, 100, 21);
-    const char* const properties[] = {"TabBackGround", "TabBackGroundActive"};
     for (int frame = 1; frame <= 2; ++frame) {
-        std::unique_ptr<TBitmap> picture =
-            GetHMap(size, tabs->Map.get(), ElementMargins(*tabs), frame, tabs->Frame, tabs->Tile != 0);
-        AssignPicture(control_, properties[frame - 1], picture.get());
+        TBitmap* target = PictureProperty(control_, kPictureProperties[frame - 1]);
+        if (!target)
+            continue;
+        std::unique_ptr<TBitmap>& own = ownPictures_[frame - 1];
+        if (!own) {
+            own = std::make_unique<TBitmap>();
+            own->Assign(target);
+        }
+        target->Assign(
+            GetHMap(size, tabs->Map.get(), ElementMargins(*tabs), frame, tabs->Frame, tabs->Tile != 0).get());
     }
 }
 
 void TSkinAdvPage::Unsubclass()
 {
     inherited::Unsubclass();
-    AssignPicture(control_, "TabBackGround", nullptr);
-    AssignPicture(control_, "TabBackGroundActive", nullptr);
+    GivePicturesBack();
+}
+
+void TSkinAdvPage::GivePicturesBack()
+{
+    for (int i = 0; i < 2; ++i) {
+        const std::unique_ptr<TBitmap> own = std::move(ownPictures_[i]);
+        if (!own)
+            continue;
+        if (TBitmap* target = PictureProperty(control_, kPictureProperties[i]))
+            target->Assign(own.get());
+    }
 }
 
 void TSkinAdvPage::DrawControl(HDC, const TRect&) { FindScroll(); }

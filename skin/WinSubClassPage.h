@@ -6,6 +6,8 @@
 // Threads: the thread that owns the window.
 #pragma once
 
+#include <memory>
+
 #include "WinSubClass.h"
 
 // Tab sheets: the page in the skin's background colour, then its
@@ -43,8 +45,8 @@ private:
 // A page control of another library that draws its own tabs from two
 // published bitmaps, "TabBackGround" and "TabBackGroundActive": with Kind
 // 4 they get frames 1 and 2 of the skin's Tabs picture (100 x 21) while
-// skinned and are emptied when the skin lets go. Its spin child gets an
-// up-down skin at the first draw that finds it.
+// skinned and show the control's own again when the skin lets go. Its spin
+// child gets an up-down skin at the first draw that finds it.
 class TSkinAdvPage : public TSkinControl {
     PLATFORM_CLASS(TSkinAdvPage, TSkinControl)
 public:
@@ -66,8 +68,13 @@ private:
     void ChangeImage();
     void SetAdvPage();
     void FindScroll();
+    // The control's own two tab pictures come back when the skin lets go.
+    void GivePicturesBack();
 
     TSkinControl* spinSkin_ = nullptr;
+    // The control's own pictures, kept from the first skin picture given
+    // until the skin lets go; nullptr for a property never given one.
+    std::unique_ptr<TBitmap> ownPictures_[2];
 };
 
 // Size grips (bare "scrollbar" windows that take no focus): a plain fill

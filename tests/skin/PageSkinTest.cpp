@@ -276,6 +276,53 @@ TEST_F(AdvPageSkinTest, OtherKindsAndControlsWithoutThePicturesAreLeftAlone)
     EXPECT_TRUE(panelSkin->Initialized());
 }
 
+// The program's own tab pictures, a plain fill.
+void GiveOwnPicture(TBitmap* picture, TColor colour)
+{
+    picture->SetSize(8, 6);
+    picture->Canvas()->Brush()->SetColor(colour);
+    picture->Canvas()->FillRect(Rect(0, 0, 8, 6));
+}
+
+bool IsOwnPicture(TBitmap* picture, TColor colour)
+{
+    return picture->Width() == 8 && picture->Height() == 6 &&
+           GetPixel(picture->Canvas()->Handle(), 4, 3) == ColorToRGB(colour);
+}
+
+// Whatever way the skin lets go, the control shows its own pictures again,
+// and a skin change that reaches a skin which let go gives none.
+TEST_F(AdvPageSkinTest, TheControlsOwnPicturesComeBackWhenTheSkinLetsGo)
+{
+    ShowAndSettle();
+    struct Case {
+        const char* how;
+        int kind;
+        void (*letGo)(TSkinAdvPage*, TAdvPageStandIn*);
+    } const cases[] = {
+        {"undone", 4, [](TSkinAdvPage* skin, TAdvPageStandIn*) { skin->Unsubclass(); }},
+        {"undone, then a skin change", 4,
+         [](TSkinAdvPage* skin, TAdvPageStandIn*) {
+             skin->Unsubclass();
+             skin->SkinChange();
+         }},
+        {"window re-created", 4, [](TSkinAdvPage*, TAdvPageStandIn* page) { page->RecreateWnd(); }},
+        {"another kind undone", 0, [](TSkinAdvPage* skin, TAdvPageStandIn*) { skin->Unsubclass(); }},
+    };
+    for (const Case& c : cases) {
+        GiveOwnPicture(adv->TabBackGround(), clRed);
+        GiveOwnPicture(adv->TabBackGroundActive(), clLime);
+        auto* skin = new TSkinAdvPage(adv);
+        skin->Kind = c.kind;
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        EXPECT_EQ(IsOwnPicture(adv->TabBackGround(), clRed), c.kind != 4) << c.how;
+        c.letGo(skin, adv);
+        EXPECT_TRUE(IsOwnPicture(adv->TabBackGround(), clRed)) << c.how;
+        EXPECT_TRUE(IsOwnPicture(adv->TabBackGroundActive(), clLime)) << c.how;
+        delete skin;
+    }
+}
+
 TEST_F(AdvPageSkinTest, SpinChildGetsAnUpDownSkinAtTheFirstDrawThatFindsIt)
 {
     ShowAndSettle();
