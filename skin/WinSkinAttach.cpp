@@ -791,6 +791,9 @@ bool TSkinAttach::WMReCreateWnd(HWND oldWindow)
         TControl* control = skin->Control();
         skinForm_.DeleteControl(skin);
         TSkinControl::Free(skin);
+        // The children's windows went with it: their skins go too, so that
+        // attaching the control walks into its children again.
+        skinForm_.DeleteSkinDeleted();
         return !control || AddComp(control, control->Parent());
     }
     return true;

@@ -11,11 +11,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "DialogTemplate.h"
 #include "GdiSlots.h"
 #include "NoHandlesLeft.h"
@@ -253,24 +255,65 @@ TEST_F(AttachWindowTest, ASkin3rdLineChoosesTheMenuButtonSkin)
     EXPECT_EQ(ClassOf(SkinOf(formSkin, bitButton)), "TSkinBitButton") << "another class keeps its rule";
 }
 
-TEST_F(AttachWindowTest, ARecreatedControlIsAttachedAgain)
+// A property setter that makes the control's window anew, on a skinned
+// form: the control gets a fresh skin on its new window, of the class its
+// new style calls for, and so do the children made anew with it; the old
+// skins go.
+TEST_F(AttachWindowTest, AControlMadeAnewAloneIsSkinnedAgain)
 {
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(140, 10, 50, 24);
+    auto* pages = new TPageControl(form);
+    pages->SetParent(form);
+    pages->SetBounds(140, 170, 50, 60);
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption("页");
+    auto* picker = new TDateTimePicker(form);
+    picker->SetParent(form);
+    picker->SetBounds(10, 210, 120, 24);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 240, 120, 24);
     TWinSkinForm* formSkin = SkinForm();
-    const HWND old = button->Handle();
-    ASSERT_NE(formSkin->Lookupcontrol(old), nullptr);
-    button->RecreateWnd();
-    ASSERT_NE(button->Handle(), old);
-    EXPECT_EQ(formSkin->Lookupcontrol(old)->State(), 6) << "the old window is gone";
-    PostMessageA(form->Handle(), CN_SkinRecreate, reinterpret_cast<WPARAM>(old), 0);
-    PumpFor(50);
-    EXPECT_EQ(formSkin->Lookupcontrol(old), nullptr);
-    TSkinControl* fresh = formSkin->Lookupcontrol(button->Handle());
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->Control(), button);
-    EXPECT_EQ(std::count_if(formSkin->ControlSkins().begin(), formSkin->ControlSkins().end(),
-                            [&](TSkinControl* s) { return s->Control() == button; }),
-              1);
-    EXPECT_TRUE(SkinnedAlready(button->Handle()));
+
+    struct Case {
+        const char* setter;
+        TWinControl* control;
+        std::function<void()> remake;
+        const char* skin;
+        TWinControl* child;
+        const char* childSkin;
+    } const cases[] = {
+        {"RecreateWnd", button, [&] { button->RecreateWnd(); }, "TSkinButton", nullptr, nullptr},
+        {"a panel's RecreateWnd", panel, [&] { panel->RecreateWnd(); }, "TSkinBox", inPanel, "TSkinButton"},
+        {"TComboBox::SetStyle", combo, [&] { combo->SetStyle(csDropDownList); }, "TSkinComBox", nullptr, nullptr},
+        {"TPageControl::SetStyle", pages, [&] { pages->SetStyle(tsButtons); }, "TSkinTabBtn", nullptr, nullptr},
+        {"TDateTimePicker::SetKind", picker, [&] { picker->SetKind(dtkTime); }, "TSkinEdit", nullptr, nullptr},
+        {"TEdit::SetCharCase", edit, [&] { edit->SetCharCase(ecUpperCase); }, "TSkinEdit", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const HWND old = c.control->Handle();
+        const HWND oldChild = c.child ? c.child->Handle() : nullptr;
+        ASSERT_NE(formSkin->Lookupcontrol(old), nullptr) << c.setter;
+        c.remake();
+        ASSERT_NE(c.control->Handle(), old) << c.setter;
+        PumpFor(50);
+        EXPECT_EQ(formSkin->Lookupcontrol(old), nullptr) << c.setter << ": the old skin stays";
+        const TSkinControl* fresh = formSkin->Lookupcontrol(c.control->Handle());
+        EXPECT_EQ(ClassOf(fresh), c.skin) << c.setter;
+        EXPECT_EQ(std::count_if(formSkin->ControlSkins().begin(), formSkin->ControlSkins().end(),
+                                [&](TSkinControl* s) { return s->Control() == c.control; }),
+                  1)
+            << c.setter;
+        EXPECT_TRUE(SkinnedAlready(c.control->Handle())) << c.setter;
+        if (c.child) {
+            ASSERT_NE(c.child->Handle(), oldChild) << c.setter;
+            EXPECT_EQ(formSkin->Lookupcontrol(oldChild), nullptr) << c.setter << ": the child's old skin stays";
+            EXPECT_EQ(ClassOf(formSkin->Lookupcontrol(c.child->Handle())), c.childSkin) << c.setter;
+        }
+    }
     InvalidateRect(button->Handle(), nullptr, TRUE);
     PumpFor(30);
     EXPECT_TRUE(ShowsButtonsPicture(button->Handle()));
