@@ -20,7 +20,7 @@ TKvCustomInplaceRichEdit::TKvCustomInplaceRichEdit(TComponent* owner) : TRichEdi
 void TKvCustomInplaceRichEdit::CreateParams(TCreateParams& params)
 {
     TRichEdit::CreateParams(params);
-    params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    DropEditBorder(params);
     if (!hideScrollBars_)
         params.Style |= ES_DISABLENOSCROLL;
 }

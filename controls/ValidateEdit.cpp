@@ -150,17 +150,24 @@ TControl* TInplaceLink::Whole(TControl* edit)
 
 PLATFORM_CLASS_INFO(TKvCustomInplaceEdit, TCustomEdit)
 
+void DropEditBorder(TCreateParams& params)
+{
+    params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    params.Style &= ~static_cast<DWORD>(WS_BORDER);
+}
+
 TKvCustomInplaceEdit::TKvCustomInplaceEdit(TComponent* owner) : TCustomEdit(owner)
 {
     SetTabStop(false);
-    // Its clicks go to the frame.
+    // Its clicks go to the frame, which also places and sizes it.
     clickOnMouseUp_ = true;
+    autoSize_ = false;
 }
 
 void TKvCustomInplaceEdit::CreateParams(TCreateParams& params)
 {
     TCustomEdit::CreateParams(params);
-    params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    DropEditBorder(params);
 }
 
 void TKvCustomInplaceEdit::fSetVType(TValidateType value)
@@ -291,8 +298,38 @@ void TKvEditFrame::AttachEdit(TCustomEdit* edit, TInplaceLink& link)
 void TKvEditFrame::fSetBorderStyle(TKvEditBorderStyle value)
 {
     borderStyle_ = value;
+    AdjustHeight();
     EdgeWidthAdj();
     Invalidate();
+}
+
+void TKvEditFrame::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustHeight();
+}
+
+void TKvEditFrame::FontChanged()
+{
+    TCustomControl::FontChanged();
+    AdjustHeight();
+}
+
+void TKvEditFrame::BordersChanged()
+{
+    TCustomControl::BordersChanged();
+    AdjustHeight();
+    EdgeWidthAdj();
+}
+
+void TKvEditFrame::AdjustHeight()
+{
+    if (!autoSize_ || ComponentState().Contains(csLoading))
+        return;
+    const int border = GetBorderWidth();
+    const int inset = border ? border + 1 : 0;
+    const TRect window = FrameInsets();
+    SetHeight(Font()->LineHeight() + 2 + 2 * inset + window.Top + window.Bottom);
 }
 
 void TKvEditFrame::fSetColors(TValidateEditColors* value)
@@ -318,12 +355,14 @@ void TKvEditFrame::EdgeWidthAdj()
 {
     int border = GetBorderWidth();
     int inset = border ? border + 1 : 0;
-    edit_->SetBounds(inset, inset, Width() - 2 * inset, Height() - 2 * inset);
+    const TRect client = ClientRect();
+    edit_->SetBounds(inset, inset, client.Width() - 2 * inset, client.Height() - 2 * inset);
 }
 
 void TKvEditFrame::Loaded()
 {
     TCustomControl::Loaded();
+    AdjustHeight();
     EdgeWidthAdj();
 }
 
@@ -491,7 +530,7 @@ void TKvEditFrame::Paint()
 {
     TCustomControl::Paint();
     TCanvas* canvas = Canvas();
-    const TRect r(0, 0, Width(), Height());
+    const TRect r = ClientRect();
     const int right1 = r.Right - 1;
     const int bottom1 = r.Bottom - 1;
     canvas->Pen()->SetWidth(1);
@@ -586,6 +625,7 @@ void TValidateEdit::Publish(TClassBuilder<TValidateEdit>& c)
     c.Property("ImeName", &C::ImeName, &C::SetImeName);
     c.Property("OEMConvert", &C::OEMConvert, &C::SetOEMConvert).Default(false);
     c.Property("PasswordChar", &C::PasswordChar, &C::SetPasswordChar).Default(0);
+    c.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(0);
 }
 
 void RegisterValidateEdit() { RegisterComponents("Tamrik", {&TValidateEdit::StaticClassInfo()}); }

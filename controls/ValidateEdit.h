@@ -38,6 +38,10 @@ int CopyToBuffer(const std::basic_string<Char>& text, Char* buffer, long long si
     return static_cast<int>(n);
 }
 
+// An inner edit has no border of its own, whatever its Ctl3D: its frame
+// draws one.
+void DropEditBorder(TCreateParams& params);
+
 // The frame colours; clDefault in a slot means the built-in colour named
 // where it is drawn.
 class TValidateEditColors : public TPersistent {
@@ -163,6 +167,11 @@ public:
     TKeyEvent GetOnKeyUp() const { return edit_->OnKeyUp; }
     void SetOnKeyUp(TKeyEvent value) { edit_->OnKeyUp = value; }
 
+    // The height follows the font: a line of text, one pixel above and
+    // below it, inside the frame.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+
     // ebsNone 0, ebsNormal 2, ebsFlat 1, ebsUltraFlat 2.
     virtual int GetBorderWidth();
     // Places the inner edit inside the border (one pixel more than the
@@ -191,6 +200,8 @@ protected:
     void AttachEdit(TCustomEdit* edit, TInplaceLink& link);
     void Paint() override;
     void Resize() override;
+    void FontChanged() override;
+    void BordersChanged() override;
     void DoEnter() override;
     void DoExit() override;
     AnsiString GetText() const override { return edit_->Text(); }
@@ -210,7 +221,9 @@ private:
     void ReportHover(const TNotifyEvent& handler);
     void PaintUltraFlat(const TRect& r);
     void TextMessage(TMessage& message);
+    void AdjustHeight();
 
+    bool autoSize_ = false;
     TKvEditBorderStyle borderStyle_ = ebsNormal;
     std::unique_ptr<TValidateEditColors> colors_;
     bool focused_ = false;

@@ -286,6 +286,7 @@ void TControl::Publish(TClassBuilder<TControl>& c)
     c.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont);
     c.Property("Hint", &TControl::Hint, &TControl::SetHint);
     c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
+    c.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(1);
     c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor, "TCursor");
     c.SetProperty("Anchors", "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
                   [](TControl* control) { return control->Anchors().Bits(); },
@@ -480,6 +481,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
         width = width_;
         height = height_;
     }
+    BoundsAsked(left, top, width, height);
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
     bool resized = width != width_ || height != height_;
@@ -491,8 +493,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     Invalidate();
     if (resized)
         Resize();
-    if (IsAligned())
-        RequestAlign();
+    if (parent_)
+        parent_->ChildChanged(this);
 }
 
 void TControl::Resize()
@@ -522,6 +524,10 @@ void TControl::SetAlign(TAlign value)
         return;
     align_ = value;
     RequestAlign();
+    // Aligned or no longer, the control counts differently to a parent
+    // that sizes itself to its children.
+    if (parent_)
+        parent_->ChildChanged(this);
 }
 
 bool TControl::CheckNewSize(int& width, int& height)
@@ -547,6 +553,32 @@ bool TControl::CheckNewSize(int& width, int& height)
     }
     constraints_->Constrain(width, height);
     return true;
+}
+
+TRect TControl::AskedBounds()
+{
+    if (!askedBounds_)
+        askedBounds_ = BoundsRect();
+    return *askedBounds_;
+}
+
+void TControl::BoundsAsked(int left, int top, int width, int height)
+{
+    if (!parent_ || !parent_->aligning_)
+        askedBounds_ = Bounds(left, top, width, height);
+}
+
+bool TControl::ShowHint() const
+{
+    if (parentShowHint_ && parent_)
+        return parent_->ShowHint();
+    return showHint_;
+}
+
+void TControl::SetShowHint(bool value)
+{
+    showHint_ = value;
+    parentShowHint_ = false;
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) { ChangeWatched(popupMenu_, value); }
@@ -615,8 +647,8 @@ void TControl::SetVisible(bool value)
     Invalidate();
     visible_ = value;
     Perform(CM_VISIBLECHANGED, value);
-    if (IsAligned())
-        RequestAlign();
+    if (parent_)
+        parent_->ChildChanged(this);
 }
 
 bool TControl::Showing() const
@@ -786,6 +818,21 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& c)
 {
     c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
     c.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+    c.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(1);
+    c.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
+    c.SetProperty("BevelEdges", "TBevelEdges", {"beLeft", "beTop", "beRight", "beBottom"},
+                  [](TWinControl* control) { return control->BevelEdges().Bits(); },
+                  [](TWinControl* control, std::uint64_t bits) { control->SetBevelEdges(TBevelEdges::FromBits(bits)); })
+        .Default(static_cast<long long>(TBevelEdges{beLeft, beTop, beRight, beBottom}.Bits()));
+    c.Enum("BevelInner", "TBevelCut", BevelCutIdentifiers(), &TWinControl::BevelInner, &TWinControl::SetBevelInner)
+        .Default(bvRaised);
+    c.Enum("BevelOuter", "TBevelCut", BevelCutIdentifiers(), &TWinControl::BevelOuter, &TWinControl::SetBevelOuter)
+        .Default(bvLowered);
+    c.Enum("BevelKind", "TBevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"}, &TWinControl::BevelKind,
+           &TWinControl::SetBevelKind)
+        .Default(bkNone);
+    c.Property("BevelWidth", &TWinControl::BevelWidth, &TWinControl::SetBevelWidth).Default(1);
+    c.Property("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
     c.Event("OnEnter", &TWinControl::OnEnter);
     c.Event("OnExit", &TWinControl::OnExit);
     c.Event("OnKeyDown", &TWinControl::OnKeyDown, "TKeyEvent");
@@ -858,8 +905,7 @@ void TWinControl::InsertControl(TControl* control)
     } else {
         control->Invalidate();
     }
-    if (control->IsAligned())
-        Realign();
+    ChildChanged(control);
 }
 
 void TWinControl::RemoveControl(TControl* control)
@@ -868,6 +914,8 @@ void TWinControl::RemoveControl(TControl* control)
     if (it == controls_.end())
         return;
     control->Invalidate();
+    // Undocking below takes the control's Align: its siblings are laid out
+    // again all the same.
     const bool aligned = control->IsAligned();
     controls_.erase(it);
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
@@ -881,6 +929,8 @@ void TWinControl::RemoveControl(TControl* control)
         windowed->DestroyHandle();
     if (aligned)
         Realign();
+    else
+        ChildChanged(control);
 }
 
 HWND TWinControl::Handle()
@@ -1219,6 +1269,12 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_CONTEXTMENU:
         WMContextMenu(m);
         return;
+    case WM_NCCALCSIZE:
+        WMNCCalcSize(m);
+        return;
+    case WM_NCPAINT:
+        WMNCPaint(m);
+        return;
     case WM_WINDOWPOSCHANGING:
         WMWindowPosChanging(m);
         return;
@@ -1266,6 +1322,135 @@ void TWinControl::WMGetMinMaxInfo(TMessage& m)
         info->ptMaxTrackSize.x = c.MaxWidth();
     if (c.MaxHeight() > 0)
         info->ptMaxTrackSize.y = c.MaxHeight();
+}
+
+std::initializer_list<const char*> BevelCutIdentifiers()
+{
+    static const std::initializer_list<const char*> names = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+    return names;
+}
+
+bool TWinControl::Ctl3D() const
+{
+    if (parentCtl3D_)
+        return parent_ ? parent_->Ctl3D() : true;
+    return ctl3D_;
+}
+
+void TWinControl::SetCtl3D(bool value)
+{
+    const bool was = Ctl3D();
+    ctl3D_ = value;
+    parentCtl3D_ = false;
+    if (Ctl3D() != was)
+        Ctl3DChanged();
+}
+
+void TWinControl::SetParentCtl3D(bool value)
+{
+    const bool was = Ctl3D();
+    parentCtl3D_ = value;
+    if (Ctl3D() != was)
+        Ctl3DChanged();
+}
+
+void TWinControl::Ctl3DChanged()
+{
+    const std::vector<TControl*> children = controls_;
+    for (TControl* child : children)
+        if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed && windowed->parentCtl3D_)
+            windowed->Ctl3DChanged();
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges value) { ChangeBorder(bevelEdges_, value); }
+void TWinControl::SetBevelInner(TBevelCut value) { ChangeBorder(bevelInner_, value); }
+void TWinControl::SetBevelOuter(TBevelCut value) { ChangeBorder(bevelOuter_, value); }
+void TWinControl::SetBevelKind(TBevelKind value) { ChangeBorder(bevelKind_, value); }
+void TWinControl::SetBevelWidth(int value) { ChangeBorder(bevelWidth_, std::max(1, value)); }
+void TWinControl::SetBorderWidth(int value) { ChangeBorder(borderWidth_, std::max(0, value)); }
+
+void TWinControl::BordersChanged()
+{
+    if (handle_)
+        SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TRect TWinControl::FrameInsets() const
+{
+    if (bordersInClient_)
+        return {};
+    int bevel = 0;
+    if (bevelKind_ != bkNone)
+        bevel = ((bevelInner_ != bvNone) + (bevelOuter_ != bvNone)) * bevelWidth_;
+    auto edge = [&](TBevelEdge e) { return borderWidth_ + (bevelEdges_.Contains(e) ? bevel : 0); };
+    return {edge(beLeft), edge(beTop), edge(beRight), edge(beBottom)};
+}
+
+void TWinControl::WMNCCalcSize(TMessage& m)
+{
+    // The window's own frame (and scroll bars) first; the bevels and the
+    // border lie inside it.
+    RECT window = *reinterpret_cast<RECT*>(m.LParam);
+    DefaultHandler(m);
+    RECT& client = *reinterpret_cast<RECT*>(m.LParam);
+    systemClient_ = TRect(client.left - window.left, client.top - window.top, client.right - window.left,
+                          client.bottom - window.top);
+    const TRect inset = FrameInsets();
+    client.left += inset.Left;
+    client.top += inset.Top;
+    client.right = std::max(client.left, client.right - inset.Right);
+    client.bottom = std::max(client.top, client.bottom - inset.Bottom);
+}
+
+void TWinControl::WMNCPaint(TMessage& m)
+{
+    DefaultHandler(m);
+    const TRect inset = FrameInsets();
+    if (inset == TRect())
+        return;
+    HDC dc = GetWindowDC(handle_);
+    RECT r = systemClient_;
+    if (bevelKind_ != bkNone) {
+        UINT flags = 0;
+        flags |= bevelEdges_.Contains(beLeft) ? BF_LEFT : 0;
+        flags |= bevelEdges_.Contains(beTop) ? BF_TOP : 0;
+        flags |= bevelEdges_.Contains(beRight) ? BF_RIGHT : 0;
+        flags |= bevelEdges_.Contains(beBottom) ? BF_BOTTOM : 0;
+        flags |= bevelKind_ == bkSoft ? BF_SOFT : bevelKind_ == bkFlat ? BF_FLAT : 0;
+        for (bool outer : {true, false}) {
+            const TBevelCut cut = outer ? bevelOuter_ : bevelInner_;
+            if (cut == bvNone)
+                continue;
+            UINT edge = 0;
+            if (cut == bvRaised)
+                edge = outer ? BDR_RAISEDOUTER : BDR_RAISEDINNER;
+            else if (cut == bvLowered)
+                edge = outer ? BDR_SUNKENOUTER : BDR_SUNKENINNER;
+            for (int i = 0; i < bevelWidth_; ++i) {
+                if (edge) {
+                    DrawEdge(dc, &r, edge, flags | BF_ADJUST);
+                    continue;
+                }
+                // A space: the bevel's room, left as it is.
+                r.left += (flags & BF_LEFT) ? 1 : 0;
+                r.top += (flags & BF_TOP) ? 1 : 0;
+                r.right -= (flags & BF_RIGHT) ? 1 : 0;
+                r.bottom -= (flags & BF_BOTTOM) ? 1 : 0;
+            }
+        }
+    }
+    // The border band, in the control's colour.
+    const TRect client(systemClient_.Left + inset.Left, systemClient_.Top + inset.Top,
+                       systemClient_.Right - inset.Right, systemClient_.Bottom - inset.Bottom);
+    HRGN band = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    HRGN inner = CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom);
+    CombineRgn(band, band, inner, RGN_DIFF);
+    FillRgn(dc, band, brush_->Handle());
+    DeleteObject(inner);
+    DeleteObject(band);
+    ReleaseDC(handle_, dc);
+    m.Result = 0;
 }
 
 void TWinControl::WMContextMenu(TMessage& m)
@@ -1453,6 +1638,8 @@ void TWinControl::UpdateBoundsFromWindow()
     top_ = r.top;
     width_ = r.right - r.left;
     height_ = r.bottom - r.top;
+    if (moved || resized)
+        BoundsAsked(left_, top_, width_, height_);
     if (resized)
         Resize();
     // Moved by the system or by hand: an aligned control goes back to its
@@ -1503,6 +1690,12 @@ void TWinControl::RedrawResized(const TPoint&, const TPoint&)
     RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+void TWinControl::ChildChanged(TControl* child)
+{
+    if (child->IsAligned())
+        Realign();
+}
+
 void TWinControl::Realign()
 {
     if (aligning_ || anchorsHeld_ || ComponentState().Contains(csDestroying))
@@ -1512,7 +1705,7 @@ void TWinControl::Realign()
     for (TControl* child : controls_)
         if (child->IsAligned() && child->Visible()) {
             aligned.push_back(child);
-            items.push_back({child->Align(), child->BoundsRect()});
+            items.push_back({child->Align(), child->AskedBounds()});
         }
     if (aligned.empty())
         return;
@@ -1538,8 +1731,10 @@ void TWinControl::Realign()
 
 TRect TWinControl::ClientRect()
 {
-    if (!handle_)
-        return TControl::ClientRect();
+    if (!handle_) {
+        const TRect insets = FrameInsets();
+        return {0, 0, std::max(0, width_ - insets.Left - insets.Right), std::max(0, height_ - insets.Top - insets.Bottom)};
+    }
     RECT r;
     GetClientRect(handle_, &r);
     return r;
@@ -1551,6 +1746,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
         width = width_;
         height = height_;
     }
+    BoundsAsked(left, top, width, height);
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
     bool resized = width != width_ || height != height_;
@@ -1562,8 +1758,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
         SetWindowPos(handle_, nullptr, left, top, width, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
     if (resized)
         Resize();
-    if (IsAligned())
-        RequestAlign();
+    if (parent_)
+        parent_->ChildChanged(this);
 }
 
 void TWinControl::SetVisible(bool value)
@@ -1572,8 +1768,8 @@ void TWinControl::SetVisible(bool value)
         return;
     visible_ = value;
     Perform(CM_VISIBLECHANGED, value);
-    if (IsAligned())
-        RequestAlign();
+    if (parent_)
+        parent_->ChildChanged(this);
 }
 
 void TWinControl::ShowWindowState()

@@ -24,6 +24,7 @@
 #include "Graphics.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,16 @@ bool IdentToCursor(const AnsiString& identifier, long long& cursor);
 HCURSOR CursorHandleOf(TCursor cursor);
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// The bevels a window draws round its client area (and a panel inside it).
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// bkNone: no bevel; bkTile and bkSoft: the bevels as cut; bkFlat: a flat
+// line in their place.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = Set<TBevelEdge>;
+// Their identifiers in form descriptions, in value order.
+std::initializer_list<const char*> BevelCutIdentifiers();
 
 // ---- drag and drop, docking (the drag itself: DragDock.h) ----
 
@@ -267,8 +278,12 @@ public:
     // Kept for those who draw the control's text (the skins).
     TBiDiMode BiDiMode() const { return biDiMode_; }
     void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
-    bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool value) { showHint_ = value; }
+    // With ParentShowHint the control shows hints when its parent does;
+    // setting ShowHint ends that.
+    bool ShowHint() const;
+    void SetShowHint(bool value);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool value) { parentShowHint_ = value; }
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor value);
 
@@ -369,6 +384,14 @@ protected:
     // OnCanResize refuses a change (the size stays), else width and height
     // within the constraints.
     bool CheckNewSize(int& width, int& height);
+    // The bounds the program or the user last asked for, which the
+    // parent's align layout starts from: a strip squeezed by a small parent
+    // takes its asked depth back when the parent grows. The layout's own
+    // placing does not change them.
+    TRect AskedBounds();
+    // A new position or size that the layout did not make: it is the one
+    // asked for.
+    void BoundsAsked(int left, int top, int width, int height);
     // The constraints changed: the control takes a size within them.
     friend class TSizeConstraints;
     void ConstraintsChanged() { SetBounds(left_, top_, width_, height_); }
@@ -410,6 +433,8 @@ private:
     TCursor cursor_ = crDefault;
     int mouseListeners_ = 0;
     TBiDiMode biDiMode_ = bdLeftToRight;
+    bool parentShowHint_ = true;
+    std::optional<TRect> askedBounds_;
     TDragMode dragMode_ = dmManual;
     TDragKind dragKind_ = dkDrag;
     TCursor dragCursor_ = crDrag;
@@ -475,6 +500,32 @@ public:
     void SelectNext(TWinControl* current, bool forward, bool checkTabStop);
 
     TBrush* Brush() const { return brush_.get(); }
+
+    // Kept and read back; the system draws no other look than its 3D one
+    // today, except that an edit without it takes a flat one-pixel border.
+    // ParentCtl3D takes the parent's value (true without a parent);
+    // setting Ctl3D ends it.
+    bool Ctl3D() const;
+    void SetCtl3D(bool value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool value);
+    // A bevel drawn round the client area, inside the window's own border,
+    // on the edges named, when BevelKind is not bkNone: BevelOuter then
+    // BevelInner, each BevelWidth wide. BorderWidth is a band of Color
+    // inside it. Both take their room from the client area.
+    TBevelEdges BevelEdges() const { return bevelEdges_; }
+    void SetBevelEdges(TBevelEdges value);
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut value);
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut value);
+    TBevelKind BevelKind() const { return bevelKind_; }
+    void SetBevelKind(TBevelKind value);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int value);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int value);
+
     // The control whose window holds the focus, inside this one or this.
     bool ContainsControl(const TControl* control) const;
 
@@ -542,6 +593,30 @@ protected:
     // The part of the client area that aligned children share (a panel's
     // border takes its edges).
     virtual void AdjustClientRect(TRect& rect) {}
+    // A child came, went, or changed its bounds or visibility: the aligned
+    // children are laid out again when it is one of them.
+    virtual void ChildChanged(TControl* child);
+    // A bevel or border setting changed: the window takes its new frame.
+    // A control that draws them inside its client area (a panel) lays its
+    // children out and paints again instead.
+    virtual void BordersChanged();
+    // The effective Ctl3D changed (its own or its parent's): the children
+    // that follow it learn it too.
+    virtual void Ctl3DChanged();
+    // The window's bevels and border, set up for windows (a panel keeps
+    // other defaults and draws them itself).
+    TBevelEdges bevelEdges_{beLeft, beTop, beRight, beBottom};
+    TBevelCut bevelInner_ = bvRaised;
+    TBevelCut bevelOuter_ = bvLowered;
+    TBevelKind bevelKind_ = bkNone;
+    int bevelWidth_ = 1;
+    int borderWidth_ = 0;
+    // Set by a control that draws them inside its client area: the window
+    // takes no frame for them.
+    bool bordersInClient_ = false;
+    // The room the bevels and the border take from each edge of the
+    // window's client area.
+    TRect FrameInsets() const;
     // Paints the window itself into dc: the system class's own painting
     // unless a descendant draws.
     virtual void PaintWindow(HDC dc);
@@ -575,6 +650,7 @@ protected:
     HWND parentWindow_ = nullptr;
 
 private:
+    friend class TControl;
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend TWinControl* FindControl(HWND);
     friend class TDragOperation;
@@ -596,6 +672,16 @@ private:
     void WMContextMenu(TMessage& message);
     void WMWindowPosChanging(TMessage& message);
     void WMGetMinMaxInfo(TMessage& message);
+    template <class V>
+    void ChangeBorder(V& field, V value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        BordersChanged();
+    }
+    void WMNCCalcSize(TMessage& message);
+    void WMNCPaint(TMessage& message);
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
@@ -610,6 +696,11 @@ private:
     bool mouseInside_ = false;
     TControl* hotChild_ = nullptr;
     TControl* captureChild_ = nullptr;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
+    // Where the system's own frame leaves the client area, in window
+    // coordinates: the bevels are drawn inside it.
+    TRect systemClient_;
     bool dockSite_ = false;
     bool useDockManager_ = false;
     struct TDockClient {

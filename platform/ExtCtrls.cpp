@@ -13,43 +13,27 @@ PLATFORM_CLASS_INFO(TPanel, TCustomPanel)
 
 void TPanel::Publish(TClassBuilder<TPanel>& c)
 {
-    static const std::initializer_list<const char*> bevels = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
     c.Property("Caption", &TPanel::Caption, &TPanel::SetCaption);
-    c.Enum("BevelOuter", "TPanelBevel", bevels, &TPanel::BevelOuter, &TPanel::SetBevelOuter);
-    c.Enum("BevelInner", "TPanelBevel", bevels, &TPanel::BevelInner, &TPanel::SetBevelInner);
-    c.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth);
+    // The panel's own defaults of the window's names.
+    c.Enum("BevelOuter", "TPanelBevel", BevelCutIdentifiers(), &TPanel::BevelOuter, &TPanel::SetBevelOuter)
+        .Default(bvRaised);
+    c.Enum("BevelInner", "TPanelBevel", BevelCutIdentifiers(), &TPanel::BevelInner, &TPanel::SetBevelInner)
+        .Default(bvNone);
+    c.Property("AutoSize", &TPanel::AutoSize, &TPanel::SetAutoSize).Default(0);
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment, &TPanel::SetAlignment);
-    c.Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
     c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TPanel::BorderStyle, &TPanel::SetBorderStyle)
         .Default(bsNone);
     c.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(0);
     c.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(1);
-    c.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Default(1);
-    c.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(1);
 }
 
 TPanel::TPanel(TComponent* owner) : TCustomPanel(owner)
 {
     width_ = 185;
     height_ = 41;
-}
-
-void TPanel::SetBevelOuter(TPanelBevel value)
-{
-    bevelOuter_ = value;
-    Invalidate();
-}
-
-void TPanel::SetBevelInner(TPanelBevel value)
-{
-    bevelInner_ = value;
-    Invalidate();
-}
-
-void TPanel::SetBevelWidth(int value)
-{
-    bevelWidth_ = value;
-    Invalidate();
+    bevelOuter_ = bvRaised;
+    bevelInner_ = bvNone;
+    bordersInClient_ = true;
 }
 
 void TPanel::SetAlignment(TAlignment value)
@@ -58,32 +42,69 @@ void TPanel::SetAlignment(TAlignment value)
     Invalidate();
 }
 
-void TPanel::SetBorderWidth(int value)
-{
-    borderWidth_ = std::max(0, value);
-    Realign();
-    Invalidate();
-}
-
 void TPanel::SetBorderStyle(TFormBorderStyle value)
 {
     borderStyle_ = value == bsSingle ? bsSingle : bsNone;
+    BordersChanged();
+}
+
+void TPanel::BordersChanged()
+{
     Realign();
+    AdjustSize();
     Invalidate();
 }
 
-bool TPanel::Ctl3D() const
+void TPanel::SetAutoSize(bool value)
 {
-    if (!parentCtl3D_)
-        return ctl3D_;
-    auto* parentPanel = dynamic_cast<const TPanel*>(Parent());
-    return parentPanel ? parentPanel->Ctl3D() : true;
+    autoSize_ = value;
+    AdjustSize();
 }
 
-void TPanel::SetCtl3D(bool value)
+void TPanel::Loaded()
 {
-    ctl3D_ = value;
-    parentCtl3D_ = false;
+    TCustomPanel::Loaded();
+    AdjustSize();
+}
+
+void TPanel::ChildChanged(TControl* child)
+{
+    TCustomPanel::ChildChanged(child);
+    AdjustSize();
+}
+
+void TPanel::AdjustSize()
+{
+    if (!autoSize_ || adjustingSize_ || ComponentState().Contains(csLoading))
+        return;
+    int right = 0;
+    int bottom = 0;
+    bool any = false;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* child = Controls(i);
+        if (!child->Visible() || child->IsAligned())
+            continue;
+        right = std::max(right, child->Left() + child->Width());
+        bottom = std::max(bottom, child->Top() + child->Height());
+        any = true;
+    }
+    if (!any)
+        return;
+    // The room the frame and the borders take on the right and at the
+    // bottom.
+    const TRect client = ClientRect();
+    TRect inner = client;
+    AdjustClientRect(inner);
+    const int width = right + (width_ - client.Width()) + (client.Right - inner.Right);
+    const int height = bottom + (height_ - client.Height()) + (client.Bottom - inner.Bottom);
+    adjustingSize_ = true;
+    try {
+        SetBounds(left_, top_, width, height);
+    } catch (...) {
+        adjustingSize_ = false;
+        throw;
+    }
+    adjustingSize_ = false;
 }
 
 int TPanel::FrameDepth() const

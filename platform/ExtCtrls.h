@@ -9,7 +9,8 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 
-enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+// A panel's bevels are the window's (TBevelCut) under the panel's name.
+using TPanelBevel = TBevelCut;
 
 // The ancestor that the class library's panels share.
 class TCustomPanel : public TCustomControl {
@@ -23,20 +24,16 @@ class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner);
 
-    TPanelBevel BevelOuter() const { return bevelOuter_; }
-    void SetBevelOuter(TPanelBevel value);
-    TPanelBevel BevelInner() const { return bevelInner_; }
-    void SetBevelInner(TPanelBevel value);
-    int BevelWidth() const { return bevelWidth_; }
-    void SetBevelWidth(int value);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
-    // A band of Color this wide between the outer and the inner bevel; the
-    // aligned children stay inside it.
-    int BorderWidth() const { return borderWidth_; }
-    void SetBorderWidth(int value);
-    // bsSingle draws a one-pixel frame round the panel, inside which the
-    // aligned children stay.
+    // The panel takes the size that holds its children that are not
+    // aligned (those follow the panel), with its borders round them.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    void Loaded() override;
+    // The panel draws its bevels inside its client area: BevelOuter, then
+    // a band of Color BorderWidth wide, then BevelInner; bsSingle draws a
+    // one-pixel frame round it all. The aligned children stay inside.
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);
     // Kept for form descriptions: no in-place server ever takes a panel's
@@ -49,13 +46,6 @@ public:
     // stands, unless what is inside is placed by the size (a caption).
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool value) { fullRepaint_ = value; }
-    // Stored and read back; drawn as the system draws today. ParentCtl3D
-    // takes the value of a parent panel (the system's 3D look, true, under
-    // any other parent); setting Ctl3D ends it.
-    bool Ctl3D() const;
-    void SetCtl3D(bool value);
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool value) { parentCtl3D_ = value; }
 
     static void Publish(TClassBuilder<TPanel>& c);
 
@@ -66,6 +56,8 @@ protected:
     // a resize repaints the whole panel whatever FullRepaint says.
     virtual bool InsideFollowsSize() const { return !Caption().IsEmpty(); }
     void AdjustClientRect(TRect& rect) override;
+    void BordersChanged() override;
+    void ChildChanged(TControl* child) override;
     // The caption on one line inside r, placed by Alignment, in Font over
     // what is already drawn.
     void DrawCaption(const TRect& r);
@@ -73,17 +65,15 @@ protected:
 private:
     // How deep the frame that Paint draws reaches in from each edge.
     int FrameDepth() const;
+    void AdjustSize();
 
-    TPanelBevel bevelOuter_ = bvRaised;
-    TPanelBevel bevelInner_ = bvNone;
-    int bevelWidth_ = 1;
     TAlignment alignment_ = taCenter;
-    int borderWidth_ = 0;
+    bool autoSize_ = false;
+    // AdjustSize is sizing the panel: its children's moves ask nothing.
+    bool adjustingSize_ = false;
     TFormBorderStyle borderStyle_ = bsNone;
     bool locked_ = false;
     bool fullRepaint_ = true;
-    bool ctl3D_ = true;
-    bool parentCtl3D_ = true;
 };
 
 // What a panel whose frame reaches frameDepth pixels in from each edge must

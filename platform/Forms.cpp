@@ -110,6 +110,25 @@ HWND AllocateHWnd(TWndMethod method)
     return window;
 }
 
+bool IsAccel(wchar_t key, const std::wstring& caption)
+{
+    auto upper = [](wchar_t c) {
+        return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+    };
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != L'&')
+            continue;
+        if (caption[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return upper(caption[i + 1]) == upper(key);
+    }
+    return false;
+}
+
+bool IsAccel(WPARAM key, const AnsiString& caption) { return IsAccel(static_cast<wchar_t>(key), GbkToWide(caption)); }
+
 void DeallocateHWnd(HWND window)
 {
     if (!window)
@@ -677,6 +696,10 @@ void TCustomForm::Dispatch(TMessage& m)
     case CM_DIALOGKEY:
         DialogKey(m);
         return;
+    case CM_DIALOGCHAR:
+        // Alt and a label's accelerator: the label gives the focus on.
+        m.Result = OfferToControls(m) ? 1 : 0;
+        return;
     case CM_FOCUSCHANGED:
         ChangeWatched(activeControl_, reinterpret_cast<TWinControl*>(m.LParam));
         return;
@@ -731,20 +754,24 @@ void TCustomForm::DialogKey(TMessage& m)
     }
     // Enter and Escape go to the control that claims them (a default or
     // cancel button).
+    m.Result = OfferToControls(m) ? 1 : 0;
+}
+
+bool TCustomForm::OfferToControls(TMessage& m)
+{
     std::vector<TWinControl*> pending{this};
     while (!pending.empty()) {
         TWinControl* container = pending.back();
         pending.pop_back();
         for (int i = 0; i < container->ControlCount(); ++i) {
             TControl* c = container->Controls(i);
-            if (c->Perform(CM_DIALOGKEY, m.WParam, m.LParam)) {
-                m.Result = 1;
-                return;
-            }
+            if (c->Perform(m.Msg, m.WParam, m.LParam))
+                return true;
             if (auto* w = dynamic_cast<TWinControl*>(c))
                 pending.push_back(w);
         }
     }
+    return false;
 }
 
 void TCustomForm::PlaceOnScreen()

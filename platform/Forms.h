@@ -25,6 +25,11 @@ void FreeObjectInstance(WNDPROC instance);
 HWND AllocateHWnd(TWndMethod method);
 void DeallocateHWnd(HWND window);
 
+// Whether key (a typed character) is the accelerator that caption marks
+// with "&" ("&&" stands for an "&" and marks none), regardless of case.
+bool IsAccel(wchar_t key, const std::wstring& caption);
+bool IsAccel(WPARAM key, const AnsiString& caption);
+
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Set<TBorderIcon>;
@@ -134,6 +139,9 @@ private:
     void ShowOrHide();
     void PlaceOnScreen();
     void DialogKey(TMessage& message);
+    // Sends message to every control inside the form, the outer ones
+    // first, until one answers it with a result that is not 0.
+    bool OfferToControls(TMessage& message);
     void Activated(TMessage& message);
     void IconChanged(TObject*);
     // Frame sizes of a window of this form's style, before it exists.

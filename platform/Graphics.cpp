@@ -239,6 +239,17 @@ void TFont::SetPitch(TFontPitch pitch)
     Changed();
 }
 
+int TFont::LineHeight()
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Handle());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight;
+}
+
 HFONT TFont::Handle()
 {
     if (!handle_) {

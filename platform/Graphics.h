@@ -253,6 +253,9 @@ public:
 
     // Made on first use from the attributes above; owned by the font.
     HFONT Handle();
+    // The height of a line of text in this font (its cell height), in
+    // pixels of the screen.
+    int LineHeight();
     // Takes over the attributes of another font (a system font, WM_GETFONT);
     // the given handle stays its owner's.
     void SetHandle(HFONT font);

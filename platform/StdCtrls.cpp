@@ -48,6 +48,10 @@ void TLabel::Publish(TClassBuilder<TLabel>& c)
     c.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize);
     c.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent);
     c.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap);
+    c.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(1);
+    c.Enum("Layout", "TTextLayout", {"tlTop", "tlCenter", "tlBottom"}, &TLabel::Layout, &TLabel::SetLayout)
+        .Default(tlTop);
+    c.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
 }
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
@@ -88,6 +92,38 @@ void TLabel::SetWordWrap(bool value)
     Invalidate();
 }
 
+void TLabel::SetShowAccelChar(bool value)
+{
+    if (showAccelChar_ == value)
+        return;
+    showAccelChar_ = value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout value)
+{
+    if (layout_ == value)
+        return;
+    layout_ = value;
+    Invalidate();
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation)
+{
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == focusControl_)
+        focusControl_ = nullptr;
+}
+
+bool TLabel::DialogChar(WPARAM key)
+{
+    if (!focusControl_ || !Enabled() || !showAccelChar_ || !IsAccel(key, Caption()) || !focusControl_->CanFocus())
+        return false;
+    focusControl_->SetFocus();
+    return true;
+}
+
 void TLabel::Loaded()
 {
     TGraphicControl::Loaded();
@@ -100,6 +136,8 @@ UINT TLabel::TextFlags() const
     flags |= alignment_ == taRightJustify ? DT_RIGHT : alignment_ == taCenter ? DT_CENTER : DT_LEFT;
     if (wordWrap_)
         flags |= DT_WORDBREAK;
+    if (!showAccelChar_)
+        flags |= DT_NOPREFIX;
     return flags;
 }
 
@@ -114,6 +152,10 @@ void TLabel::AdjustBounds()
 
 void TLabel::Dispatch(TMessage& m)
 {
+    if (m.Msg == CM_DIALOGCHAR) {
+        m.Result = DialogChar(m.WParam) ? 1 : 0;
+        return;
+    }
     TGraphicControl::Dispatch(m);
     if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED)
         AdjustBounds();
@@ -127,6 +169,11 @@ void TLabel::Paint()
         HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_)));
         FillRect(dc, &r, brush);
         DeleteObject(brush);
+    }
+    if (layout_ != tlTop) {
+        const int textHeight = MeasureText(Font(), Caption(), TextFlags(), r.right - r.left).Y;
+        const int room = (r.bottom - r.top) - textHeight;
+        r.top += layout_ == tlCenter ? room / 2 : room;
     }
     if (Enabled()) {
         DrawWideText(dc, Font(), Font()->Color(), Caption(), r, TextFlags());
@@ -347,6 +394,7 @@ PLATFORM_CLASS_INFO(TCustomEdit, TWinControl)
 
 void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& c)
 {
+    c.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(1);
     c.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength);
     c.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly);
     c.Event("OnChange", &TCustomEdit::OnChange);
@@ -377,7 +425,53 @@ void TCustomEdit::CreateParams(TCreateParams& params)
         params.Style |= ES_NOHIDESEL;
     if (oemConvert_)
         params.Style |= ES_OEMCONVERT;
-    params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (Ctl3D())
+        params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+        params.Style |= WS_BORDER;
+}
+
+void TCustomEdit::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustHeight();
+}
+
+void TCustomEdit::Loaded()
+{
+    TWinControl::Loaded();
+    AdjustHeight();
+}
+
+void TCustomEdit::FontChanged()
+{
+    TWinControl::FontChanged();
+    AdjustHeight();
+}
+
+void TCustomEdit::Ctl3DChanged()
+{
+    if (HandleAllocated())
+        RecreateWnd();
+    AdjustHeight();
+    TWinControl::Ctl3DChanged();
+}
+
+void TCustomEdit::BordersChanged()
+{
+    TWinControl::BordersChanged();
+    AdjustHeight();
+}
+
+void TCustomEdit::AdjustHeight()
+{
+    if (!autoSize_ || ComponentState().Contains(csLoading))
+        return;
+    // Two pixels of margin above and below the text, inside the sunken
+    // edge (two pixels) or the flat line (one).
+    const int frame = Ctl3D() ? 2 * GetSystemMetrics(SM_CYEDGE) : 2 * GetSystemMetrics(SM_CYBORDER);
+    const TRect insets = FrameInsets();
+    SetHeight(Font()->LineHeight() + 4 + frame + insets.Top + insets.Bottom);
 }
 
 void TCustomEdit::CreateWnd()
@@ -605,10 +699,17 @@ private:
 
 PLATFORM_CLASS_INFO(TCustomMemo, TCustomEdit)
 
+void TCustomMemo::Publish(TClassBuilder<TCustomMemo>& c)
+{
+    // A memo holds many lines: its height is its own.
+    c.Property("AutoSize", &TCustomMemo::AutoSize, &TCustomMemo::SetAutoSize).Default(0);
+}
+
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<MemoStrings>(this))
 {
     width_ = 185;
     height_ = 89;
+    autoSize_ = false;
 }
 
 TCustomMemo::~TCustomMemo() = default;

@@ -15,6 +15,8 @@ class TCustomMemo;
 
 // ---- TLabel --------------------------------------------------------------------------
 
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
 class TLabel : public TGraphicControl {
     PLATFORM_CLASS(TLabel, TGraphicControl)
 public:
@@ -31,6 +33,16 @@ public:
     void SetTransparent(bool value);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool value);
+    // "&" marks the next character as the accelerator, shown underlined
+    // ("&&" shows one "&"); without it every "&" shows as it is.
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool value);
+    // Where the text stands in a label higher than it: top, centre, bottom.
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout value);
+    // The control that Alt and the accelerator give the focus to.
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* value) { ChangeWatched(focusControl_, value); }
     void Loaded() override;
     void Dispatch(TMessage& message) override;
 
@@ -38,15 +50,21 @@ public:
 
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void AdjustBounds();
     UINT TextFlags() const;
+    // Alt and the caption's accelerator: the focus goes to FocusControl.
+    bool DialogChar(WPARAM key);
 
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
     bool transparent_ = false;
     bool wordWrap_ = false;
+    bool showAccelChar_ = true;
+    TTextLayout layout_ = tlTop;
+    TWinControl* focusControl_ = nullptr;
 };
 
 // ---- buttons and check boxes -----------------------------------------------------------
@@ -251,6 +269,11 @@ public:
     char PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char value);
     void Clear() { SetText(""); }
+    // The height follows the font: one line of text with its margins and
+    // the frame round it.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    void Loaded() override;
     // Selection in characters of the window's text.
     int SelStart();
     void SetSelStart(int value);
@@ -269,8 +292,14 @@ protected:
     void CreateWnd() override;
     void SetTextCore(const AnsiString& value) override;
     virtual void Change();
+    void FontChanged() override;
+    void Ctl3DChanged() override;
+    void BordersChanged() override;
+    // Sets the height that AutoSize asks for (nothing without it).
+    virtual void AdjustHeight();
     // Set while code changes the text, so that no OnChange fires.
     bool settingText_ = false;
+    bool autoSize_ = true;
 
 private:
     int maxLength_ = 0;
@@ -311,6 +340,7 @@ public:
     void SetWantReturns(bool value) { wantReturns_ = value; }
 
     void Dispatch(TMessage& message) override;
+    static void Publish(TClassBuilder<TCustomMemo>& c);
 
 protected:
     void CreateParams(TCreateParams& params) override;

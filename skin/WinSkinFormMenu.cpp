@@ -645,26 +645,9 @@ TMenuBtn* TWinSkinForm::FindButtonFromAccel(wchar_t key)
 {
     if (!menuBar_)
         return nullptr;
-    const wchar_t wanted = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(
-        reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(key)))));
-    for (const auto& button : menuBar_->Buttons()) {
-        if (!button->Enabled || !button->Visible)
-            continue;
-        const std::wstring& caption = button->Caption;
-        for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-            if (caption[i] != L'&')
-                continue;
-            if (caption[i + 1] == L'&') {
-                ++i;
-                continue;
-            }
-            const wchar_t accel = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
-                CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[i + 1])))));
-            if (accel == wanted)
-                return button.get();
-            break;
-        }
-    }
+    for (const auto& button : menuBar_->Buttons())
+        if (button->Enabled && button->Visible && IsAccel(key, button->Caption))
+            return button.get();
     return nullptr;
 }
 

@@ -675,3 +675,224 @@ TEST(ControlSet, FiveHundredCyclesLeaveNoWindowsOrGdiObjectsBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// The names each control publishes, its own and those it inherits with
+// their standard meaning, as the component set documents them.
+struct PublishedNames {
+    const char* control;
+    std::vector<const char*> names;
+};
+
+void PrintTo(const PublishedNames& c, std::ostream* out) { *out << c.control; }
+
+const std::vector<const char*> kDragDockEvents = {"OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEndDock",
+                                                   "OnStartDock", "OnContextPopup"};
+const std::vector<const char*> kMouseEvents = {"OnMouseDown", "OnMouseMove", "OnMouseUp"};
+
+std::vector<const char*> Names(std::initializer_list<std::vector<const char*>> groups)
+{
+    std::vector<const char*> all;
+    for (const auto& group : groups)
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+const std::vector<const char*> kBackImageNames = {
+    "Picture", "Transparent", "Style", "Align", "Anchors", "AutoSize", "Constraints", "DragCursor", "DragKind",
+    "DragMode", "Enabled", "ParentShowHint", "PopupMenu", "ShowHint", "Visible", "OnClick", "OnDblClick"};
+
+const std::vector<const char*> kTamrikPanelNames = {
+    "Transparent", "PictureStyle", "OnPaint", "Colors", "Picture", "Alignment", "BevelInner", "BevelOuter",
+    "BevelWidth", "BorderWidth", "BorderStyle", "Color", "ParentColor", "FullRepaint", "Locked", "TabStop", "Ctl3D",
+    "ParentCtl3D", "Font", "ParentFont", "Caption", "Align", "Anchors", "AutoSize", "BiDiMode", "Constraints",
+    "DockSite", "DragCursor", "DragKind", "DragMode", "UseDockManager", "Enabled", "PopupMenu", "Hint", "ShowHint",
+    "ParentShowHint", "Visible", "OnCanResize", "OnClick", "OnConstrainedResize", "OnDockDrop", "OnDockOver",
+    "OnDblClick", "OnEnter", "OnExit", "OnGetSiteInfo", "OnResize", "OnUnDock"};
+
+const PublishedNames kPublished[] = {
+    {"TKvBackImage", Names({kBackImageNames, kDragDockEvents, kMouseEvents})},
+    {"TImButton",
+     {"OnOwnerDraw", "Looks", "Colors", "HotTextColor", "Transparent", "ShowFullPicCaption", "OnMouseEnter",
+      "OnMouseLeave", "DefaultDraw", "FocusRect", "Animated", "AnimateSpeed", "Spacing", "PictureCount",
+      "AnimatedCount", "AnimatePicture", "Picture", "MaskPicture", "Color", "ParentColor"}},
+    {"TImImage",
+     Names({kBackImageNames, kDragDockEvents, kMouseEvents,
+            {"IsBkgnd", "Grouped", "EnableDblClick", "EnableDrawBevel", "OnImStatusChanged", "NomPicture",
+             "HotPicture", "SelPicture", "OnPictureChanged", "OnMouseEnter", "OnMouseLeave"}})},
+    {"TTamrikPanel", Names({kTamrikPanelNames, kDragDockEvents, kMouseEvents})},
+    {"TImPanel", Names({kTamrikPanelNames, kDragDockEvents, kMouseEvents, {"KeepSelStatus"}})},
+    {"TValidateEdit",
+     Names({kDragDockEvents, kMouseEvents,
+            {"ValidateType", "ValidateString", "Colors", "OnMouseEnter", "OnMouseLeave", "BorderStyle", "Color",
+             "ParentColor", "TabStop", "Text", "AutoSelect", "CharCase", "HideSelection", "ImeMode", "ImeName",
+             "MaxLength", "OEMConvert", "PasswordChar", "ReadOnly", "OnChange", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+             "AutoSize", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "Ctl3D", "Enabled", "Font",
+             "ParentCtl3D", "ParentFont", "TabOrder", "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit"}})},
+    {"TKvUrlLabel",
+     Names({kDragDockEvents, kMouseEvents,
+            {"URLString", "TextColor", "HotTextColor", "Alignment", "AutoSize", "Caption", "Color", "Enabled",
+             "FocusControl", "Font", "ParentColor", "ParentFont", "ShowAccelChar", "Transparent", "Layout", "Visible",
+             "WordWrap", "OnClick", "OnDblClick", "OnMouseEnter", "OnMouseLeave"}})},
+    {"TKvRichEdit",
+     Names({kDragDockEvents, kMouseEvents,
+            {"Alignment", "BevelEdges", "BevelInner", "BevelOuter", "BevelKind", "BevelWidth", "BorderStyle",
+             "BorderWidth", "Color", "Colors", "Ctl3D", "Enabled", "Font", "HideSelection", "HideScrollBars",
+             "ImeMode", "ImeName", "Lines", "MaxLength", "ParentColor", "ParentCtl3D", "ParentFont", "PlainText",
+             "ReadOnly", "ScrollBars", "TabOrder", "TabStop", "Visible", "WantTabs", "WantReturns", "WordWrap",
+             "ScrollBarStyle", "MouseIn", "OnChange", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+             "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnProtectChange", "OnResizeRequest",
+             "OnSaveClipboard", "OnSelectionChange", "OnMouseEnter", "OnMouseLeave"}})},
+};
+
+// A value other than the new control's, as a description writes it and as
+// the control then answers it; no text when the generic change does not
+// apply (objects, events, read-only names, a position among siblings).
+struct OtherValue {
+    AnsiString text;
+    long long ordinal = 0;
+};
+
+OtherValue OtherValueOf(TComponent* control, const TPropInfo& prop)
+{
+    if (!prop.Writable() || prop.Kind == tkClass || prop.Kind == tkMethod || SameText(prop.Name, "TabOrder"))
+        return {};
+    if (prop.IsString())
+        return {"'x" + prop.Name + "'"};
+    const long long value = prop.GetOrd(control);
+    switch (prop.Kind) {
+    case tkEnumeration: {
+        const long long next = (value + 1) % static_cast<long long>(prop.EnumNames.size());
+        return {prop.EnumNames[static_cast<std::size_t>(next)], next};
+    }
+    case tkSet:
+        return value ? OtherValue{"[]", 0} : OtherValue{"[" + prop.EnumNames.front() + "]", 1};
+    default:
+        return {AnsiString(value + 3), value + 3};
+    }
+}
+
+class ControlNames : public ::testing::TestWithParam<PublishedNames> {};
+
+// Each name is on the control and is set from a form description: read
+// back, the control has the value the description gave.
+TEST_P(ControlNames, AreOnTheControlAndSetFromADescription)
+{
+    RegisterAll();
+    const PublishedNames& c = GetParam();
+    for (const char* name : c.names) {
+        SCOPED_TRACE(name);
+        TForm fresh(nullptr);
+        TComponent* control = FindClass(c.control)->Create()(&fresh);
+        const TPropInfo* prop = GetPropInfo(control, name);
+        ASSERT_NE(prop, nullptr) << "not published";
+        const OtherValue value = OtherValueOf(control, *prop);
+        if (value.text.IsEmpty())
+            continue;
+        TForm form(nullptr);
+        ReadForm(&form, AnsiString("object F: TForm\n  object C: ") + c.control + "\n    " + name + " = " +
+                            value.text + "\n  end\nend\n");
+        TComponent* read = form.FindComponent("C");
+        ASSERT_NE(read, nullptr);
+        if (prop->IsString())
+            EXPECT_EQ(GetStrProp(read, name), value.text.SubString(2, value.text.Length() - 2));
+        else
+            EXPECT_EQ(prop->GetOrd(read), value.ordinal) << "read from " << value.text.c_str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlNames, ::testing::ValuesIn(kPublished),
+                         [](const testing::TestParamInfo<PublishedNames>& info) { return std::string(info.param.control); });
+
+}  // namespace
+
+namespace {
+
+// The window's bevels round the two framed edits: the frame gives up the
+// room on the edges named, draws the bevel there, and keeps its inner edit
+// inside what is left.
+class FramedEditBevels : public ShownForm, public testing::WithParamInterface<const char*> {};
+
+TEST_P(FramedEditBevels, AreDrawnOnTheEdgesNamedWithTheInnerEditInside)
+{
+    RegisterAll();
+    auto* frame = static_cast<TWinControl*>(FindClass(GetParam())->Create()(form));
+    frame->SetParent(form);
+    frame->SetBounds(20, 20, 160, 60);
+    frame->SetBevelKind(bkTile);
+    frame->SetBevelEdges({beLeft, beTop});
+    frame->SetBevelOuter(bvLowered);
+    frame->SetBevelInner(bvNone);
+    frame->SetBevelWidth(2);
+    form->Show();
+    PumpFor(30);
+    RECT window;
+    GetWindowRect(frame->Handle(), &window);
+    RECT client;
+    GetClientRect(frame->Handle(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(frame->Handle(), &origin);
+    EXPECT_EQ(origin.x - window.left, 2);
+    EXPECT_EQ(origin.y - window.top, 2);
+    EXPECT_EQ(window.right - (origin.x + client.right), 0) << "no bevel on the right";
+    EXPECT_EQ(window.bottom - (origin.y + client.bottom), 0) << "no bevel at the bottom";
+    const std::vector<COLORREF> left = ScreenPixels({window.left, window.top + 30, window.left + 2, window.top + 31});
+    EXPECT_EQ(left, (std::vector<COLORREF>{GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DSHADOW)}));
+
+    TWinControl* inner = nullptr;
+    for (int i = 0; i < frame->ControlCount(); ++i)
+        if (auto* edit = dynamic_cast<TWinControl*>(frame->Controls(i)))
+            inner = edit;
+    ASSERT_NE(inner, nullptr);
+    RECT edit;
+    GetWindowRect(inner->Handle(), &edit);
+    // Inside the frame's border, as far from each edge of the client area.
+    EXPECT_GT(edit.left, origin.x);
+    EXPECT_EQ(origin.x + client.right - edit.right, edit.left - origin.x);
+    EXPECT_EQ(origin.y + client.bottom - edit.bottom, edit.top - origin.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FramedEditBevels, ::testing::Values("TValidateEdit", "TKvRichEdit"));
+
+// The validating edit's AutoSize: a line of the font, a pixel above and
+// below, inside the border the style draws and the window's bevels.
+struct EditHeightCase {
+    const char* name;
+    TKvEditBorderStyle style;
+    TBevelKind bevel;
+    int fontHeight;
+    // Beyond the font's line height.
+    int extra;
+};
+
+void PrintTo(const EditHeightCase& c, std::ostream* out) { *out << c.name; }
+
+class ValidateEditAutoSize : public ShownForm, public testing::WithParamInterface<EditHeightCase> {};
+
+TEST_P(ValidateEditAutoSize, HeightFollowsTheFontInsideTheFrame)
+{
+    const EditHeightCase& c = GetParam();
+    auto* edit = new TValidateEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(20, 20, 160, 50);
+    edit->fSetBorderStyle(c.style);
+    edit->SetBevelKind(c.bevel);
+    edit->Font()->SetHeight(c.fontHeight);
+    EXPECT_EQ(edit->Height(), 50) << "off by default";
+    edit->SetAutoSize(true);
+    form->Show();
+    PumpFor(20);
+    EXPECT_EQ(edit->Height(), edit->Font()->LineHeight() + c.extra);
+    EXPECT_EQ(edit->InplaceEdit()->Height(), edit->Font()->LineHeight() + 2) << "a line and its margins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ValidateEditAutoSize, testing::Values(
+    EditHeightCase{"Normal", ebsNormal, bkNone, -11, 8},
+    EditHeightCase{"NormalLargeFont", ebsNormal, bkNone, -24, 8},
+    EditHeightCase{"Flat", ebsFlat, bkNone, -11, 6},
+    EditHeightCase{"NoBorder", ebsNone, bkNone, -11, 2},
+    EditHeightCase{"WithBevels", ebsNormal, bkTile, -11, 12}),
+    [](const testing::TestParamInfo<EditHeightCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

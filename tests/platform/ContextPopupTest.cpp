@@ -166,6 +166,26 @@ INSTANTIATE_TEST_SUITE_P(Requests, ContextPopupCases, testing::Values(
     PopupCase{"TheHandlerTakesTheMenuKey", Edit, true, true, {Edit}, std::nullopt}),
     [](const testing::TestParamInfo<PopupCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ContextPopup, MenuKeyWithThePointerAwayOpensAtTheControlsCorner)
+{
+    RECT menuRect{};
+    WhileMenuOpen look([&] {
+        if (HWND menu = FindWindowW(L"#32768", nullptr))
+            GetWindowRect(menu, &menuRect);
+    });
+    edit->SetFocus();
+    const TPoint away = form->ClientToScreen({380, 200});
+    SetCursorPos(away.X, away.Y);
+    PumpFor(30);
+    UserKey(VK_APPS);
+    PumpUntil([&] { return look.Ran; }, 1500);
+    PumpFor(50);
+    ASSERT_EQ(requests.shown, std::vector<TObject*>{edit->PopupMenu()});
+    const TPoint corner = edit->ClientToScreen({0, 0});
+    EXPECT_EQ(menuRect.left, corner.X);
+    EXPECT_EQ(menuRect.top, corner.Y);
+}
+
 TEST_F(ContextPopup, AFreedMenuIsForgotten)
 {
     delete panel->PopupMenu();

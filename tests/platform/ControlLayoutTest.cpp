@@ -135,6 +135,111 @@ INSTANTIATE_TEST_SUITE_P(Changes, AlignedChildChanges, testing::Values(
                 {0, 10, 200, 30}, {0, 30, 30, 75}, {0, 75, 200, 100}, {30, 30, 200, 75}}),
     [](const testing::TestParamInfo<ChildChange>& info) { return std::string(info.param.name); });
 
+// A strip squeezed by a parent smaller than it asks, then given room again,
+// takes back the depth it asked for.
+struct SqueezedStrip {
+    const char* name;
+    TAlign align;
+    // The strip's bounds in the 200 x 100 panel before, while squeezed into
+    // 200 x 30 (or 40 x 100 for the side strips) and after.
+    TRect asked, squeezed;
+};
+
+void PrintTo(const SqueezedStrip& c, std::ostream* out) { *out << c.name; }
+
+class SqueezedStrips : public testing::TestWithParam<SqueezedStrip> {};
+
+TEST_P(SqueezedStrips, TakeTheirAskedDepthBackWhenTheParentGrows)
+{
+    const SqueezedStrip& c = GetParam();
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "with windows" : "without windows");
+        TForm form(nullptr);
+        form.SetBounds(40, 40, 400, 300);
+        auto* panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetBevelOuter(bvNone);
+        panel->SetBounds(0, 0, 200, 100);
+        auto* strip = new TPanel(&form);
+        strip->SetParent(panel);
+        strip->SetBounds(0, 0, 60, 60);
+        strip->SetAlign(c.align);
+        if (windows) {
+            form.Show();
+            PumpFor(30);
+        }
+        EXPECT_EQ(strip->BoundsRect(), c.asked);
+        const bool sideways = c.align == alLeft || c.align == alRight;
+        panel->SetBounds(0, 0, sideways ? 40 : 200, sideways ? 100 : 30);
+        PumpFor(10);
+        EXPECT_EQ(strip->BoundsRect(), c.squeezed);
+        panel->SetBounds(0, 0, 200, 100);
+        PumpFor(10);
+        EXPECT_EQ(strip->BoundsRect(), c.asked) << "the asked depth again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SqueezedStrips, testing::Values(
+    SqueezedStrip{"Top", alTop, {0, 0, 200, 60}, {0, 0, 200, 30}},
+    SqueezedStrip{"Bottom", alBottom, {0, 40, 200, 100}, {0, 0, 200, 30}},
+    SqueezedStrip{"Left", alLeft, {0, 0, 60, 100}, {0, 0, 40, 100}},
+    SqueezedStrip{"Right", alRight, {140, 0, 200, 100}, {0, 0, 40, 100}}),
+    [](const testing::TestParamInfo<SqueezedStrip>& info) { return std::string(info.param.name); });
+
+// A panel with AutoSize takes the size that holds its children that are
+// not aligned, with its border round them, whenever one of them changes.
+struct PanelAutoSize {
+    const char* name;
+    std::function<void(TPanel* panel, TControl* first, TControl* second)> change;
+    int width, height;
+};
+
+void PrintTo(const PanelAutoSize& c, std::ostream* out) { *out << c.name; }
+
+class PanelAutoSizes : public testing::TestWithParam<PanelAutoSize> {};
+
+TEST_P(PanelAutoSizes, HoldTheChildren)
+{
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 400, 300);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 200);
+    auto* first = new TButton(&form);
+    first->SetParent(panel);
+    first->SetBounds(10, 10, 50, 20);
+    auto* second = new TLabel(&form);
+    second->SetParent(panel);
+    second->SetAutoSize(false);
+    second->SetBounds(30, 40, 40, 30);
+    panel->SetAutoSize(true);
+    GetParam().change(panel, first, second);
+    EXPECT_EQ(panel->Width(), GetParam().width);
+    EXPECT_EQ(panel->Height(), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelAutoSizes, testing::Values(
+    PanelAutoSize{"FitsItsChildren", [](TPanel*, TControl*, TControl*) {}, 70, 70},
+    PanelAutoSize{"AChildMovesFarther", [](TPanel*, TControl* first, TControl*) { first->SetLeft(100); }, 150, 70},
+    PanelAutoSize{"AChildIsHidden", [](TPanel*, TControl*, TControl* second) { second->Hide(); }, 60, 30},
+    PanelAutoSize{"ANewChildComes",
+                  [](TPanel* panel, TControl*, TControl*) {
+                      auto* third = new TPanel(panel->Owner());
+                      third->SetBounds(5, 90, 20, 20);
+                      third->SetParent(panel);
+                  },
+                  70, 110},
+    PanelAutoSize{"AnAlignedChildIsLeftOut",
+                  [](TPanel* panel, TControl*, TControl*) {
+                      auto* strip = new TPanel(panel->Owner());
+                      strip->SetBounds(0, 0, 500, 500);
+                      strip->SetParent(panel);
+                      strip->SetAlign(alBottom);
+                  },
+                  70, 70},
+    PanelAutoSize{"TheBorderGoesRound", [](TPanel* panel, TControl*, TControl*) { panel->SetBorderWidth(4); }, 74, 74}),
+    [](const testing::TestParamInfo<PanelAutoSize>& info) { return std::string(info.param.name); });
+
 TEST(AlignDescription, AlignIsReadFromAFormDescriptionAndLaysTheControlsOut)
 {
     TForm form(nullptr);
