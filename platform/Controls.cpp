@@ -190,6 +190,7 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
         RemovePropW(window, AtomName().c_str());
         if (control->handle_ == window)
             control->handle_ = nullptr;
+        control->WindowEnded();
     }
     return message.Result;
 }

@@ -571,6 +571,10 @@ protected:
     // Destroys the window DestroyWnd lets go (an MDI child through its
     // client).
     virtual void DestroyWindowHandle(HWND window);
+    // The window's last message (WM_NCDESTROY) is over and the class
+    // library is done with the object: one that waited for it to end may
+    // free itself here.
+    virtual void WindowEnded() {}
     // The height the window is made with (a combo box adds its list).
     virtual int WindowHeight() const { return height_; }
     void CreateHandle();

@@ -219,14 +219,26 @@ public:
     {
         end_.Enter();
         Base::WndProc(message);
-        // The system's own procedure still reads the object after its
-        // last message.
-        if (end_.Leave() && message.Msg != WM_NCDESTROY)
+        if (!end_.Leave())
+            return;
+        // The class library still reads the object after the window's last
+        // message: freed once it is done with it.
+        if (message.Msg == WM_NCDESTROY)
+            freeWhenWindowEnds_ = true;
+        else
+            delete this;
+    }
+
+protected:
+    void WindowEnded() override
+    {
+        if (freeWhenWindowEnds_)
             delete this;
     }
 
 private:
     TOutermostFree end_;
+    bool freeWhenWindowEnds_ = false;
 };
 
 // ---- control skins ---------------------------------------------------------------------

@@ -347,4 +347,55 @@ TEST_F(MediaSkinTest, ManyPanelsMadePaintedAndFreedLeaveNoHandles)
     ExpectNoHandlesLeft(cycle, 200);
 }
 
+// A window of a skin's own whose free is asked for inside one of its own
+// messages (through its system procedure, as a call out of the skin would)
+// and counts its end.
+int ownedWindowsEnded = 0;
+class TFreedInItsMessage : public TSkinOwnedWindow<TPanel> {
+public:
+    TFreedInItsMessage(TComponent* owner, UINT freeAt) : TSkinOwnedWindow<TPanel>(owner), freeAt_(freeAt) {}
+    ~TFreedInItsMessage() override { ++ownedWindowsEnded; }
+
+protected:
+    void DefaultHandler(TMessage& message) override
+    {
+        TSkinOwnedWindow<TPanel>::DefaultHandler(message);
+        if (message.Msg == freeAt_)
+            Free(this);
+    }
+
+private:
+    UINT freeAt_;
+};
+
+// Freed when the outermost of its messages returns, its window's last
+// message (WM_NCDESTROY) too.
+TEST_F(MediaSkinTest, AWindowOfTheSkinsOwnFreedInsideItsMessageGoesWhenTheMessageEnds)
+{
+    ShowAndSettle();
+    struct Case {
+        const char* message;
+        UINT freeAt;
+        void (*send)(HWND);
+    };
+    const Case cases[] = {
+        {"a message of its own", WM_APP, [](HWND w) { SendMessageW(w, WM_APP, 0, 0); }},
+        {"its window's last message", WM_NCDESTROY, [](HWND w) { DestroyWindow(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto* window = new TFreedInItsMessage(form, c.freeAt);
+        window->SetParent(form);
+        window->SetBounds(10, 60, 40, 20);
+        const HWND handle = window->Handle();
+        const int controls = form->ControlCount();
+        ownedWindowsEnded = 0;
+        c.send(handle);
+        PumpFor(20);
+        EXPECT_EQ(ownedWindowsEnded, 1) << "freed once";
+        EXPECT_EQ(form->ControlCount(), controls - 1) << "gone from its parent";
+        EXPECT_FALSE(IsWindow(handle));
+    }
+}
+
 }  // namespace
