@@ -32,6 +32,7 @@
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
 #include "WinSubClass.h"
+#include "WinSubClassEdit.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -290,6 +291,7 @@ TEST_F(AttachWindowTest, AControlMadeAnewAloneIsSkinnedAgain)
         {"a panel's RecreateWnd", panel, [&] { panel->RecreateWnd(); }, "TSkinBox", inPanel, "TSkinButton"},
         {"TComboBox::SetStyle", combo, [&] { combo->SetStyle(csDropDownList); }, "TSkinComBox", nullptr, nullptr},
         {"TPageControl::SetStyle", pages, [&] { pages->SetStyle(tsButtons); }, "TSkinTabBtn", nullptr, nullptr},
+        {"a picker's RecreateWnd", picker, [&] { picker->RecreateWnd(); }, "TSkinDateTime", nullptr, nullptr},
         {"TDateTimePicker::SetKind", picker, [&] { picker->SetKind(dtkTime); }, "TSkinEdit", nullptr, nullptr},
         {"TEdit::SetCharCase", edit, [&] { edit->SetCharCase(ecUpperCase); }, "TSkinEdit", nullptr, nullptr},
     };
@@ -308,6 +310,11 @@ TEST_F(AttachWindowTest, AControlMadeAnewAloneIsSkinnedAgain)
                   1)
             << c.setter;
         EXPECT_TRUE(SkinnedAlready(c.control->Handle())) << c.setter;
+        if (auto* dateSkin = dynamic_cast<const TSkinDateTime*>(fresh)) {
+            ASSERT_NE(dateSkin->ArrowButton(), nullptr);
+            EXPECT_EQ(GetParent(dateSkin->ArrowButton()->Handle()), c.control->Handle()) << c.setter;
+            EXPECT_TRUE(IsWindowVisible(dateSkin->ArrowButton()->Handle())) << c.setter;
+        }
         if (c.child) {
             ASSERT_NE(c.child->Handle(), oldChild) << c.setter;
             EXPECT_EQ(formSkin->Lookupcontrol(oldChild), nullptr) << c.setter << ": the child's old skin stays";
