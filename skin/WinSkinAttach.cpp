@@ -652,7 +652,11 @@ bool TSkinAttach::AddComp(TControl* control, TWinControl*)
         if (auto* skin = dynamic_cast<TSkinControl*>(skinned)) {
             const auto& listed = skinForm_.ControlSkins();
             if (std::find(listed.begin(), listed.end(), skin) == listed.end()) {
-                skin->Init(&skinForm_, data, context_.Canvas, skin->UseSkinColor());
+                // The program's skin calls out while it attaches, as ours do.
+                if (!skinForm_.CallOut([&] {
+                        (void)Held(skin, [&] { skin->Init(&skinForm_, data, context_.Canvas, skin->UseSkinColor()); });
+                    }))
+                    return false;
                 if (Is(control, "TCustomPanel"))
                     return InitChildCtrl(static_cast<TWinControl*>(control));
             }

@@ -23,6 +23,7 @@
 #include "Grids.h"
 #include "ImgUtil.h"
 #include "Menus.h"
+#include "MPlayer.h"
 #include "ProbePixels.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
@@ -31,6 +32,7 @@
 #include "WinSkinData.h"
 #include "WinSkinFormMenu.h"
 #include "WinSkinMenu.h"
+#include "WinSubClassMedia.h"
 
 namespace {
 
@@ -568,6 +570,31 @@ void UnskinAndFreeForControl(TComponent*, TSkinData*, TControl*, TControl*, Ansi
     UnskinAndFree(nullptr, nullptr, AnsiString());
 }
 void UnskinAndFreeOnResize(TObject*) { UnskinAndFree(nullptr, nullptr, AnsiString()); }
+// The program's own skin for a media player, built in its choice of a
+// control's skin, with a hook of the program on the form that unskins the
+// window at the first message the form gets after: the skin's set-up makes
+// its button panel, a child of the form.
+struct UnskinningHook {
+    TWndMethod saved;
+    bool armed = false;
+    void Proc(TMessage& message)
+    {
+        if (std::exchange(armed, false))
+            UnskinAndFree(nullptr, nullptr, AnsiString());
+        saved(message);
+    }
+};
+UnskinningHook formHook;
+void BuildSkinThatUnskinsInItsSetUp(TComponent*, TSkinData*, TControl* parent, TControl* control, AnsiString,
+                                    TComponent*& skinned)
+{
+    if (!dynamic_cast<TMediaPlayer*>(control))
+        return;
+    formHook.saved = parent->WindowProc;
+    parent->WindowProc = TWndMethod(&formHook, &UnskinningHook::Proc);
+    formHook.armed = true;
+    skinned = new TSkinMP(control);
+}
 // The form's main menu: "&File" with one item under it, returned.
 TMenuItem* FileMenuOn(TForm& form, const char* itemCaption)
 {
@@ -634,7 +661,14 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
     RegisterTestClass(kMDIChildClass, DefMDIChildProcA);
     // Who frees the skin: a handler of the program on the skin component,
     // or a window procedure at freeAt.
-    enum class Freer { AfterSkinHandler, SkinControlHandler, MeasureHandler, ResizeHandler, WindowProcedure };
+    enum class Freer {
+        AfterSkinHandler,
+        SkinControlHandler,
+        ProgramsSkinSetUp,
+        MeasureHandler,
+        ResizeHandler,
+        WindowProcedure
+    };
     struct Case {
         const char* callOut;
         Freer freer;
@@ -666,6 +700,8 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
         {"the title-button question while the frame paints", Freer::WindowProcedure, CN_SkinButtonVisible, true,
          ApplicationButtonSkin, repaintFrame},
         {"the program's choice of a control's skin at activation", Freer::SkinControlHandler, 0, false, FrameSkin,
+         activate},
+        {"the set-up of a skin the program built in its choice", Freer::ProgramsSkinSetUp, 0, false, FrameSkin,
          activate},
         {"the program's measuring of a main-menu item", Freer::MeasureHandler, 0, true, FrameSkin,
          [](HWND w) {
@@ -709,6 +745,11 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             form->SetBounds(60, 60, 360, 220);
             auto* button = new TButton(form.get());
             button->SetParent(form.get());
+            if (c.freer == Freer::ProgramsSkinSetUp) {
+                auto* player = new TMediaPlayer(form.get());
+                player->SetParent(form.get());
+                player->SetBounds(10, 60, 240, 30);
+            }
             if (c.freer == Freer::MeasureHandler) {
                 TMenuItem* measured = FileMenuOn(*form, "Open");
                 measured->OnMeasureItem = TMenuMeasureItemEvent(&UnskinAndFreeForMeasure);
@@ -737,6 +778,8 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
             data.OnSkinControl = TOnSkinControl(&UnskinAndFreeForControl);
         if (c.freer == Freer::ResizeHandler)
             form->OnResize = TNotifyEvent(&UnskinAndFreeOnResize);
+        if (c.freer == Freer::ProgramsSkinSetUp)
+            data.OnSkinControl = TOnSkinControl(&BuildSkinThatUnskinsInItsSetUp);
         const HWND hooked = c.hooked ? c.hooked(w) : nullptr;
         if (hooked)
             hookSaved = reinterpret_cast<WNDPROC>(
