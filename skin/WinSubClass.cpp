@@ -1269,6 +1269,15 @@ int TSkinMenuButton::ReadState()
     return MenuButtonFrame(drawFocused_, (mouseState_ & msPressed) != 0, (mouseState_ & msHot) != 0, drawEnabled_);
 }
 
+TColor TSkinMenuButton::ArrowColour() const
+{
+    // The system's text colour vanishes on a dark skin's face: there the
+    // skin's button text colour is taken. The arrow is a picture, not text.
+    if (!skinData_)
+        return clBtnText;
+    return ReadableColour(clBtnText, skinData_->Colors[csButtonFace], 3.0, skinData_->Colors[csButtonText]);
+}
+
 void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
 {
     constexpr int arrowWidth = 8, arrowHeight = 3;
@@ -1296,7 +1305,7 @@ void TSkinMenuButton::DrawFace(HDC buffer, const TRect& area, int frame)
 
     const int x = box.left + captionSize.X + 2 * at.Spacing;
     const int y = client.Top + (client.Height() - arrowHeight) / 2;
-    const COLORREF colour = ColorToRGB(drawEnabled_ ? clBtnText : DisabledTextColour());
+    const COLORREF colour = ColorToRGB(drawEnabled_ ? ArrowColour() : DisabledTextColour());
     platform_detail::GdiObject brush(CreateSolidBrush(colour));
     platform_detail::GdiObject pen(CreatePen(PS_SOLID, 1, colour));
     HGDIOBJ oldBrush = SelectObject(buffer, brush.Get());

@@ -640,6 +640,11 @@ protected:
     int ReadState() override;
     void DrawFace(HDC buffer, const TRect& area, int frame) override;
     bool NormalColourIn(int frame) const override { return frame == 1; }
+
+private:
+    // The drop-down arrow's colour while enabled: the system's text colour
+    // where it reads on the skin's face (3:1), else the skin's text colour.
+    TColor ArrowColour() const;
 };
 
 // The frame of the menu-button picture for a state; the last rule that

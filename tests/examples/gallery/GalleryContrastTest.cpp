@@ -2,10 +2,11 @@
 // state (normal, highlighted, hot, pushed, disabled, and the caption of an
 // active and an inactive window) the text stands out from what lies behind
 // it by a contrast ratio of at least 4.5:1, disabled text and pictures that
-// are not text (the title buttons' glyphs) by at least 3:1. The ratio is
-// the one of the web's accessibility guidelines, read off the screen: in a
-// rectangle that holds the text, each row's most frequent colour is what
-// lies behind, and the text is the pixel that stands out most from it.
+// are not text (the title buttons' glyphs, the menu button's arrow) by at
+// least 3:1. The ratio is the one of the web's accessibility guidelines,
+// read off the screen: in a rectangle that holds the text, each row's most
+// frequent colour is what lies behind, and the text is the pixel that
+// stands out most from it.
 #include "GalleryTestSupport.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
@@ -124,7 +125,8 @@ TEST_F(GalleryContrast, EveryTextStateReadsOnWhatLiesBehindIt)
     auto* cancel = dynamic_cast<TWinControl*>(form->FindComponent("ButtonCancel"));
     auto* disabled = dynamic_cast<TWinControl*>(form->FindComponent("ButtonDisabled"));
     auto* menu = dynamic_cast<TMainMenu*>(form->FindComponent("MainMenu1"));
-    ASSERT_TRUE(buttons && cancel && disabled && menu);
+    auto* menuButton = dynamic_cast<TButton*>(form->FindComponent("MenuButton1"));
+    ASSERT_TRUE(buttons && cancel && disabled && menu && menuButton);
     TForm other(Application);
     other.SetBounds(700, 500, 200, 120);
 
@@ -168,6 +170,13 @@ TEST_F(GalleryContrast, EveryTextStateReadsOnWhatLiesBehindIt)
         press.mi.dwFlags = MOUSEEVENTF_LEFTUP;
         SendInput(1, &press, sizeof press);
         PumpFor(300);
+        // The menu button's drop-down arrow, a picture: its caption is taken
+        // away for the reading, so that nothing else stands out on the face.
+        const auto caption = menuButton->Caption();
+        menuButton->SetCaption("");
+        PumpFor(200);
+        measure(name + " menu button's arrow", kDisabledOrPicture, faceOf(menuButton));
+        menuButton->SetCaption(caption);
 
         // The menu bar's caption, and the first drop-down: its first item
         // highlighted as it opens, the next normal, the third disabled.
@@ -216,7 +225,7 @@ TEST_F(GalleryContrast, EveryTextStateReadsOnWhatLiesBehindIt)
                     GetRValue(t), GetGValue(t), GetBValue(t), GetRValue(b), GetGValue(b), GetBValue(b));
         EXPECT_GE(m.reading.Ratio, m.minimum) << m.what;
     }
-    EXPECT_EQ(measured.size(), 2u * 13u) << "every state under both skins, each title button once";
+    EXPECT_EQ(measured.size(), 2u * 14u) << "every state under both skins, each title button once";
 }
 
 }  // namespace
