@@ -127,8 +127,10 @@ void TSkinGroupBox::DrawControl(HDC dc, const TRect& r)
     }
     if (!control_)
         return;
-    if (auto* container = dynamic_cast<TWinControl*>(control_))
-        container->PaintControls(target, nullptr);
+    // The children's painting is the program's (their WindowProc, OnPaint).
+    if (auto* container = dynamic_cast<TWinControl*>(control_);
+        container && !CallOut([&] { container->PaintControls(target, nullptr); }))
+        return;
     BitBlt(dc, r.Left, r.Top, area.Right, area.Bottom, target, 0, 0, SRCCOPY);
 }
 
@@ -275,8 +277,9 @@ void TSkinStatusBar::DrawControl(HDC dc, const TRect& r)
     }
 
     BitBlt(dc, r.Left, r.Top, area.Right, area.Bottom, buffer, 0, 0, SRCCOPY);
-    if (auto* container = dynamic_cast<TWinControl*>(control_))
-        container->PaintControls(dc, nullptr);
+    if (auto* container = dynamic_cast<TWinControl*>(control_);
+        container && !CallOut([&] { container->PaintControls(dc, nullptr); }))
+        return;
     if (!bar || !bar->OnDrawPanel)
         return;
     struct Bound {
@@ -287,6 +290,7 @@ void TSkinStatusBar::DrawControl(HDC dc, const TRect& r)
     for (int i = 0; i < panels; ++i) {
         TRect place = PanelRect(handle_, i);
         place = TRect(place.Left + 2, place.Top + 2, place.Right - 2, place.Bottom - 2);
-        bar->OnDrawPanel(bar, bar->Panels()->Items(i), place);
+        if (!CallOut([&] { bar->OnDrawPanel(bar, bar->Panels()->Items(i), place); }))
+            return;
     }
 }

@@ -35,7 +35,7 @@ void TSkinTabSheet::DrawControl(HDC dc, const TRect& r)
 {
     FillBG(dc, r);
     if (auto* page = dynamic_cast<TWinControl*>(control_))
-        page->PaintControls(dc, nullptr);
+        (void)CallOut([&] { page->PaintControls(dc, nullptr); });
 }
 
 // ---- TSkinTabBtn -----------------------------------------------------------------------------

@@ -279,7 +279,7 @@ void TSkinTab::DrawControl(HDC dc, const TRect&)
     }
     if (Kind == 2)
         if (auto* windowed = dynamic_cast<TWinControl*>(control_))
-            windowed->PaintControls(dc, nullptr);
+            (void)CallOut([&] { windowed->PaintControls(dc, nullptr); });
 }
 
 void TSkinTab::DrawStrip(const TRect& strip, int count)

@@ -64,7 +64,7 @@ struct Program {
     }
 
     // Where the program's code is reached.
-    TWndMethod controlSaved, formSaved;
+    TWndMethod controlSaved, formSaved, childSaved;
     void ControlProc(TMessage& message)
     {
         Enter();
@@ -74,6 +74,19 @@ struct Program {
     {
         Enter();
         formSaved(message);
+    }
+    // A window-less child the skin paints with its control.
+    void ChildProc(TMessage& message)
+    {
+        Enter();
+        childSaved(message);
+    }
+    int panelsDrawnAfterFree = 0;
+    void DrawPanel(TCustomStatusBar*, TStatusPanel*, const TRect&)
+    {
+        if (freed)
+            ++panelsDrawnAfterFree;
+        Enter();
     }
     void Notify(TObject*) { Enter(); }
     void Mouse(TObject*, TMouseButton, TShiftState, int, int) { Enter(); }
@@ -113,6 +126,8 @@ struct Row {
     // Actions left out of the row while a fault they find is still open
     // (each is named in docs/skin-engine.md, "Calls out of a skin").
     std::vector<Action> leftOut;
+    // A window-less child in the control, which the skin paints with it.
+    bool paintedChild = false;
 };
 
 template <class T>
@@ -151,6 +166,18 @@ TPageControl* Pages(TForm* form, TTabStyle style, int tag)
     return pages;
 }
 
+TStatusBar* DrawnByTheProgram(TForm* form)
+{
+    auto* bar = Placed<TStatusBar>(form);
+    for (const char* text : {"COM3", "9600"}) {
+        TStatusPanel* panel = bar->Panels()->Add();
+        panel->SetText(text);
+        panel->SetWidth(60);
+    }
+    bar->OnDrawPanel = TDrawPanelEvent(&program, &Program::DrawPanel);
+    return bar;
+}
+
 const Row rows[] = {
     {"push button", "TSkinButton", [](TForm* f) { return Captioned<TButton>(f, "按钮"); }},
     {"picture button", "TSkinBitButton", [](TForm* f) { return Captioned<TBitBtn>(f, "图片"); }},
@@ -162,6 +189,9 @@ const Row rows[] = {
     {"group box", "TSkinGroupBox", [](TForm* f) { return Captioned<TGroupBox>(f, "分组"); }},
     {"panel", "TSkinBox", [](TForm* f) { return Captioned<TPanel>(f, "面板"); }},
     {"status bar", "TSkinStatusBar", [](TForm* f) { return Placed<TStatusBar>(f); }},
+    {"status bar drawn by the program", "TSkinStatusBar", DrawnByTheProgram, {}, nullptr, {}, {}, true},
+    {"group box with a child", "TSkinGroupBox", [](TForm* f) { return Captioned<TGroupBox>(f, "分组"); }, {}, nullptr,
+     {}, {}, true},
     {"progress bar", "TSkinProgress", [](TForm* f) { return Placed<TProgressBar>(f); }},
     {"track bar", "TSkinTrackBar", [](TForm* f) { return Placed<TTrackBar>(f); }},
     {"up-down", "TSkinUpDown", [](TForm* f) { return Placed<TUpDown>(f, 20, 40); }},
@@ -182,6 +212,8 @@ const Row rows[] = {
      }},
     {"button-style page control", "TSkinTabBtn", [](TForm* f) { return Pages(f, tsButtons, 0); }},
     {"tab sheet", "TSkinTabSheet", [](TForm* f) { return Pages(f, tsTabs, 0)->Pages(0); }},
+    {"tab sheet with a child", "TSkinTabSheet", [](TForm* f) { return Pages(f, tsTabs, 0)->Pages(0); }, {}, nullptr,
+     {}, {}, true},
     {"tab set", "TSkinTab31",
      [](TForm* f) {
          auto* tabs = Placed<TTabSet>(f, 200, 24);
@@ -267,6 +299,8 @@ protected:
         if (row.control) {
             TControl* control = row.control(form);
             program.control = control;
+            if (row.paintedChild)
+                AddPaintedChild(static_cast<TWinControl*>(control));
             program.controlSaved = control->WindowProc;
             control->WindowProc = TWndMethod(&program, &Program::ControlProc);
             control->OnClick = TNotifyEvent(&program, &Program::Notify);
@@ -289,6 +323,15 @@ protected:
         }
         PumpFor(10);
         return program.CurrentSkin();
+    }
+    static void AddPaintedChild(TWinControl* container)
+    {
+        auto* child = new TLabel(container);
+        child->SetParent(container);
+        child->SetBounds(4, 4, 40, 16);
+        child->SetCaption("子");
+        program.childSaved = child->WindowProc;
+        child->WindowProc = TWndMethod(&program, &Program::ChildProc);
     }
     void FreeControl()
     {
@@ -410,6 +453,29 @@ TEST_P(SkinCallOutTest, ASkinFreedInsideAnyCallOutTouchesNothingOfItself)
         EXPECT_TRUE(ranToItsEnd) << row.name << ", " << actionNames[a] << ": more than " << kMostEntries
                                  << " calls into the program";
     }
+}
+
+// A skin that is gone draws nothing more: the status bar's skin, its
+// window unskinned by the program's drawing of its first panel, does not
+// ask the program to draw the others over the bar's own look.
+using StatusBarDrawTest = SkinCallOutTest;
+TEST_F(StatusBarDrawTest, UnskinnedWhileTheProgramDrawsAPanelItAsksForNoMore)
+{
+    TStatusBar* bar = DrawnByTheProgram(form);
+    program.control = bar;
+    bar->HandleNeeded();
+    ASSERT_TRUE(TSkinAttach(*formSkin).AddComp(bar, form));
+    ASSERT_NE(program.CurrentSkin(), nullptr);
+    PumpFor(10);
+    program.freeAt = 1;
+    program.armed = true;
+    RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpFor(10);
+    program.armed = false;
+    EXPECT_TRUE(program.freed);
+    EXPECT_EQ(program.panelsDrawnAfterFree, 0);
+    delete bar;
+    program.control = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySkinClass, SkinCallOutTest, ::testing::ValuesIn(rows),
