@@ -6,19 +6,23 @@
 // and by its skin afterwards shows its native look on screen in between).
 //
 // Wine puts a window's drawing on the screen only now and then, so a
-// picture taken after a size step has moved the controls may still show
-// them where they were before: the send box's white inside where its top
-// edge now lies, for one. Such a pixel is the window's last picture, not a
-// native paint, and is told by being what the window settled at the other
-// size showed at that spot of the screen (the window's top left corner
-// stays where it is).
+// picture taken during a size step or shortly after it may still show the
+// controls where they were before the step: the send box's white inside
+// where its top edge now lies, for one. In such a picture a pixel that the
+// window settled at the other size showed at that spot of the screen (the
+// window's top left corner stays where it is) is the window's last
+// picture, not a native paint, and is left out; every other picture is
+// judged whole.
 #include "MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProbePixels.h"
@@ -46,12 +50,20 @@ struct TWatched {
     HWND window;
 };
 
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // One picture of the screen under the main window, with where the window
-// and the watched controls were while it was taken.
+// and the watched controls were while it was taken, and when.
 struct TShot {
     RECT area{};
     std::vector<RECT> places;
     std::vector<COLORREF> pixels;
+    double fromMs = 0, toMs = 0;
+    // Taken during a size step or within the screen's catch-up after it.
+    bool afterStep = false;
 
     COLORREF At(int x, int y) const
     {
@@ -76,9 +88,11 @@ bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
 {
     std::vector<RECT> after;
     RECT areaAfter{};
+    shot.fromMs = NowMs();
     if (!PlacesOf(form, watched, shot.area, shot.places))
         return false;
     shot.pixels = ScreenPixels(shot.area);
+    shot.toMs = NowMs();
     return PlacesOf(form, watched, areaAfter, after) && EqualRect(&areaAfter, &shot.area) &&
            std::equal(after.begin(), after.end(), shot.places.begin(),
                       [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
@@ -87,11 +101,12 @@ bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
 // The pixels on the outermost ring of a place in the shot that show a
 // native colour where the settled window shows none: the same place in the
 // settled picture (some skin pictures leave their corners to what lies
-// below, the control's own edge). A pixel that the window settled at its
-// other size showed at the same spot of the screen is left out: the screen
-// has not caught up with a size step there yet.
+// below, the control's own edge). In a picture taken after a size step
+// (before: the window settled at its other size) a pixel that it showed at
+// the same spot of the screen is left out: the screen has not caught up
+// with the step there yet.
 int NativeOnRing(const TShot& shot, const RECT& r, const TShot& settled, const RECT& settledPlace,
-                 const TShot& before)
+                 const TShot* before)
 {
     int native = 0;
     auto look = [&](int dx, int dy) {
@@ -100,7 +115,7 @@ int NativeOnRing(const TShot& shot, const RECT& r, const TShot& settled, const R
         auto inside = [](const TShot& s, int px, int py) {
             return px >= s.area.left && px < s.area.right && py >= s.area.top && py < s.area.bottom;
         };
-        const bool shownBefore = inside(before, x, y) && before.At(x, y) == shot.At(x, y);
+        const bool shownBefore = before && inside(*before, x, y) && before->At(x, y) == shot.At(x, y);
         if (inside(shot, x, y) && inside(settled, sx, sy) && IsNative3DColour(shot.At(x, y)) &&
             !IsNative3DColour(settled.At(sx, sy)) && !shownBefore)
             ++native;
@@ -149,15 +164,19 @@ protected:
     }
 
     // Repaints of the window, with a size step after every four, while
-    // the other thread takes `count` pictures of the screen: during the
-    // repaints, during the steps and in the 100 ms after each.
+    // the other thread takes pictures of the screen: during the repaints,
+    // during the steps and in the 100 ms after each; at least `count`, and
+    // on until the window has grown and shrunk once.
     std::vector<TShot> ShotsWhileRepaintingAndChangingSize(int count)
     {
         HWND h = form->Handle();
         std::vector<TShot> shots;
+        std::vector<std::pair<double, double>> steps;
+        std::atomic<int> stepsPictured{0};
         std::atomic<bool> done{false};
         std::thread camera([&] {
-            for (int tries = 0; static_cast<int>(shots.size()) < count && tries < count * 20; ++tries) {
+            for (int tries = 0; (static_cast<int>(shots.size()) < count || stepsPictured < 2) && tries < count * 20;
+                 ++tries) {
                 TShot shot;
                 if (TakeShot(h, watched, shot))
                     shots.push_back(std::move(shot));
@@ -171,10 +190,17 @@ protected:
                              RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
                 Pump();
             }
+            const double stepFrom = NowMs();
             Resize(step % 2 ? 0 : 12);
+            steps.emplace_back(stepFrom, NowMs());
             PumpFor(100);
+            ++stepsPictured;
         }
         camera.join();
+        for (TShot& shot : shots)
+            shot.afterStep = std::any_of(steps.begin(), steps.end(), [&](const std::pair<double, double>& step) {
+                return step.first <= shot.toMs && shot.fromMs <= step.second + kScreenCatchUpMs;
+            });
         return shots;
     }
 
@@ -200,9 +226,10 @@ protected:
                      : other) = &s;
             if (!same || !other)
                 continue;
+            const TShot* before = shot.afterStep ? other : nullptr;
             for (std::size_t i = 0; i < watched.size(); ++i)
-                seen[i] += NativeOnRing(shot, shot.places[i], *same, same->places[i], *other) > 0;
-            seen[watched.size()] += NativeOnRing(shot, shot.area, *same, same->area, *other) > 0;
+                seen[i] += NativeOnRing(shot, shot.places[i], *same, same->places[i], before) > 0;
+            seen[watched.size()] += NativeOnRing(shot, shot.area, *same, same->area, before) > 0;
         }
         std::string found;
         for (std::size_t i = 0; i <= watched.size(); ++i)
@@ -210,6 +237,14 @@ protected:
                 found += (i < watched.size() ? watched[i].name : std::string("the window's frame")) + " in " +
                          std::to_string(seen[i]) + " pictures; ";
         return found;
+    }
+
+    HWND WatchedWindow(const std::string& name) const
+    {
+        for (const TWatched& w : watched)
+            if (w.name == name)
+                return w.window;
+        return nullptr;
     }
 
     static void Pump()
@@ -220,6 +255,12 @@ protected:
             DispatchMessageW(&msg);
         }
     }
+
+    // How long after a size step the screen may still show the window as
+    // it was before: Wine's next flush after the step's drawing, which
+    // comes when the thread next waits for messages (it pumps for 100 ms
+    // after each step), with a margin for a loaded machine.
+    static constexpr double kScreenCatchUpMs = 150;
 
     TWinSkinFormBase* formSkin = nullptr;
     std::vector<TWatched> watched;
@@ -235,26 +276,33 @@ TEST_F(MainFormFlickerTest, NoNativeLookShowsWhileTheWindowRepaintsAndChangesSiz
     EXPECT_EQ(NativeEdges(shots), "");
 }
 
-// Put in front of a skinned control's window procedure: each paint is
-// first answered with the system's push-button look, and the skin paints
-// over it a few milliseconds later, when the message loop comes round: a
-// control that the system paints before its skin, for a moment.
-class NativeFirst {
+// Put in front of a skinned control's window procedure: at each of its
+// paints, or each time it moves, the control shows the system's
+// push-button look, and its skin paints over it when a timer comes round a
+// few milliseconds later (the paints in between are answered natively too):
+// a control that the system paints for a moment before its skin.
+class NativeForAMoment {
 public:
-    explicit NativeFirst(HWND window) : window_(window)
+    enum TWhen { AtEachPaint, AtEachMove };
+
+    NativeForAMoment(HWND window, TWhen when, UINT moment) : window_(window), when_(when), moment_(moment)
     {
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 1);
+        place_ = {r.left, r.top};
         current_ = this;
         skinProc_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeFirst::Proc)));
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeForAMoment::Proc)));
     }
-    ~NativeFirst()
+    ~NativeForAMoment()
     {
         KillTimer(window_, kSkinTurn);
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(skinProc_));
         current_ = nullptr;
     }
-    NativeFirst(const NativeFirst&) = delete;
-    NativeFirst& operator=(const NativeFirst&) = delete;
+    NativeForAMoment(const NativeForAMoment&) = delete;
+    NativeForAMoment& operator=(const NativeForAMoment&) = delete;
 
     int NativePaints = 0;
 
@@ -263,44 +311,85 @@ private:
 
     static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     {
-        NativeFirst& self = *current_;
-        if (msg == WM_PAINT && !self.skinsTurn_) {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            RECT r;
-            GetClientRect(window, &r);
-            DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
-            EndPaint(window, &paint);
-            ++self.NativePaints;
-            SetTimer(window, kSkinTurn, 5, nullptr);
-            return 0;
-        }
+        NativeForAMoment& self = *current_;
         if (msg == WM_TIMER && wParam == kSkinTurn) {
             KillTimer(window, kSkinTurn);
+            self.native_ = false;
             self.skinsTurn_ = true;
-            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
             self.skinsTurn_ = false;
             return 0;
         }
-        return CallWindowProcW(self.skinProc_, window, msg, wParam, lParam);
+        if ((msg == WM_PAINT || msg == WM_NCPAINT) && !self.skinsTurn_ &&
+            (self.native_ || self.when_ == AtEachPaint)) {
+            if (msg == WM_PAINT) {
+                PAINTSTRUCT paint;
+                BeginPaint(window, &paint);
+                EndPaint(window, &paint);
+            }
+            self.PaintNatively();
+            return 0;
+        }
+        const LRESULT result = CallWindowProcW(self.skinProc_, window, msg, wParam, lParam);
+        if (msg == WM_WINDOWPOSCHANGED && self.when_ == AtEachMove) {
+            const auto& pos = *reinterpret_cast<const WINDOWPOS*>(lParam);
+            const POINT place{pos.x, pos.y};
+            if (!(pos.flags & SWP_NOMOVE) && (place.x != self.place_.x || place.y != self.place_.y)) {
+                self.place_ = place;
+                self.PaintNatively();
+            }
+        }
+        return result;
     }
 
-    static inline NativeFirst* current_ = nullptr;
+    // The whole window in the system's look, until the skin's turn.
+    void PaintNatively()
+    {
+        HDC dc = GetWindowDC(window_);
+        RECT r;
+        GetWindowRect(window_, &r);
+        OffsetRect(&r, -r.left, -r.top);
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+        ReleaseDC(window_, dc);
+        ++NativePaints;
+        native_ = true;
+        SetTimer(window_, kSkinTurn, moment_, nullptr);
+    }
+
+    static inline NativeForAMoment* current_ = nullptr;
     HWND window_;
+    TWhen when_;
+    UINT moment_;
+    POINT place_;
     WNDPROC skinProc_;
+    bool native_ = false;
     bool skinsTurn_ = false;
 };
 
-// The pictures do see a control that the system paints for a moment before
-// its skin paints over it.
+// The pictures see a control that the system paints for a moment before
+// its skin paints over it: at each paint, or as a size step moves it (the
+// send button keeps to the window's lower right corner).
 TEST_F(MainFormFlickerTest, APictureCatchesAControlPaintedByTheSystemForAMoment)
 {
-    NativeFirst open(form->ButtonOpen->Handle());
-    const std::vector<TShot> shots = ShotsWhileRepaintingAndChangingSize(40);
-    ASSERT_GE(shots.size(), 20u);
-    EXPECT_GT(open.NativePaints, 0);
-    const std::string found = NativeEdges(shots);
-    EXPECT_NE(found.find("ButtonOpen in"), std::string::npos) << found;
+    const struct {
+        const char* name;
+        HWND window;
+        NativeForAMoment::TWhen when;
+        UINT moment;
+    } cases[] = {
+        {"ButtonOpen", form->ButtonOpen->Handle(), NativeForAMoment::AtEachPaint, 5},
+        {"ButtonSend", WatchedWindow("ButtonSend"), NativeForAMoment::AtEachMove, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.window, nullptr);
+        NativeForAMoment control(c.window, c.when, c.moment);
+        const std::vector<TShot> shots = ShotsWhileRepaintingAndChangingSize(40);
+        ASSERT_GE(shots.size(), 20u);
+        EXPECT_GT(control.NativePaints, 0);
+        const std::string found = NativeEdges(shots);
+        EXPECT_NE(found.find(std::string(c.name) + " in"), std::string::npos) << found;
+    }
 }
 
 }  // namespace
