@@ -1020,8 +1020,9 @@ bool TTamrikComm::AwaitFirstByte(DWORD& got, int& failures)
 
 // Takes what the driver holds, pass after pass while bytes keep coming,
 // one gathering pause apart unless the driver held a full chunk. The first
-// byte is in the ring already; mask holds its events. Each pass hands what
-// it took to the listeners in one notification. Returns when a pass finds nothing or the
+// byte is in the ring already; mask holds its events. What the passes
+// between two pauses took goes to the listeners in one notification (or
+// more, when the ring fills). Returns when a pass finds nothing or the
 // driver fails; false when the thread has to stop.
 bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
 {
@@ -1049,13 +1050,18 @@ bool TTamrikComm::DrainWaitingBytes(int& failures, DWORD mask)
                 mask |= ReceiveEvents(readBuffer_, got, eventChar_, status.cbInQue, driverInQueue_);
         }
         mask |= WatchLines();
+        const bool more = got > 0 && readRun_;
+        const DWORD pause = more ? DrainPauseMs(status.cbInQue, backlog_, GatherPauseMs()) : 0;
+        // After a backlog the next pass follows at once: its bytes go to the
+        // listeners with these, in one notification, while the ring has room.
+        if (more && pause == 0 && readQueue_.fGetRemain() >= kDrainChunk)
+            continue;
         Deliver(mask);
         mask = 0;
         if (status.cbInQue == 0)
             lookedUs_ = look;
-        if (got == 0 || !readRun_)
+        if (!more)
             return readRun_;
-        DWORD pause = DrainPauseMs(status.cbInQue, backlog_, GatherPauseMs());
         if (pause > 0 && !Pause(pause))
             return false;
     }

@@ -46,6 +46,11 @@ public:
     }
     void BeforeClose(TObject*) { ++beforeClose; }
 
+    long Count(int bits)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<long>(std::count_if(masks.begin(), masks.end(), [bits](int m) { return (m & bits) == bits; }));
+    }
     bool Saw(int bits)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -98,6 +103,33 @@ protected:
         port.OnCommNotify = TCommNotifyEvent(&listener, &Listener::Notify);
         port.OnAfterOpen = TNotifyEvent(&listener, &Listener::AfterOpen);
         port.OnBeforeClose = TNotifyEvent(&listener, &Listener::BeforeClose);
+    }
+
+    // The far end sends total bytes in 64-byte pieces at bytesPerMs while
+    // this thread reads them from the open port; checks that they all came
+    // in order and returns how long that took, in milliseconds.
+    long long StreamPaced(std::size_t total, double bytesPerMs)
+    {
+        using Clock = std::chrono::steady_clock;
+        SerialPeer peer(pair.NameB());
+        std::string sent, got;
+        char buffer[1024];
+        Clock::time_point start = Clock::now();
+        const size_t kPiece = 64;
+        while (sent.size() < total) {
+            double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (sent.size() + kPiece <= elapsedMs * bytesPerMs) {
+                std::string piece = Pattern(sent.size() + kPiece).substr(sent.size());
+                EXPECT_TRUE(peer.Write(piece));
+                sent += piece;
+            }
+            // No sleep: a short one comes back late here and would bunch
+            // the pieces together.
+            got.append(buffer, port.Read(buffer, sizeof(buffer)));
+        }
+        got += ReadFromPort(port, sent.size() - got.size(), 5000);
+        EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes, or not in order";
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     }
 
     SerialPair pair;
@@ -370,34 +402,30 @@ TEST_F(PortOnPair, TrafficBothWays)
 // stream's span.
 TEST_F(PortOnPair, PacedStreamWakesTheReadThreadOncePerGatheringPause)
 {
-    using Clock = std::chrono::steady_clock;
     port.Open();
-    SerialPeer peer(pair.NameB());
-    std::string sent, got;
-    char buffer[1024];
     unsigned long wakeupsBefore = port.fGetReadWakeups();
-    Clock::time_point start = Clock::now();
-    const size_t kPiece = 64;
-    const double kBytesPerMs = 11.52;
-    while (sent.size() < 12000) {
-        double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (sent.size() + kPiece <= elapsedMs * kBytesPerMs) {
-            std::string piece = Pattern(sent.size() + kPiece).substr(sent.size());
-            ASSERT_TRUE(peer.Write(piece));
-            sent += piece;
-        }
-        // No sleep: a short one comes back late here and would bunch the
-        // pieces together.
-        got.append(buffer, port.Read(buffer, sizeof(buffer)));
-    }
-    got += ReadFromPort(port, sent.size() - got.size(), 5000);
-    auto spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const long long spanMs = StreamPaced(12000, 11.52);
     unsigned long wakeups = port.fGetReadWakeups() - wakeupsBefore;
-    EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes, or not in order";
     // Once per pause, with a millisecond of slack for the clock's grain,
     // plus the line watch (4 a second) and a few for the stream's ends.
     EXPECT_LE(static_cast<long long>(wakeups), 4 + spanMs / (kGatherMs - 1) + spanMs / 250)
         << wakeups << " wake-ups in " << spanMs << " ms";
+}
+
+// A stream that leaves more than a chunk in the driver at each pause
+// (921,600 baud and 25 ms pauses: about 2,300 bytes) is taken in two passes
+// of one wake-up, and the listeners hear of both passes' bytes at once.
+TEST_F(PortOnPair, ABacklogTakenInTwoPassesIsOneNotification)
+{
+    const DWORD gatherMs = 25;
+    port.fSetGatherMs(gatherMs);
+    port.Open();
+    listener.Clear();
+    const long long spanMs = StreamPaced(60000, 92.16);
+    const long notified = listener.Count(EV_RXCHAR);
+    // Once per pause, with a millisecond of slack, and a few for the
+    // stream's ends.
+    EXPECT_LE(notified, 4 + spanMs / (gatherMs - 1)) << notified << " notifications in " << spanMs << " ms";
 }
 
 // Single bytes a while apart each end the wait for data on their own; a
