@@ -266,7 +266,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     dialogueWindow_ = std::make_unique<DialogueWindow>(*this);
     dialogue_ = std::make_unique<TConfigDialogue>(*dialogueWindow_, WriteStep, RxCount);
     auto* terminal = DescribedComponent<TGroupBox>(*this, "grp2");
-    start_ = {ClientRect(), terminal->Height(), redt1->BoundsRect(), redt2->BoundsRect()};
+    start_ = {ClientRect(), terminal->Width(), terminal->Height(), redt1->BoundsRect(), redt2->BoundsRect()};
     terminal->OnResize = TNotifyEvent(this, &TMainForm::TerminalResize);
     portWatchWindow_ = std::make_unique<PortWatchWindow>(*this);
     portWatch_ = std::make_unique<TPortWatch>(*portWatchWindow_);
@@ -356,10 +356,16 @@ void TMainForm::Dispatch(TMessage& message)
 
 void TMainForm::TerminalResize(TObject* Sender)
 {
-    const int grown = static_cast<TControl*>(Sender)->Height() - start_.TerminalHeight;
+    // Each box is placed once, its width too: with the width left to an
+    // anchor, a size step placed a box twice, and the screen could show it
+    // for a moment at its new width and old height, its bar across the
+    // place where its frame then lay.
+    const auto* terminal = static_cast<TControl*>(Sender);
+    const int widened = terminal->Width() - start_.TerminalWidth;
+    const int grown = terminal->Height() - start_.TerminalHeight;
     const int logGrown = grown * start_.Log.Height() / (start_.Log.Height() + start_.SendBox.Height());
-    redt1->SetBounds(redt1->Left(), start_.Log.Top, redt1->Width(), start_.Log.Height() + logGrown);
-    redt2->SetBounds(redt2->Left(), start_.SendBox.Top + logGrown, redt2->Width(),
+    redt1->SetBounds(start_.Log.Left, start_.Log.Top, start_.Log.Width() + widened, start_.Log.Height() + logGrown);
+    redt2->SetBounds(start_.SendBox.Left, start_.SendBox.Top + logGrown, start_.SendBox.Width() + widened,
                      start_.SendBox.Height() + grown - logGrown);
 }
 

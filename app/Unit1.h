@@ -192,14 +192,15 @@ private:
     // dialogue's commands both go this way.
     std::size_t WriteSendBlock(const AnsiString& data);
 
-    // The terminal grew or shrank: the log and the send box share its
-    // height in the proportion of their first heights.
+    // The terminal grew or shrank: the log and the send box follow its
+    // width and share its height in the proportion of their first heights.
     void TerminalResize(TObject* Sender);
 
     // The layout the window starts with: its client size, the terminal's
-    // height and the two boxes in it.
+    // size and the two boxes in it.
     struct StartLayout {
         TRect Client;
+        int TerminalWidth;
         int TerminalHeight;
         TRect Log;
         TRect SendBox;

@@ -921,7 +921,7 @@ object MainForm: TMainForm
       Top = 184
       Width = 433
       Height = 89
-      Anchors = [akLeft, akTop, akRight]
+      Anchors = [akLeft, akTop]
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWindowText
       Font.Height = -13
@@ -934,7 +934,7 @@ object MainForm: TMainForm
       Top = 40
       Width = 433
       Height = 137
-      Anchors = [akLeft, akTop, akRight]
+      Anchors = [akLeft, akTop]
       Font.Charset = GB2312_CHARSET
       Font.Color = clWindowText
       Font.Height = -13

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -130,6 +131,34 @@ TEST_F(MainFormGrowTest, EnlargedByHandItGrowsAndItsSmallestIsTheSizeItStartsWit
     EXPECT_EQ(form->redt2->Width(), sendBox.Width() + 60);
     EXPECT_EQ(form->redt1->Height() + form->redt2->Height(), log.Height() + sendBox.Height() + 40);
     EXPECT_EQ(form->redt2->BoundsRect().Bottom, sendBox.Bottom + 40);
+}
+
+// Each size step places the log and the send box once: a box placed twice
+// in one step (its width by an anchor, then its height) showed for a
+// moment at its new width and old height, its bar across the place where
+// its frame then lay.
+TEST_F(MainFormGrowTest, EachSizeStepPlacesEachBoxOnce)
+{
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    TControl* const boxes[] = {form->redt1, form->redt2};
+    WindowProcRecorder recorders[2];
+    for (int i = 0; i < 2; ++i) {
+        recorders[i].saved = boxes[i]->WindowProc;
+        boxes[i]->WindowProc = TWndMethod(&recorders[i], &WindowProcRecorder::Proc);
+    }
+    for (int grow : {12, 0, 40, 0}) {
+        SCOPED_TRACE(grow);
+        for (WindowProcRecorder& r : recorders)
+            r.seen.clear();
+        MoveWindow(form->Handle(), window.left, window.top, window.right - window.left + grow,
+                   window.bottom - window.top + grow, TRUE);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(std::count(recorders[i].seen.begin(), recorders[i].seen.end(), WM_WINDOWPOSCHANGED), 1)
+                << boxes[i]->Name().c_str();
+    }
+    for (int i = 0; i < 2; ++i)
+        boxes[i]->WindowProc = recorders[i].saved;
 }
 
 }  // namespace
