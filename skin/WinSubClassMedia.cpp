@@ -157,6 +157,10 @@ void TWMediaPlayer::WMLButtonDown(TMessage& message)
     // The player runs the program's OnMouseDown, which may free the skin.
     if (player_ && !skin_->CallOut([&] { player_->Perform(message.Msg, message.WParam, message.LParam); }))
         return;
+    // A loop of the program's there (a modal box) let the panel see the
+    // release: the press is over, and the panel takes no capture.
+    if (!mouseDown_)
+        return;
     // The player took the mouse; the panel keeps it, so that a release
     // anywhere lets the pressed button up again.
     SetCapture(Handle());

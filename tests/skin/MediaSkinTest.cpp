@@ -399,3 +399,29 @@ TEST_F(MediaSkinTest, AWindowOfTheSkinsOwnFreedInsideItsMessageGoesWhenTheMessag
 }
 
 }  // namespace
+
+// The program's OnMouseDown runs a loop of its own (a modal box) while the
+// user lets the button go: the press is over when the handler returns.
+TEST_F(MediaSkinTest, AReleaseInsideTheProgramsMouseDownLeavesNothingPressed)
+{
+    TSkinMP* skin = ShowSkinned();
+    HWND panel = skin->Panel()->Handle();
+    const RECT play = Slot(skin, btPlay);
+    const POINT down = OnScreen(panel, (play.left + play.right) / 2, 15);
+    struct ReleasingMeanwhile {
+        POINT at;
+        int downs = 0;
+        void Down(TObject*, TMouseButton, TShiftState, int, int)
+        {
+            ++downs;
+            UserButtonAt(at.x, at.y, MOUSEEVENTF_LEFTUP);
+            PumpFor(80);
+        }
+    } handler{down};
+    player->OnMouseDown = TMouseEvent(&handler, &ReleasingMeanwhile::Down);
+    UserButtonAt(down.x, down.y, MOUSEEVENTF_LEFTDOWN);
+    PumpFor(150);
+    EXPECT_EQ(handler.downs, 1);
+    EXPECT_NE(GetCapture(), panel);
+    EXPECT_EQ(SlotFrame(skin, btPlay), 1) << "not left pressed";
+}
