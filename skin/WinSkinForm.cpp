@@ -675,8 +675,10 @@ void TWinSkinForm::InitTform(TSkinData* data, TWinControl* form)
         SetProperty(form, "AutoScroll", "False");
     if (!InitSkin())
         return;
-    if (frameFlag_)
+    if (frameFlag_) {
         formProcLink_ = new TWindowProcLink(form, TWndMethod(this, &TWinSkinForm::NewWndProc));
+        formProcLink_->FreeNotification(this);
+    }
     savedColor_ = form->Color();
     form->SetColor(data->Colors[csButtonFace]);
     if (menuItems)
@@ -1160,9 +1162,11 @@ void TWinSkinForm::ReleaseSubclass()
 
 void TWinSkinForm::RestoreForm()
 {
-    // A form being destroyed takes the link with it.
-    if (formProcLink_ && form_ && !form_->ComponentState().Contains(csDestroying))
-        TWindowProcLink::Release(formProcLink_);
+    // Also while the form is being destroyed: its window goes before its
+    // components, and the link, left in the chain, handed the window's last
+    // messages (WM_NCDESTROY) to this skin after it had let go of the form.
+    // Should the link go first, it has told this skin (Notification).
+    TWindowProcLink::Release(formProcLink_);
     formProcLink_ = nullptr;
 }
 

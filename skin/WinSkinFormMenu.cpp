@@ -940,6 +940,8 @@ void TWinSkinForm::Notification(TComponent* component, TOperation operation)
     TWinSkinFormBase::Notification(component, operation);
     if (operation == opRemove)
         ForgetLentColours(component);
+    if (operation == opRemove && component == formProcLink_)
+        formProcLink_ = nullptr;
     // The form's main menu is freed: the bar and the window's menu handle
     // were its.
     if (operation != opRemove || !menuBar_ || component != menuBar_->MainMenu())

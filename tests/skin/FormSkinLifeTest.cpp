@@ -528,6 +528,41 @@ TEST_F(FormSkinLifeTest, ATabSetOfAReCreatedFormIsSkinnedOnItsNewWindow)
     EXPECT_EQ(SendMessageW(tabSet->Handle(), CN_SkinQuery, 0, 0), 1) << "the new window answers as skinned";
 }
 
+// The program's own WindowProc, put on a form before its skin: records the
+// messages that reach it and hands them on.
+struct ProgramsWindowProc {
+    void Proc(TMessage& message)
+    {
+        seen.push_back(message.Msg);
+        old(message);
+    }
+    TWndMethod old;
+    std::vector<UINT> seen;
+};
+
+// A form freed while its skin draws its frame: the window goes first, and
+// its last messages reach the form's own procedure, none the skin that has
+// let go of the form.
+TEST_F(FormSkinLifeTest, AFormFreedWhileSkinnedGetsItsLastMessagesItself)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(80, 80, 420, 240);
+    ProgramsWindowProc program{form->WindowProc, {}};
+    form->WindowProc = TWndMethod(&program, &ProgramsWindowProc::Proc);
+    auto* data = new TSkinData(form);
+    Prepare(*data, sfOnlyThisForm);
+    manager->AddSkinData(data);
+    ASSERT_NE(SkinnedByTheHook(form->Handle()), nullptr);
+
+    FreedMemoryWatch watch;
+    program.seen.clear();
+    delete form;
+    EXPECT_EQ(watch.Faults(), 0) << "access violations while the form went";
+    EXPECT_EQ(watch.WrittenBlocks(), 0) << "freed objects were written to";
+    EXPECT_EQ(std::count(program.seen.begin(), program.seen.end(), UINT(WM_NCDESTROY)), 1)
+        << "the form's own procedure got WM_NCDESTROY";
+}
+
 // ---- menu items' handlers ----
 
 // The program's own item handlers.
