@@ -965,8 +965,13 @@ void TWinControl::CMRecreateWnd()
         return;
     HWND before = GetWindow(handle_, GW_HWNDPREV);
     bool focused = Focused();
+    // A form makes its window hidden and shows it when asked to: the new
+    // window shows when the old one did.
+    const bool shown = (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
     DestroyHandle();
     CreateHandle();
+    if (shown)
+        ShowWindow(handle_, SW_SHOWNA);
     // The new window takes the old one's place among its siblings.
     SetWindowPos(handle_, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (focused)

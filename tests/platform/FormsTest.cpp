@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -230,6 +231,32 @@ TEST(ModelessForm, OnCloseDecidesWhetherTheFormHidesStaysOrGoes)
     SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return Screen->FormCount() == forms - 1; }));
     EXPECT_EQ(choice.asked, 3);
+}
+
+// A property whose setter re-creates the form's window keeps the window
+// as it showed: shown stays shown, hidden stays hidden.
+TEST(ModelessForm, AWindowReCreatedByAPropertySetterShowsAsBefore)
+{
+    const struct {
+        const char* Setter;
+        std::function<void(TForm&)> Set;
+    } setters[] = {
+        {"BorderStyle", [](TForm& f) { f.SetBorderStyle(bsSingle); }},
+        {"FormStyle", [](TForm& f) { f.SetFormStyle(fsStayOnTop); }},
+        {"BorderIcons", [](TForm& f) { f.SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize}); }},
+    };
+    for (const auto& setter : setters)
+        for (const bool shown : {true, false}) {
+            TForm form(nullptr);
+            form.SetBounds(60, 60, 300, 200);
+            form.HandleNeeded();
+            if (shown)
+                form.Show();
+            const HWND before = form.Handle();
+            setter.Set(form);
+            ASSERT_NE(form.Handle(), before) << setter.Setter << ": the window was re-created";
+            EXPECT_EQ(IsWindowVisible(form.Handle()) != FALSE, shown) << setter.Setter << (shown ? ", shown" : ", hidden");
+        }
 }
 
 TEST(ApplicationObject, ExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
