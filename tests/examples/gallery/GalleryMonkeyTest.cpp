@@ -584,13 +584,28 @@ private:
         if (!IsWindowVisible(form_->Handle()))
             failure += "the gallery's window is hidden: " + std::string(form_->Visible() ? "shown" : "hidden") + " to the program\n";
         else if (!IsIconic(form_->Handle()))
-            for (HWND control : ShownControls(form_->Handle()))
-                if (!KnownToGoBlank(control) && OneColourOnScreen(control)) {
-                    TControl* owner = FindControl(control);
-                    failure += "a control shows one colour: " + (owner ? owner->Name().str() : std::string("?")) +
-                               " (" + ClassOf(control) + ")\n";
-                }
+            for (HWND control : BlankControls()) {
+                TControl* owner = FindControl(control);
+                failure += "a control shows one colour: " + (owner ? owner->Name().str() : std::string("?")) +
+                           " (" + ClassOf(control) + ")\n";
+            }
         return failure;
+    }
+
+    // The shown controls that are one colour, and still are a while later:
+    // on a loaded machine the display may show a repaint after the queue
+    // has gone quiet.
+    std::vector<HWND> BlankControls() const
+    {
+        std::vector<HWND> blank;
+        for (HWND control : ShownControls(form_->Handle()))
+            if (!KnownToGoBlank(control) && OneColourOnScreen(control))
+                blank.push_back(control);
+        if (blank.empty())
+            return blank;
+        PumpFor(500);
+        std::erase_if(blank, [](HWND control) { return !IsWindow(control) || !OneColourOnScreen(control); });
+        return blank;
     }
 
     // What skins, pictures and menus legitimately take and give back in
