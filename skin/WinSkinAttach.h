@@ -157,7 +157,8 @@ struct TAttachContext {
 
 // Creates the control skin of the choice and attaches it: to control (its
 // owner) or, for a bare window (control nullptr), to window with the form
-// skin as its keeper. nullptr for a kind whose class is not built.
+// skin as its keeper. nullptr for a kind whose class is not built, and for
+// a skin the program freed while it attached.
 TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HWND window,
                                 const TAttachContext& context);
 

@@ -190,11 +190,12 @@ private:
     bool requested_ = false;
 };
 
-// A window of a skin's own (a panel laid over the control) that the skin
-// frees with itself, perhaps from inside one of the window's own messages
-// (a call out made there freed the skin). It is then only hidden, and
-// freed when the outermost of its messages returns; until then Released()
-// tells its methods to touch nothing of the skin.
+// A window of a skin's own (a panel or a bar laid over the control, a
+// button inside it) that the skin frees with itself, perhaps from inside
+// one of the window's own messages (a call out made there freed the skin).
+// It is then only hidden and taken from its owner, and freed when the
+// outermost of its messages returns; until then Released() tells its
+// methods to touch nothing of the skin.
 template <class Base>
 class TSkinOwnedWindow : public Base {
 public:
@@ -208,6 +209,9 @@ public:
             delete window;
             return;
         }
+        // The end of its owner (the skin) must not free it meanwhile.
+        if (TComponent* owner = window->Owner())
+            owner->RemoveComponent(window);
         window->SetVisible(false);
     }
     bool Released() const { return end_.Requested(); }
@@ -215,10 +219,10 @@ public:
     // Held while its skin sets it up.
     THold Hold() { return THold(this, end_); }
 
-    void WndProc(TMessage& message) override
+    void WndProc(TMessage& message) final
     {
         end_.Enter();
-        Base::WndProc(message);
+        OwnWndProc(message);
         if (!end_.Leave())
             return;
         // The class library still reads the object after the window's last
@@ -235,6 +239,8 @@ protected:
         if (freeWhenWindowEnds_)
             delete this;
     }
+    // The window's handling of a message, inside which it may be released.
+    virtual void OwnWndProc(TMessage& message) { Base::WndProc(message); }
 
 private:
     TOutermostFree end_;

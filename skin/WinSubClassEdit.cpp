@@ -165,7 +165,7 @@ PLATFORM_CLASS_INFO(TSkinDateTime, TSkinControl)
 
 TSkinDateTime::TSkinDateTime(TComponent* owner) : TSkinControl(owner) {}
 
-TSkinDateTime::~TSkinDateTime() { delete arrow_; }
+TSkinDateTime::~TSkinDateTime() { TArrowButton::Free(arrow_); }
 
 void TSkinDateTime::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor)
 {
@@ -201,7 +201,7 @@ void TSkinDateTime::DrawControl(HDC dc, const TRect& r)
 PLATFORM_CLASS_INFO(TArrowButton, TCustomControl)
 
 TArrowButton::TArrowButton(TComponent* owner)
-    : TCustomControl(owner), buttonWidth_(GetSystemMetrics(SM_CXHSCROLL))
+    : TSkinOwnedWindow<TCustomControl>(owner), buttonWidth_(GetSystemMetrics(SM_CXHSCROLL))
 {
     SetTabStop(false);
     // The arrow lights up under the pointer.
@@ -233,6 +233,11 @@ void TArrowButton::MoveArrow(const TRect& r)
 
 void TArrowButton::Dispatch(TMessage& message)
 {
+    // Its skin is gone.
+    if (Released()) {
+        inherited::Dispatch(message);
+        return;
+    }
     switch (message.Msg) {
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:
@@ -263,7 +268,7 @@ void TArrowButton::Dispatch(TMessage& message)
 
 void TArrowButton::Paint()
 {
-    if (!picker_)
+    if (!picker_ || Released())
         return;
     const TSkinData* data = skin_->skinData_;
     const TRect target = Rect(0, 0, Width(), picker_->Height() - 4);

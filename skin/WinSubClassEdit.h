@@ -65,7 +65,9 @@ private:
 
 // The drop-down button drawn over a date-time picker's own, from the
 // skin's ComboxArrow picture (frame 1, or 4 while the mouse is over it).
-class TArrowButton : public TCustomControl {
+// Its skin frees it through Free: a click on it moves the focus to the
+// picker, whose program may free the skin meanwhile.
+class TArrowButton : public TSkinOwnedWindow<TCustomControl> {
     PLATFORM_CLASS(TArrowButton, TCustomControl)
 public:
     explicit TArrowButton(TComponent* owner);

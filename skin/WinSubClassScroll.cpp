@@ -143,7 +143,8 @@ std::unique_ptr<TBitmap> PaintScrollBarPicture(const TSkinData& data, const TScr
 
 PLATFORM_CLASS_INFO(TWScrollbar, TCustomControl)
 
-TWScrollbar::TWScrollbar(TComponent* owner) : TCustomControl(owner), arrowSize_(GetSystemMetrics(SM_CXHSCROLL))
+TWScrollbar::TWScrollbar(TComponent* owner)
+    : TSkinOwnedWindow<TCustomControl>(owner), arrowSize_(GetSystemMetrics(SM_CXHSCROLL))
 {
     SetTabStop(false);
     // Shown only once it lies over its bar.
@@ -308,17 +309,22 @@ void TWScrollbar::GetThumb(int& start, int& end) const
     end = start + thumbLength;
 }
 
-void TWScrollbar::WndProc(TMessage& m)
+void TWScrollbar::OwnWndProc(TMessage& m)
 {
     TCustomControl::WndProc(m);
-    // The press goes on to the native bar last: the bar may be gone when
-    // the system's scroll loop returns.
-    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK)
+    // The press goes on to the native bar last, once the class library
+    // has handled it.
+    if ((m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) && !Released())
         WMLButtonDown(m);
 }
 
 void TWScrollbar::Dispatch(TMessage& m)
 {
+    // Its skin is gone.
+    if (Released()) {
+        TCustomControl::Dispatch(m);
+        return;
+    }
     switch (m.Msg) {
     case WM_ERASEBKGND:
         m.Result = 1;
@@ -383,13 +389,11 @@ void TWScrollbar::WMLButtonDown(TMessage& m)
     ReleaseCapture();
     // Returns when the system's own scroll loop ends.
     const LPARAM at = MAKELPARAM(point.X, point.Y);
-    const bool alive = lifeMark_.CallOut([&] {
-        if (source_ == ssControl)
-            SendMessageW(target_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        else
-            SendMessageW(target_, WM_NCLBUTTONDOWN, source_ == ssFrameVertical ? HTVSCROLL : HTHSCROLL, at);
-    });
-    if (!alive)
+    if (source_ == ssControl)
+        SendMessageW(target_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    else
+        SendMessageW(target_, WM_NCLBUTTONDOWN, source_ == ssFrameVertical ? HTVSCROLL : HTHSCROLL, at);
+    if (Released())
         return;
     pressed_ = false;
     ReleaseCapture();
@@ -415,7 +419,7 @@ void TWScrollbar::WMLButtonUp(TMessage& m)
 
 void TWScrollbar::Paint()
 {
-    TSkinData* data = ownerSkin_ ? ownerSkin_->SkinData() : nullptr;
+    TSkinData* data = ownerSkin_ && !Released() ? ownerSkin_->SkinData() : nullptr;
     SCROLLBARINFO info;
     if (!data || !Geometry(info, false) || (info.rgstate[0] & STATE_SYSTEM_INVISIBLE))
         return;

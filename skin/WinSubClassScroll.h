@@ -91,9 +91,10 @@ bool HasScrollbarPicture(const TSkinData* data);
 int ScrollbarFrame(int orientation, int part, bool pressed, bool hot);
 
 // The window laid over one native bar. Its owner is the scroll-bar skin
-// that made it. It shows exactly while the native bar shows: Visible is
-// the one record of that (Shown).
-class TWScrollbar : public TCustomControl {
+// that made it, which frees it through Free: a press runs the system's
+// scroll loop, in which the skin may be freed. It shows exactly while the
+// native bar shows: Visible is the one record of that (Shown).
+class TWScrollbar : public TSkinOwnedWindow<TCustomControl> {
     PLATFORM_CLASS(TWScrollbar, TCustomControl)
 public:
     explicit TWScrollbar(TComponent* owner);
@@ -133,10 +134,10 @@ public:
     bool GetControlInfo(SCROLLBARINFO& info) const;
     bool GetControlInfo2(SCROLLBARINFO& info) const;
 
-    void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;
 
 protected:
+    void OwnWndProc(TMessage& message) override;
     void CreateParams(TCreateParams& params) override;
     void Paint() override;
 
@@ -169,7 +170,4 @@ private:
     TSkinControl* ownerSkin_ = nullptr;
     TScrollSource source_ = ssFrameHorizontal;
     TRect barRect_;
-    // A press runs the system's scroll loop, in which the owner skin may
-    // free this bar.
-    TLifeMark lifeMark_;
 };

@@ -17,9 +17,16 @@ void InvalidateIfShown(TWScrollbar* bar)
         bar->Invalidate();
 }
 
+void HideEach(std::initializer_list<TWScrollbar*> bars)
+{
+    for (TWScrollbar* bar : bars)
+        if (bar)
+            bar->HideScrollbar();
+}
+
 void DeleteBar(TWScrollbar*& bar)
 {
-    delete bar;
+    TWScrollbar::Free(bar);
     bar = nullptr;
 }
 
@@ -63,9 +70,7 @@ void RefreshBar(TWScrollbar* bar, HWND window, LONG_PTR style, LONG_PTR barStyle
 // control a fresh skin for its new window, TSkinControl::HandleMessage).
 void WindowRecreated(std::initializer_list<TWScrollbar*> bars)
 {
-    for (TWScrollbar* bar : bars)
-        if (bar)
-            bar->HideScrollbar();
+    HideEach(bars);
 }
 
 }  // namespace
@@ -138,8 +143,7 @@ void TSkinScrollbar::Unsubclass()
         SetOrdProp(control_, "FixedColor", savedFixedColor_);
     fixedColorSaved_ = false;
     TSkinControl::Unsubclass();
-    if (State() != 6)
-        FreeBars();
+    HideBars();
 }
 
 void TSkinScrollbar::FreeBars()
@@ -148,12 +152,7 @@ void TSkinScrollbar::FreeBars()
     DeleteBar(vertical_);
 }
 
-void TSkinScrollbar::HideBars()
-{
-    for (TWScrollbar* bar : {horizontal_, vertical_})
-        if (bar)
-            bar->HideScrollbar();
-}
+void TSkinScrollbar::HideBars() { HideEach({horizontal_, vertical_}); }
 
 void TSkinScrollbar::SetScrollbarPos()
 {
@@ -299,8 +298,7 @@ void TSkinScrollbarH::Inithwnd(HWND window, TSkinData* data, TCanvas* canvas, TW
 void TSkinScrollbarH::Unsubclass()
 {
     TSkinControl::Unsubclass();
-    if (State() != 6)
-        FreeBars();
+    HideEach({horizontal_, vertical_});
 }
 
 void TSkinScrollbarH::SkinChange()
@@ -322,9 +320,7 @@ void TSkinScrollbarH::FreeBars()
 void TSkinScrollbarH::AfterProc(TMessage& message)
 {
     if (!IsWindowVisible(handle_))
-        for (TWScrollbar* bar : {horizontal_, vertical_})
-            if (bar)
-                bar->HideScrollbar();
+        HideEach({horizontal_, vertical_});
     switch (message.Msg) {
     case WM_SIZE:
     case WM_NCPAINT:
@@ -378,8 +374,7 @@ void TSkinScControl::InitScrollbar(TWinControl* control, TSkinData* data, TCanva
 void TSkinScControl::Unsubclass()
 {
     TSkinControl::Unsubclass();
-    if (State() != 6)
-        FreeBar();
+    HideEach({bar_});
 }
 
 void TSkinScControl::SkinChange()

@@ -9,7 +9,9 @@
 //   TSkinScrollbarH  a bare window with frame bars (a simple combo's list)
 //   TSkinScControl   a stand-alone TScrollBar, covered whole
 //
-// The skins own their bar windows and free them when they are taken off.
+// The skins own their bar windows: switched off they hide them, and they
+// free them with themselves (TWScrollbar::Free, which waits while a bar's
+// own message runs).
 //
 // Threads: the user-interface thread only.
 #pragma once

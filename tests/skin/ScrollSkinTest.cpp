@@ -884,10 +884,13 @@ TEST_F(ScrollSkinTest, BarsFollowEnabledAndGoWithTheSkin)
         Give(kind, control, Action::SecondArrow);
         EXPECT_NE(NativePosition(kind, control), before) << "enabled again, it scrolls";
 
+        // Switched off, the skin hides its bars; they go with the skin.
         const HWND vertical = bar->Handle();
+        ASSERT_TRUE(IsWindowVisible(vertical));
         skin->Unsubclass();
-        EXPECT_FALSE(IsWindow(vertical));
+        EXPECT_FALSE(IsWindowVisible(vertical));
         delete skin;
+        EXPECT_FALSE(IsWindow(vertical));
         delete control;
         PumpFor(20);
     }

@@ -30,6 +30,7 @@
 #include "ToolWin.h"
 #include "WinSkinAttach.h"
 #include "WinSkinData.h"
+#include "WinSubClassEdit.h"
 #include "WinSubClassMedia.h"
 #include "WinSubClassTab.h"
 
@@ -107,6 +108,8 @@ LRESULT CALLBACK BareProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 struct Spot {
     HWND window = nullptr;
     TPoint at;
+    // Where the keys and the focus go; the mouse's window when unset.
+    HWND focus = nullptr;
 };
 
 enum class Action { Mouse, Click, Keys, Focus, Close };
@@ -202,6 +205,29 @@ const Row rows[] = {
          combo->Items()->Add("乙");
          return combo;
      }},
+    {"edit", "TSkinEdit", [](TForm* f) { return Captioned<TEdit>(f, "文字"); }},
+    {"memo", "TSkinScrollbar",
+     [](TForm* f) {
+         auto* memo = Placed<TMemo>(f, 160, 80);
+         memo->SetScrollBars(ssBoth);
+         return memo;
+     }},
+    {"list view", "TSkinListView",
+     [](TForm* f) {
+         auto* list = Placed<TListView>(f, 200, 100);
+         list->SetViewStyle(vsReport);
+         list->AddColumn("名称", 80);
+         return list;
+     }},
+    {"scroll bar", "TSkinScControl", [](TForm* f) { return Placed<TScrollBar>(f, 160, 20); }},
+    {"date picker", "TSkinDateTime", [](TForm* f) { return Placed<TDateTimePicker>(f, 160, 24); }, {}, nullptr,
+     [](TControl* control, TSkinControl* skin) {
+         // The skin's own arrow button, whose click moves the focus to the
+         // picker.
+         TArrowButton* arrow = static_cast<TSkinDateTime*>(skin)->ArrowButton();
+         return Spot{arrow->Handle(), TPoint(arrow->Width() / 2, arrow->Height() / 2),
+                     static_cast<TWinControl*>(control)->Handle()};
+     }},
     {"page control with crosses", "TSkinTab", [](TForm* f) { return Pages(f, tsTabs, 7777); }, {}, nullptr,
      [](TControl* control, TSkinControl*) {
          auto* pages = static_cast<TPageControl*>(control);
@@ -242,6 +268,7 @@ const Row rows[] = {
      }},
     {"cool bar", "TSkinCoolBar", [](TForm* f) { return Placed<TCoolBar>(f, 200, 30); }},
     {"bare push button", "TSkinButton", {}, [](TForm* f) { return BareChild(f, L"button", BS_PUSHBUTTON); }},
+    {"bare edit", "TSkinEdit", {}, [](TForm* f) { return BareChild(f, L"edit", WS_BORDER); }},
     {"bare combo box", "TSkinComBox", {}, [](TForm* f) { return BareChild(f, L"combobox", CBS_DROPDOWNLIST); }},
     {"bare tab control", "TSkinTab", {},
      [](TForm* f) {
@@ -364,19 +391,30 @@ protected:
             spot.at = TPoint(r.right / 2, r.bottom / 2);
         }
         TControl* control = program.control;
-        const auto send = [&](UINT msg, WPARAM wParam, LPARAM lParam) {
-            if (spot.window)
-                SendMessageW(spot.window, msg, wParam, lParam);
+        const auto sendTo = [&](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+            if (window)
+                SendMessageW(window, msg, wParam, lParam);
             else if (control)
                 control->Perform(msg, wParam, lParam);
         };
+        const auto send = [&](UINT msg, WPARAM wParam, LPARAM lParam) { sendTo(spot.window, msg, wParam, lParam); };
         const LPARAM at = MAKELPARAM(spot.at.X, spot.at.Y);
         HWND own = program.control ? (spot.window ? spot.window : nullptr) : program.window;
+        if (spot.focus)
+            own = spot.focus;
         switch (action) {
         case Action::Mouse:
             send(WM_MOUSEMOVE, 0, at);
             send(CM_MOUSEENTER, 0, 0);
+            // The control's own loops wait for the user: a list view's
+            // press waits for a release or a move, and an edit's release
+            // opens its context menu. Each ends on a message waiting in the
+            // queue, skinned or not.
+            if (spot.window)
+                PostMessageW(spot.window, WM_RBUTTONUP, 0, at);
             send(WM_RBUTTONDOWN, MK_RBUTTON, at);
+            if (spot.window)
+                PostMessageW(spot.window, WM_CANCELMODE, 0, 0);
             send(WM_RBUTTONUP, 0, at);
             send(WM_MOUSELEAVE, 0, 0);
             send(CM_MOUSELEAVE, 0, 0);
@@ -393,10 +431,10 @@ protected:
             break;
         case Action::Keys:
             for (const WPARAM key : {VK_SPACE, VK_RIGHT, VK_DOWN}) {
-                send(WM_KEYDOWN, key, 0);
+                sendTo(own, WM_KEYDOWN, key, 0);
                 if (key == VK_SPACE)
-                    send(WM_CHAR, ' ', 0);
-                send(WM_KEYUP, key, 0);
+                    sendTo(own, WM_CHAR, ' ', 0);
+                sendTo(own, WM_KEYUP, key, 0);
             }
             break;
         case Action::Focus:
