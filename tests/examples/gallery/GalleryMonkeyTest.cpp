@@ -124,8 +124,26 @@ bool KnownToGoBlank(HWND window)
     return name == "TMediaPlayer" || name == "TWMediaPlayer" || name == "TTabSet";
 }
 
+// True when the window lies whole inside the client area of each window it
+// sits in, up to the gallery: one outside its parent (a page squeezed to no
+// height by a small gallery) is clipped away, whatever its own rectangle says.
+bool InsideItsParents(HWND window, HWND gallery)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    for (HWND parent = GetParent(window); parent && parent != gallery; parent = GetParent(parent)) {
+        RECT client;
+        GetClientRect(parent, &client);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom)
+            return false;
+    }
+    return true;
+}
+
 // The controls' windows that show on the screen: visible up to the top,
-// inside the gallery's window and not covered by another window.
+// inside the gallery's window and each of its parents, and not covered by
+// another window.
 std::vector<HWND> ShownControls(HWND gallery)
 {
     std::vector<HWND> found;
@@ -146,7 +164,7 @@ std::vector<HWND> ShownControls(HWND gallery)
             continue;
         if (r.left < outer.left || r.top < outer.top || r.right > outer.right || r.bottom > outer.bottom ||
             r.left < 0 || r.top < 0 || r.right > GetSystemMetrics(SM_CXSCREEN) ||
-            r.bottom > GetSystemMetrics(SM_CYSCREEN))
+            r.bottom > GetSystemMetrics(SM_CYSCREEN) || !InsideItsParents(child, gallery))
             continue;
         const POINT corners[] = {{r.left + 2, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 2, r.bottom - 3}, {r.right - 3, r.top + 2}};
         bool covered = false;
