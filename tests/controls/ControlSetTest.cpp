@@ -436,6 +436,14 @@ TEST(ControlSet, EveryControlTakesTheDragNamesFromADescription)
     EXPECT_TRUE(panel->UseDockManager());
 }
 
+// The pointer moved onto a screen point as the user moves it, and the
+// messages that brings handled.
+void PointAt(TPoint point, DWORD settleMs = 40)
+{
+    SetCursorPos(point.X, point.Y);
+    PumpFor(settleMs);
+}
+
 // A control that shows its own press, dragged away with dmAutomatic: the
 // drag takes the release, and the control, pointed at again, does not look
 // pressed.
@@ -457,20 +465,16 @@ TEST_P(DraggedAwayPress, LeavesNoPressedLookBehind)
     control->SetDragMode(dmAutomatic);
     ShowAndSettle();
     const TPoint middle = control->ClientToScreen({30, 15});
-    SetCursorPos(middle.X, middle.Y);
-    PumpFor(40);
+    PointAt(middle);
     UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(GetParam().looksPressed(control)) << "pressed before the drag";
     const TPoint away = form->ClientToScreen({200, 150});
-    SetCursorPos(away.X, away.Y);
-    PumpFor(40);
+    PointAt(away);
     ASSERT_TRUE(control->Dragging());
     UserMouseButton(MOUSEEVENTF_LEFTUP);
-    SetCursorPos(middle.X, middle.Y);
-    PumpFor(80);
+    PointAt(middle, 80);
     EXPECT_FALSE(GetParam().looksPressed(control));
-    SetCursorPos(away.X, away.Y);
-    PumpFor(40);
+    PointAt(away);
 }
 
 // A control of the set made by its class name and placed at (20, 20) on
@@ -501,12 +505,10 @@ TEST_P(DraggedByAPress, AndAMoveAway)
     control->OnEndDrag = TEndDragEvent(&ends, &Ends::End);
     ShowAndSettle();
     const TPoint middle = control->ClientToScreen({50, 20});
-    SetCursorPos(middle.X, middle.Y);
-    PumpFor(40);
+    PointAt(middle);
     UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     const TPoint away = form->ClientToScreen({250, 150});
-    SetCursorPos(away.X, away.Y);
-    PumpFor(40);
+    PointAt(away);
     EXPECT_TRUE(control->Dragging());
     UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(ends.count, 1);
@@ -543,12 +545,10 @@ TEST_P(DropOn, TheControlTakesWhatIsDroppedOnIt)
     source->OnEndDrag = TEndDragEvent(&drops, &Drops::End);
     ShowAndSettle();
     const TPoint from = source->ClientToScreen({30, 20});
-    SetCursorPos(from.X, from.Y);
-    PumpFor(40);
+    PointAt(from);
     UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     const TPoint middle = control->ClientToScreen({50, 20});
-    SetCursorPos(middle.X, middle.Y);
-    PumpFor(40);
+    PointAt(middle);
     UserMouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_FALSE(drops.offered.empty());
     EXPECT_EQ(std::set<TObject*>(drops.offered.begin(), drops.offered.end()), std::set<TObject*>{control});
@@ -596,8 +596,7 @@ TEST_P(ContextMenuOf, TheControlsMenuShows)
     ShowAndSettle();
     WhileMenuOpen look([] {});
     const TPoint middle = control->ClientToScreen({50, 20});
-    SetCursorPos(middle.X, middle.Y);
-    PumpFor(40);
+    PointAt(middle);
     if (GetParam().byKey) {
         static_cast<TWinControl*>(control)->SetFocus();
         PumpFor(30);
