@@ -475,10 +475,15 @@ TEST_F(MainFormLogTest, CtrlAOpensTheAboutBoxAndHomeClickEndShiftClickSelectsThe
         const std::string data = Numbered(i, 30);
         form->AddLogEntry(ldRx, data.data(), data.size());
     }
-    form->redt1->SetFocus();
-    PumpFor(150);
     HWND log = form->redt1->Handle();
-    ASSERT_EQ(GetFocus(), log);
+    // The other test programs on the display may take the activation, and
+    // with it this thread's focus, while this one waits: give it back until
+    // it holds.
+    ASSERT_TRUE(PumpUntil([&] {
+        if (GetFocus() != log)
+            form->redt1->SetFocus();
+        return GetFocus() == log;
+    }));
     ASSERT_LT(form->redt1->RowsShown(), form->redt1->LineCount()) << "more lines than the view shows";
     // A key as the keyboard gives it: through the message loop, with the
     // keys held that the thread's key state shows.
