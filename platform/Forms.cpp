@@ -2,6 +2,7 @@
 // the layer's hidden helper windows.
 #include "Forms.h"
 
+#include "AppHint.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
 #include "DragDock.h"
@@ -1090,6 +1091,12 @@ void TApplication::Run()
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
+void TApplication::CancelHint()
+{
+    if (hint_)
+        hint_->Cancel();
+}
+
 void TApplication::ProcessMessages()
 {
     MSG msg;
@@ -1116,6 +1123,9 @@ bool TApplication::ProcessMessage(MSG& msg)
         return true;
     }
     try {
+        if (!hint_)
+            hint_ = std::make_unique<TAppHint>(hintPause_, hintHidePause_);
+        hint_->QueuedMessage(msg);
         if (!IsKeyMessage(msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

@@ -215,6 +215,8 @@ private:
 
 // ---- TApplication ---------------------------------------------------------------
 
+class TAppHint;
+
 class TApplication : public TComponent {
     PLATFORM_CLASS(TApplication, TComponent)
 public:
@@ -253,11 +255,13 @@ public:
     void ShowException(const AnsiString& message);
     int MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags);
 
-    // Milliseconds before a hint shows, and how long it stays.
+    // Milliseconds before a control's hint shows, and how long it stays.
     int HintPause() const { return hintPause_; }
     void SetHintPause(int value) { hintPause_ = value; }
     int HintHidePause() const { return hintHidePause_; }
     void SetHintHidePause(int value) { hintHidePause_ = value; }
+    // Hides a control's hint that shows or waits to show.
+    void CancelHint();
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -273,6 +277,8 @@ private:
     AnsiString title_;
     int hintPause_ = 500;
     int hintHidePause_ = 2500;
+    // Made at the first message: it owns a timer's window.
+    std::unique_ptr<TAppHint> hint_;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

@@ -623,6 +623,27 @@ INSTANTIATE_TEST_SUITE_P(Controls, ContextMenuOf, ::testing::Values(
     MenuRequest{"TKvRichEdit", true}, MenuRequest{"TValidateEdit", false, false},
     MenuRequest{"TKvRichEdit", false, false}));
 
+// Every control of the set with ShowHint and a Hint: the pointer resting
+// in its middle (on the text of the two edits) shows the hint's short part.
+class HintOf : public ShownForm, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HintOf, ShowsWhereThePointerRests)
+{
+    TControl* control = PlaceControl(form, GetParam());
+    control->SetHint("提示|状态栏的长提示");
+    control->SetShowHint(true);
+    Application->SetHintPause(50);
+    ShowAndSettle();
+    PointAt(control->ClientToScreen({50, 20}));
+    PumpUntil([] { return !ShownHints().empty(); }, 1500);
+    EXPECT_EQ(ShownHints(), std::vector<AnsiString>{"提示"});
+    PointAt({0, 0});
+    Application->SetHintPause(500);
+    EXPECT_TRUE(PumpUntil([] { return ShownHints().empty(); }, 1500)) << "gone when the pointer left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HintOf, ::testing::ValuesIn(kControls));
+
 // The image button's state word as its owner drawing sees it.
 int DrawnState(TImButton* button)
 {

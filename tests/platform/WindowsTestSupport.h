@@ -208,6 +208,27 @@ inline void PumpFor(DWORD milliseconds)
     PumpUntil([] { return false; }, milliseconds);
 }
 
+// The texts of the hint windows of this thread that show, in the order
+// the system lists them.
+inline std::vector<AnsiString> ShownHints()
+{
+    std::vector<AnsiString> texts;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (IsWindowVisible(window) && std::wstring(name) == L"THintWindow") {
+                wchar_t text[256] = {};
+                GetWindowTextW(window, text, 256);
+                reinterpret_cast<std::vector<AnsiString>*>(found)->push_back(WideToGbk(text));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 // The pixels of a rectangle of the screen, row by row, as RGB colours.
 inline std::vector<COLORREF> ScreenPixels(const RECT& r)
 {
