@@ -153,7 +153,10 @@ TEST_F(MainFormDialogueTest, ABadFieldSendsNothingAndGetsTheFocusWhereverItIs)
             EXPECT_TRUE((form.get()->*c.Panel)->Visible());
         }
         auto* field = Get<TCustomEdit>(c.Field);
-        EXPECT_EQ(GetFocus(), field->Handle());
+        // The form's own record of its focused control: the thread's focus
+        // goes when another test program's window on the display takes the
+        // activation, and comes back to this control with it.
+        EXPECT_EQ(form->ActiveControl(), field);
         EXPECT_EQ(field->SelLength(), field->Text().Length());
     }
 
