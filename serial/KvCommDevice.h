@@ -94,7 +94,9 @@ public:
 
     // Bytes, or with UsePackage one package of at most size bytes; with
     // UsePackage, size 0 or a null buffer gives the waiting package's length
-    // and leaves it queued. A negative size reads nothing.
+    // and leaves it queued. A negative size reads nothing. After a close the
+    // packages received before it (the last one ended by the close and
+    // told by OnPackage) can still be read, until the next open.
     virtual long Read(void* buffer, long size);
     // Bytes into the port's ring, or with UsePackage one package.
     virtual long Write(const void* data, long length);

@@ -217,41 +217,72 @@ TCommPackage::~TCommPackage()
         WaitForSingleObject(timerThread_.Get(), INFINITE);
 }
 
-void TCommPackage::ResetState()
+// Switched on, the layer starts afresh; switched off, it keeps the
+// packages received for reading.
+void TCommPackage::ResetState(bool active)
 {
     decoder_.Reset();
     receiveLength_ = 0;
     written_ = 0;
     transmitLength_ = 0;
     heldCommands_.clear();
-    readQueue_.Clear();
+    if (active)
+        readQueue_.Clear();
     writeQueue_.Clear();
 }
 
 void TCommPackage::fSetActive(bool active)
 {
+    int notify = 0;
     {
         std::scoped_lock lock(rxLock_, txLock_);
-        active_ = active;
-        ResetState();
-        lastDataUs_ = NowUs();
+        if (active_ && !active)
+            notify = HandOverReceived();
+        Switch(active);
     }
+    if (notify != 0) {
+        // Last: the listener may free the layer's owner.
+        (void)life_.CallOut([&] { CallNotify(notify); });
+    }
+}
+
+// Under both locks.
+void TCommPackage::Switch(bool active)
+{
+    active_ = active;
+    ResetState(active);
+    lastDataUs_ = NowUs();
     TellPortTheGathering();
     if (timerEvent_.Valid())
         SetEvent(timerEvent_.Get());
 }
 
+// Under the receive lock, before the layer goes inactive: what the port
+// has taken but not yet announced (its read thread, stopped inside a
+// gathering pause, never will) goes into packages, and the package being
+// received is ended as a silence would end it. Returns the notification
+// to make.
+int TCommPackage::HandOverReceived()
+{
+    if (pkgType_ != cptFrameTimeout)
+        return DecodeWaitingFrames() ? EV_RXCHAR : 0;
+    int notify = 0;
+    _ReadTimeoutPackage(notify);
+    if (receiveLength_ > 0)
+        CloseTimeoutPackage(notify);
+    return notify;
+}
+
 void TCommPackage::ChangeInactive(const std::function<void()>& change)
 {
+    // Reconfigured: the packages queued and the one being received go.
+    std::scoped_lock lock(rxLock_, txLock_);
     bool wasActive = active_;
     if (wasActive)
-        fSetActive(false);
-    {
-        std::scoped_lock lock(rxLock_, txLock_);
-        change();
-    }
+        Switch(false);
+    change();
     if (wasActive)
-        fSetActive(true);
+        Switch(true);
 }
 
 void TCommPackage::fSetQSize(std::uint32_t n)
@@ -301,8 +332,7 @@ void TCommPackage::fSetPkgInterval(std::uint32_t ms)
 
 unsigned long TCommPackage::ReadPackage(void* buffer, unsigned long size)
 {
-    if (!active_)
-        return 0;
+    // Also while inactive: packages received before the switch-off wait.
     const TCommPackageHead* package = readQueue_.Peek();
     if (pkgType_ == cptCompatiblePkg) {
         if (!package || !buffer || size == 0)
@@ -349,11 +379,10 @@ unsigned long TCommPackage::WritePackage(const void* data, unsigned long size)
 
 void TCommPackage::PurgeRead()
 {
-    if (!active_)
-        return;
     // The port's ring has one consumer at a time: the receiver holds this lock.
     std::lock_guard lock(rxLock_);
-    port_->PurgeRead(false);
+    if (active_)
+        port_->PurgeRead(false);
     readQueue_.Clear();
 }
 
@@ -432,16 +461,28 @@ bool TCommPackage::_ReadHeadTailPackage()
     std::lock_guard lock(rxLock_);
     if (!active_)
         return false;
+    DecodeWaitingFrames();
+    return readQueue_.fGetCount() > 0;
+}
+
+// Under the receive lock: feeds what waits in the port's ring to the frame
+// decoder; true when a frame ended.
+bool TCommPackage::DecodeWaitingFrames()
+{
     unsigned char block[kReadBlock];
     TFrameMarks marks = Marks();
-    auto sink = [this](const unsigned char* data, std::uint32_t size) { readQueue_.In(data, size); };
+    bool ended = false;
+    auto sink = [&](const unsigned char* data, std::uint32_t size) {
+        readQueue_.In(data, size);
+        ended = true;
+    };
     for (;;) {
         long n = port_->Read(block, kReadBlock);
         if (n < 1)
             break;
         decoder_.Feed(block, static_cast<std::size_t>(n), marks, sink);
     }
-    return readQueue_.fGetCount() > 0;
+    return ended;
 }
 
 void TCommPackage::CloseTimeoutPackage(int& notify)

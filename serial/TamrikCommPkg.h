@@ -177,12 +177,15 @@ public:
     // buffer, at most size bytes, and returns 1. Other types: size 0 or a
     // null buffer peek at the oldest package's length; else the oldest
     // package is taken, min(length, size) bytes copied and their count
-    // returned. 0 when inactive or nothing waits.
+    // returned. 0 when nothing waits. Packages received before the layer
+    // was switched off stay readable until it is switched on again or
+    // PurgeRead empties the queue.
     virtual unsigned long ReadPackage(void* buffer, unsigned long size);
     // cptCompatiblePkg: data is a slot record of size bytes; returns 1.
     // Other types: queues the first min(size, PkgSz) bytes and returns that
     // count. 0 when inactive, on empty input or a full queue.
     virtual unsigned long WritePackage(const void* data, unsigned long size);
+    // Empties the read queue, and the port's read ring while active.
     virtual void PurgeRead();
     virtual void PurgeWrite();
     virtual void CallNotify(int NotifyType);
@@ -197,6 +200,14 @@ public:
     long Command(const char* text);
 
     bool fGetActive() const { return active_; }
+    // Switched on, the layer starts with empty queues. Switched off, it
+    // hands over what it has received: whole frames waiting in the port's
+    // read ring, and the silence package being received, ended there as a
+    // silence would end it; OnPackage then hears EV_RXCHAR, on the
+    // caller's thread, as the last thing the call does (the listener may
+    // free the layer's owner). The setters of QSize, PkgSz and PkgType
+    // switch an active layer off and on without a hand-over: the
+    // packages queued and the one being received are dropped.
     void fSetActive(bool active);
     std::uint32_t fGetQSize() const { return qSize_; }
     void fSetQSize(std::uint32_t n);
@@ -237,7 +248,10 @@ private:
     void _WritePackage();
     bool SendStep();
     bool HandOverHeldCommands();
-    void ResetState();
+    bool DecodeWaitingFrames();
+    int HandOverReceived();
+    void ResetState(bool active);
+    void Switch(bool active);
     void ChangeInactive(const std::function<void()>& change);
 
     TTamrikComm* port_;
@@ -268,7 +282,8 @@ private:
     std::atomic<bool> sendWanted_{false};
 
     // OnPackage runs on the caller's thread for the port's open and close
-    // notifications, where a handler may free the layer's owner.
+    // notifications and for the hand-over at switch-off, where a handler
+    // may free the layer's owner.
     TCommLifeMark life_;
     std::atomic<bool> timerRun_{true};
     TOwnedHandle timerEvent_;

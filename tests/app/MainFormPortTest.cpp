@@ -166,8 +166,14 @@ TEST_F(MainFormPortTest, PulledWhileIdle)
     EXPECT_EQ(LogLinesWith(LostMark).size(), 1u) << "said once";
 }
 
-TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
+// The package still coming when the cable goes, at the window's package
+// interval and at one far longer than the time the window takes to notice
+// the loss and close the port, so that the close always comes first.
+class MainFormPulledWhileAPackageComesIn : public MainFormPortTest, public testing::WithParamInterface<long> {};
+
+TEST_P(MainFormPulledWhileAPackageComesIn, EveryByteThatCameIsCountedAndLoggedOnce)
 {
+    form->KvCommDevice1->fSetPackageInterval(GetParam());
     // A first package has been read, so the count cannot be nothing at all.
     ASSERT_TRUE(peer->Write(std::string(100, 'x')));
     ASSERT_TRUE(PumpUntil([&] { return RxCount == 100; }, 2000)) << RxCount;
@@ -176,8 +182,7 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     const std::int64_t start = ring.fGetTaken() + ring.fGetCount();
     auto arrived = [&] { return ring.fGetTaken() + ring.fGetCount() - start; };
     // The far end sends the next package in pieces far closer together
-    // than the package interval (50 ms), so it is still coming when the
-    // cable goes.
+    // than the package interval, so it is still coming when the cable goes.
     std::atomic<bool> sending{true};
     std::thread sender([&] {
         while (sending && peer->Write(std::string(50, 'x')))
@@ -193,15 +198,19 @@ TEST_F(MainFormPortTest, PulledWhileAPackageComesIn)
     EXPECT_EQ(countedBeforeThePull, 100u) << "the package had ended before the pull";
     ExpectLostAndClosed();
     ExpectNothingLeftRunning();
-    // What came before the cable went was counted and logged as it was
-    // sent: a run of the stream's bytes and nothing else.
+    // Everything the port took from the line before it closed was counted
+    // once and logged as it was sent: a run of the stream's bytes and
+    // nothing else.
     std::string received;
     for (const std::string& line : LogLines())
         if (line.find(LostMark) == std::string::npos)
             received += line;
-    EXPECT_GE(RxCount, 100 + arrivedBeforeThePull) << "bytes that had come were lost";
+    EXPECT_EQ(RxCount, 100 + arrived()) << arrivedBeforeThePull << " bytes had come before the pull";
     EXPECT_EQ(received, std::string(RxCount, 'x'));
 }
+
+INSTANTIATE_TEST_SUITE_P(PackageIntervals, MainFormPulledWhileAPackageComesIn, testing::Values(50L, 300L),
+                         [](const testing::TestParamInfo<long>& info) { return std::to_string(info.param) + "ms"; });
 
 // The port's rings outlive a close: bytes received but not yet read, and
 // bytes written but not yet sent, wait there, and the line's driver holds

@@ -531,6 +531,19 @@ TEST(DeviceFreedInItsOwnEvent, TouchesNothingOfItselfAfterwards)
              d.fSetActive(true);
              d.fSetActive(false);
          }},
+        {"OnPackage of the package a close ends, without SyncEvents", false, true,
+         [](Freer& f) {
+             f.wanted = EV_RXCHAR;
+             f.device->OnPackage = TCommNotifyEvent(&f, &Freer::Notify);
+         },
+         [&pair](FencedDevice& d) {
+             d.fSetPackageInterval(60000);
+             d.fSetActive(true);
+             SerialPeer peer(pair.NameB());
+             ASSERT_TRUE(peer.Write("abc"));
+             ASSERT_TRUE(PumpUntil([&] { return d.fGetInQueue().fGetTaken() >= 3; }, 3000));
+             d.fSetActive(false);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,6 +574,28 @@ TEST_F(DeviceOnPair, SilenceCutsTwoPackagesOnTheUserInterfaceThread)
     ASSERT_TRUE(PumpUntil([&] { return handlers.Packages(1) >= 2; }, 3000));
     EXPECT_EQ(ReadPackage(device), "0123456789");
     EXPECT_EQ(ReadPackage(device), "abcde");
+    EXPECT_EQ(ReadPackage(device), "");
+    for (const Seen& s : handlers.seen)
+        EXPECT_EQ(s.thread, GetCurrentThreadId());
+}
+
+// The port closed while a package is still coming: the package ends with
+// the close, is told on the user-interface thread and read after it, once.
+TEST_F(DeviceOnPair, APackageStillComingAtTheCloseIsReadAfterIt)
+{
+    device.fSetUsePackage(true);
+    // Far longer than the case: only the close can end the package.
+    device.fSetPackageInterval(60000);
+    device.fSetActive(true);
+    SerialPeer peer(pair.NameB());
+    ASSERT_TRUE(peer.Write("0123456789"));
+    ASSERT_TRUE(PumpUntil([&] { return device.fGetInQueue().fGetTaken() == 10; }, 3000));
+    Pump(50);
+    EXPECT_EQ(handlers.Packages(EV_RXCHAR), 0) << "the package is still open";
+
+    device.fSetActive(false);
+    ASSERT_TRUE(PumpUntil([&] { return handlers.Packages(EV_RXCHAR) == 1; }, 3000)) << "the close told no package";
+    EXPECT_EQ(ReadPackage(device), "0123456789");
     EXPECT_EQ(ReadPackage(device), "");
     for (const Seen& s : handlers.seen)
         EXPECT_EQ(s.thread, GetCurrentThreadId());

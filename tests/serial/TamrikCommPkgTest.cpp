@@ -397,6 +397,61 @@ TEST_F(LayerOnPort, SettersPassThroughInactiveAndDropQueuedPackages)
     EXPECT_EQ(layer.fGetReadQueue().fGetSlotSize(), TCommPackage::MaxPkgSz + 4);
 }
 
+// Switched off (the port closed under it, the cable pulled), the layer
+// hands over what it has received: the silence package still coming, and
+// whole frames, including bytes the port took but never announced (its
+// read thread stopped in a gathering pause). They are told once, before
+// the switch returns, and read once; switched on again, it starts empty.
+TEST_F(LayerOnPort, SwitchedOffItHandsOverWhatCameAndKeepsItReadable)
+{
+    const struct {
+        const char* name;
+        TCommPackageType type;
+        Bytes announced;    // taken from the port's ring as they came
+        Bytes unannounced;  // left in the ring when the layer goes off
+        std::vector<Bytes> packages;
+    } cases[] = {
+        {"silence package", cptFrameTimeout, Pattern(30), Pattern(20, 30),
+         {[] {
+             Bytes all = Pattern(30);
+             Bytes rest = Pattern(20, 30);
+             all.insert(all.end(), rest.begin(), rest.end());
+             return all;
+         }()}},
+        {"head/tail frames", cptFrameHeadTail, {0xEB, 1, 0xEE, 0xEB, 2}, {3, 0xEE, 0xEB, 4, 0xEE, 0xEB, 5},
+         {{1}, {2, 3}, {4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer.fSetPkgType(c.type);
+        // Far longer than the case: no silence ends the package here.
+        layer.fSetPkgInterval(60000);
+        layer.fSetActive(true);
+        Arrive(c.announced);
+        const int toldBefore = listener.Count(EV_RXCHAR);
+        ASSERT_EQ(port.fGetInQueue().In(reinterpret_cast<const char*>(c.unannounced.data()),
+                                        static_cast<long>(c.unannounced.size())),
+                  static_cast<long>(c.unannounced.size()));
+
+        layer.fSetActive(false);
+        EXPECT_EQ(listener.Count(EV_RXCHAR), toldBefore + 1) << "told once, before the switch returned";
+        EXPECT_EQ(port.fGetInQueue().fGetCount(), 0) << "nothing is left in the port's ring";
+        for (const Bytes& package : c.packages)
+            EXPECT_EQ(ReadOne(), package);
+        EXPECT_EQ(layer.ReadPackage(nullptr, 0), 0u) << "each is read once; an unfinished frame is no package";
+
+        layer.fSetActive(true);
+        EXPECT_EQ(layer.fGetReadQueue().fGetCount(), 0u);
+        layer.fSetActive(false);
+        EXPECT_EQ(listener.Count(EV_RXCHAR), toldBefore + 1) << "nothing to hand over, nothing told";
+        layer.fSetActive(true);
+        Arrive(c.announced);
+        layer.fSetActive(false);
+        layer.PurgeRead();
+        EXPECT_EQ(layer.ReadPackage(nullptr, 0), 0u) << "a purge empties the queue while inactive";
+    }
+}
+
 TEST_F(LayerOnPort, PortNotificationsReachThePreviousListener)
 {
     PackageListener previous;
