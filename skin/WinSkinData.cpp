@@ -1220,16 +1220,19 @@ void TSkinData::ReBuildComboxArrow()
 {
     if (!ComboxArrow)
         ComboxArrow = std::make_unique<TDataSkinObject>("ComboxArrow");
-    if (!SunkEdge) {
-        if (ComboButton) {
-            ComboxArrow->Map->Assign(ComboButton->Map.get());
-            ChangeTrans(ComboxArrow->Map.get(), Colors[csButtonFace]);
-            ComboxArrow->Frame = ComboButton->Frame;
-        }
+    if (!ComboButton) {
+        // A skin without the button has no arrow: the skin before's would
+        // be drawn on its date pickers.
+        ComboxArrow->Map->Assign(nullptr);
+        ComboxArrow->Frame = 1;
         return;
     }
-    if (!ComboButton || ComboButton->Style != 2)
+    if (!SunkEdge) {
+        ComboxArrow->Map->Assign(ComboButton->Map.get());
+        ChangeTrans(ComboxArrow->Map.get(), Colors[csButtonFace]);
+        ComboxArrow->Frame = ComboButton->Frame;
         return;
+    }
     const int frames = SunkEdge->Frame;
     const int w = ComboButton->Map->Width() / frames;
     TBitmap arrows;

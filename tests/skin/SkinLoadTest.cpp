@@ -432,8 +432,18 @@ TEST_F(SkinLoad, ASecondLoadKeepsTheDerivedRecordsAndReplacesTheirPictures)
     EXPECT_EQ(data().Toolbar.get(), toolbar);
     EXPECT_EQ(data().ComboxArrow.get(), arrow);
     EXPECT_NE(Pixel(toolbar->Map.get(), 0, 0), firstTop);
-    EXPECT_EQ(Pixel(arrow->Map.get(), 1, 1), clBlue) << "no combo button: the arrow keeps its picture";
     EXPECT_FALSE(data().ComboButton);
+    EXPECT_TRUE(arrow->Map->Empty()) << "no combo button: no arrow, not the first skin's";
+    EXPECT_EQ(arrow->Frame, 1);
+}
+
+TEST_F(SkinLoad, ASkinWithASunkenEdgeButNoComboButtonHasNoArrow)
+{
+    Load("[SunkEdge]\nImage=edge.bmp\n[ComboButton]\nImage=button.bmp\n",
+         {{"edge.bmp", FlatBmp(40, 21, clGreen)}, {"button.bmp", FlatBmp(64, 21, clBlue)}});
+    ASSERT_FALSE(data().ComboxArrow->Map->Empty());
+    Load("[SunkEdge]\nImage=edge.bmp\n", {{"edge.bmp", FlatBmp(40, 21, clGreen)}});
+    EXPECT_TRUE(data().ComboxArrow->Map->Empty());
 }
 
 TEST_F(SkinLoad, TheToolbarGradientRunsFromAPaleFaceToTheCaption)
