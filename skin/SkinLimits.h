@@ -19,6 +19,12 @@ constexpr long long MaxSkinPicturePixels = 1024LL * 1024;
 // The farthest a skin may place a title button or shift a caption, in
 // either direction.
 constexpr int MaxSkinOffset = 4096;
+// The largest skin description (the package's INI text) in bytes. Ours
+// are under 7 KB; every line of it is held and walked for each key asked.
+constexpr long long MaxSkinIniSize = 1024LL * 1024;
+// The most title buttons a skin may give (the MDI child's three come on
+// top); the sections after them are left out.
+constexpr int MaxSkinTitleButtons = 32;
 
 // Width and height (without the sign of a top-down picture) that a BMP
 // file's headers give; false when the bytes do not begin with BMP headers.

@@ -97,6 +97,14 @@ TSkinReadResult TSkinReader::Loadfromstream(TMemoryStream& packed)
             return srMalformed;
         at += entrySize;
     }
+    // So is a description larger than any skin needs: each key the loader
+    // asks for walks its lines, and every line is kept in memory.
+    for (int i = 0; i < count; ++i)
+        if (names.Strings(i).Pos(".ini") > 0) {
+            if (sizes[static_cast<std::size_t>(i)] > MaxSkinIniSize)
+                return srMalformed;
+            break;
+        }
 
     names_.Assign(&names);
     sizes_ = std::move(sizes);

@@ -1,8 +1,8 @@
 // The skin package: a compressed archive of named entries (one INI text and
 // the bitmaps it names). TSkinReader unpacks a package into memory and hands
 // out its entries by name. Malformed packages are refused whole before any
-// entry is taken in; so are packages holding a picture beyond the size
-// limits of SkinLimits.h.
+// entry is taken in; so are packages holding a picture or a skin
+// description beyond the size limits of SkinLimits.h.
 //
 // Threads: used on the user-interface thread while a skin loads.
 #pragma once

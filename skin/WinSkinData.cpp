@@ -792,8 +792,10 @@ void TSkinData::ReadSysButton()
     if (SkinManager)
         SkinManager->DeleteSysbtn(this);
     SysButtons.clear();
+    // The first title buttons in file order, as many as a title bar holds:
+    // each keeps a picture of its own.
     std::vector<AnsiString> kept;
-    for (int i = sections_->Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < sections_->Count() && static_cast<int>(kept.size()) < MaxSkinTitleButtons; ++i) {
         const AnsiString section = sections_->Strings(i);
         const AnsiString name = UpperCase(section);
         if (name == "BUTTONS" || name == "BUTTON.RADIO" || name == "BUTTON.CHECKBOX" || name == "BUTTON" ||
@@ -802,7 +804,7 @@ void TSkinData::ReadSysButton()
         // A button without an action is kept only when it says it is visible.
         if (ini_->ReadInteger(section, "Action", 0) == -1 && ini_->ReadInteger(section, "Visibility", -1) != 0)
             continue;
-        kept.insert(kept.begin(), section);
+        kept.push_back(section);
     }
 
     bool handOver = false;

@@ -33,7 +33,8 @@ void TQuickIni::LoadFromStream(TStream* stream)
         int index = lines_.Add(line);
         if (IsSection(line)) {
             sections_.Add(line);
-            sectionLines_.push_back(index);
+            // The first of two headers of one name is the one found.
+            sectionLines_.emplace(UpperCase(line).str(), index);
         }
     }
     sections_.EndUpdate();
@@ -53,8 +54,9 @@ void TQuickIni::ReadSections(TStrings& list) const
 
 int TQuickIni::GetSectionIndex(const AnsiString& section) const
 {
-    int i = sections_.IndexOf("[" + section + "]");
-    return i < 0 ? -1 : sectionLines_[static_cast<std::size_t>(i)];
+    // Compared as the string lists compare, ASCII letters in either case.
+    const auto found = sectionLines_.find(UpperCase("[" + section + "]").str());
+    return found == sectionLines_.end() ? -1 : found->second;
 }
 
 bool TQuickIni::IsSection(const AnsiString& line)

@@ -5,6 +5,9 @@
 // Threads: used on the user-interface thread while a skin loads.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "Classes.h"
 
 class TQuickIni : public TObject {
@@ -33,7 +36,10 @@ public:
 private:
     // Every kept line, trimmed; never empty, never a comment.
     TStringList lines_;
-    // Header texts with their brackets, and beside each its index in lines_.
+    // Header texts with their brackets, in text order.
     TStringList sections_;
-    std::vector<int> sectionLines_;
+    // Index in lines_ of the first header of each upper-cased header text:
+    // a skin's loader asks hundreds of times, and a damaged skin may hold
+    // many thousands of sections.
+    std::unordered_map<std::string, int> sectionLines_;
 };

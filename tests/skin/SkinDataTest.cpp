@@ -10,6 +10,7 @@
 
 #include "FormReader.h"
 #include "Forms.h"
+#include "SkinLimits.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
 #include "WinSkinStore.h"
@@ -214,6 +215,7 @@ TEST_F(SkinData, RefusedPackagesFailWithTheirMessage)
         {PackBytes(Unpacked(PartsOf({{"top.bmp", FlatBmp(2, 2, clRed)}}))), srNoIni},
         {PackBytes("tiny"), srMalformed},
         {"\xFF\xFF\xFF\x7F junk", srMalformed},
+        {PackedSkin(std::string(MaxSkinIniSize + 1, ';')), srMalformed},
     };
     for (const auto& c : cases) {
         SkinFixture skin;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ImgUtil.h"
+#include "SkinLimits.h"
 
 #include "SkinTestPackages.h"
 
@@ -266,6 +267,22 @@ TEST_F(SkinLoad, TitleButtonSectionsAreChosenByName)
     EXPECT_EQ(data().SysButtons[0]->CombineOp, -1);
     EXPECT_EQ(data().SysButtons[1]->Visibility1, -1) << "a button without an action";
     EXPECT_EQ(data().SysButtons[0]->Visibility1, 0);
+}
+
+TEST_F(SkinLoad, TitleButtonsBeyondTheLimitAreLeftOut)
+{
+    // Dropped sections do not count; every kept one shares one picture.
+    std::string ini = "[Button.Dropped]\nAction=-1\n";
+    for (int i = 0; i < MaxSkinTitleButtons + 8; ++i)
+        ini += "[Button" + std::to_string(i) + "]\nAction=2\nXcoord=" + std::to_string(i) + "\nButtonImage=b.bmp\n";
+    Load(ini, {{"b.bmp", FlatBmp(60, 10, clBlue)}});
+    ASSERT_EQ(data().SysButtons.size(), static_cast<std::size_t>(MaxSkinTitleButtons + 3));
+    EXPECT_EQ(data().SysButtons.front()->Name, "BUTTON0");
+    const TDataSkinSysButton& last = *data().SysButtons[MaxSkinTitleButtons - 1];
+    EXPECT_EQ(last.Name, AnsiString("BUTTON" + std::to_string(MaxSkinTitleButtons - 1)));
+    EXPECT_EQ(last.XCoord, MaxSkinTitleButtons - 1);
+    EXPECT_FALSE(last.Map->Empty());
+    EXPECT_EQ(data().SysButtons.back()->Action, 9) << "the MDI child's buttons still follow";
 }
 
 TEST_F(SkinLoad, AMaximiseButtonLendsItsPlaceToTheNextRestoreButton)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SkinLimits.h"
 #include "SkinPackageBuilder.h"
 
 namespace {
@@ -196,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Packages, SkinReaderMalformed,
         MalformedCase{"SizesPastTheData", Packed(Changed([](SkinPackageParts& p) { p.sizes[4] += 1; }))},
         MalformedCase{"PictureWiderThanAnySkinNeeds", Packed(PartsOf({{"wide.bmp", BmpHeaders(2049, 1)}}))},
         MalformedCase{"TopDownPictureTallerThanAnySkinNeeds", Packed(PartsOf({{"tall.bmp", BmpHeaders(1, -2049)}}))},
+        MalformedCase{"DescriptionLargerThanAnySkinNeeds",
+                      Packed(PartsOf({{"skin.ini", std::string(MaxSkinIniSize + 1, ';')}}))},
         MalformedCase{"PictureOfMorePixelsThanAnySkinNeeds",
                       Packed(PartsOf({{"skin.ini", ""}, {"big.bmp", BmpHeaders(1025, 1024)}}))},
         MalformedCase{"SizeSumThatWrapsIn32Bits",
@@ -205,15 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Packages, SkinReaderMalformed,
                       }))}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
-TEST(SkinReader, PicturesAtTheSizeLimitsAndEntriesThatAreNoPictureAreTakenIn)
+TEST(SkinReader, EntriesAtTheSizeLimitsAndEntriesThatAreNoPictureAreTakenIn)
 {
+    // Only the first INI text is the skin's description.
     TSkinReader reader;
     EXPECT_EQ(LoadParts(reader, PartsOf({{"wide.bmp", BmpHeaders(2048, 512)},
                                          {"square.bmp", BmpHeaders(1024, -1024)},
                                          {"cut.bmp", BmpHeaders(9999, 9999).substr(0, 20)},
-                                         {"text.bmp", "not a picture at all"}})),
+                                         {"text.bmp", "not a picture at all"},
+                                         {"skin.ini", std::string(MaxSkinIniSize, ';')},
+                                         {"other.ini", std::string(MaxSkinIniSize + 1, ';')}})),
               srOk);
-    EXPECT_EQ(reader.Count(), 4);
+    EXPECT_EQ(reader.Count(), 6);
 }
 
 TEST(SkinReader, LoadFromFileOfAMissingFileSaysSo)
