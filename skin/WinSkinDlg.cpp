@@ -185,19 +185,23 @@ void TWinSkinFormBase::DeleteControls()
     }
 }
 
-void TWinSkinFormBase::SetHotControl(TSkinControl* skin)
+bool TWinSkinFormBase::SetHotControl(TSkinControl* skin)
 {
     if (skin == hotControl_)
-        return;
-    LeaveHotControl();
-    hotControl_ = skin;
+        return true;
+    if (!LeaveHotControl())
+        return false;
+    // The program, told that the mouse left the last one, may have taken
+    // the skins off the window's controls.
+    if (std::find(controlSkins_.begin(), controlSkins_.end(), skin) != controlSkins_.end())
+        hotControl_ = skin;
+    return true;
 }
 
-void TWinSkinFormBase::LeaveHotControl()
+bool TWinSkinFormBase::LeaveHotControl()
 {
     TSkinControl* skin = std::exchange(hotControl_, nullptr);
-    if (skin)
-        skin->MouseLeave();
+    return !skin || CallOut([&] { skin->MouseLeave(); });
 }
 
 TSkinControl* TWinSkinFormBase::Lookupcontrol(HWND window) const

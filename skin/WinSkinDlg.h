@@ -195,10 +195,15 @@ public:
     // tells such a window that the mouse left it, so the form skin does:
     // when the window deactivates, when its timer finds the pointer
     // outside the control, and when another control takes the mouse.
+    // Telling a control the mouse left it is a call out: the control's
+    // procedure is the program's, which may unskin the window; false tells
+    // that this form skin was freed meanwhile.
     TSkinControl* HotControl() const { return hotControl_; }
-    virtual void SetHotControl(TSkinControl* skin);
+    // The skin becomes the hot one (once the hot one left), while it is
+    // still listed.
+    [[nodiscard]] virtual bool SetHotControl(TSkinControl* skin);
     // The hot control is told MouseLeave and forgotten.
-    void LeaveHotControl();
+    [[nodiscard]] bool LeaveHotControl();
 
     // Windows recomputes the frame. The window's procedure, the program's,
     // gets the messages of it: false when that freed this form skin.

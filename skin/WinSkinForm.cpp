@@ -1179,11 +1179,13 @@ void TWinSkinForm::SetHotObject(TNCObject* object)
         WakeTimer();
 }
 
-void TWinSkinForm::SetHotControl(TSkinControl* skin)
+bool TWinSkinForm::SetHotControl(TSkinControl* skin)
 {
-    TWinSkinFormBase::SetHotControl(skin);
-    if (skin)
+    if (!TWinSkinFormBase::SetHotControl(skin))
+        return false;
+    if (HotControl())
         WakeTimer();
+    return true;
 }
 
 void TWinSkinForm::WakeTimer()
@@ -1595,8 +1597,8 @@ void TWinSkinForm::WMNCActive(TMessage& message)
     if (!active_)
         pressedButton_ = nullptr;
     timer_->SetEnabled(active_ && (hotObject_ || HotControl()));
-    if (!active_)
-        LeaveHotControl();
+    if (!active_ && !LeaveHotControl())
+        return;
     // The MDI client's procedure is the program's too.
     if (formStyle_ == sfsMDIform && mdiClient_) {
         const HWND client = mdiClient_;
@@ -2739,8 +2741,8 @@ void TWinSkinForm::OnTimer(TObject*)
 {
     if (menuTracking_)
         return;
-    if (!form_)
-        LeaveHotControlOutside();
+    if (!form_ && !LeaveHotControlOutside())
+        return;
     // Nothing hot, nothing to watch: the timer rests until something in
     // the frame or a bare control becomes hot, so an untouched window costs
     // no wake-ups.
@@ -2779,16 +2781,17 @@ void TWinSkinForm::OnTimer(TObject*)
     }
 }
 
-void TWinSkinForm::LeaveHotControlOutside()
+bool TWinSkinForm::LeaveHotControlOutside()
 {
     TSkinControl* skin = HotControl();
     if (!skin)
-        return;
+        return true;
     POINT cursor{};
     GetCursorPos(&cursor);
     const TRect r = WindowRectOf(skin->Handle());
     if (cursor.x < r.Left || cursor.x >= r.Right || cursor.y < r.Top || cursor.y >= r.Bottom)
-        LeaveHotControl();
+        return LeaveHotControl();
+    return true;
 }
 
 AnsiString GetSysBtnHint(int action)

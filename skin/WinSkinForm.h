@@ -322,7 +322,7 @@ public:
     // A hot object or bare control wakes the hover timer, which rests
     // again once nothing is hot.
     void SetHotObject(TNCObject* object);
-    void SetHotControl(TSkinControl* skin) override;
+    [[nodiscard]] bool SetHotControl(TSkinControl* skin) override;
     const TRect& CaptionRect() const { return captionRect_; }
     // The first visible title button with an action at a point in window
     // coordinates; nullptr when none.
@@ -428,8 +428,8 @@ private:
     TMenuItem* AddSysPopupItem(const AnsiString& caption, int tag, int image, TNotifyEvent onClick);
     void OnTimer(TObject* sender);
     // The hot control skin of a bare window leaves once the pointer is
-    // outside its window.
-    void LeaveHotControlOutside();
+    // outside its window; false when that freed this form skin.
+    [[nodiscard]] bool LeaveHotControlOutside();
     // Starts the hover timer of an active window.
     void WakeTimer();
     void SubclassMDI();

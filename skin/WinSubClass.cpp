@@ -387,12 +387,19 @@ void TSkinControl::HandleMessage(TMessage& message)
         (void)Default(message);
         return;
     }
-    // A bare window hears of no mouse leaving it: its form skin tells it.
-    if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_)
-        skinForm_->SetHotControl(this);
     // Whatever BeforeProc called out to may have freed the skin, whatever
     // it answered.
     TLifeWatch watch(lifeMark_);
+    // A bare window hears of no mouse leaving it: its form skin tells it,
+    // and tells the control that had the mouse before, whose procedure is
+    // the program's. When that unskinned the window, the move goes on to
+    // the window as if unskinned.
+    if (message.Msg == WM_MOUSEMOVE && !control_ && skinForm_ &&
+        (!skinForm_->SetHotControl(this) || end_.Requested())) {
+        if (!watch.Gone())
+            (void)Default(message);
+        return;
+    }
     const HWND window = handle_;
     const bool goOn = BeforeProc(message);
     if (watch.Gone() || end_.Requested() || !goOn)

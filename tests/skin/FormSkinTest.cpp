@@ -626,6 +626,30 @@ LRESULT CALLBACK FreeingTheSkin(HWND window, UINT message, WPARAM wParam, LPARAM
         UnskinAndFree(nullptr, window, AnsiString());
     return DefWindowProcA(window, message, wParam, lParam);
 }
+// A bare child of the window at x, of the window class, with a control
+// skin of its own.
+TSkinControl* SkinnedBareChild(HWND frame, const char* windowClass, int x, TWinSkinFormBase* formSkin)
+{
+    HWND child = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE, x, 20, 60, 40, frame, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    auto* skin = new TSkinControl(nullptr);
+    skin->Inithwnd(child, &FrameSkin(), formSkin->ControlCanvas(), formSkin);
+    return skin;
+}
+// The pointer comes onto the middle of a bare child.
+void MoveOnto(HWND child)
+{
+    const TRect r = WindowOf(child);
+    SetCursorPos((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    SendMessageA(child, WM_MOUSEMOVE, 0, MAKELPARAM(30, 20));
+}
+const char* const kFreeingClass = "FormSkinTestFreeing";
+// A bare child whose procedure frees the form skin, which the mouse came
+// onto: the form skin's hot control.
+void HotFreeingChild(HWND frame, int x)
+{
+    MoveOnto(SkinnedBareChild(frame, kFreeingClass, x, skinToFree)->Handle());
+}
 const char* const kMDIChildClass = "FormSkinTestMDIChild";
 void MakeMDIClient(HWND frame)
 {
@@ -656,7 +680,7 @@ void MakeHookedMDIClient(HWND frame)
 // so a read of it afterwards faults as well as a write.
 TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedIntoIt)
 {
-    const char* const freeingClass = "FormSkinTestFreeing";
+    const char* const freeingClass = kFreeingClass;
     RegisterTestClass(freeingClass, FreeingTheSkin);
     RegisterTestClass(kMDIChildClass, DefMDIChildProcA);
     // Who frees the skin: a handler of the program on the skin component,
@@ -733,6 +757,28 @@ TEST_F(FormSkinTest, AHandlerThatFreesTheFormSkinInsideACallOutIsNotFollowedInto
          WM_MDIGETACTIVE, true, FrameSkin, repaintFrame, MakeHookedMDIClient},
         {"the MDI client asked for its active child after one is destroyed", Freer::WindowProcedure,
          WM_MDIGETACTIVE, true, FrameSkin, makeAndDestroyMDIChild, MakeHookedMDIClient},
+        // A bare control is told that the mouse left it.
+        {"the hot control told it was left as the window deactivates", Freer::WindowProcedure, CM_MOUSELEAVE, true,
+         FrameSkin,
+         [](HWND w) {
+             HotFreeingChild(w, 20);
+             SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+         }},
+        {"the hot control told it was left as the hover timer finds the pointer outside", Freer::WindowProcedure,
+         CM_MOUSELEAVE, true, FrameSkin,
+         [](HWND w) {
+             HotFreeingChild(w, 20);
+             POINT away{200, 150};
+             ClientToScreen(w, &away);
+             SetCursorPos(away.x, away.y);
+             PumpUntil([] { return skinToFree == nullptr; }, 1000);
+         }},
+        {"the hot control told it was left as another control takes the mouse", Freer::WindowProcedure,
+         CM_MOUSELEAVE, true, FrameSkin,
+         [](HWND w) {
+             HotFreeingChild(w, 20);
+             HotFreeingChild(w, 120);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callOut);
@@ -852,11 +898,16 @@ TEST_F(FormSkinTest, APaintFrameWithoutTheCookieGoesOnToTheFormsOwnProcedure)
 // ---- the hot control skin of a bare window ----
 
 std::map<HWND, int> mouseLeaves;
+// When set, the program takes the skins off its controls at the next leave.
+TWinSkinFormBase* unskinnedAtLeave = nullptr;
 
 LRESULT CALLBACK CountingMouseLeaves(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == CM_MOUSELEAVE)
+    if (message == CM_MOUSELEAVE) {
         ++mouseLeaves[window];
+        if (unskinnedAtLeave)
+            std::exchange(unskinnedAtLeave, nullptr)->DeleteControls();
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -870,44 +921,58 @@ TEST_F(FormSkinTest, TheHotControlOfABareWindowLeavesOnDeactivationAndOnTheTimer
     RegisterTestClass(childClass, CountingMouseLeaves);
     HWND w = Make();
     TWinSkinForm* formSkin = Skin(w);
-    auto child = [&](int x) {
-        HWND c = CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE, x, 20, 60, 40, w, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-        auto* skin = new TSkinControl(nullptr);
-        skin->Inithwnd(c, &FrameSkin(), formSkin->ControlCanvas(), formSkin);
-        return std::make_pair(c, skin);
-    };
-    const auto [first, firstSkin] = child(20);
-    const auto [second, secondSkin] = child(120);
+    TSkinControl* const firstSkin = SkinnedBareChild(w, childClass, 20, formSkin);
+    TSkinControl* const secondSkin = SkinnedBareChild(w, childClass, 120, formSkin);
+    const HWND first = firstSkin->Handle(), second = secondSkin->Handle();
     mouseLeaves.clear();
-    auto moveOnto = [](HWND c) {
-        const TRect r = WindowOf(c);
-        SetCursorPos((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        SendMessageA(c, WM_MOUSEMOVE, 0, MAKELPARAM(30, 20));
-    };
 
-    moveOnto(first);
+    MoveOnto(first);
     EXPECT_EQ(formSkin->HotControl(), firstSkin);
     SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(mouseLeaves[first], 1) << "deactivated";
     EXPECT_EQ(formSkin->HotControl(), nullptr);
 
     SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
-    moveOnto(first);
+    MoveOnto(first);
     PumpFor(400);
     EXPECT_EQ(mouseLeaves[first], 1) << "the pointer is still on it";
-    moveOnto(second);
+    MoveOnto(second);
     EXPECT_EQ(mouseLeaves[first], 2) << "another control took the mouse";
     EXPECT_EQ(formSkin->HotControl(), secondSkin);
     SetCursorPos(5, 5);
     EXPECT_TRUE(PumpUntil([&] { return mouseLeaves[second] == 1; }, 1000)) << "the timer";
     EXPECT_EQ(formSkin->HotControl(), nullptr);
 
-    moveOnto(second);
+    MoveOnto(second);
     delete secondSkin;
     EXPECT_EQ(formSkin->HotControl(), nullptr) << "a freed skin is forgotten";
     SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(mouseLeaves[second], 1);
+}
+
+// The program takes the skins off the window's controls as the hot control
+// hears that the mouse left it for another: the other's skin, freed, does
+// not become the hot one (its timer would tell the freed skin to leave).
+TEST_F(FormSkinTest, AControlUnskinnedAsTheHotOneLeavesIsNotMadeHot)
+{
+    const char* const childClass = "FormSkinTestHotChild";
+    RegisterTestClass(childClass, CountingMouseLeaves);
+    HWND w = Make();
+    TWinSkinForm* formSkin = Skin(w);
+    const HWND first = SkinnedBareChild(w, childClass, 20, formSkin)->Handle();
+    const HWND second = SkinnedBareChild(w, childClass, 120, formSkin)->Handle();
+    MoveOnto(first);
+    ASSERT_NE(formSkin->HotControl(), nullptr);
+    unskinnedAtLeave = formSkin;
+    FreedMemoryWatch watch;
+    MoveOnto(second);
+    EXPECT_EQ(unskinnedAtLeave, nullptr) << "the program took the skins off";
+    EXPECT_TRUE(formSkin->ControlSkins().empty());
+    EXPECT_EQ(formSkin->HotControl(), nullptr);
+    SetCursorPos(5, 5);
+    PumpFor(400);
+    EXPECT_EQ(watch.WrittenBlocks(), 0);
+    EXPECT_EQ(watch.Faults(), 0);
 }
 
 // A probe skin of its own, with the menu bar, menu items and popup menus
