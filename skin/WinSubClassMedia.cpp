@@ -246,10 +246,16 @@ void TSkinMP::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas,
 void TSkinMP::Unsubclass()
 {
     inherited::Unsubclass();
-    if (State() == 6)
+    if (State() != 6) {
+        TWMediaPlayer::Free(panel_);
+        panel_ = nullptr;
         return;
-    TWMediaPlayer::Free(panel_);
-    panel_ = nullptr;
+    }
+    // Only the player's window went (it moved to another parent, or a
+    // setter makes it anew): the panel, kept until the skin goes, no longer
+    // covers the player's old place.
+    if (panel_ && ControlAlive())
+        panel_->SetVisible(false);
 }
 
 void TSkinMP::Notification(TComponent* component, TOperation operation)

@@ -79,7 +79,8 @@ private:
 
 // The control skin of a media player: it makes the panel when it attaches,
 // keeps it on the player's place and visibility, and frees it when it lets
-// go (not while the player's window is being destroyed).
+// go; when only the player's window goes, it hides the panel and frees it
+// with itself.
 class TSkinMP : public TSkinControl {
     PLATFORM_CLASS(TSkinMP, TSkinControl)
 public:

@@ -320,6 +320,24 @@ TEST_F(MediaSkinTest, UnsubclassFreesThePanelAndTheWindowsGoCleanly)
     EXPECT_EQ(form->ControlCount(), controls - 1) << "the panel went with the player";
 }
 
+// A player moved into another container loses its window with the move and
+// gets a new one there: the panel left on the old parent covers the old
+// place no more.
+TEST_F(MediaSkinTest, APlayerMovedToAnotherParentLeavesNoPanelAtItsOldPlace)
+{
+    TSkinMP* skin = ShowSkinned();
+    ASSERT_EQ(SlotFrame(skin, 0), 1) << "the panel shows at first";
+    auto* box = new TPanel(form);
+    box->SetParent(form);
+    box->SetBounds(0, 80, 320, 60);
+    player->SetParent(box);
+    PumpFor(50);
+    ASSERT_TRUE(player->HandleAllocated());
+    const ProbeSkin::TProbeHit atOldPlace = ProbeSkin::Decode(ClientPixel(form->Handle(), 20 + 8, 20 + 2));
+    EXPECT_NE(atOldPlace.Id, kButtonsId) << "the form shows at the old place";
+    EXPECT_TRUE(!skin->Panel() || !IsWindowVisible(skin->Panel()->Handle()));
+}
+
 TEST_F(MediaSkinTest, TheFormSkinLaysThePanelOverAPlayer)
 {
     ActivateFormSkin();
