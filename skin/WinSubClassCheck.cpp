@@ -85,6 +85,13 @@ void TSkinCheckRadio::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas*
     transparent_ = ParentBackground(control_);
 }
 
+void TSkinCheckRadio::SkinChange()
+{
+    if (control_)
+        Kind = Picture() ? 1 : 0;
+    inherited::SkinChange();
+}
+
 bool TSkinCheckRadio::BeforeProc(TMessage& message)
 {
     if (!inherited::BeforeProc(message))

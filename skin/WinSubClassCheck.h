@@ -35,6 +35,9 @@ public:
     ~TSkinCheckRadio() override;
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+    // Kind follows the new skin: a class-library control is painted whole
+    // whenever the skin has the picture.
+    void SkinChange() override;
     // The check-box or radio-button picture.
     bool HasPicture() const override { return Picture() != nullptr; }
     bool Transparent() const { return transparent_; }

@@ -395,7 +395,10 @@ TEST_F(CheckSkinTest, TwelveFramePictureKeepsItsFramesElsewhere)
     }
 }
 
-TEST_F(CheckSkinTest, WithoutACheckBoxPictureTheControlPaintsItself)
+// Without the picture the control paints itself; a skin change that brings
+// it has the skin paint the whole control again, its background and
+// caption too, not only the box over the control's own painting.
+TEST_F(CheckSkinTest, WithoutACheckBoxPictureTheControlPaintsItselfUntilASkinChangeBringsIt)
 {
     OwnSkin skin;
     skin.data.Buttons->CheckMap->SetSize(0, 0);
@@ -404,8 +407,17 @@ TEST_F(CheckSkinTest, WithoutACheckBoxPictureTheControlPaintsItself)
     EXPECT_EQ(attached->Kind, 0);
     check->SetChecked(true);
     PumpFor(20);
-    EXPECT_FALSE(ShowsColour(check->Handle(), ColorToRGB(skin.data.Colors[csButtonFace])));
+    const COLORREF face = ColorToRGB(skin.data.Colors[csButtonFace]);
+    EXPECT_FALSE(ShowsColour(check->Handle(), face));
     EXPECT_EQ(BoxFrame(check).first, 0);
+
+    OwnSkin::Paint(skin.data.Buttons->CheckMap.get(), 4);
+    skin.data.Buttons->CheckFrame = 4;
+    attached->SkinChange();
+    PumpFor(20);
+    EXPECT_EQ(attached->Kind, 1);
+    EXPECT_EQ(ScreenPixel(check->Handle(), check->Width() - 2, 2), face) << "the skin's background";
+    EXPECT_EQ(ScreenPixel(check->Handle(), 6, check->Height() / 2), RGB(2, 100, 200)) << "the box, ticked";
 }
 
 TEST_F(CheckSkinTest, BareCheckBoxGetsTheBoxOverItsOwnPainting)
