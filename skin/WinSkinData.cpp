@@ -375,7 +375,7 @@ void TSkinData::ReadData(TStream& data)
 {
     unsigned char countBytes[4];
     if (data.Read(countBytes, 4) != 4) {
-        FailLoad(srMalformed);
+        ShowRefusal(srMalformed);
         return;
     }
     const auto count = static_cast<std::int32_t>(ReadCount(countBytes));
@@ -384,7 +384,7 @@ void TSkinData::ReadData(TStream& data)
     // The count is checked against the bytes really there before anything
     // is allocated for it.
     if (count > data.Size() - data.Position()) {
-        FailLoad(srMalformed);
+        ShowRefusal(srMalformed);
         return;
     }
     skinStream_->Clear();
@@ -427,12 +427,6 @@ void TSkinData::ShowRefusal(TSkinReadResult result)
     ShowMessage(SkinReadMessage(result));
 }
 
-void TSkinData::FailLoad(TSkinReadResult result)
-{
-    loading_ = true;
-    ShowRefusal(result);
-}
-
 TSkinReadResult TSkinData::OpenPackage(TMemoryStream& package, TSkinReader& reader, TMemoryStream& iniText)
 {
     package.SetPosition(0);
@@ -462,12 +456,14 @@ void TSkinData::LoadOpened(TSkinReader& reader, TMemoryStream& iniText)
 
 bool TSkinData::LoadSkin()
 {
-    loading_ = true;
+    // A refused package leaves the skin it had loaded, and so the loading
+    // state: a component that never loaded one stays loading (and is never
+    // switched on), one that did goes on skinning with it.
     TSkinReader reader;
     TMemoryStream iniText;
     const TSkinReadResult result = OpenPackage(*skinStream_, reader, iniText);
     if (result != srOk) {
-        FailLoad(result);
+        ShowRefusal(result);
         return false;
     }
     LoadOpened(reader, iniText);

@@ -381,7 +381,8 @@ public:
 
     // Unpacks SkinStream and loads its skin; false when the package is
     // refused (its message shown through the dialog service) or holds no
-    // INI text, and the component stays loading.
+    // INI text: the component then keeps the skin it had loaded, or stays
+    // loading when it had none.
     bool LoadSkin();
     // A package in place of the one the component holds: the file's bytes,
     // the stream's, or item `index` of the store. A package taken in becomes
@@ -533,8 +534,7 @@ private:
     void LoadOpened(TSkinReader& reader, TMemoryStream& iniText);
     // Takes the package in and loads it, or refuses it and keeps all.
     bool ReplacePackage(TMemoryStream& package);
-    // The refusal's message; the component stays loading.
-    void FailLoad(TSkinReadResult result);
+    // The refusal's message; nothing else changes.
     void ShowRefusal(TSkinReadResult result);
     struct OpenLoad;
 

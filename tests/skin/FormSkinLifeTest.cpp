@@ -233,7 +233,8 @@ std::pair<COLORREF, COLORREF> FramePaintedAnew(HWND window, const TWinSkinForm& 
 
 // A package in place of the skin that the component refuses (damaged, of
 // an old version, without INI text), given by each way a package is
-// given, while a window is skinned with the component: its message is
+// given (or written into SkinStream and loaded by the program), while a
+// window is skinned with the component: its message is
 // shown once and nothing else changes. The window keeps its title buttons
 // and its frame is painted as before; the component keeps its package and
 // stays loaded, so the skin change that follows a good package comes as
@@ -278,6 +279,16 @@ TEST_F(FormSkinLifeTest, ARefusedPackageChangesNothing)
              TSkinStore store(nullptr);
              SetBytes(store.Store()->Add()->Data(), bytes);
              return data.LoadFromCollection(&store, 0);
+         }},
+        {"LoadSkin",
+         [](TSkinData& data, const std::string& bytes) {
+             // The program writes SkinStream itself, and puts back the
+             // package it had once the load is refused.
+             const std::string had = BytesOf(*data.SkinStream());
+             SetBytes(*data.SkinStream(), bytes);
+             const bool loaded = data.LoadSkin();
+             SetBytes(*data.SkinStream(), had);
+             return loaded;
          }},
     };
 
