@@ -1516,6 +1516,10 @@ BmpLayout ParseBmp(const unsigned char* data, std::size_t size, bool packed, boo
                     layout.masks[i] = Read32(data + at + 4 * i);
                 at += 12;
             } else {
+                // Inside the header only from its second version (52 bytes)
+                // on: a shorter one would have them read past its end.
+                if (headerSize < 52)
+                    InvalidBitmap();
                 for (int i = 0; i < 3; ++i)
                     layout.masks[i] = Read32(h + 40 + 4 * i);
             }

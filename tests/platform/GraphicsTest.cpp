@@ -854,6 +854,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmp{"OddDepth", [](auto& b) { b[28] = 7; }},
         BadBmp{"Compressed", [](auto& b) { b[30] = 1; }},
         BadBmp{"HeaderSizeTooLarge", [](auto& b) { Patch32(b, 14, 200); }},
+        BadBmp{"BitFieldMasksBeyondItsHeader", [](auto& b) { Patch32(b, 14, 44); Patch32(b, 10, 58); b[28] = 16; b[30] = 3; }},
         BadBmp{"PixelOffsetPastTheEnd", [](auto& b) { Patch32(b, 10, 0xFFFFFF00u); }},
         BadBmp{"PixelOffsetInsideTheHeader", [](auto& b) { Patch32(b, 10, 20); }},
         BadBmp{"NotABitmap", [](auto& b) { b[0] = 'P'; }}),
