@@ -82,6 +82,14 @@ bool PlacesOf(HWND form, const std::vector<TWatched>& watched, RECT& area, std::
     return true;
 }
 
+bool SamePlaces(const RECT& area, const std::vector<RECT>& places, const RECT& otherArea,
+                const std::vector<RECT>& otherPlaces)
+{
+    return EqualRect(&area, &otherArea) &&
+           std::equal(places.begin(), places.end(), otherPlaces.begin(), otherPlaces.end(),
+                      [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
+}
+
 // The screen under the window, taken when nothing moved while it was
 // taken; false otherwise.
 bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
@@ -93,9 +101,7 @@ bool TakeShot(HWND form, const std::vector<TWatched>& watched, TShot& shot)
         return false;
     shot.pixels = ScreenPixels(shot.area);
     shot.toMs = NowMs();
-    return PlacesOf(form, watched, areaAfter, after) && EqualRect(&areaAfter, &shot.area) &&
-           std::equal(after.begin(), after.end(), shot.places.begin(),
-                      [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
+    return PlacesOf(form, watched, areaAfter, after) && SamePlaces(areaAfter, after, shot.area, shot.places);
 }
 
 // The pixels on the outermost ring of a place in the shot that show a
@@ -152,15 +158,57 @@ protected:
         ASSERT_GE(watched.size(), 24u)
             << "the window's buttons, check boxes, group boxes, edits, combo boxes, log and send box";
         ASSERT_GE(comboBoxes, 7u) << "the port row's five and the shown page's two";
-        HWND h = form->Handle();
-        GetWindowRect(h, &start);
+        GetWindowRect(form->Handle(), &start);
         for (int grow : {12, 0}) {
             Resize(grow);
             PumpFor(300);
             TShot shot;
-            ASSERT_TRUE(TakeShot(h, watched, shot));
+            ASSERT_TRUE(SettledShot(shot)) << "the window grown by " << grow << " never showed the same twice";
             settled.push_back(std::move(shot));
         }
+    }
+
+    // The window as the screen shows it once it has settled: two pictures
+    // in a row, the messages handled between them, that agree but for the
+    // caret, which blinks in the focused edit. On a loaded
+    // machine the screen may still show part of the window as it was 300 ms
+    // after a size step; a picture of that, taken as the window's settled
+    // look, made the busy run's own correct pictures look wrong.
+    bool SettledShot(TShot& shot)
+    {
+        TShot last;
+        bool haveLast = false;
+        for (int tries = 0; tries < kSettleTries; ++tries) {
+            TShot next;
+            if (TakeShot(form->Handle(), watched, next)) {
+                if (haveLast && AgreeButForTheCaret(last, next)) {
+                    shot = std::move(next);
+                    return true;
+                }
+                last = std::move(next);
+                haveLast = true;
+            }
+            PumpFor(kSettlePauseMs);
+        }
+        return false;
+    }
+
+    // The same places, and the same pixels but those of the blinking caret.
+    static bool AgreeButForTheCaret(const TShot& a, const TShot& b)
+    {
+        if (!SamePlaces(a.area, a.places, b.area, b.places))
+            return false;
+        GUITHREADINFO thread{sizeof(thread)};
+        RECT caret{};
+        if (GetGUIThreadInfo(GetCurrentThreadId(), &thread) && thread.hwndCaret) {
+            caret = thread.rcCaret;
+            MapWindowPoints(thread.hwndCaret, HWND_DESKTOP, reinterpret_cast<POINT*>(&caret), 2);
+        }
+        for (int y = a.area.top; y < a.area.bottom; ++y)
+            for (int x = a.area.left; x < a.area.right; ++x)
+                if (a.At(x, y) != b.At(x, y) && !PtInRect(&caret, {x, y}))
+                    return false;
+        return true;
     }
 
     // Repaints of the window, with a size step after every four, while
@@ -261,6 +309,10 @@ protected:
     // comes when the thread next waits for messages (it pumps for 100 ms
     // after each step), with a margin for a loaded machine.
     static constexpr double kScreenCatchUpMs = 150;
+    // Pictures of the settling window, 200 ms of handled messages apart:
+    // at most 5 s.
+    static constexpr int kSettleTries = 25;
+    static constexpr DWORD kSettlePauseMs = 200;
 
     TWinSkinFormBase* formSkin = nullptr;
     std::vector<TWatched> watched;
