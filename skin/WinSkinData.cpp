@@ -1164,9 +1164,14 @@ void TSkinData::KeepWithinPictures()
     }
 }
 
+bool TSkinData::BuildsComboPicture() const
+{
+    return SunkEdge && ComboButton && !SunkEdge->Map->Empty() && !ComboButton->Map->Empty();
+}
+
 void TSkinData::ReBuildCombobox()
 {
-    if (!SunkEdge || !ComboButton)
+    if (!BuildsComboPicture())
         return;
     constexpr int cellWidth = 50;
     constexpr int cellHeight = 21;
@@ -1218,14 +1223,14 @@ void TSkinData::ReBuildComboxArrow()
 {
     if (!ComboxArrow)
         ComboxArrow = std::make_unique<TDataSkinObject>("ComboxArrow");
-    if (!ComboButton) {
-        // A skin without the button has no arrow: the skin before's would
-        // be drawn on its date pickers.
+    if (!ComboButton || ComboButton->Map->Empty()) {
+        // A skin without the button's picture has no arrow: the skin
+        // before's would be drawn on its date pickers.
         ComboxArrow->Map->Assign(nullptr);
         ComboxArrow->Frame = 1;
         return;
     }
-    if (!SunkEdge) {
+    if (!BuildsComboPicture()) {
         ComboxArrow->Map->Assign(ComboButton->Map.get());
         ChangeTrans(ComboxArrow->Map.get(), Colors[csButtonFace]);
         ComboxArrow->Frame = ComboButton->Frame;

@@ -523,6 +523,11 @@ private:
     // Keeps every margin, frame count, shift and position the skin gave
     // within its picture or a window's reach, whatever the skin says.
     void KeepWithinPictures();
+    // Whether the combo box's picture is built from the sunken edge and the
+    // combo button: only when the skin has both pictures. Without the
+    // button's the combo box paints itself; without the edge's the button
+    // is drawn on the box's own edge.
+    bool BuildsComboPicture() const;
     void ReBuildCombobox();
     void ReBuildComboxArrow();
     void RebuildToolbar();

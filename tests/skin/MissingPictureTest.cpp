@@ -34,23 +34,28 @@
 
 namespace {
 
-// The probe skin's package without the sections.
-std::string ProbePackageWithout(const std::vector<std::string>& sections)
+// The probe skin's package without the sections, and without the
+// pictures named (those ending in ".bmp"), which the skin still names.
+std::string ProbePackageWithout(const std::vector<std::string>& parts)
 {
     SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
-    for (const std::string& section : sections)
-        IniOf(entries) = WithoutIniSection(IniOf(entries), section);
+    for (const std::string& part : parts) {
+        if (part.ends_with(".bmp"))
+            std::erase_if(entries, [&](const auto& entry) { return entry.first == part; });
+        else
+            IniOf(entries) = WithoutIniSection(IniOf(entries), part);
+    }
     return PackBytes(Unpacked(PartsOf(entries)));
 }
 
-// The probe skin without the sections, loaded once per set of sections.
-TSkinData& ProbeWithout(const std::vector<std::string>& sections)
+// The probe skin without the sections or pictures, loaded once per set.
+TSkinData& ProbeWithout(const std::vector<std::string>& parts)
 {
     static std::map<std::vector<std::string>, std::unique_ptr<SkinFixture>> loaded;
-    std::unique_ptr<SkinFixture>& skin = loaded[sections];
+    std::unique_ptr<SkinFixture>& skin = loaded[parts];
     if (!skin) {
         skin = std::make_unique<SkinFixture>();
-        EXPECT_TRUE(skin->LoadPacked(ProbePackageWithout(sections)));
+        EXPECT_TRUE(skin->LoadPacked(ProbePackageWithout(parts)));
         EXPECT_TRUE(skin->Dialogs.Take().empty());
     }
     return skin->Data;
@@ -267,7 +272,8 @@ TSkinControl* CheckGlyphs(TControl* control, TSkinData* data)
 
 struct Row {
     const char* name;
-    std::vector<std::string> sections;
+    // The sections, or pictures, the skin lacks.
+    std::vector<std::string> missing;
     std::function<TControl*(TForm*)> make;
     std::function<TSkinControl*(TControl*, TSkinData*)> attach;
 };
@@ -317,6 +323,7 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         {"tab set", {"Tabs"}, TabSet, Hooked<TSkinTab31>},
         {"progress bar", {"Progress"}, ProgressBar, Hooked<TSkinProgress>},
         {"combo box", {"ComboButton"}, ComboBox, Hooked<TSkinComBox>},
+        {"combo box, its button's picture missing", {"combobutton.bmp"}, ComboBox, Hooked<TSkinComBox>},
         {"scrolled control", {"Scrollbar"}, ScrolledMemo, OverBars<TSkinScrollbar>},
         {"stand-alone scroll bar", {"Scrollbar"}, ScrollBar, OverBars<TSkinScControl>},
         {"scrolled bare window", {"Scrollbar"}, ScrolledList, OnWindow<TSkinScrollbarH>},
@@ -336,7 +343,7 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         EXPECT_GT(DifferingPixels(Painted(control), own), own.size() / 50) << "the probe skin paints the control";
         LetGo(skin);
 
-        skin = row.attach(control, &ProbeWithout(row.sections));
+        skin = row.attach(control, &ProbeWithout(row.missing));
         EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's";
         LetGo(skin);
 
@@ -346,7 +353,7 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         ASSERT_TRUE(changing.LoadPacked(FileBytes(PROBE_PACKAGE)));
         skin = row.attach(control, &changing.Data);
         Painted(control);
-        ASSERT_TRUE(changing.LoadPacked(ProbePackageWithout(row.sections)));
+        ASSERT_TRUE(changing.LoadPacked(ProbePackageWithout(row.missing)));
         EXPECT_TRUE(changing.Dialogs.Take().empty());
         skin->SkinChange();
         EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's after a skin change";

@@ -435,6 +435,29 @@ TEST_F(SkinLoad, WithoutASunkenEdgeTheArrowIsTheButtonOnTheFaceColour)
     EXPECT_EQ(data().ComboButton->Style, 0);
 }
 
+TEST_F(SkinLoad, AComboButtonWithoutItsPictureIsNotBuiltOnAndGivesNoArrow)
+{
+    Load("[SunkEdge]\nImage=edge.bmp\n[ComboButton]\nImage=missing.bmp\n", {{"edge.bmp", FlatBmp(40, 21, clGreen)}});
+    ASSERT_TRUE(data().ComboButton);
+    EXPECT_TRUE(data().ComboButton->Map->Empty()) << "the combo box paints itself";
+    EXPECT_EQ(data().ComboButton->Style, 0);
+    EXPECT_EQ(data().SunkEdge->Map->Width(), 40) << "the edge as the skin gives it";
+    EXPECT_TRUE(data().ComboxArrow->Map->Empty());
+}
+
+TEST_F(SkinLoad, ASunkenEdgeWithoutItsPictureLeavesTheButtonAsItIs)
+{
+    Load("[Colours]\nButtonFace=1 2 3\n[SunkEdge]\nImage=missing.bmp\n[ComboButton]\nImage=button.bmp\n",
+         {{"button.bmp", StripedBmp(16, 16, {SkinKeyColor, clBlue})}});
+    const TDataSkinBorder& button = *data().ComboButton;
+    EXPECT_EQ(button.Style, 0);
+    EXPECT_EQ(button.Map->Width(), 16);
+    const TDataSkinObject& arrow = *data().ComboxArrow;
+    EXPECT_EQ(arrow.Frame, 4);
+    EXPECT_EQ(Pixel(arrow.Map.get(), 0, 0), 0x030201) << "the button on the face colour";
+    EXPECT_EQ(Pixel(arrow.Map.get(), 1, 0), clBlue);
+}
+
 TEST_F(SkinLoad, ASecondLoadKeepsTheDerivedRecordsAndReplacesTheirPictures)
 {
     Load("[Colours]\nButtonFace=200 200 200\n[ComboButton]\nImage=button.bmp\n", {{"button.bmp", FlatBmp(16, 16, clBlue)}});
