@@ -383,6 +383,11 @@ void TSkinControl::HandleMessage(TMessage& message)
             Invalidate();
         return;
     }
+    // The control's window was made anew (a property setter, or a move to
+    // another parent, which makes it there without a word): this skin let
+    // go of the old one, and the form skin gives the new one a fresh skin.
+    if (message.Msg == WM_CREATE && state_ == 6)
+        AskForFreshSkin();
     if (!active_ || end_.Requested() || (!HasPicture() && !KeepsTrackOfTheWindow(message.Msg))) {
         (void)Default(message);
         return;
@@ -400,17 +405,24 @@ void TSkinControl::HandleMessage(TMessage& message)
             (void)Default(message);
         return;
     }
-    const HWND window = handle_;
     const bool goOn = BeforeProc(message);
     if (watch.Gone() || end_.Requested() || !goOn)
         return;
     if (!Default(message))
         return;
-    // A property setter made the control's window anew: this skin let go
-    // of the old one, and the form skin gives the new one a fresh skin.
-    if (message.Msg == CM_RECREATEWND && state_ == 6 && skinForm_)
-        PostMessageW(skinForm_->Hwnd(), CN_SkinRecreate, reinterpret_cast<WPARAM>(window), 0);
     AfterProc(message);
+}
+
+void TSkinControl::AskForFreshSkin()
+{
+    // Only the form skin of the window the control now lies in can skin
+    // it; a control moved onto another form stays as it is.
+    auto* parent = control_ ? control_->Parent() : nullptr;
+    if (!skinForm_ || !parent || !parent->HandleAllocated())
+        return;
+    const HWND form = skinForm_->Hwnd(), inside = parent->Handle();
+    if (inside == form || IsChild(form, inside))
+        PostMessageW(form, CN_SkinRecreate, reinterpret_cast<WPARAM>(handle_), 0);
 }
 
 bool TSkinControl::Default(TMessage& message)

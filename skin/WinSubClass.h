@@ -538,6 +538,9 @@ protected:
 private:
     void NewWndProc(TMessage& message);
     void HandleMessage(TMessage& message);
+    // Once the control's window is made anew, asks the form skin for a
+    // fresh skin on it (CN_SkinRecreate with the old window).
+    void AskForFreshSkin();
 
     // Freed by Free once none of its messages is being handled.
     TOutermostFree end_;

@@ -256,10 +256,10 @@ TEST_F(AttachWindowTest, ASkin3rdLineChoosesTheMenuButtonSkin)
     EXPECT_EQ(ClassOf(SkinOf(formSkin, bitButton)), "TSkinBitButton") << "another class keeps its rule";
 }
 
-// A property setter that makes the control's window anew, on a skinned
-// form: the control gets a fresh skin on its new window, of the class its
-// new style calls for, and so do the children made anew with it; the old
-// skins go.
+// A property setter that makes the control's window anew, or a move to
+// another parent on the form, on a skinned form: the control gets a fresh
+// skin on its new window, of the class its new style calls for, and so do
+// the children made anew with it; the old skins go.
 TEST_F(AttachWindowTest, AControlMadeAnewAloneIsSkinnedAgain)
 {
     auto* combo = new TComboBox(form);
@@ -294,6 +294,11 @@ TEST_F(AttachWindowTest, AControlMadeAnewAloneIsSkinnedAgain)
         {"a picker's RecreateWnd", picker, [&] { picker->RecreateWnd(); }, "TSkinDateTime", nullptr, nullptr},
         {"TDateTimePicker::SetKind", picker, [&] { picker->SetKind(dtkTime); }, "TSkinEdit", nullptr, nullptr},
         {"TEdit::SetCharCase", edit, [&] { edit->SetCharCase(ecUpperCase); }, "TSkinEdit", nullptr, nullptr},
+        // A move to another parent makes the window there, without a word.
+        {"a button moved into the group box", button, [&] { button->SetParent(group); }, "TSkinButton", nullptr,
+         nullptr},
+        {"a panel moved into the group box", panel, [&] { panel->SetParent(group); }, "TSkinBox", inPanel,
+         "TSkinButton"},
     };
     for (const Case& c : cases) {
         const HWND old = c.control->Handle();
