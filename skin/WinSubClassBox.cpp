@@ -287,7 +287,10 @@ void TSkinStatusBar::DrawControl(HDC dc, const TRect& r)
         ~Bound() { canvas->SetHandle(nullptr); }
     } bound{bar->Canvas()};
     bar->Canvas()->SetHandle(dc);
+    // The owner-drawn panels only, as the control hands them over itself.
     for (int i = 0; i < panels; ++i) {
+        if (bar->Panels()->Items(i)->Style() != psOwnerDraw)
+            continue;
         TRect place = PanelRect(handle_, i);
         place = TRect(place.Left + 2, place.Top + 2, place.Right - 2, place.Bottom - 2);
         if (!CallOut([&] { bar->OnDrawPanel(bar, bar->Panels()->Items(i), place); }))

@@ -48,8 +48,8 @@ protected:
 // Status bars: each panel on the frame of its bevel (1 lowered, 2 raised,
 // 3 none) of the StatusBarEdges picture, its text over it; the simple
 // panel; the size grip from frame 5 of ExtraImages. Drawn in the shared
-// work bitmap and copied in one blit; owner-drawn panels are handed to
-// OnDrawPanel afterwards.
+// work bitmap and copied in one blit; the owner-drawn panels are handed to
+// OnDrawPanel afterwards, as the control hands them over unskinned.
 class TSkinStatusBar : public TSkinControl {
     PLATFORM_CLASS(TSkinStatusBar, TSkinControl)
 public:

@@ -399,22 +399,31 @@ TEST_F(StatusBarSkinTest, SimplePanelIgnoresThePanels)
     EXPECT_EQ(At(397, 21).first, edges) << "no size grip";
 }
 
+// The owner-drawn panels, and only they, are handed to OnDrawPanel, as the
+// control does unskinned, each after the skin drew its frame.
 TEST_F(StatusBarSkinTest, OwnerDrawnPanelsAreHandedToOnDrawPanelAfterTheSkin)
 {
     PanelDraws draws;
     bar->OnDrawPanel = TDrawPanelEvent(&draws, &PanelDraws::Draw);
     bar->Panels()->Items(1)->SetStyle(psOwnerDraw);
+    bar->Panels()->Items(1)->SetText("画");
     ShowAndSettle();
+    const auto drawn = [&] {
+        draws.calls.clear();
+        bar->Invalidate();
+        bar->Update();
+        std::vector<AnsiString> texts;
+        for (const auto& call : draws.calls)
+            texts.push_back(call.first);
+        return texts;
+    };
+    ASSERT_EQ(drawn(), std::vector<AnsiString>{"画"}) << "unskinned";
     Attach<TSkinStatusBar>(bar);
-    draws.calls.clear();
-    bar->Invalidate();
-    bar->Update();
-    ASSERT_EQ(draws.calls.size(), 3u);
+    ASSERT_EQ(drawn(), std::vector<AnsiString>{"画"}) << "skinned";
     RECT second{};
     SendMessageW(bar->Handle(), SB_GETRECT, 1, reinterpret_cast<LPARAM>(&second));
-    EXPECT_EQ(draws.calls[1].first, "");
-    EXPECT_EQ(draws.calls[1].second.Left, second.left + 2);
-    EXPECT_EQ(draws.calls[1].second.Bottom, second.bottom - 2);
+    EXPECT_EQ(draws.calls[0].second.Left, second.left + 2);
+    EXPECT_EQ(draws.calls[0].second.Bottom, second.bottom - 2);
 }
 
 TEST_F(StatusBarSkinTest, WithoutTheEdgesPictureLoweredAndRaisedPanelsGetALine)

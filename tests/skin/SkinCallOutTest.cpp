@@ -176,6 +176,7 @@ TStatusBar* DrawnByTheProgram(TForm* form)
         TStatusPanel* panel = bar->Panels()->Add();
         panel->SetText(text);
         panel->SetWidth(60);
+        panel->SetStyle(psOwnerDraw);
     }
     bar->OnDrawPanel = TDrawPanelEvent(&program, &Program::DrawPanel);
     return bar;
