@@ -1247,6 +1247,11 @@ void TWinControl::Dispatch(TMessage& m)
         DefaultHandler(m);
         FocusEntered();
         return;
+    case CM_FOCUSCHANGED:
+        // Every control of the form learns where the focus went.
+        for (int i = 0; i < ControlCount(); ++i)
+            Controls(i)->Perform(CM_FOCUSCHANGED, m.WParam, m.LParam);
+        return;
     case WM_KILLFOCUS:
         DefaultHandler(m);
         FocusLeft();

@@ -703,7 +703,7 @@ void TCustomForm::Dispatch(TMessage& m)
         return;
     case CM_FOCUSCHANGED:
         ChangeWatched(activeControl_, reinterpret_cast<TWinControl*>(m.LParam));
-        return;
+        break;
     case WM_ACTIVATE:
         DefaultHandler(m);
         Activated(m);

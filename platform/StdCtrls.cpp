@@ -217,13 +217,23 @@ void TButton::SetDefault(bool value)
     if (default_ == value)
         return;
     default_ = value;
-    SetButtonStyle(value);
+    // The look depends on where the focus is as well.
+    auto* form = dynamic_cast<TCustomForm*>(GetParentForm(this));
+    if (form && form != static_cast<TWinControl*>(this))
+        form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(form->ActiveControl()));
+    else
+        SetButtonStyle(value);
 }
 
+// Sets the default look only when it changes: every move of the focus
+// asks each button.
 void TButton::SetButtonStyle(bool isDefault)
 {
-    if (HandleAllocated())
-        SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (!HandleAllocated())
+        return;
+    const LONG_PTR style = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongPtrW(Handle(), GWL_STYLE) & BS_TYPEMASK) != style)
+        SendMessageW(Handle(), BM_SETSTYLE, static_cast<WPARAM>(style), TRUE);
 }
 
 void TButton::Click()
@@ -242,6 +252,14 @@ void TButton::Dispatch(TMessage& m)
             Click();
         m.Result = 0;
         return;
+    case CM_FOCUSCHANGED: {
+        // The focused button shows the default look; while the focus is on
+        // no button, the Default one does.
+        auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
+        SetButtonStyle(focused && focused->InheritsFrom("TButton") ? focused == this : default_);
+        TWinControl::Dispatch(m);
+        return;
+    }
     case CM_DIALOGKEY: {
         TWinControl* focused = FocusedControl();
         bool focusOnButton = focused && focused->InheritsFrom("TButton");

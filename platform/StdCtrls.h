@@ -74,7 +74,8 @@ class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
 
-    // Enter clicks the default button unless another button has the focus.
+    // Enter clicks the default button unless another button has the focus;
+    // the button Enter clicks shows the default look.
     bool Default() const { return default_; }
     void SetDefault(bool value);
     // Escape clicks the cancel button.

@@ -644,20 +644,6 @@ TEST_P(HintOf, ShowsWhereThePointerRests)
 
 INSTANTIATE_TEST_SUITE_P(Controls, HintOf, ::testing::ValuesIn(kControls));
 
-// The image button's state word as its owner drawing sees it.
-int DrawnState(TImButton* button)
-{
-    struct Recorder {
-        int state = 0;
-        void Draw(TObject*, TCanvas*, TRect&, int drawn, int&) { state = drawn; }
-    } recorder;
-    button->OnOwnerDraw = TImBtnOwnerDrawEvent(&recorder, &Recorder::Draw);
-    button->SetDefaultDraw(false);
-    button->Repaint();
-    button->OnOwnerDraw = nullptr;
-    return recorder.state;
-}
-
 INSTANTIATE_TEST_SUITE_P(Controls, DraggedAwayPress, ::testing::Values(
     PressCase{"image button",
               [](TForm* f) -> TControl* { return new TImButton(f); },

@@ -4,6 +4,7 @@
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "ImButton.h"
 #include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,17 @@ inline int FreeGdiSlots()
     for (HBRUSH b : brushes)
         DeleteObject(b);
     return static_cast<int>(brushes.size());
+}
+
+// The image button's state word as its owner drawing sees it in a repaint.
+inline int DrawnState(TImButton* button)
+{
+    struct Recorder {
+        int state = 0;
+        void Draw(TObject*, TCanvas*, TRect&, int drawn, int&) { state = drawn; }
+    } recorder;
+    button->OnOwnerDraw = TImBtnOwnerDrawEvent(&recorder, &Recorder::Draw);
+    button->Repaint();
+    button->OnOwnerDraw = nullptr;
+    return recorder.state;
 }

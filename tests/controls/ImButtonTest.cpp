@@ -3,6 +3,7 @@
 #include "ImButton.h"
 
 #include "ControlsTestSupport.h"
+#include "StdCtrls.h"
 #include "TypInfo.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,16 @@ std::unique_ptr<TBitmap> Strip(std::vector<TColor> colours)
 
 // A 60 x 24 button without caption on a shown form, drawn on demand into
 // a memory bitmap through the owner-draw path with a chosen item state.
+// An edit away from it holds the focus, so that the button is not drawn
+// as the focused, default one.
 class Button : public ShownForm {
 protected:
     void SetUp() override
     {
         ShownForm::SetUp();
+        auto* focusHolder = new TEdit(form);
+        focusHolder->SetParent(form);
+        focusHolder->SetBounds(150, 150, 60, 21);
         button = new TImButton(form);
         button->SetParent(form);
         button->SetBounds(20, 20, 60, 24);
@@ -308,6 +314,50 @@ TEST_F(Button, OwnerDrawGetsTheStateWordAndTheCounter)
     button->OnOwnerDraw = TImBtnOwnerDrawEvent(&recorder, &Recorder::Draw);
     Draw();
     EXPECT_EQ(At(0, 0), Rgb(kGreen)) << "only the handler draws";
+}
+
+bool HasDefaultStyle(TButton* button)
+{
+    return (GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The default look goes with the focus, as on every push button of the
+// class library: the focused button shows it, and while the focus is on
+// no button the Default one does.
+TEST_F(Button, TheDefaultLookFollowsTheFocus)
+{
+    auto* other = new TImButton(form);
+    other->SetParent(form);
+    other->SetBounds(100, 20, 60, 24);
+    auto* plain = new TButton(form);
+    plain->SetParent(form);
+    plain->SetBounds(20, 60, 75, 25);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(20, 100, 100, 21);
+    button->SetDefault(true);
+    PumpFor(30);
+    struct Step {
+        TWinControl* focus;
+        bool button, other, plain;
+    };
+    for (const Step& step : {Step{edit, true, false, false}, Step{plain, false, false, true},
+                             Step{other, false, true, false}, Step{button, true, false, false},
+                             Step{edit, true, false, false}}) {
+        SCOPED_TRACE(step.focus->ClassName().str());
+        step.focus->SetFocus();
+        PumpFor(20);
+        ASSERT_EQ(GetFocus(), step.focus->Handle());
+        EXPECT_EQ((DrawnState(button) & ibsDefault) != 0, step.button);
+        EXPECT_EQ((DrawnState(other) & ibsDefault) != 0, step.other);
+        EXPECT_EQ(HasDefaultStyle(plain), step.plain);
+    }
+    button->SetDefault(false);
+    EXPECT_FALSE(DrawnState(button) & ibsDefault) << "no longer Default, with the focus on the edit";
+    plain->SetFocus();
+    PumpFor(20);
+    button->SetDefault(true);
+    EXPECT_FALSE(DrawnState(button) & ibsDefault) << "made Default while another button has the focus";
 }
 
 TEST_F(Button, FailingOwnerDrawGoesToTheCallerAndTheNextDrawingStillRuns)
