@@ -139,18 +139,21 @@ void TImImage::MouseMove(TShiftState shift, int x, int y)
         EvMouseLeave();
 }
 
-// Only the status follows the button: OnMouseDown and OnMouseUp stay silent.
-void TImImage::MouseDown(TMouseButton, TShiftState, int, int)
+// The status follows the button, then OnMouseDown and OnMouseUp hear it
+// as on any control.
+void TImImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     pressed_ = true;
     if (Enabled())
         fSetImStatus(status_ | imsPressed);
+    TKvBackImage::MouseDown(button, shift, x, y);
 }
 
-void TImImage::MouseUp(TMouseButton, TShiftState, int, int)
+void TImImage::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     pressed_ = false;
     fSetImStatus(status_ & ~imsPressed);
+    TKvBackImage::MouseUp(button, shift, x, y);
 }
 
 // The leave notice can be lost: the timer confirms that the pointer is

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +141,36 @@ TEST_F(ImagePanel, StatusFollowsThePointerAndTheButton)
     EXPECT_EQ(log.changes, changes);
     std::vector<AnsiString> events{"enter", "leave", "enter", "leave", "click"};
     EXPECT_EQ(log.events, events);
+}
+
+// OnMouseDown and OnMouseUp, published as on the background image, hear
+// the press and the release that the status follows.
+TEST_F(ImagePanel, PressAndReleaseReachTheMouseEvents)
+{
+    struct Buttons {
+        TImImage* image;
+        std::vector<std::string> seen;
+        void Down(TObject* sender, TMouseButton button, TShiftState, int x, int y)
+        {
+            seen.push_back(Describe("down", sender, button, x, y));
+        }
+        void Up(TObject* sender, TMouseButton button, TShiftState, int x, int y)
+        {
+            seen.push_back(Describe("up", sender, button, x, y));
+        }
+        std::string Describe(const char* what, TObject* sender, TMouseButton button, int x, int y) const
+        {
+            return std::string(what) + (sender == image ? "" : " elsewhere") + (button == mbLeft ? " left " : " other ") +
+                   std::to_string(x) + "," + std::to_string(y) + " status " + std::to_string(image->ImStatus());
+        }
+    } buttons{a, {}};
+    a->OnMouseDown = TMouseEvent(&buttons, &Buttons::Down);
+    a->OnMouseUp = TMouseEvent(&buttons, &Buttons::Up);
+    Send(WM_MOUSEMOVE, 20, 20);
+    Send(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 21, 22);
+    const std::vector<std::string> expected{"down left 10,10 status 5", "up left 11,12 status 1"};
+    EXPECT_EQ(buttons.seen, expected);
 }
 
 TEST_F(ImagePanel, BackgroundImageKeepsItsStatusButStillReports)
