@@ -541,10 +541,23 @@ private:
 
         switch (v.kind) {
         case Value::String:
+            // A character property takes a text of one character: '*' or #42.
+            if (info->Kind == tkChar) {
+                if (v.text.Length() != 1 || !SetOrdProp(object, name, static_cast<unsigned char>(v.text[1])))
+                    throw Exception(invalid);
+                return;
+            }
             if (!SetStrProp(object, name, v.text))
                 throw Exception(invalid);
             return;
         case Value::Number:
+            // Descriptions written before characters had their own kind
+            // give a character as its code.
+            if (info->Kind == tkChar) {
+                if (v.number < 0 || v.number > 255 || !SetOrdProp(object, name, v.number))
+                    throw Exception(invalid);
+                return;
+            }
             if (info->Kind == tkInteger && (v.number < INT_MIN || v.number > static_cast<long long>(UINT_MAX)))
                 throw Exception(Format("value %lld is out of range for property of type %s", v.number, TypeName(*info)));
             if ((info->Kind != tkInteger && info->Kind != tkInt64) || !SetOrdProp(object, name, v.number))

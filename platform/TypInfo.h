@@ -84,8 +84,9 @@ class TClassBuilder {
 public:
     explicit TClassBuilder(TClassInfo& info) : info_(info) {}
 
-    // A property whose kind follows from its type: integers, bool (an
-    // enumeration False/True), AnsiString, pointers to objects, closures.
+    // A property whose kind follows from its type: integers, char, bool
+    // (an enumeration False/True), AnsiString, pointers to objects,
+    // closures.
     // setter may be nullptr for a read-only property.
     template <class Getter, class Setter>
     TClassBuilder& Property(const char* name, Getter getter, Setter setter, const char* typeName = nullptr)
@@ -99,6 +100,13 @@ public:
             prop->GetOrd = [getter](TObject* o) -> long long { return (Self(o)->*getter)() ? 1 : 0; };
             if constexpr (!std::is_null_pointer_v<Setter>)
                 prop->SetOrd = [setter](TObject* o, long long v) { (Self(o)->*setter)(v != 0); };
+        } else if constexpr (std::is_same_v<V, char>) {
+            // A character: written in a description as '*' or #42.
+            prop->Kind = tkChar;
+            prop->TypeName = "Char";
+            prop->GetOrd = [getter](TObject* o) -> long long { return static_cast<unsigned char>((Self(o)->*getter)()); };
+            if constexpr (!std::is_null_pointer_v<Setter>)
+                prop->SetOrd = [setter](TObject* o, long long v) { (Self(o)->*setter)(static_cast<char>(v)); };
         } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
             prop->Kind = std::is_enum_v<V> ? tkEnumeration : (sizeof(V) > 4 ? tkInt64 : tkInteger);
             prop->TypeName = "Integer";

@@ -179,7 +179,7 @@ const char* const description = R"(object Form1: TForm
     Colors.FocusedColor = clMaroon
     Text = 'AB'
     MaxLength = 8
-    PasswordChar = 42
+    PasswordChar = '*'
     ReadOnly = True
   end
   object Edit2: TValidateEdit
@@ -774,6 +774,8 @@ OtherValue OtherValueOf(TComponent* control, const TPropInfo& prop)
     }
     case tkSet:
         return value ? OtherValue{"[]", 0} : OtherValue{"[" + prop.EnumNames.front() + "]", 1};
+    case tkChar:
+        return value == '*' ? OtherValue{"'#'", '#'} : OtherValue{"'*'", '*'};
     default:
         return {AnsiString(value + 3), value + 3};
     }

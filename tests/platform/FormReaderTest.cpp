@@ -104,6 +104,8 @@ public:
     void SetVisible(bool v) { visible_ = v; }
     TAlign Align() const { return align_; }
     void SetAlign(TAlign v) { align_ = v; }
+    char Mark() const { return mark_; }
+    void SetMark(char v) { mark_ = v; }
     AnsiString Caption() const { return caption_; }
     void SetCaption(const AnsiString& v)
     {
@@ -151,6 +153,7 @@ public:
         c.Property("Big", &TTestControl::Big, &TTestControl::SetBig);
         c.Property("Color", &TTestControl::Color, &TTestControl::SetColor, "TTestColor");
         c.Property("Visible", &TTestControl::Visible, &TTestControl::SetVisible);
+        c.Property("Mark", &TTestControl::Mark, &TTestControl::SetMark);
         c.Enum("Align", "TAlign", {"alNone", "alTop", "alBottom", "alClient"}, &TTestControl::Align, &TTestControl::SetAlign);
         c.Property("Caption", &TTestControl::Caption, &TTestControl::SetCaption);
         c.Property("Strict", &TTestControl::Strict, &TTestControl::SetStrict);
@@ -171,6 +174,7 @@ private:
     int color_ = 0;
     bool visible_ = true;
     TAlign align_ = alNone;
+    char mark_ = 0;
     AnsiString caption_;
     bool captionSetWhileReading_ = false;
     TTestFont font_;
@@ -338,6 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FormReaderValues, testing::Values(
     ValueCase{"enumeration in any case", "Align = ALCLIENT", [](TTestControl& c) { EXPECT_EQ(c.Align(), alClient); }},
     ValueCase{"set", "Anchors = [akLeft, akBottom]", [](TTestControl& c) { EXPECT_EQ(c.Anchors, 9u); }},
     ValueCase{"empty set", "Anchors = []", [](TTestControl& c) { EXPECT_EQ(c.Anchors, 0u); }},
+    ValueCase{"character", "Mark = '*'", [](TTestControl& c) { EXPECT_EQ(c.Mark(), '*'); }},
+    ValueCase{"character by its code", "Mark = #9", [](TTestControl& c) { EXPECT_EQ(c.Mark(), '\t'); }},
+    ValueCase{"character as a number", "Mark = 42", [](TTestControl& c) { EXPECT_EQ(c.Mark(), '*'); }},
     ValueCase{"string", "Caption = 'Open port'", [](TTestControl& c) { EXPECT_EQ(c.Caption(), "Open port"); }},
     ValueCase{"empty string", "Caption = ''", [](TTestControl& c) { EXPECT_EQ(c.Caption(), ""); }},
     ValueCase{"doubled quote", "Caption = 'It''s'''", [](TTestControl& c) { EXPECT_EQ(c.Caption(), "It's'"); }},
@@ -525,6 +532,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormReaderErrors, testing::Values(
               "Line 5: error reading Probe.Anchors: akMiddle is not an element of TAnchors"},
     ErrorCase{"set for an integer", PROBE("Count = [akLeft]"), "Line 5: error reading Probe.Count: invalid value a set for property of type Integer"},
     ErrorCase{"string for an integer", PROBE("Count = '12'"), "Line 5: error reading Probe.Count: invalid value '12' for property of type Integer"},
+    ErrorCase{"two characters for a character", PROBE("Mark = '**'"),
+              "Line 5: error reading Probe.Mark: invalid value '**' for property of type Char"},
     ErrorCase{"number for a string", PROBE("Caption = 12"), "Line 5: error reading Probe.Caption: invalid value 12 for property of type AnsiString"},
     ErrorCase{"integer out of range", PROBE("Count = 4294967296"),
               "Line 5: error reading Probe.Count: value 4294967296 is out of range for property of type Integer"},
