@@ -12,17 +12,31 @@ TKvCustomUrlLabel::TKvCustomUrlLabel(TComponent* owner) : TLabel(owner)
     ListenToMouseEnterLeave(true);
     SetCursor(crHandPoint);
     SetTransparent(true);
-    Font()->SetColor(TextColor);
+    Font()->SetColor(textColor_);
     Font()->SetStyle(Font()->Style() + TFontStyles{fsUnderline});
+}
+
+void TKvCustomUrlLabel::SetTextColor(TColor value)
+{
+    textColor_ = value;
+    if (!hot_)
+        Font()->SetColor(value);
+}
+
+void TKvCustomUrlLabel::SetHotTextColor(TColor value)
+{
+    hotTextColor_ = value;
+    if (hot_)
+        Font()->SetColor(value);
 }
 
 void TKvCustomUrlLabel::Click()
 {
-    if (!URLString.IsEmpty()) {
+    if (!urlString_.IsEmpty()) {
         TShellRequest request;
         request.Window = Application->Handle();
         request.Verb = "open";
-        request.File = URLString;
+        request.File = urlString_;
         ShellExecuteRequest(request);
     }
     TLabel::Click();
@@ -33,10 +47,13 @@ void TKvCustomUrlLabel::Dispatch(TMessage& m)
     TLabel::Dispatch(m);
     if (ComponentState().Contains(csDesigning))
         return;
-    if (m.Msg == CM_MOUSEENTER)
-        Font()->SetColor(HotTextColor);
-    else if (m.Msg == CM_MOUSELEAVE)
-        Font()->SetColor(TextColor);
+    if (m.Msg == CM_MOUSEENTER) {
+        hot_ = true;
+        Font()->SetColor(hotTextColor_);
+    } else if (m.Msg == CM_MOUSELEAVE) {
+        hot_ = false;
+        Font()->SetColor(textColor_);
+    }
 }
 
 PLATFORM_CLASS_INFO(TKvUrlLabel, TKvCustomUrlLabel)
@@ -44,9 +61,9 @@ PLATFORM_CLASS_INFO(TKvUrlLabel, TKvCustomUrlLabel)
 void TKvUrlLabel::Publish(TClassBuilder<TKvUrlLabel>& c)
 {
     using C = TKvUrlLabel;
-    c.Property("URLString", &C::GetURLString, &C::SetURLString);
-    c.Property("TextColor", &C::GetTextColor, &C::SetTextColor, "TColor").Default(clBlue);
-    c.Property("HotTextColor", &C::GetHotTextColor, &C::SetHotTextColor, "TColor").Default(clRed);
+    c.Property("URLString", &C::URLString, &C::SetURLString);
+    c.Property("TextColor", &C::TextColor, &C::SetTextColor, "TColor").Default(clBlue);
+    c.Property("HotTextColor", &C::HotTextColor, &C::SetHotTextColor, "TColor").Default(clRed);
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &C::Alignment, &C::SetAlignment)
         .Default(taLeftJustify);
     c.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(true);

@@ -12,15 +12,25 @@ class TKvCustomUrlLabel : public TLabel {
 public:
     explicit TKvCustomUrlLabel(TComponent* owner);
 
-    // Plain fields: a new TextColor shows from the next time the pointer
-    // leaves.
-    AnsiString URLString;
-    TColor TextColor = clBlue;
-    TColor HotTextColor = clRed;
+    AnsiString URLString() const { return urlString_; }
+    void SetURLString(const AnsiString& value) { urlString_ = value; }
+    // The text's colour while the pointer is away from it, and while it is
+    // over it; a new colour shows at once where it applies.
+    TColor TextColor() const { return textColor_; }
+    void SetTextColor(TColor value);
+    TColor HotTextColor() const { return hotTextColor_; }
+    void SetHotTextColor(TColor value);
 
     // Opens URLString (when there is one), then fires OnClick.
     void Click() override;
     void Dispatch(TMessage& message) override;
+
+private:
+    AnsiString urlString_;
+    TColor textColor_ = clBlue;
+    TColor hotTextColor_ = clRed;
+    // The pointer is over the label: the text shows the hot colour.
+    bool hot_ = false;
 };
 
 class TKvUrlLabel : public TKvCustomUrlLabel {
@@ -28,14 +38,6 @@ class TKvUrlLabel : public TKvCustomUrlLabel {
 public:
     explicit TKvUrlLabel(TComponent* owner) : TKvCustomUrlLabel(owner) {}
     static void Publish(TClassBuilder<TKvUrlLabel>& c);
-
-private:
-    AnsiString GetURLString() const { return URLString; }
-    void SetURLString(const AnsiString& value) { URLString = value; }
-    TColor GetTextColor() const { return TextColor; }
-    void SetTextColor(TColor value) { TextColor = value; }
-    TColor GetHotTextColor() const { return HotTextColor; }
-    void SetHotTextColor(TColor value) { HotTextColor = value; }
 };
 
 // Puts TKvUrlLabel on the palette page "Tamrik".

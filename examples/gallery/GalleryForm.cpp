@@ -210,8 +210,7 @@ void TGalleryForm::ColourLink()
 {
     auto* link = DescribedComponent<TKvUrlLabel>(*this, "UrlLabel1");
     const TColor colour = SkinData1->Active() ? SkinData1->Colors[csHilight] : clBlue;
-    link->TextColor = colour;
-    link->Font()->SetColor(colour);
+    link->SetTextColor(colour);
 }
 
 void TGalleryForm::ButtonPortSettingsClick(TObject*) { KvCommDevice1->SettingsDialog(this, false); }

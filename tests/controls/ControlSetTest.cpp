@@ -275,9 +275,9 @@ TEST(ControlSet, EveryControlIsReadFromAFormDescription)
     auto* url = dynamic_cast<TKvUrlLabel*>(form.FindComponent("Url1"));
     ASSERT_NE(url, nullptr);
     EXPECT_EQ(url->Parent(), panel);
-    EXPECT_EQ(url->URLString, AnsiString("https://example.com/q740"));
-    EXPECT_EQ(url->TextColor, clGreen);
-    EXPECT_EQ(url->HotTextColor, clPurple);
+    EXPECT_EQ(url->URLString(), AnsiString("https://example.com/q740"));
+    EXPECT_EQ(url->TextColor(), clGreen);
+    EXPECT_EQ(url->HotTextColor(), clPurple);
 
     auto* edit = dynamic_cast<TValidateEdit*>(form.FindComponent("Edit1"));
     ASSERT_NE(edit, nullptr);

@@ -2,6 +2,7 @@
 // cursor, and a click that asks the shell to open the target.
 #include "KvUrlLabel.h"
 
+#include "FormReader.h"
 #include "Forms.h"
 #include "ShellExec.h"
 #include "ControlsTestSupport.h"
@@ -84,13 +85,34 @@ TEST_F(UrlLabelTest, TurnsItsHotColourWhileThePointerIsOverIt)
     EXPECT_EQ(label->Font()->Color(), clBlue);
 }
 
-TEST_F(UrlLabelTest, ANewTextColourShowsAfterTheNextLeave)
+// A colour set shows at once where it applies: the normal colour while the
+// pointer is away, the hot one while it is over the label.
+TEST_F(UrlLabelTest, ANewColourShowsAtOnceWhereItApplies)
 {
-    label->TextColor = clGreen;
-    EXPECT_EQ(label->Font()->Color(), clBlue);
-    label->Perform(CM_MOUSEENTER);
-    label->Perform(CM_MOUSELEAVE);
+    label->SetTextColor(clGreen);
     EXPECT_EQ(label->Font()->Color(), clGreen);
+    label->SetHotTextColor(clPurple);
+    EXPECT_EQ(label->Font()->Color(), clGreen) << "the pointer is away";
+    EXPECT_GT(InkOf(clGreen), 0);
+    label->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(label->Font()->Color(), clPurple);
+    label->SetTextColor(clMaroon);
+    EXPECT_EQ(label->Font()->Color(), clPurple) << "the pointer is over it";
+    label->SetHotTextColor(clTeal);
+    EXPECT_EQ(label->Font()->Color(), clTeal);
+    label->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(label->Font()->Color(), clMaroon);
+}
+
+// Set by name, as a form description does.
+TEST_F(UrlLabelTest, ATextColourReadFromADescriptionShows)
+{
+    RegisterKvUrlLabel();
+    TForm described(nullptr);
+    ReadForm(&described, "object F: TForm\n  object U: TKvUrlLabel\n    TextColor = clGreen\n  end\nend\n");
+    auto* read = dynamic_cast<TKvUrlLabel*>(described.FindComponent("U"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Font()->Color(), clGreen);
 }
 
 TEST_F(UrlLabelTest, ANewFontReplacesUnderlineAndColour)
@@ -125,7 +147,7 @@ TEST_F(UrlLabelTest, AClickOpensTheTargetThenFiresOnClick)
         SCOPED_TRACE(c.target);
         requests.clear();
         clicks = 0;
-        label->URLString = c.target;
+        label->SetURLString(c.target);
         ClickLabel();
         EXPECT_EQ(clicks, 1);
         ASSERT_EQ(requests.size(), c.requests);
