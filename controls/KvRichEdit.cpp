@@ -21,8 +21,6 @@ void TKvCustomInplaceRichEdit::CreateParams(TCreateParams& params)
 {
     TRichEdit::CreateParams(params);
     DropEditBorder(params);
-    if (!hideScrollBars_)
-        params.Style |= ES_DISABLENOSCROLL;
 }
 
 void TKvCustomInplaceRichEdit::CreateWnd()
@@ -33,41 +31,10 @@ void TKvCustomInplaceRichEdit::CreateWnd()
     if (styledWindow_ == handle_)
         return;
     styledWindow_ = handle_;
-    ApplyAlignment();
     // A new window has plain scroll bars until it is given others.
     style_ = sbsNormalScrollBar;
     if (wanted_ != sbsNormalScrollBar)
         ApplyScrollBarStyle();
-}
-
-void TKvCustomInplaceRichEdit::SetAlignment(TAlignment value)
-{
-    alignment_ = value;
-    if (HandleAllocated())
-        ApplyAlignment();
-}
-
-void TKvCustomInplaceRichEdit::ApplyAlignment()
-{
-    PARAFORMAT2 format{};
-    format.cbSize = sizeof(format);
-    format.dwMask = PFM_ALIGNMENT;
-    format.wAlignment = alignment_ == taRightJustify ? PFA_RIGHT : alignment_ == taCenter ? PFA_CENTER : PFA_LEFT;
-    // Every paragraph: the selection is widened for the call and put back.
-    CHARRANGE kept{};
-    SendMessageW(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
-    CHARRANGE all{0, -1};
-    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
-    SendMessageW(handle_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
-    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
-}
-
-void TKvCustomInplaceRichEdit::SetHideScrollBars(bool value)
-{
-    if (hideScrollBars_ == value)
-        return;
-    hideScrollBars_ = value;
-    RecreateWnd();
 }
 
 void TKvCustomInplaceRichEdit::fSetScrollBarStyle(TKvScrollBarStyle value)
@@ -125,7 +92,7 @@ void TKvCustomInplaceRichEdit::_fEnableScrollBars(bool force)
         SCROLLBARINFO info{};
         info.cbSize = sizeof(info);
         GetScrollBarInfo(handle_, object, &info);
-        return BarUsable(hideScrollBars_, info.rgstate[0]);
+        return BarUsable(HideScrollBars(), info.rgstate[0]);
     };
     bool horizontal = usable(OBJID_HSCROLL);
     bool vertical = usable(OBJID_VSCROLL);
@@ -135,7 +102,7 @@ void TKvCustomInplaceRichEdit::_fEnableScrollBars(bool force)
     for (auto [bar, value, stored] : {std::tuple{SB_HORZ, horizontal, &hBarUsable_}, std::tuple{SB_VERT, vertical, &vBarUsable_}}) {
         *stored = value;
         flat.EnableScrollBar(handle_, bar, value ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
-        flat.ShowScrollBar(handle_, bar, hideScrollBars_ ? value : TRUE);
+        flat.ShowScrollBar(handle_, bar, HideScrollBars() ? value : TRUE);
     }
 }
 
@@ -151,7 +118,7 @@ void TKvCustomInplaceRichEdit::_fSetScrollBarInfo()
         // range with nothing to scroll hides the bar, the edit shows it
         // again, and the two take turns for ever where the flat bars are
         // the edit's own (see the platform notes).
-        if (!hideScrollBars_)
+        if (!HideScrollBars())
             info.fMask |= SIF_DISABLENOSCROLL;
         flat.SetScrollInfo(handle_, bar, &info, TRUE);
     }
@@ -177,10 +144,6 @@ void TKvCustomInplaceRichEdit::WndProc(TMessage& m)
 
 void TKvCustomInplaceRichEdit::Dispatch(TMessage& m)
 {
-    if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_TAB) {
-        m.Result = wantTabs_ ? 1 : 0;
-        return;
-    }
     if (!link_.Dispatch(this, m))
         TRichEdit::Dispatch(m);
 }

@@ -20,14 +20,6 @@ public:
     // normal when the system cannot give them another.
     TKvScrollBarStyle ScrollBarStyle() const { return HandleAllocated() ? style_ : wanted_; }
     void fSetScrollBarStyle(TKvScrollBarStyle value);
-    // Without it, a bar whose content fits is shown disabled.
-    bool HideScrollBars() const { return hideScrollBars_; }
-    void SetHideScrollBars(bool value);
-    bool WantTabs() const { return wantTabs_; }
-    void SetWantTabs(bool value) { wantTabs_ = value; }
-    // The paragraphs' alignment, for the text there is and the text to come.
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment value);
 
     // Whether a flat bar is enabled, from the state word of the edit's own
     // bar: visible, with HideScrollBars; not unavailable, without it.
@@ -35,8 +27,6 @@ public:
 
     TInplaceLink& Link() { return link_; }
     TControl* DragWhole() override { return TInplaceLink::Whole(this); }
-    TImeMode ImeMode = imDontCare;
-    AnsiString ImeName;
 
     void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;
@@ -46,7 +36,6 @@ protected:
     void CreateWnd() override;
 
 private:
-    void ApplyAlignment();
     void ApplyScrollBarStyle();
     // Gives the flat bars the control's state: enabled and shown as its
     // own bars are (when enable), then range and position.
@@ -61,9 +50,6 @@ private:
     bool vBarUsable_ = false;
     TKvScrollBarStyle style_ = sbsNormalScrollBar;
     TKvScrollBarStyle wanted_ = sbsNormalScrollBar;
-    bool hideScrollBars_ = true;
-    bool wantTabs_ = false;
-    TAlignment alignment_ = taLeftJustify;
 };
 
 class TCustomKvRichEdit : public TKvEditFrame {
@@ -91,10 +77,10 @@ public:
     void SetHideScrollBars(bool value) { inplace_->SetHideScrollBars(value); }
     TKvScrollBarStyle ScrollBarStyle() const { return inplace_->ScrollBarStyle(); }
     void SetScrollBarStyle(TKvScrollBarStyle value) { inplace_->fSetScrollBarStyle(value); }
-    TImeMode ImeMode() const { return inplace_->ImeMode; }
-    void SetImeMode(TImeMode value) { inplace_->ImeMode = value; }
-    AnsiString ImeName() const { return inplace_->ImeName; }
-    void SetImeName(const AnsiString& value) { inplace_->ImeName = value; }
+    TImeMode ImeMode() const { return inplace_->ImeMode(); }
+    void SetImeMode(TImeMode value) { inplace_->SetImeMode(value); }
+    AnsiString ImeName() const { return inplace_->ImeName(); }
+    void SetImeName(const AnsiString& value) { inplace_->SetImeName(value); }
     bool PlainText() const { return inplace_->PlainText(); }
     void SetPlainText(bool value) { inplace_->SetPlainText(value); }
     AnsiString SelText() { return inplace_->SelText(); }

@@ -46,15 +46,6 @@ bool IsSurrogate(WPARAM c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace
 
-std::initializer_list<const char*> ImeModeIdentifiers()
-{
-    static const std::initializer_list<const char*> names = {
-        "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
-        "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel",
-    };
-    return names;
-}
-
 // ---- TValidateEditColors ------------------------------------------------------------
 
 PLATFORM_CLASS_INFO(TValidateEditColors, TPersistent)
@@ -232,7 +223,8 @@ void TKvCustomInplaceEdit::Dispatch(TMessage& m)
         }
         break;
     case WM_SETFOCUS:
-        if (AutoSelect) {
+        // Whatever brought the focus: a press on the text selects it too.
+        if (AutoSelect()) {
             SetSelStart(0);
             SetSelLength(GetWindowTextLengthW(handle_));
         }

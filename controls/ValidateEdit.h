@@ -20,10 +20,6 @@
 #include <string>
 
 enum TKvEditBorderStyle : unsigned char { ebsNone, ebsNormal, ebsFlat, ebsUltraFlat };
-// Kept for the input method of the user's choice; no input method runs here.
-enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
-// Their identifiers in form descriptions, in value order.
-std::initializer_list<const char*> ImeModeIdentifiers();
 
 // Up to size - 1 characters of text and a closing zero; nothing at all for
 // a size below 1. Answers the characters copied.
@@ -114,9 +110,6 @@ public:
 
     TInplaceLink& Link() { return link_; }
     TControl* DragWhole() override { return TInplaceLink::Whole(this); }
-    bool AutoSelect = true;
-    TImeMode ImeMode = imDontCare;
-    AnsiString ImeName;
 
     void Dispatch(TMessage& message) override;
 
@@ -243,14 +236,14 @@ public:
     void SetValidateString(const AnsiString& value) { inplace_->fSetVString(value); }
     int GetSelTextBuf(char* buffer, int size) { return inplace_->GetSelTextBuf(buffer, size); }
 
-    bool AutoSelect() const { return inplace_->AutoSelect; }
-    void SetAutoSelect(bool value) { inplace_->AutoSelect = value; }
+    bool AutoSelect() const { return inplace_->AutoSelect(); }
+    void SetAutoSelect(bool value) { inplace_->SetAutoSelect(value); }
     TEditCharCase CharCase() const { return inplace_->CharCase(); }
     void SetCharCase(TEditCharCase value) { inplace_->SetCharCase(value); }
-    TImeMode ImeMode() const { return inplace_->ImeMode; }
-    void SetImeMode(TImeMode value) { inplace_->ImeMode = value; }
-    AnsiString ImeName() const { return inplace_->ImeName; }
-    void SetImeName(const AnsiString& value) { inplace_->ImeName = value; }
+    TImeMode ImeMode() const { return inplace_->ImeMode(); }
+    void SetImeMode(TImeMode value) { inplace_->SetImeMode(value); }
+    AnsiString ImeName() const { return inplace_->ImeName(); }
+    void SetImeName(const AnsiString& value) { inplace_->SetImeName(value); }
     bool OEMConvert() const { return inplace_->OEMConvert(); }
     void SetOEMConvert(bool value) { inplace_->SetOEMConvert(value); }
     char PasswordChar() const { return inplace_->PasswordChar(); }

@@ -550,6 +550,15 @@ void TRichEdit::Publish(TClassBuilder<TRichEdit>& c)
            &TRichEdit::SetScrollBars);
     c.Property("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap);
     c.Property("PlainText", &TRichEdit::PlainText, &TRichEdit::SetPlainText);
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TRichEdit::Alignment,
+           &TRichEdit::SetAlignment)
+        .Default(taLeftJustify);
+    c.Property("HideScrollBars", &TRichEdit::HideScrollBars, &TRichEdit::SetHideScrollBars).Default(1);
+    c.Property("HideSelection", &TRichEdit::HideSelection, &TRichEdit::SetHideSelection).Default(1);
+    c.Property("WantReturns", &TRichEdit::WantReturns, &TRichEdit::SetWantReturns).Default(1);
+    c.Property("WantTabs", &TRichEdit::WantTabs, &TRichEdit::SetWantTabs).Default(0);
+    c.Enum("ImeMode", "TImeMode", ImeModeIdentifiers(), &TRichEdit::ImeMode, &TRichEdit::SetImeMode).Default(imDontCare);
+    c.Property("ImeName", &TRichEdit::ImeName, &TRichEdit::SetImeName);
     c.Event("OnSelectionChange", &TRichEdit::OnSelectionChange);
     c.Event("OnProtectChange", &TRichEdit::OnProtectChange, "TRichEditProtectChange");
     c.Event("OnResizeRequest", &TRichEdit::OnResizeRequest, "TRichEditResizeEvent");
@@ -574,13 +583,52 @@ void TRichEdit::CreateParams(TCreateParams& params)
     InitCommonControlClasses();
     TCustomMemo::CreateParams(params);
     CreateSubClass(params, RICHEDIT_CLASSW);
+    // The paragraphs carry the alignment.
+    params.Style &= ~static_cast<DWORD>(ES_CENTER | ES_RIGHT);
+    if (!hideScrollBars_)
+        params.Style |= ES_DISABLENOSCROLL;
+}
+
+void TRichEdit::SetHideScrollBars(bool value)
+{
+    if (hideScrollBars_ == value)
+        return;
+    hideScrollBars_ = value;
+    RecreateWnd();
+}
+
+void TRichEdit::ApplyMaxLength()
+{
+    SendMessageW(handle_, EM_EXLIMITTEXT, 0, MaxLength() > 0 ? MaxLength() : 0x7FFFFFFE);
+}
+
+void TRichEdit::AlignmentChanged()
+{
+    if (HandleAllocated())
+        ApplyAlignment();
+}
+
+void TRichEdit::ApplyAlignment()
+{
+    PARAFORMAT2 format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = PFM_ALIGNMENT;
+    format.wAlignment = Alignment() == taRightJustify ? PFA_RIGHT : Alignment() == taCenter ? PFA_CENTER : PFA_LEFT;
+    // Every paragraph: the selection is widened for the call and put back.
+    CHARRANGE kept{};
+    SendMessageW(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    CHARRANGE all{0, -1};
+    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    SendMessageW(handle_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
 }
 
 void TRichEdit::CreateWnd()
 {
     TCustomMemo::CreateWnd();
-    // The default limit (32K characters) would stop a log early.
-    SendMessageW(handle_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    ApplyMaxLength();
+    if (Alignment() != taLeftJustify)
+        ApplyAlignment();
     SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED | ENM_REQUESTRESIZE);
     SendMessageW(handle_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     ApplyDefaultFormat();

@@ -167,6 +167,9 @@ public:
     // it a text that begins "{\rtf" is read as rich text.
     bool PlainText() const { return plainText_; }
     void SetPlainText(bool value) { plainText_ = value; }
+    // Without it, a scroll bar whose content fits is shown disabled.
+    bool HideScrollBars() const { return hideScrollBars_; }
+    void SetHideScrollBars(bool value);
     // The selection's text, its line breaks as CR LF.
     AnsiString SelText();
 
@@ -201,9 +204,15 @@ protected:
     void SetTextCore(const AnsiString& value) override;
     void FontChanged() override;
     void ColorChanged() override;
+    // MaxLength 0 leaves the text unbounded: the window's own bound (32K
+    // characters, 64K once told 0) would stop a log early.
+    void ApplyMaxLength() override;
+    // Every paragraph takes the alignment.
+    void AlignmentChanged() override;
 
 private:
     friend class TTextAttributes;
+    void ApplyAlignment();
     class RichStrings;
     RichStrings* RichLines() const;
     void ApplyDefaultFormat();
@@ -212,6 +221,7 @@ private:
     // True when a handler took the turn.
     bool MouseWheel(const TMessage& message);
     bool plainText_ = false;
+    bool hideScrollBars_ = true;
 
     std::unique_ptr<TTextAttributes> selAttributes_;
     std::unique_ptr<TTextAttributes> defAttributes_;

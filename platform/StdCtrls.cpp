@@ -410,6 +410,15 @@ void TCheckBox::Dispatch(TMessage& m)
 
 PLATFORM_CLASS_INFO(TCustomEdit, TWinControl)
 
+std::initializer_list<const char*> ImeModeIdentifiers()
+{
+    static const std::initializer_list<const char*> names = {
+        "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
+        "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel",
+    };
+    return names;
+}
+
 void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& c)
 {
     c.Property("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(1);
@@ -503,7 +512,7 @@ void TCustomEdit::CreateWnd()
     }
     settingText_ = false;
     if (maxLength_ > 0)
-        SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+        ApplyMaxLength();
     if (passwordChar_)
         SendMessageW(handle_, EM_SETPASSWORDCHAR, static_cast<unsigned char>(passwordChar_), 0);
 }
@@ -547,8 +556,10 @@ void TCustomEdit::SetMaxLength(int value)
 {
     maxLength_ = value;
     if (HandleAllocated())
-        SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(value), 0);
+        ApplyMaxLength();
 }
+
+void TCustomEdit::ApplyMaxLength() { SendMessageW(handle_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0); }
 
 void TCustomEdit::SetReadOnly(bool value)
 {
@@ -577,13 +588,33 @@ void TCustomEdit::Change()
 
 void TCustomEdit::Dispatch(TMessage& m)
 {
-    if (m.Msg == CN_COMMAND) {
+    switch (m.Msg) {
+    case CN_COMMAND:
         if (HIWORD(m.WParam) == EN_CHANGE && !settingText_)
             Change();
         m.Result = 0;
         return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // The press places the caret; it takes the focus meanwhile.
+        pressed_ = true;
+        try {
+            TWinControl::Dispatch(m);
+        } catch (...) {
+            pressed_ = false;
+            throw;
+        }
+        pressed_ = false;
+        return;
+    case WM_SETFOCUS:
+        TWinControl::Dispatch(m);
+        if (autoSelect_ && !pressed_ && HandleAllocated() && !(GetWindowLongW(handle_, GWL_STYLE) & ES_MULTILINE))
+            SelectAll();
+        return;
+    default:
+        TWinControl::Dispatch(m);
+        return;
     }
-    TWinControl::Dispatch(m);
 }
 
 int TCustomEdit::SelStart()
@@ -629,7 +660,18 @@ void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
 PLATFORM_CLASS_INFO(TEdit, TCustomEdit)
 
-void TEdit::Publish(TClassBuilder<TEdit>& c) { c.Property("Text", &TEdit::Text, &TEdit::SetText); }
+void TEdit::Publish(TClassBuilder<TEdit>& c)
+{
+    c.Property("Text", &TEdit::Text, &TEdit::SetText);
+    c.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(1);
+    c.Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TEdit::CharCase, &TEdit::SetCharCase)
+        .Default(ecNormal);
+    c.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(1);
+    c.Enum("ImeMode", "TImeMode", ImeModeIdentifiers(), &TEdit::ImeMode, &TEdit::SetImeMode).Default(imDontCare);
+    c.Property("ImeName", &TEdit::ImeName, &TEdit::SetImeName);
+    c.Property("OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(0);
+    c.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(0);
+}
 
 TEdit::TEdit(TComponent* owner) : TCustomEdit(owner) {}
 
@@ -737,6 +779,7 @@ void TCustomMemo::CreateParams(TCreateParams& params)
     TCustomEdit::CreateParams(params);
     params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
     params.Style |= ES_MULTILINE | ES_WANTRETURN;
+    params.Style |= alignment_ == taRightJustify ? ES_RIGHT : alignment_ == taCenter ? ES_CENTER : ES_LEFT;
     if (!wordWrap_ || scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
         params.Style |= ES_AUTOHSCROLL;
     if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
@@ -761,10 +804,36 @@ void TCustomMemo::SetWordWrap(bool value)
     RecreateWnd();
 }
 
+void TCustomMemo::SetAlignment(TAlignment value)
+{
+    if (alignment_ == value)
+        return;
+    alignment_ = value;
+    AlignmentChanged();
+}
+
+void TCustomMemo::AlignmentChanged() { RecreateWnd(); }
+
+// Enter without WantReturns types nothing: a rich edit types it as the key
+// goes down, a memo as its character comes.
+bool TCustomMemo::DoKeyDown(TMessage& m)
+{
+    if (TCustomEdit::DoKeyDown(m))
+        return true;
+    return m.Msg == WM_KEYDOWN && m.WParam == VK_RETURN && !wantReturns_ && GetKeyState(VK_CONTROL) >= 0;
+}
+
+void TCustomMemo::KeyPress(char& key)
+{
+    TCustomEdit::KeyPress(key);
+    if (key == '\r' && !wantReturns_)
+        key = 0;
+}
+
 void TCustomMemo::Dispatch(TMessage& m)
 {
     if (m.Msg == CM_WANTSPECIALKEY) {
-        m.Result = m.WParam == VK_RETURN && wantReturns_ ? 1 : 0;
+        m.Result = (m.WParam == VK_RETURN && wantReturns_) || (m.WParam == VK_TAB && wantTabs_) ? 1 : 0;
         return;
     }
     TCustomEdit::Dispatch(m);
@@ -777,7 +846,14 @@ void TMemo::Publish(TClassBuilder<TMemo>& c)
     c.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
     c.Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TMemo::ScrollBars, &TMemo::SetScrollBars);
     c.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap);
-    c.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns);
+    c.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(1);
+    c.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(0);
+    c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TMemo::Alignment, &TMemo::SetAlignment)
+        .Default(taLeftJustify);
+    c.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(1);
+    c.Enum("ImeMode", "TImeMode", ImeModeIdentifiers(), &TMemo::ImeMode, &TMemo::SetImeMode).Default(imDontCare);
+    c.Property("ImeName", &TMemo::ImeName, &TMemo::SetImeName);
+    c.Property("OEMConvert", &TMemo::OEMConvert, &TMemo::SetOEMConvert).Default(0);
 }
 
 TMemo::TMemo(TComponent* owner) : TCustomMemo(owner) {}

@@ -248,6 +248,10 @@ private:
 // ---- edits ---------------------------------------------------------------------------
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// Kept for the input method of the user's choice; no input method runs here.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
+// Their identifiers in form descriptions, in value order.
+std::initializer_list<const char*> ImeModeIdentifiers();
 
 class TCustomEdit : public TWinControl {
     PLATFORM_CLASS(TCustomEdit, TWinControl)
@@ -269,6 +273,14 @@ public:
     // Shown for every character when not 0.
     char PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char value);
+    // A one-line edit selects its whole text when the focus arrives other
+    // than by a press of the mouse on it.
+    bool AutoSelect() const { return autoSelect_; }
+    void SetAutoSelect(bool value) { autoSelect_ = value; }
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode value) { imeMode_ = value; }
+    AnsiString ImeName() const { return imeName_; }
+    void SetImeName(const AnsiString& value) { imeName_ = value; }
     void Clear() { SetText(""); }
     // The height follows the font: one line of text with its margins and
     // the frame round it.
@@ -298,6 +310,8 @@ protected:
     void BordersChanged() override;
     // Sets the height that AutoSize asks for (nothing without it).
     virtual void AdjustHeight();
+    // Gives the window the limit MaxLength asks for (0: none).
+    virtual void ApplyMaxLength();
     // Set while code changes the text, so that no OnChange fires.
     bool settingText_ = false;
     bool autoSize_ = true;
@@ -309,6 +323,11 @@ private:
     bool hideSelection_ = true;
     bool oemConvert_ = false;
     char passwordChar_ = 0;
+    bool autoSelect_ = true;
+    TImeMode imeMode_ = imDontCare;
+    AnsiString imeName_;
+    // Set while a press of the left button is handled.
+    bool pressed_ = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -337,20 +356,34 @@ public:
     void SetScrollBars(TScrollStyle value);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool value);
+    // Without it Enter types no line break; the form may take the key for
+    // its default button.
     bool WantReturns() const { return wantReturns_; }
     void SetWantReturns(bool value) { wantReturns_ = value; }
+    // With it Tab types a tab instead of moving the focus on.
+    bool WantTabs() const { return wantTabs_; }
+    void SetWantTabs(bool value) { wantTabs_ = value; }
+    // The lines' alignment, for the text there is and the text to come.
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
 
     void Dispatch(TMessage& message) override;
     static void Publish(TClassBuilder<TCustomMemo>& c);
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    bool DoKeyDown(TMessage& message) override;
+    void KeyPress(char& key) override;
+    // Gives the window the new alignment (the memo makes it anew).
+    virtual void AlignmentChanged();
     std::unique_ptr<TStrings> lines_;
 
 private:
     TScrollStyle scrollBars_ = ssNone;
     bool wordWrap_ = true;
     bool wantReturns_ = true;
+    bool wantTabs_ = false;
+    TAlignment alignment_ = taLeftJustify;
 };
 
 class TMemo : public TCustomMemo {

@@ -318,6 +318,22 @@ TEST_F(RichEditTest, TextAndFocusWorkAsInTheValidatingEdit)
     EXPECT_EQ(form->ActiveControl(), edit);
 }
 
+// WantTabs and WantReturns are the inner edit's: Tab types a tab when
+// wanted, Enter types nothing when not.
+TEST_F(RichEditTest, TabAndEnterAreTypedAsTheFrameWantsThem)
+{
+    edit->SetWantTabs(true);
+    edit->SetWantReturns(false);
+    SetForegroundWindow(form->Handle());
+    edit->SetFocus();
+    PumpFor(20);
+    UserKey(VK_TAB);
+    UserKey(VK_RETURN);
+    PumpFor(50);
+    EXPECT_EQ(edit->Text(), AnsiString("\t"));
+    EXPECT_TRUE(edit->Focused());
+}
+
 }  // namespace
 
 namespace {

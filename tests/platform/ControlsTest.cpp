@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -688,6 +690,125 @@ TEST_F(ShownForm, RichEditLineWithBreaksAddsEveryLine)
     EXPECT_EQ(log->Lines()->Strings(4), "last");
     EXPECT_EQ(log->Lines()->Strings(5), "AT+CQ");
     EXPECT_EQ(log->Lines()->Strings(6), "");
+}
+
+// Enter and Tab typed into a memo or rich edit: typed as a line break or a
+// tab when WantReturns or WantTabs asks for it; else Enter types nothing and
+// Tab moves the focus on.
+struct MultiLineKeyCase {
+    const char* name;
+    bool rich;
+    bool want;
+    WORD key;
+};
+
+void PrintTo(const MultiLineKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiLineKeys : public ShownForm, public ::testing::WithParamInterface<MultiLineKeyCase> {};
+
+TEST_P(MultiLineKeys, AreTypedOnlyWhenWanted)
+{
+    const MultiLineKeyCase& c = GetParam();
+    TCustomMemo* memo = c.rich ? static_cast<TCustomMemo*>(new TRichEdit(form)) : new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(8, 8, 200, 100);
+    auto* next = new TEdit(form);
+    next->SetParent(form);
+    next->SetTop(150);
+    if (c.key == VK_RETURN)
+        memo->SetWantReturns(c.want);
+    else
+        memo->SetWantTabs(c.want);
+    ShowAndSettle();
+    SetForegroundWindow(form->Handle());
+    memo->SetFocus();
+    PumpFor(20);
+    ASSERT_TRUE(memo->Focused());
+    UserKey(c.key);
+    PumpFor(50);
+    const char typed = c.key == VK_RETURN ? '\r' : '\t';
+    EXPECT_EQ(memo->Text().Pos(AnsiString(typed)) > 0, c.want) << "text: " << memo->Text().c_str();
+    EXPECT_EQ(memo->Focused(), c.want || c.key == VK_RETURN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, MultiLineKeys, ::testing::Values(
+    MultiLineKeyCase{"MemoEnterWanted", false, true, VK_RETURN},
+    MultiLineKeyCase{"MemoEnterNotWanted", false, false, VK_RETURN},
+    MultiLineKeyCase{"MemoTabWanted", false, true, VK_TAB},
+    MultiLineKeyCase{"MemoTabNotWanted", false, false, VK_TAB},
+    MultiLineKeyCase{"RichEnterWanted", true, true, VK_RETURN},
+    MultiLineKeyCase{"RichEnterNotWanted", true, false, VK_RETURN},
+    MultiLineKeyCase{"RichTabWanted", true, true, VK_TAB},
+    MultiLineKeyCase{"RichTabNotWanted", true, false, VK_TAB}),
+    [](const ::testing::TestParamInfo<MultiLineKeyCase>& info) { return std::string(info.param.name); });
+
+// A one-line edit reached by the keyboard has its text selected, ready to
+// be typed over; a press of the mouse places the caret instead.
+TEST_F(ShownForm, AutoSelectSelectsTheTextOfAnEditEnteredByTheKeyboard)
+{
+    auto* first = new TEdit(form);
+    first->SetParent(form);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(40);
+    edit->SetText("9600");
+    ShowAndSettle();
+    SetForegroundWindow(form->Handle());
+    struct Case {
+        const char* how;
+        bool autoSelect;
+        int selected;
+    } cases[] = {{"tab", true, 4}, {"tab", false, 0}, {"click", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.autoSelect ? " with AutoSelect" : " without"));
+        edit->SetAutoSelect(c.autoSelect);
+        first->SetFocus();
+        SendMessageW(edit->Handle(), EM_SETSEL, 0, 0);
+        PumpFor(20);
+        if (std::string(c.how) == "tab") {
+            UserKey(VK_TAB);
+        } else {
+            RECT r;
+            GetWindowRect(edit->Handle(), &r);
+            UserClickAt(r.left + 4, (r.top + r.bottom) / 2);
+        }
+        PumpFor(50);
+        ASSERT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->SelLength(), c.selected);
+    }
+}
+
+// MaxLength bounds a rich edit also when given before its window, and 0
+// leaves it unbounded rather than at the system's default of 64K
+// characters.
+TEST_F(ShownForm, RichEditMaxLengthHoldsFromBeforeItsWindowAndZeroMeansNoBound)
+{
+    auto* rich = new TRichEdit(form);
+    rich->SetParent(form);
+    rich->SetMaxLength(5);
+    ShowAndSettle();
+    EXPECT_EQ(SendMessageW(rich->Handle(), EM_GETLIMITTEXT, 0, 0), 5);
+    rich->SetFocus();
+    for (wchar_t c : std::wstring(L"abcdefgh"))
+        SendMessageW(rich->Handle(), WM_CHAR, c, 1);
+    EXPECT_EQ(rich->Text(), "abcde");
+    rich->SetMaxLength(0);
+    EXPECT_EQ(SendMessageW(rich->Handle(), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+}
+
+// A memo's Alignment is its window's, and its text stays through the new
+// window that takes it.
+TEST_F(ShownForm, MemoAlignmentPlacesItsLines)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetText("9600");
+    ShowAndSettle();
+    for (auto [alignment, style] : {std::pair{taRightJustify, ES_RIGHT}, std::pair{taCenter, ES_CENTER}, std::pair{taLeftJustify, ES_LEFT}}) {
+        memo->SetAlignment(alignment);
+        EXPECT_EQ(GetWindowLongW(memo->Handle(), GWL_STYLE) & (ES_CENTER | ES_RIGHT), style) << alignment;
+        EXPECT_EQ(memo->Text(), "9600");
+    }
 }
 
 // A control without a Parent lives in a window of somebody else's.
