@@ -15,12 +15,11 @@ int FlatMode(TKvScrollBarStyle style) { return style == sbsFlatScrollBar ? FSB_F
 
 PLATFORM_CLASS_INFO(TKvCustomInplaceRichEdit, TRichEdit)
 
-TKvCustomInplaceRichEdit::TKvCustomInplaceRichEdit(TComponent* owner) : TRichEdit(owner) { SetTabStop(false); }
-
-void TKvCustomInplaceRichEdit::CreateParams(TCreateParams& params)
+TKvCustomInplaceRichEdit::TKvCustomInplaceRichEdit(TComponent* owner) : TRichEdit(owner)
 {
-    TRichEdit::CreateParams(params);
-    DropEditBorder(params);
+    SetTabStop(false);
+    // The frame draws the border, whatever the Ctl3D.
+    SetBorderStyle(bsNone);
 }
 
 void TKvCustomInplaceRichEdit::CreateWnd()

@@ -32,7 +32,6 @@ public:
     void Dispatch(TMessage& message) override;
 
 protected:
-    void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
 
 private:

@@ -141,24 +141,14 @@ TControl* TInplaceLink::Whole(TControl* edit)
 
 PLATFORM_CLASS_INFO(TKvCustomInplaceEdit, TCustomEdit)
 
-void DropEditBorder(TCreateParams& params)
-{
-    params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
-    params.Style &= ~static_cast<DWORD>(WS_BORDER);
-}
-
 TKvCustomInplaceEdit::TKvCustomInplaceEdit(TComponent* owner) : TCustomEdit(owner)
 {
     SetTabStop(false);
     // Its clicks go to the frame, which also places and sizes it.
     clickOnMouseUp_ = true;
     autoSize_ = false;
-}
-
-void TKvCustomInplaceEdit::CreateParams(TCreateParams& params)
-{
-    TCustomEdit::CreateParams(params);
-    DropEditBorder(params);
+    // The frame draws the border, whatever the Ctl3D.
+    SetBorderStyle(bsNone);
 }
 
 void TKvCustomInplaceEdit::fSetVType(TValidateType value)

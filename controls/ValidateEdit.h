@@ -34,10 +34,6 @@ int CopyToBuffer(const std::basic_string<Char>& text, Char* buffer, long long si
     return static_cast<int>(n);
 }
 
-// An inner edit has no border of its own, whatever its Ctl3D: its frame
-// draws one.
-void DropEditBorder(TCreateParams& params);
-
 // The frame colours; clDefault in a slot means the built-in colour named
 // where it is drawn.
 class TValidateEditColors : public TPersistent {
@@ -114,7 +110,6 @@ public:
     void Dispatch(TMessage& message) override;
 
 protected:
-    void CreateParams(TCreateParams& params) override;
     void KeyPress(char& key) override;
 
 private:

@@ -553,6 +553,8 @@ void TRichEdit::Publish(TClassBuilder<TRichEdit>& c)
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TRichEdit::Alignment,
            &TRichEdit::SetAlignment)
         .Default(taLeftJustify);
+    c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TRichEdit::BorderStyle, &TRichEdit::SetBorderStyle)
+        .Default(bsSingle);
     c.Property("HideScrollBars", &TRichEdit::HideScrollBars, &TRichEdit::SetHideScrollBars).Default(1);
     c.Property("HideSelection", &TRichEdit::HideSelection, &TRichEdit::SetHideSelection).Default(1);
     c.Property("WantReturns", &TRichEdit::WantReturns, &TRichEdit::SetWantReturns).Default(1);

@@ -452,10 +452,23 @@ void TCustomEdit::CreateParams(TCreateParams& params)
         params.Style |= ES_NOHIDESEL;
     if (oemConvert_)
         params.Style |= ES_OEMCONVERT;
+    if (borderStyle_ == bsNone)
+        return;
     if (Ctl3D())
         params.ExStyle |= WS_EX_CLIENTEDGE;
     else
         params.Style |= WS_BORDER;
+}
+
+void TCustomEdit::SetBorderStyle(TFormBorderStyle value)
+{
+    const TFormBorderStyle style = value == bsNone ? bsNone : bsSingle;
+    if (borderStyle_ == style)
+        return;
+    borderStyle_ = style;
+    if (HandleAllocated())
+        RecreateWnd();
+    AdjustHeight();
 }
 
 void TCustomEdit::SetAutoSize(bool value)
@@ -496,7 +509,9 @@ void TCustomEdit::AdjustHeight()
         return;
     // Two pixels of margin above and below the text, inside the sunken
     // edge (two pixels) or the flat line (one).
-    const int frame = Ctl3D() ? 2 * GetSystemMetrics(SM_CYEDGE) : 2 * GetSystemMetrics(SM_CYBORDER);
+    const int frame = borderStyle_ == bsNone ? 0
+                      : Ctl3D()              ? 2 * GetSystemMetrics(SM_CYEDGE)
+                                             : 2 * GetSystemMetrics(SM_CYBORDER);
     const TRect insets = FrameInsets();
     SetHeight(Font()->LineHeight() + 4 + frame + insets.Top + insets.Bottom);
 }
@@ -663,6 +678,8 @@ PLATFORM_CLASS_INFO(TEdit, TCustomEdit)
 void TEdit::Publish(TClassBuilder<TEdit>& c)
 {
     c.Property("Text", &TEdit::Text, &TEdit::SetText);
+    c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TEdit::BorderStyle, &TEdit::SetBorderStyle)
+        .Default(bsSingle);
     c.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(1);
     c.Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TEdit::CharCase, &TEdit::SetCharCase)
         .Default(ecNormal);
@@ -848,6 +865,8 @@ void TMemo::Publish(TClassBuilder<TMemo>& c)
     c.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap);
     c.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(1);
     c.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(0);
+    c.Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TMemo::BorderStyle, &TMemo::SetBorderStyle)
+        .Default(bsSingle);
     c.Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TMemo::Alignment, &TMemo::SetAlignment)
         .Default(taLeftJustify);
     c.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(1);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Forms.h"
 
 class TCustomMemo;
 
@@ -273,6 +274,10 @@ public:
     // Shown for every character when not 0.
     char PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char value);
+    // bsSingle: the edit's frame (sunken, or a line without Ctl3D); bsNone:
+    // no frame at all.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
     // A one-line edit selects its whole text when the focus arrives other
     // than by a press of the mouse on it.
     bool AutoSelect() const { return autoSelect_; }
@@ -323,6 +328,7 @@ private:
     bool hideSelection_ = true;
     bool oemConvert_ = false;
     char passwordChar_ = 0;
+    TFormBorderStyle borderStyle_ = bsSingle;
     bool autoSelect_ = true;
     TImeMode imeMode_ = imDontCare;
     AnsiString imeName_;

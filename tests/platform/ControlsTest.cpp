@@ -796,6 +796,30 @@ TEST_F(ShownForm, RichEditMaxLengthHoldsFromBeforeItsWindowAndZeroMeansNoBound)
     EXPECT_EQ(SendMessageW(rich->Handle(), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 }
 
+// BorderStyle bsNone takes the edit's frame away: the client area is the
+// whole window, and an edit that sizes itself is as much lower.
+TEST_F(ShownForm, AnEditWithoutBorderStyleHasNoFrame)
+{
+    std::vector<TCustomEdit*> edits{new TEdit(form), new TMemo(form), new TRichEdit(form)};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        edits[i]->SetParent(form);
+        edits[i]->SetBounds(8, 8 + 95 * static_cast<int>(i), 150, edits[i]->Height());
+    }
+    ShowAndSettle();
+    for (TCustomEdit* edit : edits) {
+        SCOPED_TRACE(edit->ClassName().c_str());
+        const int framed = edit->Height();
+        edit->SetBorderStyle(bsNone);
+        RECT window;
+        GetWindowRect(edit->Handle(), &window);
+        RECT client;
+        GetClientRect(edit->Handle(), &client);
+        EXPECT_EQ(client.right, window.right - window.left);
+        EXPECT_EQ(client.bottom, window.bottom - window.top);
+        EXPECT_EQ(edit->Height(), framed - (edit->AutoSize() ? 2 * GetSystemMetrics(SM_CYEDGE) : 0));
+    }
+}
+
 // A memo's Alignment is its window's, and its text stays through the new
 // window that takes it.
 TEST_F(ShownForm, MemoAlignmentPlacesItsLines)
