@@ -66,6 +66,13 @@ void TValidateEditColors::fSetVEColor(int index, TColor color)
     if (index < 0 || index >= 4)
         return;
     colors_[index] = color;
+    Changed();
+}
+
+void TValidateEditColors::Changed()
+{
+    if (OnChange)
+        OnChange(this);
     owner_->Invalidate();
 }
 
@@ -75,7 +82,7 @@ void TValidateEditColors::Assign(TPersistent* source)
     if (!other)
         return;
     std::copy(std::begin(other->colors_), std::end(other->colors_), std::begin(colors_));
-    owner_->Invalidate();
+    Changed();
 }
 
 // ---- TInplaceLink ----------------------------------------------------------------------
@@ -258,6 +265,7 @@ TKvEditFrame::TKvEditFrame(TComponent* owner) : TCustomControl(owner), colors_(s
     color_ = clWindow;
     Brush()->SetColor(color_);
     SetTabStop(true);
+    colors_->OnChange = TNotifyEvent(this, &TKvEditFrame::ColorsChanged);
 }
 
 TKvEditFrame::~TKvEditFrame() = default;
@@ -371,11 +379,21 @@ void TKvEditFrame::DoExit()
 void TKvEditFrame::SetEnabled(bool value)
 {
     if (!value)
-        edit_->SetColor(Fallback(colors_->DisabledColor(), clBtnFace));
+        ShowDisabledColour();
     else
         edit_->SetParentColor(true);
     Invalidate();
     TCustomControl::SetEnabled(value);
+}
+
+void TKvEditFrame::ShowDisabledColour() { edit_->SetColor(Fallback(colors_->DisabledColor(), clBtnFace)); }
+
+// A DisabledColor given while disabled (a description may give Enabled
+// first) reaches the inner edit too, not only the frame's rings.
+void TKvEditFrame::ColorsChanged(TObject*)
+{
+    if (!Enabled() && edit_)
+        ShowDisabledColour();
 }
 
 void TKvEditFrame::Click()

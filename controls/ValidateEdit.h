@@ -59,7 +59,11 @@ public:
 
     static void Publish(TClassBuilder<TValidateEditColors>& c);
 
+    // After a slot changed, before the owner repaints.
+    TNotifyEvent OnChange;
+
 private:
+    void Changed();
     TControl* owner_;
     TColor colors_[4] = {clDefault, clDefault, clDefault, clDefault};
 };
@@ -206,6 +210,9 @@ protected:
 private:
     void _EditMouseEnter(TObject*);
     void _EditMouseLeave(TObject*);
+    // A disabled inner edit shows the disabled colour in effect.
+    void ColorsChanged(TObject*);
+    void ShowDisabledColour();
     void ReportHover(const TNotifyEvent& handler);
     void PaintUltraFlat(const TRect& r);
     void TextMessage(TMessage& message);

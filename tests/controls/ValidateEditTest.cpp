@@ -236,6 +236,22 @@ TEST_F(EditTest, UltraFlatFrameTakesTheColourSet)
     EXPECT_EQ(edit->InplaceEdit()->Color(), edit->Color());
 }
 
+// A disabled colour given while the edit is disabled, as a description
+// that gives Enabled first does, shows on the inner edit as on the frame.
+TEST_F(EditTest, ADisabledColourGivenWhileDisabledReachesTheInnerEdit)
+{
+    edit->SetEnabled(false);
+    edit->Colors()->SetDisabledColor(clYellow);
+    EXPECT_EQ(edit->InplaceEdit()->Color(), clYellow);
+    TValidateEditColors others(edit);
+    others.SetDisabledColor(clSilver);
+    edit->fSetColors(&others);
+    EXPECT_EQ(edit->InplaceEdit()->Color(), clSilver);
+    edit->SetEnabled(true);
+    edit->Colors()->SetDisabledColor(clAqua);
+    EXPECT_TRUE(edit->InplaceEdit()->ParentColor()) << "an enabled edit keeps its parent's colour";
+}
+
 TEST_F(EditTest, NormalAndFlatFramesAreBevels)
 {
     edit->fSetBorderStyle(ebsNormal);
