@@ -438,7 +438,7 @@ TSkinReadResult TSkinData::OpenPackage(TMemoryStream& package, TSkinReader& read
     return iniName.IsEmpty() ? srNoIni : srOk;
 }
 
-void TSkinData::LoadOpened(TSkinReader& reader, TMemoryStream& iniText)
+bool TSkinData::LoadOpened(TSkinReader& reader, TMemoryStream& iniText)
 {
     loading_ = true;
     ++pictureGeneration_;
@@ -452,6 +452,10 @@ void TSkinData::LoadOpened(TSkinReader& reader, TMemoryStream& iniText)
     }
     ++pictureGeneration_;
     loadResult_ = srOk;
+    // The forms' title buttons, dropped as the definitions went, are built
+    // again: each form asks its window for its icon, through the program,
+    // which may free this component meanwhile.
+    return !SkinManager || lifeMark_.CallOut([&] { SkinManager->CreateSysbtn(this); });
 }
 
 bool TSkinData::LoadSkin()
@@ -466,11 +470,12 @@ bool TSkinData::LoadSkin()
         ShowRefusal(result);
         return false;
     }
-    LoadOpened(reader, iniText);
+    // Nothing of the component is touched after the load.
+    (void)LoadOpened(reader, iniText);
     return true;
 }
 
-bool TSkinData::ReplacePackage(TMemoryStream& package)
+TSkinData::TReplaced TSkinData::ReplacePackage(TMemoryStream& package)
 {
     // The package is opened before anything of the component is touched:
     // the gallery switches skins this way while windows are skinned, and a
@@ -480,12 +485,11 @@ bool TSkinData::ReplacePackage(TMemoryStream& package)
     const TSkinReadResult result = OpenPackage(package, reader, iniText);
     if (result != srOk) {
         ShowRefusal(result);
-        return false;
+        return TReplaced::Refused;
     }
     skinStream_->Clear();
     skinStream_->CopyFrom(package, 0);
-    LoadOpened(reader, iniText);
-    return true;
+    return LoadOpened(reader, iniText) ? TReplaced::Loaded : TReplaced::LoadedAndFreed;
 }
 
 bool TSkinData::LoadFromFile(const AnsiString& fileName)
@@ -495,21 +499,20 @@ bool TSkinData::LoadFromFile(const AnsiString& fileName)
         return false;
     TMemoryStream package;
     package.LoadFromFile(fileName);
-    if (!ReplacePackage(package))
-        return false;
-    UpdateSkin();
-    return true;
+    const TReplaced replaced = ReplacePackage(package);
+    if (replaced == TReplaced::Loaded)
+        UpdateSkin();
+    return replaced != TReplaced::Refused;
 }
 
 bool TSkinData::LoadFromStream(TStream& stream)
 {
     TMemoryStream package;
     package.CopyFrom(stream, 0);
-    if (!ReplacePackage(package))
-        return false;
-    if (skinFormtype_ == sfMainform)
+    const TReplaced replaced = ReplacePackage(package);
+    if (replaced == TReplaced::Loaded && skinFormtype_ == sfMainform)
         UpdateSkin();
-    return true;
+    return replaced != TReplaced::Refused;
 }
 
 bool TSkinData::LoadFromCollection(TSkinStore* store, int index)
@@ -715,8 +718,6 @@ void TSkinData::LoadFromIni()
     Colors[csCaption] = GetCaptionColor();
     bgBrush_.Reset(CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors[csButtonFace]))));
     loading_ = false;
-    if (SkinManager)
-        SkinManager->CreateSysbtn(this);
 }
 
 void TSkinData::Readbmp(TBitmap* bitmap, const AnsiString& name)

@@ -18,6 +18,7 @@
 #include "Graphics.h"
 #include "ImgList.h"
 #include "SkinRead.h"
+#include "WinSubClass.h"
 
 // The system's version, GetVersion() as the skin engine starts: the one
 // place the engine reads it, so a test can play an older system by setting
@@ -535,10 +536,12 @@ private:
     void InitControlList();
     // The package's entries and INI text, or why it is refused.
     static TSkinReadResult OpenPackage(TMemoryStream& package, TSkinReader& reader, TMemoryStream& iniText);
-    // The skin from an opened package.
-    void LoadOpened(TSkinReader& reader, TMemoryStream& iniText);
+    // The skin from an opened package; false when the program freed the
+    // component meanwhile (the load ends in a call out).
+    [[nodiscard]] bool LoadOpened(TSkinReader& reader, TMemoryStream& iniText);
+    enum class TReplaced { Refused, Loaded, LoadedAndFreed };
     // Takes the package in and loads it, or refuses it and keeps all.
-    bool ReplacePackage(TMemoryStream& package);
+    TReplaced ReplacePackage(TMemoryStream& package);
     // The refusal's message; nothing else changes.
     void ShowRefusal(TSkinReadResult result);
     struct OpenLoad;
@@ -565,6 +568,8 @@ private:
     TMemoryStream* work_ = nullptr;
     TStringList* sections_ = nullptr;
 
+    // The guard over the calls into the program that a load ends with.
+    TLifeMark lifeMark_;
     bool loading_ = true;
     TSkinReadResult loadResult_ = srOk;
     unsigned pictureGeneration_ = 0;

@@ -21,6 +21,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Grids.h"
+#include "FencedObject.h"
 #include "FreedMemoryWatch.h"
 #include "Menus.h"
 #include "ProbePixels.h"
@@ -323,6 +324,61 @@ TEST_F(FormSkinLifeTest, ARefusedPackageChangesNothing)
         }
     skin->UnSubclass();
     manager->RemoveSkinData(&data);
+}
+
+// The program behind a form's skin: the first time the window is asked
+// for its icon, it runs its action.
+struct IconAskedHook {
+    TWndMethod saved;
+    std::function<void()> onIcon;
+    void Proc(TMessage& message)
+    {
+        if (message.Msg == WM_GETICON && onIcon)
+            std::exchange(onIcon, nullptr)();
+        saved(message);
+    }
+};
+
+// A reload builds the skinned forms' title buttons again as its last step,
+// and a form asks its window for its icon then: a program that frees the
+// component there has it touched no more, by each way a package is given.
+// The component lies on memory put out of reach when freed, so a touch of
+// it faults.
+TEST_F(FormSkinLifeTest, AComponentFreedWhileItsReloadBuildsTheTitleButtonsIsNotTouchedAfter)
+{
+    using Load = std::function<bool(TSkinData&, TMemoryStream&)>;
+    const std::pair<const char*, Load> paths[] = {
+        {"LoadFromStream", [](TSkinData& data, TMemoryStream& package) { return data.LoadFromStream(package); }},
+        {"LoadFromFile",
+         [](TSkinData& data, TMemoryStream&) { return data.LoadFromFile(PROBE_PACKAGE); }},
+        {"LoadSkin",
+         [](TSkinData& data, TMemoryStream& package) {
+             SetBytes(*data.SkinStream(), BytesOf(package));
+             return data.LoadSkin();
+         }},
+    };
+    TMemoryStream package;
+    package.LoadFromFile(PROBE_PACKAGE);
+    for (const auto& [path, load] : paths) {
+        SCOPED_TRACE(path);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(80, 80, 400, 240);
+        form->SetCaption("Freed by its icon");
+        IconAskedHook hook;
+        hook.saved = form->WindowProc;
+        form->WindowProc = TWndMethod(&hook, &IconAskedHook::Proc);
+        TSkinData* data = new Fenced<TSkinData>(nullptr);
+        ASSERT_NE(SkinnedAsMain(*form, *data), nullptr);
+
+        FreedMemoryWatch watch;
+        hook.onIcon = [&] { delete data; };
+        EXPECT_TRUE(load(*data, package)) << "the package was taken in";
+        EXPECT_FALSE(hook.onIcon) << "the window was asked for its icon";
+        PumpFor(50);
+        EXPECT_EQ(watch.Faults(), 0);
+        EXPECT_EQ(manager->FindSkinForm(form->Handle()), nullptr) << "the form skin went with its component";
+        form->WindowProc = hook.saved;
+    }
 }
 
 // A main menu of the form with top-level items of the captions, each with
