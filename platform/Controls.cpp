@@ -298,6 +298,7 @@ void TControl::Publish(TClassBuilder<TControl>& c)
         .Default(alNone);
     c.Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
            &TControl::BiDiMode, &TControl::SetBiDiMode);
+    c.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(1);
     c.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     c.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
     c.Event("OnCanResize", &TControl::OnCanResize, "TCanResizeEvent");
@@ -580,6 +581,19 @@ void TControl::SetShowHint(bool value)
 {
     showHint_ = value;
     parentShowHint_ = false;
+}
+
+TBiDiMode TControl::BiDiMode() const
+{
+    if (parentBiDiMode_ && parent_)
+        return parent_->BiDiMode();
+    return biDiMode_;
+}
+
+void TControl::SetBiDiMode(TBiDiMode value)
+{
+    biDiMode_ = value;
+    parentBiDiMode_ = false;
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) { ChangeWatched(popupMenu_, value); }

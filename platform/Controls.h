@@ -276,8 +276,12 @@ public:
     AnsiString Hint() const { return hint_; }
     void SetHint(const AnsiString& value) { hint_ = value; }
     // Kept for those who draw the control's text (the skins).
-    TBiDiMode BiDiMode() const { return biDiMode_; }
-    void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
+    // With ParentBiDiMode the control reads in its parent's direction;
+    // setting BiDiMode ends that.
+    TBiDiMode BiDiMode() const;
+    void SetBiDiMode(TBiDiMode value);
+    bool ParentBiDiMode() const { return parentBiDiMode_; }
+    void SetParentBiDiMode(bool value) { parentBiDiMode_ = value; }
     // With ParentShowHint the control shows hints when its parent does;
     // setting ShowHint ends that.
     bool ShowHint() const;
@@ -434,6 +438,7 @@ private:
     int mouseListeners_ = 0;
     TBiDiMode biDiMode_ = bdLeftToRight;
     bool parentShowHint_ = true;
+    bool parentBiDiMode_ = true;
     std::optional<TRect> askedBounds_;
     TDragMode dragMode_ = dmManual;
     TDragKind dragKind_ = dkDrag;

@@ -166,11 +166,31 @@ TEST_F(FormFixture, ShowHintFollowsTheParentUntilSet)
     EXPECT_TRUE(panel->ShowHint());
 }
 
+TEST_F(FormFixture, BiDiModeFollowsTheParentUntilSet)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* label = new TLabel(form);
+    label->SetParent(panel);
+    EXPECT_TRUE(label->ParentBiDiMode());
+    EXPECT_EQ(label->BiDiMode(), bdLeftToRight);
+    form->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(panel->BiDiMode(), bdRightToLeft);
+    EXPECT_EQ(label->BiDiMode(), bdRightToLeft);
+    label->SetBiDiMode(bdLeftToRight);
+    EXPECT_FALSE(label->ParentBiDiMode());
+    EXPECT_EQ(label->BiDiMode(), bdLeftToRight);
+    EXPECT_EQ(panel->BiDiMode(), bdRightToLeft);
+    label->SetParentBiDiMode(true);
+    EXPECT_EQ(label->BiDiMode(), bdRightToLeft);
+}
+
 TEST(WindowNamesDescription, TheNamesAreReadFromAFormDescription)
 {
     TForm form(nullptr);
     ReadForm(&form, R"(object F: TForm
   ShowHint = True
+  BiDiMode = bdRightToLeft
   object Edit1: TEdit
     Ctl3D = False
     BevelKind = bkFlat
@@ -180,6 +200,7 @@ TEST(WindowNamesDescription, TheNamesAreReadFromAFormDescription)
     BevelWidth = 2
     BorderWidth = 3
     ParentShowHint = False
+    ParentBiDiMode = False
     AutoSize = False
   end
   object Edit2: TEdit
@@ -198,10 +219,13 @@ end
     EXPECT_FALSE(edit->ParentShowHint());
     EXPECT_FALSE(edit->ShowHint());
     EXPECT_FALSE(edit->AutoSize());
+    EXPECT_FALSE(edit->ParentBiDiMode());
+    EXPECT_EQ(edit->BiDiMode(), bdLeftToRight);
     auto* plain = DescribedComponent<TEdit>(form, "Edit2");
     EXPECT_TRUE(plain->ShowHint()) << "follows the form";
+    EXPECT_EQ(plain->BiDiMode(), bdRightToLeft) << "follows the form";
     for (const char* name : {"Ctl3D", "ParentCtl3D", "BevelKind", "BevelEdges", "BevelInner", "BevelOuter", "BevelWidth",
-                             "BorderWidth", "ParentShowHint", "AutoSize"})
+                             "BorderWidth", "ParentShowHint", "ParentBiDiMode", "AutoSize"})
         EXPECT_FALSE(IsStoredProp(plain, name)) << name << " keeps its default";
 }
 
