@@ -378,7 +378,11 @@ void TSkinControl::NewWndProc(TMessage& message)
 void TSkinControl::HandleMessage(TMessage& message)
 {
     if (message.Msg == CN_SkinEnable) {
+        // A skin whose free waits stays off.
+        if (end_.Requested())
+            return;
         active_ = static_cast<LONG_PTR>(message.WParam) > 0;
+        ActiveChanged();
         if (active_)
             Invalidate();
         return;

@@ -410,6 +410,12 @@ public:
     // re-creation. A skin that lacks a picture never leaves a control
     // blank, and takes it over again when a reload brings the picture.
     virtual bool HasPicture() const { return true; }
+    // Whether the skin stands aside: switched off (by the program with
+    // CN_SkinEnable, by Unsubclass, or as its free waits) or without its
+    // picture. Windows of a skin's own laid over or into the control (drawn
+    // bars, the picker's arrow, the media panel) show only while it does
+    // not, since a skin standing aside follows nothing of its control.
+    bool StandsAside() const { return !active_ || end_.Requested() || !HasPicture(); }
     // Paints the whole window into dc, or into its window DC for nullptr.
     virtual void PaintControl(HDC dc);
     // Repaints now.
@@ -441,6 +447,9 @@ protected:
     virtual bool BeforeProc(TMessage& message);
     virtual void AfterProc(TMessage& message);
     virtual void DrawControl(HDC dc, const TRect& r);
+    // The program switched the skin off or on (CN_SkinEnable): windows of
+    // the skin's own hide, or are placed over the control as it is now.
+    virtual void ActiveChanged() {}
     // The control's own procedure, through the guard: false when it freed
     // the skin.
     [[nodiscard]] bool Default(TMessage& message);

@@ -324,6 +324,9 @@ void TSkinComBox::ButtonProc(TMessage& message)
     // change) that frees the skin.
     if (!CallOut([&] { message.Result = buttonLink_->CallOld(message); }))
         return;
+    // Switched off, the skin leaves the box as the system draws it.
+    if (StandsAside())
+        return;
     // The combo's look goes back over whatever the child painted.
     if (message.Msg == WM_PAINT)
         PaintControl(nullptr);

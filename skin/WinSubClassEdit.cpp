@@ -179,6 +179,20 @@ void TSkinDateTime::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* c
     arrow_->Attach(this, picker);
 }
 
+void TSkinDateTime::Unsubclass()
+{
+    inherited::Unsubclass();
+    // A picker's window that went took the button's with it.
+    if (arrow_ && State() != 6)
+        arrow_->LetGo();
+}
+
+void TSkinDateTime::ActiveChanged()
+{
+    if (arrow_)
+        arrow_->SetVisible(!StandsAside());
+}
+
 void TSkinDateTime::AfterProc(TMessage& message)
 {
     if (message.Msg == WM_SIZE && arrow_)
@@ -223,7 +237,17 @@ void TArrowButton::Attach(TSkinDateTime* skin, TWinControl* picker)
     const int left = RightToLeft() ? 2 : window.right - window.left - buttonWidth_ - 4;
     SetBounds(left, 0, buttonWidth_, picker->Height() - 4);
     SetParentWindow(pickerWindow_);
-    SetWindowLongPtrW(pickerWindow_, GWL_STYLE, GetWindowLongPtrW(pickerWindow_, GWL_STYLE) | WS_CLIPCHILDREN);
+    const LONG_PTR style = GetWindowLongPtrW(pickerWindow_, GWL_STYLE);
+    clipChildrenAdded_ = !(style & WS_CLIPCHILDREN);
+    SetWindowLongPtrW(pickerWindow_, GWL_STYLE, style | WS_CLIPCHILDREN);
+}
+
+void TArrowButton::LetGo()
+{
+    SetVisible(false);
+    if (clipChildrenAdded_ && IsWindow(pickerWindow_))
+        SetWindowLongPtrW(pickerWindow_, GWL_STYLE, GetWindowLongPtrW(pickerWindow_, GWL_STYLE) & ~WS_CLIPCHILDREN);
+    clipChildrenAdded_ = false;
 }
 
 void TArrowButton::MoveArrow(const TRect& r)

@@ -52,11 +52,14 @@ public:
     ~TSkinDateTime() override;
 
     void Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canvas, bool useSkinColor) override;
+    // Lets the arrow button go: the picker's own shows again.
+    void Unsubclass() override;
     TArrowButton* ArrowButton() const { return arrow_; }
 
 protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void ActiveChanged() override;
 
 private:
     friend class TArrowButton;
@@ -74,6 +77,8 @@ public:
 
     // Becomes a child window of the picker at its drop-down button's place.
     void Attach(TSkinDateTime* skin, TWinControl* picker);
+    // Hides, and gives the picker back the clipping style it had.
+    void LetGo();
     // Follows the picker's width (r: its window rectangle at the origin).
     void MoveArrow(const TRect& r);
     bool Hot() const { return hot_; }
@@ -91,4 +96,6 @@ private:
     TSkinDateTime* skin_ = nullptr;
     HWND pickerWindow_ = nullptr;
     bool hot_ = false;
+    // The picker got WS_CLIPCHILDREN from us.
+    bool clipChildrenAdded_ = false;
 };

@@ -258,6 +258,19 @@ void TSkinMP::Unsubclass()
         panel_->SetVisible(false);
 }
 
+void TSkinMP::ActiveChanged()
+{
+    if (!panel_)
+        return;
+    if (StandsAside() || !control_->Visible()) {
+        panel_->SetVisible(false);
+        return;
+    }
+    panel_->SetPosition(static_cast<TWinControl*>(control_));
+    if (panel_ && !StandsAside())
+        panel_->SetVisible(true);
+}
+
 void TSkinMP::Notification(TComponent* component, TOperation operation)
 {
     inherited::Notification(component, operation);

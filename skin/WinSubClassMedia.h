@@ -94,6 +94,7 @@ public:
 
 protected:
     void AfterProc(TMessage& message) override;
+    void ActiveChanged() override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

@@ -251,7 +251,7 @@ void TWScrollbar::SetPosition(HWND target)
 {
     FollowEnabled(target);
     SCROLLBARINFO info;
-    if (!ownerSkin_ || !ownerSkin_->HasPicture() || !Geometry(info, false) ||
+    if (!ownerSkin_ || ownerSkin_->StandsAside() || !Geometry(info, false) ||
         !(GetWindowLongPtrW(target, GWL_STYLE) & WS_VISIBLE) ||
         (info.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
         HideScrollbar();

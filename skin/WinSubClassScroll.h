@@ -107,7 +107,8 @@ public:
     void HideScrollbar();
     // Lays the window over the native bar, or hides it when the target or
     // its bar is hidden, the bar's geometry is not to be had, or the owner
-    // skin lacks its picture (the native bar then shows).
+    // skin stands aside (switched off or without its picture: the native
+    // bar then shows).
     void SetPosition(HWND target);
     // Takes the target window's enabled state: over a disabled window the
     // bar is drawn disabled and takes no press. SetPosition takes it too,

@@ -137,6 +137,8 @@ void TSkinScrollbar::SkinChange()
 
 bool TSkinScrollbar::HasPicture() const { return HasScrollbarPicture(skinData_); }
 
+void TSkinScrollbar::ActiveChanged() { SetScrollbarPos(); }
+
 void TSkinScrollbar::Unsubclass()
 {
     if (fixedColorSaved_ && ControlAlive())
@@ -304,6 +306,13 @@ void TSkinScrollbarH::Unsubclass()
 void TSkinScrollbarH::SkinChange()
 {
     TSkinControl::SkinChange();
+    PlaceBars();
+}
+
+void TSkinScrollbarH::ActiveChanged() { PlaceBars(); }
+
+void TSkinScrollbarH::PlaceBars()
+{
     for (TWScrollbar* bar : {horizontal_, vertical_})
         if (bar)
             bar->SetPosition(handle_);
@@ -324,9 +333,7 @@ void TSkinScrollbarH::AfterProc(TMessage& message)
     switch (message.Msg) {
     case WM_SIZE:
     case WM_NCPAINT:
-        for (TWScrollbar* bar : {horizontal_, vertical_})
-            if (bar)
-                bar->SetPosition(handle_);
+        PlaceBars();
         Invalidate();
         break;
     case WM_HSCROLL:
@@ -380,6 +387,13 @@ void TSkinScControl::Unsubclass()
 void TSkinScControl::SkinChange()
 {
     TSkinControl::SkinChange();
+    PlaceBar();
+}
+
+void TSkinScControl::ActiveChanged() { PlaceBar(); }
+
+void TSkinScControl::PlaceBar()
+{
     if (bar_)
         bar_->SetPosition(handle_);
 }

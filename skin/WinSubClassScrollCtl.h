@@ -48,6 +48,7 @@ protected:
     bool BeforeProc(TMessage& message) override;
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void ActiveChanged() override;
 
 private:
     void SetScrollbarPos();
@@ -110,8 +111,10 @@ public:
 protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void ActiveChanged() override;
 
 private:
+    void PlaceBars();
     void FreeBars();
 
     TWScrollbar* horizontal_ = nullptr;
@@ -137,8 +140,10 @@ public:
 protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
+    void ActiveChanged() override;
 
 private:
+    void PlaceBar();
     void FreeBar();
 
     TWScrollbar* bar_ = nullptr;

@@ -427,6 +427,37 @@ TEST_F(BareComboSkinTest, ASkinFreedInsideTheChildsProcedureIsNotTouchedAfterwar
     DestroyWindow(combo);
 }
 
+// Switched off by the program, the skin leaves the box to the system when
+// its first child paints or is pressed; switched on, it draws it again.
+TEST_F(BareComboSkinTest, ASkinSwitchedOffLeavesTheChildsPaintingAndPressesAlone)
+{
+    ShowAndSettle();
+    HWND combo = BareCombo();
+    HWND child = GetTopWindow(combo);
+    auto* skin = new TSkinComBox(nullptr);
+    skin->Inithwnd(combo, &ProbeData(), nullptr, nullptr);
+    ASSERT_EQ(skin->ButtonWindow(), child);
+    PumpFor(30);
+    ASSERT_EQ(Looks(combo).first.Id, kSunkEdgeId);
+
+    SendMessageA(combo, CN_SkinEnable, 0, 0);
+    // The system's frame, then the child's paint, which the skin follows
+    // with its own look while on.
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpFor(30);
+    EXPECT_NE(Looks(combo).first.Id, kSunkEdgeId) << "the skin's frame drawn after the child painted";
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(skin->MouseState() & TSkinControl::msPressed, 0) << "a press followed by a skin that is off";
+    SendMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+
+    SendMessageA(combo, CN_SkinEnable, 1, 0);
+    PumpFor(30);
+    EXPECT_EQ(Looks(combo).first.Id, kSunkEdgeId);
+    delete skin;
+    DestroyWindow(combo);
+}
+
 TEST_F(BareComboSkinTest, ExtendedChoiceMakesAnExtendedComboSkin)
 {
     ShowAndSettle();

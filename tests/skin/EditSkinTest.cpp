@@ -323,6 +323,10 @@ TEST_F(DateTimeSkinTest, ArrowButtonSitsOverThePickersButton)
         EXPECT_TRUE(IsWindowVisible(arrow->Handle()));
         EXPECT_EQ(arrow->BoundsRect(), Rect(c.left, 0, c.left + bw, 22)) << c.rightToLeft;
         EXPECT_TRUE(GetWindowLongPtrW(picker->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+        // Let go, the skin takes its button away and gives the style back.
+        skin->Unsubclass();
+        EXPECT_FALSE(IsWindowVisible(arrow->Handle())) << "the picker's own button shows";
+        EXPECT_FALSE(GetWindowLongPtrW(picker->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
         delete picker;
     }
 }

@@ -17,6 +17,7 @@
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "MPlayer.h"
 #include "SkinFormTest.h"
 #include "SkinPackageBuilder.h"
 #include "SkinTestPackages.h"
@@ -26,10 +27,13 @@
 #include "WinSubClassCheck.h"
 #include "WinSubClassCombo.h"
 #include "WinSubClassGlyph.h"
+#include "WinSubClassEdit.h"
 #include "WinSubClassHeader.h"
+#include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
 #include "WinSubClassScrollCtl.h"
+#include "WinSkinDlg.h"
 #include "WinSubClassTab.h"
 
 namespace {
@@ -303,14 +307,17 @@ protected:
     }
 };
 
-// Not here: the skins that paint from no picture, and those that draw a
-// look of their own where a picture is missing: the up-down's plain
-// buttons, the status bar's 3-D panels, the track bar's built-in groove and
-// plain thumb, the date-time picker's small arrow, the media panel's
-// buttons without their frame.
-TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsUnskinned)
+namespace {
+
+// A row per control skin that paints its control from a picture. Not
+// here: the skins that paint from no picture, and those that draw a look of
+// their own where a picture is missing: the up-down's plain buttons, the
+// status bar's 3-D panels, the track bar's built-in groove and plain thumb,
+// the date-time picker's small arrow, the media panel's buttons without
+// their frame.
+std::vector<Row> PaintingRows()
 {
-    const Row rows[] = {
+    return {
         {"push button", {"Buttons"}, Captioned<TButton>(120, 30, "确定"), Hooked<TSkinButton>},
         {"picture button", {"Buttons"}, Captioned<TBitBtn>(120, 30, "打开"), Hooked<TSkinBitButton>},
         {"menu button", {"Buttons"}, Captioned<TButton>(120, 30, "更多"), Hooked<TSkinMenuButton>},
@@ -330,8 +337,14 @@ TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsU
         {"combo box's list", {"Scrollbar"}, ScrolledList, OnWindow<TComboxScrollBar>},
         {"other library's check box", {"Buttons"}, GlyphCheckBox, CheckGlyphs},
     };
+}
+
+}  // namespace
+
+TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsUnskinned)
+{
     ShowAndSettle();
-    for (const Row& row : rows) {
+    for (const Row& row : PaintingRows()) {
         SCOPED_TRACE(row.name);
         TControl* control = row.make(form);
         PumpFor(60);
@@ -390,4 +403,64 @@ TEST_F(MissingPictureTest, DrawnBarsComeBackWithThePictureAsTheControlIsNow)
     skin.Dialogs.Take();
     delete bars;
     delete memo;
+}
+
+namespace {
+
+TControl* DatePicker(TForm* form) { return Placed<TDateTimePicker>(form, 180, 26); }
+
+TControl* MediaPlayer(TForm* form) { return Placed<TMediaPlayer>(form, 270, 30); }
+
+void SwitchSkin(TControl* control, bool on)
+{
+    if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        SendMessageW(windowed->Handle(), CN_SkinEnable, on, 0);
+    else
+        control->Perform(CN_SkinEnable, on, 0);
+}
+
+}  // namespace
+
+// A skin the program switched off (CN_SkinEnable) stands aside as one
+// without its picture does: the control, moved and sized meanwhile, looks
+// as it does unskinned, with no window of the skin's own over it (drawn
+// bars, the picker's arrow, the media panel); switched on again, the skin's
+// look comes back over the control where it now is. A skin change while
+// it is off changes none of that. The rows: every skin that paints from a
+// picture, and the skins with windows of their own.
+TEST_F(MissingPictureTest, ASkinSwitchedOffLeavesTheControlAsItIsUnskinned)
+{
+    std::vector<Row> rows = PaintingRows();
+    rows.push_back({"date-time picker", {}, DatePicker, Hooked<TSkinDateTime>});
+    rows.push_back({"media player", {}, MediaPlayer, Hooked<TSkinMP>});
+    ShowAndSettle();
+    for (const Row& row : rows) {
+        // Never in its control's messages: there is nothing to switch.
+        if (row.name == std::string("other library's check box"))
+            continue;
+        SCOPED_TRACE(row.name);
+        TControl* control = row.make(form);
+        const TRect first = control->BoundsRect();
+        control->SetBounds(first.Left + 20, first.Top + 10, first.Width() + 30, first.Height() + 20);
+        PumpFor(60);
+        const std::vector<COLORREF> own = Painted(control);
+        control->SetBounds(first.Left, first.Top, first.Width(), first.Height());
+        PumpFor(30);
+
+        TSkinControl* skin = row.attach(control, &ProbeData());
+        Painted(control);
+        SwitchSkin(control, false);
+        control->SetBounds(first.Left + 20, first.Top + 10, first.Width() + 30, first.Height() + 20);
+        // A skin change reaches a skin that is off too.
+        skin->SkinChange();
+        PumpFor(30);
+        EXPECT_EQ(DifferingPixels(Painted(control), own), 0u) << "pixels unlike the unskinned control's";
+
+        SwitchSkin(control, true);
+        PumpFor(30);
+        EXPECT_GT(DifferingPixels(Painted(control), own), own.size() / 50) << "the skin's look is back";
+        LetGo(skin);
+        delete control;
+        PumpFor(20);
+    }
 }

@@ -853,7 +853,8 @@ TEST_F(ScrollSkinTest, BorderIsDrawnUnlessTheControlHasNone)
 
 // A disabled control's drawn bar is disabled too: it shows the disabled
 // track without a thumb, and a press on it scrolls nothing; enabled again,
-// it shows its thumb and scrolls. The bars go with the skin.
+// it shows its thumb and scrolls. The bars hide while the skin is switched
+// off and go with the skin.
 TEST_F(ScrollSkinTest, BarsFollowEnabledAndGoWithTheSkin)
 {
     for (const Kind kind : {Kind::Memo, Kind::ListView, Kind::ScrollBar, Kind::BareList}) {
@@ -884,7 +885,18 @@ TEST_F(ScrollSkinTest, BarsFollowEnabledAndGoWithTheSkin)
         Give(kind, control, Action::SecondArrow);
         EXPECT_NE(NativePosition(kind, control), before) << "enabled again, it scrolls";
 
-        // Switched off, the skin hides its bars; they go with the skin.
+        // Switched off by the program (CN_SkinEnable), the skin stands
+        // aside: the native bars show, following the control as it is
+        // sized; switched on, the drawn ones lie over them where they are.
+        SendMessageW(control->Handle(), CN_SkinEnable, 0, 0);
+        control->SetBounds(60, 50, kind == Kind::ScrollBar ? control->Width() : 180, 160);
+        PumpFor(30);
+        EXPECT_FALSE(IsWindowVisible(bar->Handle())) << "switched off";
+        SendMessageW(control->Handle(), CN_SkinEnable, 1, 0);
+        PumpFor(30);
+        EXPECT_TRUE(DrawnBarCovers(kind, control, skin)) << "switched on again";
+
+        // Undone, the skin hides its bars; they go with the skin.
         const HWND vertical = bar->Handle();
         ASSERT_TRUE(IsWindowVisible(vertical));
         skin->Unsubclass();
