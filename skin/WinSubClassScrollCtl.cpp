@@ -125,10 +125,9 @@ void TSkinScrollbar::TakeFixedColor()
 
 void TSkinScrollbar::SkinChange()
 {
-    if (HasIntegerFixedColor(control_)) {
-        TakeFixedColor();
+    // Only a lent colour follows the skin: one that let go lends no more.
+    if (fixedColorSaved_ && HasIntegerFixedColor(control_))
         SetOrdProp(control_, "FixedColor", skinData_->Colors[csButtonFace]);
-    }
     TSkinControl::SkinChange();
     // Standing aside without the picture, the skin heard of no change: the
     // bars are placed and take the control's enabled state anew.

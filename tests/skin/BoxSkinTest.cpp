@@ -14,6 +14,7 @@
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "Grids.h"
 #include "GdiSlots.h"
 #include "NoHandlesLeft.h"
 #include "ProbePixels.h"
@@ -21,6 +22,7 @@
 #include "WinSubClassCheck.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
+#include "WinSubClassScrollCtl.h"
 #include "WindowsTestSupport.h"
 
 namespace {
@@ -242,48 +244,81 @@ TEST_F(BoxSkinTest, PanelTakesTheSkinColourKeepsItsBevelAndGetsItsColourBack)
     EXPECT_EQ(panel->Color(), RGB(10, 150, 90));
 }
 
+// A skin of the class on the control, lending it the skin's colour.
+template <class Skin>
+TSkinControl* LendingSkin(TWinControl* control)
+{
+    auto* skin = new Skin(control);
+    skin->Init(nullptr, &ProbeData(), nullptr, true);
+    return skin;
+}
+
 // Whatever happened to a skin between attaching and letting go, the
-// colour it lent comes back, and one it gave back stays the program's.
+// colour it lent comes back, and one it gave back stays the program's:
+// a panel's and a group box's Color, a grid's FixedColor under its
+// scrolling skin.
 TEST_F(BoxSkinTest, ALentColourComesBackHoweverTheSkinWasSwitched)
 {
     const TColor own = RGB(10, 150, 90), later = RGB(200, 40, 0);
+    struct Lender {
+        const char* name;
+        TWinControl* (*make)(TForm*);
+        TSkinControl* (*attach)(TWinControl*);
+        TColor (*colour)(TWinControl*);
+        void (*set)(TWinControl*, TColor);
+    };
+    const Lender lenders[] = {
+        {"panel", [](TForm* f) -> TWinControl* { return new TPanel(f); }, LendingSkin<TSkinBox>,
+         [](TWinControl* c) { return c->Color(); }, [](TWinControl* c, TColor colour) { c->SetColor(colour); }},
+        {"group box", [](TForm* f) -> TWinControl* { return new TGroupBox(f); }, LendingSkin<TSkinGroupBox>,
+         [](TWinControl* c) { return c->Color(); }, [](TWinControl* c, TColor colour) { c->SetColor(colour); }},
+        {"grid's fixed cells", [](TForm* f) -> TWinControl* { return new TCustomGrid(f); },
+         [](TWinControl* c) -> TSkinControl* {
+             auto* skin = new TSkinScrollbar(c);
+             skin->InitScrollbar(c, &ProbeData(), nullptr, nullptr);
+             return skin;
+         },
+         [](TWinControl* c) { return static_cast<TCustomGrid*>(c)->FixedColor(); },
+         [](TWinControl* c, TColor colour) { static_cast<TCustomGrid*>(c)->SetFixedColor(colour); }},
+    };
     struct Case {
         const char* name;
         // Between attaching and letting go.
         void (*meanwhile)(TSkinControl*, TWinControl*);
         // After letting go; returns the colour the control must show.
-        TColor (*after)(TSkinControl*, TWinControl*, TColor own, TColor later);
+        TColor (*after)(TSkinControl*, TWinControl*, const Lender&, TColor own, TColor later);
     };
     const Case cases[] = {
         {"switched off by the program", [](TSkinControl*, TWinControl* c) { SendMessageW(c->Handle(), CN_SkinEnable, 0, 0); },
-         [](TSkinControl*, TWinControl*, TColor own, TColor) { return own; }},
+         [](TSkinControl*, TWinControl*, const Lender&, TColor own, TColor) { return own; }},
         {"switched off and on again", [](TSkinControl*, TWinControl* c) {
              SendMessageW(c->Handle(), CN_SkinEnable, 0, 0);
              SendMessageW(c->Handle(), CN_SkinEnable, 1, 0);
          },
-         [](TSkinControl*, TWinControl*, TColor own, TColor) { return own; }},
+         [](TSkinControl*, TWinControl*, const Lender&, TColor own, TColor) { return own; }},
         {"a skin change after letting go", [](TSkinControl*, TWinControl*) {},
-         [](TSkinControl* skin, TWinControl* c, TColor, TColor later) {
-             c->SetColor(later);
+         [](TSkinControl* skin, TWinControl* c, const Lender& lender, TColor, TColor later) {
+             lender.set(c, later);
              skin->SkinChange();
+             EXPECT_EQ(lender.colour(c), later) << "a skin that let go lends nothing";
              skin->Unsubclass();
              return later;
          }},
     };
     for (const Case& test : cases) {
-        for (bool box : {true, false}) {
-            SCOPED_TRACE(std::string(test.name) + (box ? ", panel" : ", group box"));
-            TWinControl* control = box ? static_cast<TWinControl*>(new TPanel(form)) : new TGroupBox(form);
+        for (const Lender& lender : lenders) {
+            SCOPED_TRACE(std::string(test.name) + ", " + lender.name);
+            TWinControl* control = lender.make(form);
             control->SetParent(form);
             control->SetBounds(10, 10, 160, 80);
-            control->SetColor(own);
+            lender.set(control, own);
             ShowAndSettle();
-            TSkinControl* skin = box ? static_cast<TSkinControl*>(Attach<TSkinBox>(control, true))
-                                     : Attach<TSkinGroupBox>(control, true);
-            ASSERT_EQ(control->Color(), ProbeData().Colors[csButtonFace]);
+            TSkinControl* skin = lender.attach(control);
+            PumpFor(20);
+            ASSERT_EQ(lender.colour(control), ProbeData().Colors[csButtonFace]);
             test.meanwhile(skin, control);
             skin->Unsubclass();
-            EXPECT_EQ(control->Color(), test.after(skin, control, own, later));
+            EXPECT_EQ(lender.colour(control), test.after(skin, control, lender, own, later));
             delete skin;
             delete control;
         }
