@@ -349,6 +349,16 @@ bool KeepsTrackOfTheWindow(UINT message)
 
 }  // namespace
 
+void TSkinControl::SetActive(bool on)
+{
+    if (end_.Requested())
+        return;
+    active_ = on;
+    ActiveChanged();
+    if (active_)
+        Invalidate();
+}
+
 void TSkinControl::Free(TSkinControl* skin)
 {
     if (!skin)
@@ -378,13 +388,7 @@ void TSkinControl::NewWndProc(TMessage& message)
 void TSkinControl::HandleMessage(TMessage& message)
 {
     if (message.Msg == CN_SkinEnable) {
-        // A skin whose free waits stays off.
-        if (end_.Requested())
-            return;
-        active_ = static_cast<LONG_PTR>(message.WParam) > 0;
-        ActiveChanged();
-        if (active_)
-            Invalidate();
+        SetActive(static_cast<LONG_PTR>(message.WParam) > 0);
         return;
     }
     // The control's window was made anew (a property setter, or a move to

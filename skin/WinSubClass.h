@@ -416,6 +416,9 @@ public:
     // bars, the picker's arrow, the media panel) show only while it does
     // not, since a skin standing aside follows nothing of its control.
     bool StandsAside() const { return !active_ || end_.Requested() || !HasPicture(); }
+    // Switches the skin off or on, as CN_SkinEnable does; a skin whose free
+    // waits stays off.
+    void SetActive(bool on);
     // Paints the whole window into dc, or into its window DC for nullptr.
     virtual void PaintControl(HDC dc);
     // Repaints now.
@@ -448,8 +451,15 @@ protected:
     virtual void AfterProc(TMessage& message);
     virtual void DrawControl(HDC dc, const TRect& r);
     // The program switched the skin off or on (CN_SkinEnable): windows of
-    // the skin's own hide, or are placed over the control as it is now.
+    // the skin's own hide, or are placed over the control as it is now, and
+    // the skins it made for parts of its control (a list's bars, a spin, a
+    // header) are switched along (SwitchAlong).
     virtual void ActiveChanged() {}
+    void SwitchAlong(TSkinControl* part) const
+    {
+        if (part)
+            part->SetActive(active_ && !end_.Requested());
+    }
     // The control's own procedure, through the guard: false when it freed
     // the skin.
     [[nodiscard]] bool Default(TMessage& message);

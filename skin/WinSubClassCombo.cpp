@@ -280,6 +280,12 @@ void TSkinComBox::Notification(TComponent* component, TOperation operation)
         dropList_ = nullptr;
 }
 
+void TSkinComBox::ActiveChanged()
+{
+    SwitchAlong(listSkin_);
+    SwitchAlong(dropList_);
+}
+
 void TSkinComBox::Unsubclass()
 {
     inherited::Unsubclass();

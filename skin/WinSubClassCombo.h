@@ -76,6 +76,7 @@ protected:
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
     bool FollowsMouse() const override { return true; }
+    void ActiveChanged() override;
 
 private:
     // Whether the window has a non-client frame.

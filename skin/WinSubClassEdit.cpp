@@ -130,6 +130,8 @@ void TSkinEdit::Notification(TComponent* component, TOperation operation)
         spin_ = nullptr;
 }
 
+void TSkinEdit::ActiveChanged() { SwitchAlong(spin_); }
+
 void TSkinEdit::PaintControl1(HDC dc)
 {
     RECT screen{};

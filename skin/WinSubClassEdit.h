@@ -30,6 +30,7 @@ protected:
     void AfterProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void ActiveChanged() override;
     // The first child window that is a spin control gets a spin skin.
     void FindUPDown(HWND window, TSkinData* data, TCanvas* canvas);
     // The frame for WM_PRINT: into dc, or the window DC for nullptr.

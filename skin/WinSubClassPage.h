@@ -63,6 +63,7 @@ public:
 protected:
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void ActiveChanged() override { SwitchAlong(spinSkin_); }
 
 private:
     void ChangeImage();

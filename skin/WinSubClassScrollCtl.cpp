@@ -270,6 +270,12 @@ void TSkinListView::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas
     header_->Inithwnd(headerWindow, data, canvas, skinForm);
 }
 
+void TSkinListView::ActiveChanged()
+{
+    inherited::ActiveChanged();
+    SwitchAlong(header_);
+}
+
 void TSkinListView::Notification(TComponent* component, TOperation operation)
 {
     inherited::Notification(component, operation);

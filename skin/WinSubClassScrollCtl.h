@@ -87,6 +87,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void ActiveChanged() override;
 
 private:
     TSkinHeader* header_ = nullptr;

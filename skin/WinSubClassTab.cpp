@@ -127,6 +127,8 @@ void TSkinTab::SkinChange()
     inherited::SkinChange();
 }
 
+void TSkinTab::ActiveChanged() { SwitchAlong(upDownSkin_); }
+
 void TSkinTab::Notification(TComponent* component, TOperation operation)
 {
     inherited::Notification(component, operation);
@@ -380,6 +382,8 @@ void TSkinTab31::SkinChange()
     inittab();
     inherited::SkinChange();
 }
+
+void TSkinTab31::ActiveChanged() { SwitchAlong(scrollerSkin_); }
 
 void TSkinTab31::Notification(TComponent* component, TOperation operation)
 {

@@ -61,6 +61,7 @@ protected:
     bool BeforeProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void ActiveChanged() override;
 
 private:
     // Takes the pictures for the tab position of the window's style.
@@ -108,6 +109,7 @@ protected:
     bool BeforeProc(TMessage& message) override;
     void DrawControl(HDC dc, const TRect& r) override;
     void Notification(TComponent* component, TOperation operation) override;
+    void ActiveChanged() override;
 
 private:
     void inittab();

@@ -411,6 +411,18 @@ TControl* DatePicker(TForm* form) { return Placed<TDateTimePicker>(form, 180, 26
 
 TControl* MediaPlayer(TForm* form) { return Placed<TMediaPlayer>(form, 270, 30); }
 
+// Column headers under a header skin the list view's skin makes.
+TControl* ReportList(TForm* form)
+{
+    auto* list = Placed<TListView>(form, 220, 120);
+    list->SetViewStyle(vsReport);
+    list->AddColumn("端口", 100);
+    list->AddColumn("状态", 100);
+    for (int item = 0; item < 30; ++item)
+        list->AddItem("COM" + AnsiString(item + 1));
+    return list;
+}
+
 void SwitchSkin(TControl* control, bool on)
 {
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
@@ -427,12 +439,14 @@ void SwitchSkin(TControl* control, bool on)
 // bars, the picker's arrow, the media panel); switched on again, the skin's
 // look comes back over the control where it now is. A skin change while
 // it is off changes none of that. The rows: every skin that paints from a
-// picture, and the skins with windows of their own.
+// picture, the skins with windows of their own, and a skin that made a
+// skin for a part of its control (a list view's headers).
 TEST_F(MissingPictureTest, ASkinSwitchedOffLeavesTheControlAsItIsUnskinned)
 {
     std::vector<Row> rows = PaintingRows();
     rows.push_back({"date-time picker", {}, DatePicker, Hooked<TSkinDateTime>});
     rows.push_back({"media player", {}, MediaPlayer, Hooked<TSkinMP>});
+    rows.push_back({"list view and the skin of its headers", {}, ReportList, OverBars<TSkinListView>});
     ShowAndSettle();
     for (const Row& row : rows) {
         // Never in its control's messages: there is nothing to switch.
