@@ -194,6 +194,8 @@ void TKvRichEdit::Publish(TClassBuilder<TKvRichEdit>& c)
     c.Property("OnResizeRequest", &C::GetOnResizeRequest, &C::SetOnResizeRequest, "TRichEditResizeEvent");
     c.Property("OnSaveClipboard", &C::GetOnSaveClipboard, &C::SetOnSaveClipboard, "TRichEditSaveClipboard");
     c.Property("OnSelectionChange", &C::GetOnSelectionChange, &C::SetOnSelectionChange);
+    // A click lands in the inner edit, never on the frame.
+    c.Withhold("OnClick").Withhold("OnDblClick");
 }
 
 void RegisterKvRichEdit() { RegisterComponents("Tamrik", {&TKvRichEdit::StaticClassInfo()}); }

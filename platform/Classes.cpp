@@ -27,21 +27,35 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const
     return false;
 }
 
+namespace {
+bool Named(const std::vector<AnsiString>& names, const AnsiString& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const AnsiString& n) { return SameText(n, name); });
+}
+}  // namespace
+
 const TPropInfo* TClassInfo::FindProperty(const AnsiString& name) const
 {
-    for (const TClassInfo* c = this; c; c = c->parent_)
+    for (const TClassInfo* c = this; c; c = c->parent_) {
         for (const auto& prop : c->OwnProperties)
             if (SameText(prop->Name, name))
                 return prop.get();
+        if (Named(c->Withheld, name))
+            return nullptr;
+    }
     return nullptr;
 }
 
 std::vector<const TPropInfo*> TClassInfo::Properties() const
 {
     std::vector<const TPropInfo*> all;
-    for (const TClassInfo* c = this; c; c = c->parent_)
+    std::vector<AnsiString> withheld;
+    for (const TClassInfo* c = this; c; c = c->parent_) {
         for (const auto& prop : c->OwnProperties)
-            all.push_back(prop.get());
+            if (!Named(withheld, prop->Name))
+                all.push_back(prop.get());
+        withheld.insert(withheld.end(), c->Withheld.begin(), c->Withheld.end());
+    }
     return all;
 }
 

@@ -50,6 +50,9 @@ public:
     const std::any* FindMethod(const AnsiString& name) const;
 
     std::vector<std::unique_ptr<TPropInfo>> OwnProperties;
+    // Names an ancestor publishes that this class and its descendants do
+    // not (a control whose events come from an inner window).
+    std::vector<AnsiString> Withheld;
     std::vector<std::pair<AnsiString, std::any>> OwnMethods;
 
 private:

@@ -207,6 +207,13 @@ public:
         return *this;
     }
 
+    // An ancestor's published name that this class does not publish.
+    TClassBuilder& Withhold(const char* name)
+    {
+        info_.Withheld.emplace_back(name);
+        return *this;
+    }
+
 private:
     static T* Self(TObject* o) { return static_cast<T*>(o); }
     TPropInfo* NewProperty(const char* name)

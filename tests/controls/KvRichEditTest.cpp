@@ -572,4 +572,27 @@ TEST(RichEditEvents, TheInnerEditsEventsArePublishedAndBoundFromADescription)
     EXPECT_GT(form.selections, 0) << "the bound method hears the selection change";
 }
 
+// A click lands in the inner edit, so the frame's own click events are not
+// published: a description that binds one is refused by name.
+TEST(RichEditEvents, TheFramesClickEventsAreNotPublished)
+{
+    RegisterKvRichEdit();
+    TKvRichEdit probe(nullptr);
+    for (const char* name : {"OnClick", "OnDblClick"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(IsPublishedProp(&probe, name));
+        const auto all = probe.ClassInfo().Properties();
+        EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](const TPropInfo* p) { return p->Name == name; }));
+        TRichForm form(nullptr);
+        try {
+            ReadForm(&form, AnsiString("object Form1: TRichForm\n  object Rich1: TKvRichEdit\n    ") + name +
+                                " = RichSelection\n  end\nend\n");
+            ADD_FAILURE() << "the description was read";
+        } catch (const Exception& e) {
+            EXPECT_GT(e.Message.Pos(name), 0) << e.Message.c_str();
+        }
+    }
+    EXPECT_TRUE(IsPublishedProp(&probe, "OnMouseDown")) << "only the two are withheld";
+}
+
 }  // namespace
