@@ -520,7 +520,7 @@ void TCustomForm::CreateWnd()
     // A child's menu shows merged into its frame's.
     if (menu_ && formStyle_ != fsMDIChild) {
         menu_->SetWindowHandle(handle_);
-        ::SetMenu(handle_, menu_->Handle());
+        SetWindowMenu(handle_, menu_->Handle());
     }
     if (clientWidth_ >= 0 || clientHeight_ >= 0) {
         int width = clientWidth_;
@@ -597,7 +597,7 @@ void TCustomForm::SetMenu(TMainMenu* menu)
     if (handle_ && formStyle_ != fsMDIChild) {
         if (menu_)
             menu_->SetWindowHandle(handle_);
-        ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+        SetWindowMenu(handle_, menu_ ? menu_->Handle() : nullptr);
     }
 }
 
@@ -674,7 +674,7 @@ void TCustomForm::Dispatch(TMessage& m)
         if (handle_ && clientHandle_)
             SendMessageW(clientHandle_, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu_ ? menu_->Handle() : nullptr), 0);
         else if (handle_ && formStyle_ != fsMDIChild)
-            ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+            SetWindowMenu(handle_, menu_ ? menu_->Handle() : nullptr);
         if (handle_)
             DrawMenuBar(handle_);
         m.Result = 0;

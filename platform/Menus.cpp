@@ -51,6 +51,14 @@ LRESULT CALLBACK PopupListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
+void SetWindowMenu(HWND window, HMENU menu)
+{
+    HWND capture = GetCapture();
+    ::SetMenu(window, menu);
+    if (capture && !GetCapture() && IsWindow(capture))
+        SetCapture(capture);
+}
+
 HWND PopupListWindow()
 {
     static HWND window = [] {

@@ -221,6 +221,13 @@ protected:
     HMENU CreateMenuHandle() override;
 };
 
+// Gives a window its menu bar, or takes it away, as SetMenu does, and keeps
+// the mouse capture of the thread: Wine's SetMenu releases it, also when a
+// move or size loop holds it, and the loop then takes the button's release
+// over the frame for a message of no concern and goes on following the
+// pointer with the button up.
+void SetWindowMenu(HWND window, HMENU menu);
+
 // The hidden window that owns every pop-up menu while it is shown and
 // passes its commands and owner-draw messages to the menu.
 HWND PopupListWindow();

@@ -2051,7 +2051,7 @@ void TWinSkinForm::WinMDIProc(TMessage& message)
             return;
         if (message.WParam && menuBar_)
             menuBar_->UpdataBtn2(reinterpret_cast<HMENU>(message.WParam));
-        ::SetMenu(Hwnd(), nullptr);
+        SetWindowMenu(Hwnd(), nullptr);
         return;
     case CN_SkinMDIRedraw:
         (void)Redraw(RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);

@@ -208,7 +208,7 @@ void TWinSkinMenu::BuildFromMainMenu(TMainMenu* mainMenu)
         button->Submenu = item->Count() > 0 ? item->Handle() : nullptr;
         buttons_.push_back(std::move(button));
     }
-    ::SetMenu(form_->Hwnd(), nullptr);
+    SetWindowMenu(form_->Hwnd(), nullptr);
 }
 
 void TWinSkinMenu::UpdataBtn2(HMENU)
@@ -253,7 +253,7 @@ void TWinSkinMenu::Build(HMENU menu, bool fromMainMenuAlways)
         buttons_.push_back(std::move(button));
     }
     if (count > 0)
-        ::SetMenu(form_->Hwnd(), nullptr);
+        SetWindowMenu(form_->Hwnd(), nullptr);
 }
 
 TRect TWinSkinMenu::CurrentBar() const
@@ -932,7 +932,7 @@ void TWinSkinForm::FreeMenuBar(bool giveBack)
     HMENU menu = menuBar_->Menu() ? menuBar_->Menu() : windowMenu_;
     menuBar_.reset();
     if (giveBack && menu && IsMenu(menu) && !GetMenu(Hwnd()))
-        ::SetMenu(Hwnd(), menu);
+        SetWindowMenu(Hwnd(), menu);
 }
 
 void TWinSkinForm::Notification(TComponent* component, TOperation operation)
@@ -987,7 +987,7 @@ void TWinSkinForm::MenuChanged(TMessage& message)
         menuBar_->SetMenu(menu);
         menuBar_->UpdataBtn();
     }
-    ::SetMenu(Hwnd(), nullptr);
+    SetWindowMenu(Hwnd(), nullptr);
     (void)UpdateNc(nullptr);
 }
 

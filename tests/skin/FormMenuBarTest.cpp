@@ -1023,3 +1023,72 @@ TEST_F(FormMenuBarTest, OnNT4TheBarLeavesADropDownsItemsAsTheyAre)
 }
 
 }  // namespace
+
+// A menu bar set or taken away while the user sizes the form by its corner
+// (the skin coming on or going from a timer, the program's new menu) leaves
+// the size loop the mouse: the button's release ends it. Under Wine the
+// system's SetMenu let the capture go, and the release, over the frame,
+// left the window following the pointer with the button up.
+TEST_F(FormMenuBarTest, AMenuBarSetDuringASizeLeavesTheReleaseEndingIt)
+{
+    const struct {
+        const char* what;
+        bool skinnedBefore;
+        std::function<void(TForm&, TWinSkinForm*&)> act;
+    } cases[] = {
+        {"the skin takes the menu into its frame", false, [](TForm& form, TWinSkinForm*& skin) { skin = SkinForm(form); }},
+        {"the skin goes and gives the menu back", true, [](TForm&, TWinSkinForm*& skin) { skin->UnSubclass(); }},
+        {"the program gives the form another menu", false,
+         [](TForm& form, TWinSkinForm*&) { form.SetMenu(new TMainMenu(&form)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = std::make_unique<TForm>(nullptr);
+        auto* menu = new TMainMenu(form.get());
+        auto* file = new TMenuItem(form.get());
+        file->SetCaption("&File");
+        menu->Items()->Add(file);
+        form->SetMenu(menu);
+        form->SetBounds(60, 60, 360, 220);
+        form->Show();
+        PumpFor(50);
+        TWinSkinForm* skin = c.skinnedBefore ? SkinForm(*form) : nullptr;
+        RECT r;
+        GetWindowRect(form->Handle(), &r);
+        bool sizing = false, sizingAtChange = false, stuck = false;
+        MenuScript script({
+            [&] {
+                GUITHREADINFO thread{};
+                thread.cbSize = sizeof thread;
+                sizingAtChange = sizing && GetGUIThreadInfo(GetCurrentThreadId(), &thread) &&
+                                 (thread.flags & GUI_INMOVESIZE);
+                c.act(*form, skin);
+            },
+            [] {
+                INPUT up{};
+                up.type = INPUT_MOUSE;
+                up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+                SendInput(1, &up, sizeof up);
+            },
+            [&] {
+                // Still in the loop after the release: ended here, so that
+                // the test goes on.
+                stuck = sizing;
+                if (stuck)
+                    PostMessageW(form->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+            },
+        });
+        SetCursorPos(r.right - 2, r.bottom - 2);
+        sizing = true;
+        UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+        sizing = false;
+        EXPECT_TRUE(PumpUntil([&] { return script.Done(); }, 3000));
+        EXPECT_TRUE(sizingAtChange) << "the change did not come inside the size loop";
+        EXPECT_FALSE(stuck) << "the size loop went on after the button's release";
+        if (skin && skin->FormState == 1)
+            skin->UnSubclass();
+        delete skin;
+        form.reset();
+        PumpFor(30);
+    }
+}
