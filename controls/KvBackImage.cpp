@@ -2,6 +2,8 @@
 
 #include "TypInfo.h"
 
+#include <vector>
+
 PLATFORM_CLASS_INFO(TKvBackImage, TGraphicControl)
 
 void TKvBackImage::Publish(TClassBuilder<TKvBackImage>& c)
@@ -114,14 +116,57 @@ bool TKvBackImage::ApplyShapeTo(TWinControl* control, bool repaint)
     return ApplyShapeTo(control, picture_->Graphic(), repaint);
 }
 
-bool TKvBackImage::ApplyShapeTo(TWinControl* control, TGraphic* graphic, bool repaint)
+namespace {
+
+// Unites the runs of a mask into one region. Each run joined to all those
+// before it made every union as costly as the region so far, so a mask of
+// many runs took time in their square (a 400 x 400 checkerboard, 80,000
+// runs, 18 s). Parts of equal size are united as they come, as a binary
+// counter carries, so each run takes part in about log2(n) unions.
+class RegionUnion {
+public:
+    void Add(UniqueRegion run)
+    {
+        Part part{std::move(run), 1};
+        while (!parts_.empty() && parts_.back().runs == part.runs) {
+            Part& before = parts_.back();
+            CombineRgn(before.region.get(), before.region.get(), part.region.get(), RGN_OR);
+            part.region = std::move(before.region);
+            part.runs += before.runs;
+            parts_.pop_back();
+        }
+        parts_.push_back(std::move(part));
+    }
+    // The union of every run added, or none when none was.
+    UniqueRegion Take()
+    {
+        if (parts_.empty())
+            return nullptr;
+        UniqueRegion all = std::move(parts_.back().region);
+        parts_.pop_back();
+        for (; !parts_.empty(); parts_.pop_back())
+            CombineRgn(all.get(), all.get(), parts_.back().region.get(), RGN_OR);
+        return all;
+    }
+
+private:
+    struct Part {
+        UniqueRegion region;
+        long long runs;
+    };
+    std::vector<Part> parts_;
+};
+
+}  // namespace
+
+UniqueRegion MaskRegion(TGraphic* graphic)
 {
-    if (!control || !graphic || graphic->Empty())
-        return false;
+    if (!graphic || graphic->Empty())
+        return nullptr;
     int w = graphic->Width();
     int h = graphic->Height();
     if (w <= 0 || h <= 0)
-        return false;
+        return nullptr;
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(w, h);
@@ -131,7 +176,7 @@ bool TKvBackImage::ApplyShapeTo(TWinControl* control, TGraphic* graphic, bool re
     constexpr std::uint32_t colourBits = 0x00FFFFFF;
     auto row = [&](int y) { return static_cast<const std::uint32_t*>(bitmap.ScanLine(y)); };
     const std::uint32_t key = row(0)[0] & colourBits;
-    UniqueRegion region;
+    RegionUnion runs;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* pixels = row(y);
         int x = 0;
@@ -143,14 +188,18 @@ bool TKvBackImage::ApplyShapeTo(TWinControl* control, TGraphic* graphic, bool re
             int x2 = x;
             while (x2 < w && (pixels[x2] & colourBits) != key)
                 ++x2;
-            UniqueRegion run(CreateRectRgn(x, y, x2, y + 1));
-            if (!region)
-                region = std::move(run);
-            else
-                CombineRgn(region.get(), region.get(), run.get(), RGN_OR);
+            runs.Add(UniqueRegion(CreateRectRgn(x, y, x2, y + 1)));
             x = x2 + 1;
         }
     }
+    return runs.Take();
+}
+
+bool TKvBackImage::ApplyShapeTo(TWinControl* control, TGraphic* graphic, bool repaint)
+{
+    if (!control)
+        return false;
+    UniqueRegion region = MaskRegion(graphic);
     if (!region)
         return false;
     if (!SetWindowRgn(control->Handle(), region.get(), repaint))

@@ -25,6 +25,12 @@ struct RegionDeleter {
 };
 using UniqueRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
 
+// The region of graphic's pixels whose colour differs from the top-left
+// pixel's (the alpha byte is not looked at), one rectangle a run of such
+// pixels in a row; none when there is no graphic of some size or no pixel
+// differs. Its time grows as n log n in the runs.
+UniqueRegion MaskRegion(TGraphic* graphic);
+
 class TKvBackImage : public TGraphicControl {
     PLATFORM_CLASS(TKvBackImage, TGraphicControl)
 public:

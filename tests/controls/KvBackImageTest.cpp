@@ -199,6 +199,25 @@ TEST_F(ShapedPanel, NothingToShapeLeavesTheRegionAsItWas)
     EXPECT_EQ(InRegion(10, 10), 1);
 }
 
+// A mask of many runs, every other pixel of 1024 x 1024 (half a million
+// runs), makes its region whole: every run in, every key pixel out. United
+// one by one, each run with all those before it, such a mask took hours.
+// (The region is read here rather than from a window: Wine rebuilds a
+// window's region for GetWindowRgn in time square in its rectangles.)
+TEST(MaskRegion, OfManyRunsIsMadeWhole)
+{
+    constexpr int size = 1024;
+    auto mask = MakeBitmap(size, size, [](int x, int y) { return (x + y) % 2 ? clBlack : clWhite; });
+    UniqueRegion region = MaskRegion(mask.get());
+    ASSERT_TRUE(region);
+    const DWORD bytes = GetRegionData(region.get(), 0, nullptr);
+    EXPECT_EQ((bytes - sizeof(RGNDATAHEADER)) / sizeof(RECT), static_cast<DWORD>(size * size / 2)) << "one rectangle a run";
+    for (POINT p : {POINT{1, 0}, POINT{0, 1}, POINT{size - 1, size - 2}, POINT{500, 333}})
+        EXPECT_TRUE(PtInRegion(region.get(), p.x, p.y)) << p.x << "," << p.y;
+    for (POINT p : {POINT{0, 0}, POINT{size - 1, size - 1}, POINT{500, 332}})
+        EXPECT_FALSE(PtInRegion(region.get(), p.x, p.y)) << p.x << "," << p.y;
+}
+
 TEST_F(ShapedPanel, ControlShapesAWindowWithItsOwnPicture)
 {
     TKvBackImage image(nullptr);
