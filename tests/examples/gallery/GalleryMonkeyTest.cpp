@@ -4,14 +4,15 @@
 // package, a window re-created through a property setter, a menu given,
 // replaced and freed, an owned form and a box opened from a handler,
 // unskinning from inside a handler) in an order drawn from a seed. After
-// each step it checks that no box came that the step did not expect (an
-// exception in window code ends in one), that nothing wrote into freed
-// memory and no access violation was met, that the GDI and USER objects
-// the process can still make stay within a margin of where they began,
-// that the gallery's window still shows, and that every visible control
-// shows more than one colour on the screen. A failing walk prints its seed,
-// the step and the failure at once, then the shortest sequence of its
-// steps that still fails the same way.
+// each step it checks that the step ended (one still running after 15 s has
+// its loops ended and fails), that no box came that the step did not expect
+// (an exception in window code ends in one), that nothing wrote into freed
+// memory and no access violation was met, that the GDI and USER objects the
+// process can still make stay within a margin of where they began, that the
+// gallery's window still shows, and that every visible control shows more
+// than one colour on the screen. A failing walk prints its seed, the step
+// and the failure at once, then the shortest sequence of its steps that
+// still fails the same way.
 //
 // A longer or other walk is one command:
 //   MONKEY_SEED=12345 MONKEY_STEPS=3000 ctest -R gallery_monkey -V
@@ -36,15 +37,15 @@ enum class Act {
     Click, Drag, Keys, Page, MenuBar, SystemMenu, TitleButton, MaximiseRestore, Size,
     Skin, ActiveOffOn, DamagedPackage, Recreate, MenuChange, OwnedFormAndBox, UnskinInHandler,
     // Faults the checks' own test puts into a walk; never drawn.
-    LeakGdi, UnexpectedBox, WriteFreed, BlankControl,
+    LeakGdi, UnexpectedBox, WriteFreed, BlankControl, Hang,
 };
 constexpr int DrawnActs = int(Act::UnskinInHandler) + 1;
-constexpr int ActCount = int(Act::BlankControl) + 1;
+constexpr int ActCount = int(Act::Hang) + 1;
 
 const char* const ActNames[ActCount] = {
     "click", "drag", "keys", "page", "menu bar", "system menu", "title button", "maximise/restore", "size",
     "skin", "Active off and on", "damaged package", "re-create", "menu change", "owned form and box",
-    "unskin in handler", "leak GDI", "unexpected box", "write freed", "blank control",
+    "unskin in handler", "leak GDI", "unexpected box", "write freed", "blank control", "hang",
 };
 
 struct Step {
@@ -113,15 +114,6 @@ bool OneColourByDesign(HWND window)
     if (name == "TTabSheet")
         return !GetWindow(window, GW_CHILD);
     return name.find("Inplace") != std::string::npos && GetWindowTextLengthW(window) == 0;
-}
-
-// Controls that the walk has seen show one colour after some steps, faults
-// still open (docs/skin-engine.md, "The gallery monkey's open findings"):
-// their one colour is not reported, so that the walk goes on to find others.
-bool KnownToGoBlank(HWND window)
-{
-    const std::string name = ClassOf(window);
-    return name == "TMediaPlayer" || name == "TWMediaPlayer" || name == "TTabSet";
 }
 
 // True when the window lies whole inside the client area of each window it
@@ -241,6 +233,7 @@ public:
             watch_ = &watch;
             const Step& step = steps_[failedAt];
             stepStart_ = GetTickCount();
+            hung_ = false;
             if (trace_) {
                 // Before the step: a crash leaves its last line.
                 std::printf("%zu: %s", failedAt, Describe({step}).c_str());
@@ -304,7 +297,25 @@ private:
     {
         if (!closer_ || GetTickCount() - closer_->stepStart_ < 600)
             return;
+        // A step far beyond its time hangs: what ends the system's loops
+        // (Escape, the capture taken away) is given until it returns, and
+        // the step fails.
+        if (GetTickCount() - closer_->stepStart_ > HangLimit) {
+            closer_->hung_ = true;
+            ReleaseCapture();
+            PostMessageW(closer_->form_->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
         EndMenu();
+        // A press that began a loop of the system's (moving or sizing the
+        // window, tracking a scroll bar's thumb) is let go inside it, as the
+        // user's hand lets go whatever the program does: the walk's own
+        // release waits for the loop.
+        if (GetAsyncKeyState(VK_LBUTTON) < 0) {
+            INPUT up{};
+            up.type = INPUT_MOUSE;
+            up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            SendInput(1, &up, sizeof up);
+        }
         // The move or size loop ends only on a key or the button's release:
         // one begun on a window with the button already up waits for ever.
         GUITHREADINFO thread{};
@@ -500,6 +511,16 @@ private:
                                      GetModuleHandleW(nullptr), nullptr);
             SetWindowPos(blank_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             break;
+        case Act::Hang:
+            // A loop that only a key ends, as the system's size loop that
+            // has lost the mouse.
+            for (MSG m; GetMessageW(&m, nullptr, 0, 0);) {
+                if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)
+                    break;
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+            break;
         case Act::UnexpectedBox:
             Application->MessageBox(InjectedBoxText, GalleryCaption, MB_OK);
             break;
@@ -583,6 +604,8 @@ private:
     std::string Check(const Step& step, bool countObjects)
     {
         std::string failure;
+        if (hung_)
+            failure += "a step hung: its loops were ended after " + std::to_string(HangLimit / 1000) + " s\n";
         for (size_t i = 0; i < dialogs_.Texts.size(); ++i)
             if (!Expected(step, dialogs_.Texts[i]))
                 failure += "a box the step did not expect: " + dialogs_.Boxes[i] + "\n";
@@ -617,7 +640,7 @@ private:
     {
         std::vector<HWND> blank;
         for (HWND control : ShownControls(form_->Handle()))
-            if (!KnownToGoBlank(control) && OneColourOnScreen(control))
+            if (OneColourOnScreen(control))
                 blank.push_back(control);
         if (blank.empty())
             return blank;
@@ -629,6 +652,8 @@ private:
     // What skins, pictures and menus legitimately take and give back in
     // turns: well below what a leak per step adds up to over a walk.
     static constexpr int ObjectMargin = 1500;
+    // No step takes more than a few seconds.
+    static constexpr DWORD HangLimit = 15000;
 
     std::vector<Step> steps_;
     bool trace_;
@@ -637,6 +662,7 @@ private:
     FreedMemoryWatch* watch_ = nullptr;
     UINT_PTR timer_ = 0;
     DWORD stepStart_ = 0;
+    bool hung_ = false;
     int baseGdi_ = 0, baseUser_ = 0;
     TMainMenu* originalMenu_ = nullptr;
     TMainMenu* givenMenu_ = nullptr;
@@ -738,6 +764,7 @@ TEST(GalleryMonkey, CatchesEachKindOfFaultAndShrinksToIt)
         {Act::UnexpectedBox, "a box the step did not expect"},
         {Act::WriteFreed, "freed memory written"},
         {Act::BlankControl, "a control shows one colour"},
+        {Act::Hang, "a step hung"},
     };
     for (const auto& fault : faults) {
         std::vector<Step> steps = DrawSteps(7, 6);
