@@ -2,8 +2,11 @@
 #include "StdCtrls.h"
 
 #include "ButtonGlyph.h"
+#include "DragDock.h"
 #include "FormReader.h"
 #include "Forms.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
 #include <string>
@@ -953,7 +956,13 @@ TComboBox::TComboBox(TComponent* owner)
     clickOnMouseUp_ = false;
 }
 
-TComboBox::~TComboBox() = default;
+TComboBox::~TComboBox()
+{
+    // The edit part's procedure calls into this object until the window
+    // goes: it goes while the object is still whole.
+    Destroying();
+    DestroyHandle();
+}
 
 // A simple combo box shows its list within its own height; the others keep
 // room below for the list they drop down.
@@ -991,6 +1000,50 @@ void TComboBox::CreateWnd()
         throw;
     }
     settingText_ = false;
+    SubclassEdit();
+}
+
+void TComboBox::SubclassEdit()
+{
+    if (IsListStyle())
+        return;
+    // Asking for the parent's window in CreateWnd may have made this
+    // window, edit part and all, already: a second procedure of ours over
+    // the first would call itself.
+    HWND edit = FindWindowExW(handle_, nullptr, L"Edit", nullptr);
+    if (!edit || edit == editHandle_)
+        return;
+    editHandle_ = edit;
+    editInstance_ = MakeObjectInstance(TWndMethod(this, &TComboBox::EditWndProc));
+    defEditProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(editHandle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editInstance_)));
+}
+
+// The edit part went before the combo box's last message: its procedures,
+// ours among them (a skin may have laid its own over it), are called no more.
+void TComboBox::WindowEnded()
+{
+    TCustomComboBox::WindowEnded();
+    FreeObjectInstance(editInstance_);
+    editInstance_ = nullptr;
+    defEditProc_ = nullptr;
+    editHandle_ = nullptr;
+}
+
+void TComboBox::EditWndProc(TMessage& m)
+{
+    HWND edit = editHandle_;
+    const WNDPROC editProc = defEditProc_;
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_MOUSEMOVE || m.Msg == WM_LBUTTONUP) {
+        POINT screen{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+        ::ClientToScreen(edit, &screen);
+        // The drag's start calls the program, which may free this control.
+        TFreeWatch watch(this);
+        TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, {screen.x, screen.y});
+        if (watch.Freed() || !IsWindow(edit))
+            return;
+    }
+    m.Result = CallWindowProcW(editProc, edit, m.Msg, m.WParam, m.LParam);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value)

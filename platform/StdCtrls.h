@@ -449,6 +449,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    void WindowEnded() override;
     int WindowHeight() const override;
     AnsiString GetText() const override;
     void SetTextCore(const AnsiString& value) override;
@@ -460,6 +461,10 @@ private:
     friend class ItemStrings;
     void DrawItemMessage(const DRAWITEMSTRUCT& draw);
     bool IsListStyle() const { return style_ != csDropDown && style_ != csSimple; }
+    // The edit part is a system window of its own: its mouse reaches the
+    // drag as the combo box's, then the edit.
+    void SubclassEdit();
+    void EditWndProc(TMessage& m);
 
     std::unique_ptr<TStrings> items_;
     std::unique_ptr<TCanvas> canvas_;
@@ -468,6 +473,9 @@ private:
     int itemHeight_ = 16;
     int dropDownCount_ = 8;
     bool settingText_ = false;
+    HWND editHandle_ = nullptr;
+    WNDPROC editInstance_ = nullptr;
+    WNDPROC defEditProc_ = nullptr;
 };
 
 // ---- group box ----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,16 @@ struct DragLog {
     void Click(TObject* sender) { Add("click " + NameOf(sender)); }
 };
 
-enum SourceKind { Windowless, Windowed, SystemControl };
+// ComboEditPart: a combo box pressed on its edit part, a system window of
+// its own inside the combo box; ComboMadeFirst: the same, its window asked
+// for before its form's (the form's making makes it, inside that request).
+enum SourceKind { Windowless, Windowed, SystemControl, ComboEditPart, ComboMadeFirst };
+
+void PrintTo(SourceKind kind, std::ostream* out)
+{
+    static const char* names[] = {"Windowless", "Windowed", "SystemControl", "ComboEditPart", "ComboMadeFirst"};
+    *out << names[kind];
+}
 
 // A form with a source at (20, 20), a panel that accepts a drop at
 // (200, 20) and a label that refuses one at (200, 140).
@@ -84,12 +94,18 @@ protected:
             source = new TLabel(form);
         else if (kind == Windowed)
             source = new TPanel(form);
-        else
+        else if (kind == SystemControl)
             source = new TButton(form);
+        else
+            source = new TComboBox(form);
         source->SetName("Source");
         source->SetParent(form);
         source->SetBounds(20, 20, 80, 40);
         source->SetCaption("Source");
+        if (kind == ComboMadeFirst) {
+            EXPECT_FALSE(form->HandleAllocated());
+            static_cast<TWinControl*>(source)->HandleNeeded();
+        }
         source->OnStartDrag = TStartDragEvent(&log, &DragLog::StartDrag);
         source->OnEndDrag = TEndDragEvent(&log, &DragLog::EndDrag);
         source->OnStartDock = TStartDockEvent(&log, &DragLog::StartDock);
@@ -141,6 +157,11 @@ TEST_P(DragFromOneControlToAnother, DropsOnTheControlThatAcceptsAndTellsTheSourc
     ShowForm();
 
     PointerTo(Middle(source));
+    if (GetParam() == ComboEditPart || GetParam() == ComboMadeFirst) {
+        HWND combo = static_cast<TWinControl*>(source)->Handle();
+        HWND pressed = WindowFromPoint(POINT{Middle(source).X, Middle(source).Y});
+        ASSERT_TRUE(pressed != combo && GetParent(pressed) == combo) << "the press is on the edit part";
+    }
     UserMouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_FALSE(source->Dragging()) << "a press alone is no drag yet";
     PointerTo(Middle(refuser));
@@ -159,7 +180,13 @@ TEST_P(DragFromOneControlToAnother, DropsOnTheControlThatAcceptsAndTellsTheSourc
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, DragFromOneControlToAnother, ::testing::Values(Windowless, Windowed, SystemControl));
+INSTANTIATE_TEST_SUITE_P(Sources, DragFromOneControlToAnother,
+                         ::testing::Values(Windowless, Windowed, SystemControl, ComboEditPart, ComboMadeFirst),
+                         [](const ::testing::TestParamInfo<SourceKind>& info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
 
 TEST_F(DragFixture, APressAndReleaseWithinTheThresholdIsAClick)
 {
