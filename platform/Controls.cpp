@@ -664,6 +664,8 @@ void TControl::SetVisible(bool value)
     Perform(CM_VISIBLECHANGED, value);
     if (parent_)
         parent_->ChildChanged(this);
+    if (parent_)
+        parent_->ChildVisibleChanged(this);
 }
 
 bool TControl::Showing() const
@@ -1795,6 +1797,8 @@ void TWinControl::SetVisible(bool value)
     Perform(CM_VISIBLECHANGED, value);
     if (parent_)
         parent_->ChildChanged(this);
+    if (parent_)
+        parent_->ChildVisibleChanged(this);
 }
 
 void TWinControl::ShowWindowState()

@@ -605,6 +605,8 @@ protected:
     // A child came, went, or changed its bounds or visibility: the aligned
     // children are laid out again when it is one of them.
     virtual void ChildChanged(TControl* child);
+    // A child was shown or hidden (after ChildChanged).
+    virtual void ChildVisibleChanged(TControl* child) {}
     // A bevel or border setting changed: the window takes its new frame.
     // A control that draws them inside its client area (a panel) lays its
     // children out and paints again instead.

@@ -560,6 +560,32 @@ TCustomDockForm::TCustomDockForm(TComponent* owner) : TCustomForm(owner)
     visible_ = false;
 }
 
+void TCustomDockForm::Dispatch(TMessage& m)
+{
+    TCustomForm::Dispatch(m);
+    // Hidden, the window takes its control along: the control reads as
+    // hidden, and showing it is what brings the window back.
+    if (m.Msg == CM_VISIBLECHANGED && !visible_ && !ComponentState().Contains(csDestroying))
+        for (int i = ControlCount() - 1; i >= 0; --i)
+            Controls(i)->SetVisible(false);
+}
+
+void TCustomDockForm::ChildVisibleChanged(TControl* child)
+{
+    TCustomForm::ChildVisibleChanged(child);
+    if (ComponentState().Contains(csDestroying))
+        return;
+    if (child->Visible() && !visible_) {
+        Show();
+        return;
+    }
+    for (int i = 0; i < ControlCount(); ++i)
+        if (Controls(i)->Visible())
+            return;
+    if (visible_)
+        Hide();
+}
+
 void TCustomDockForm::Resize()
 {
     TCustomForm::Resize();

@@ -154,12 +154,16 @@ void ApplyDockAligns(TWinControl* site);
 bool UndockClient(TWinControl* site, TControl* control);
 
 // The small tool window that holds a control dropped outside any dock
-// site; the control fills it. It goes when the control docks again.
+// site; the control fills it. It goes when the control docks again. Closed
+// (its X button), it hides and so does its control: showing the control
+// (Show, Visible) shows the window again, hiding it hides the window.
 class TCustomDockForm : public TCustomForm {
     PLATFORM_CLASS(TCustomDockForm, TCustomForm)
 public:
     explicit TCustomDockForm(TComponent* owner);
+    void Dispatch(TMessage& m) override;
 
 protected:
     void Resize() override;
+    void ChildVisibleChanged(TControl* child) override;
 };

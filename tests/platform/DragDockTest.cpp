@@ -642,6 +642,50 @@ TEST_F(DockFixture, ManualDockWithoutASiteFloatsTheControlWhereItStands)
     }
 }
 
+// A floating window closed by its X button hides with its control; showing
+// the control, either way, brings the window back with the control in it
+// where it was, and hiding the control hides the window again.
+struct ReshowCase {
+    const char* name;
+    void (*show)(TControl* control);
+};
+
+void PrintTo(const ReshowCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedFloatingWindow : public DockFixture, public ::testing::WithParamInterface<ReshowCase> {};
+
+TEST_P(ClosedFloatingWindow, ComesBackWhenItsControlShows)
+{
+    const TPoint drop = form->ClientToScreen({60, 200});
+    DragTo(drop);
+    ASSERT_TRUE(dockee->Floating());
+    auto* host = dynamic_cast<TCustomDockForm*>(dockee->Parent());
+    ASSERT_TRUE(host);
+    HWND hostWindow = host->Handle();
+    SendMessageW(hostWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpFor(40);
+    ASSERT_TRUE(IsWindow(hostWindow)) << "closing hides the window; it is not freed";
+    EXPECT_FALSE(IsWindowVisible(hostWindow));
+    EXPECT_FALSE(dockee->Visible()) << "the control went with its window";
+
+    GetParam().show(dockee);
+    PumpFor(40);
+    EXPECT_EQ(dockee->Parent(), host);
+    EXPECT_TRUE(dockee->Floating());
+    EXPECT_TRUE(IsWindowVisible(hostWindow));
+    EXPECT_TRUE(IsWindowVisible(dockee->Handle()));
+    EXPECT_EQ(dockee->ClientToScreen({10, 10}), drop) << "where it was let go";
+
+    dockee->Hide();
+    PumpFor(40);
+    EXPECT_FALSE(IsWindowVisible(hostWindow)) << "no empty window is left showing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosedFloatingWindow, ::testing::Values(
+    ReshowCase{"Show", [](TControl* control) { control->Show(); }},
+    ReshowCase{"VisibleTrue", [](TControl* control) { control->SetVisible(true); }}),
+    [](const ::testing::TestParamInfo<ReshowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DockFixture, FreeingAFloatingControlTakesItsWindowAlong)
 {
     DragTo(form->ClientToScreen({60, 200}));
