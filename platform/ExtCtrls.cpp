@@ -90,13 +90,12 @@ void TPanel::AdjustSize()
     }
     if (!any)
         return;
-    // The room the frame and the borders take on the right and at the
-    // bottom.
+    // The room the window's frame takes, and on the right and at the bottom
+    // all that Paint draws there: the single border, the bevels and the
+    // band of BorderWidth between them.
     const TRect client = ClientRect();
-    TRect inner = client;
-    AdjustClientRect(inner);
-    const int width = right + (width_ - client.Width()) + (client.Right - inner.Right);
-    const int height = bottom + (height_ - client.Height()) + (client.Bottom - inner.Bottom);
+    const int width = right + (width_ - client.Width()) + FrameDepth();
+    const int height = bottom + (height_ - client.Height()) + FrameDepth();
     adjustingSize_ = true;
     try {
         SetBounds(left_, top_, width, height);

@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, SqueezedStrips, testing::Values(
     [](const testing::TestParamInfo<SqueezedStrip>& info) { return std::string(info.param.name); });
 
 // A panel with AutoSize takes the size that holds its children that are
-// not aligned, with its border round them, whenever one of them changes.
+// not aligned, with its frame round them (the single border, the bevels,
+// the band of BorderWidth: all a panel draws), whenever one of them
+// changes. A panel's outer bevel is raised and one pixel wide by default.
 struct PanelAutoSize {
     const char* name;
     std::function<void(TPanel* panel, TControl* first, TControl* second)> change;
@@ -219,16 +221,16 @@ TEST_P(PanelAutoSizes, HoldTheChildren)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelAutoSizes, testing::Values(
-    PanelAutoSize{"FitsItsChildren", [](TPanel*, TControl*, TControl*) {}, 70, 70},
-    PanelAutoSize{"AChildMovesFarther", [](TPanel*, TControl* first, TControl*) { first->SetLeft(100); }, 150, 70},
-    PanelAutoSize{"AChildIsHidden", [](TPanel*, TControl*, TControl* second) { second->Hide(); }, 60, 30},
+    PanelAutoSize{"FitsItsChildren", [](TPanel*, TControl*, TControl*) {}, 71, 71},
+    PanelAutoSize{"AChildMovesFarther", [](TPanel*, TControl* first, TControl*) { first->SetLeft(100); }, 151, 71},
+    PanelAutoSize{"AChildIsHidden", [](TPanel*, TControl*, TControl* second) { second->Hide(); }, 61, 31},
     PanelAutoSize{"ANewChildComes",
                   [](TPanel* panel, TControl*, TControl*) {
                       auto* third = new TPanel(panel->Owner());
                       third->SetBounds(5, 90, 20, 20);
                       third->SetParent(panel);
                   },
-                  70, 110},
+                  71, 111},
     PanelAutoSize{"AnAlignedChildIsLeftOut",
                   [](TPanel* panel, TControl*, TControl*) {
                       auto* strip = new TPanel(panel->Owner());
@@ -236,8 +238,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelAutoSizes, testing::Values(
                       strip->SetParent(panel);
                       strip->SetAlign(alBottom);
                   },
-                  70, 70},
-    PanelAutoSize{"TheBorderGoesRound", [](TPanel* panel, TControl*, TControl*) { panel->SetBorderWidth(4); }, 74, 74}),
+                  71, 71},
+    PanelAutoSize{"NoBevel", [](TPanel* panel, TControl*, TControl*) { panel->SetBevelOuter(bvNone); }, 70, 70},
+    PanelAutoSize{"TheBorderGoesRound", [](TPanel* panel, TControl*, TControl*) { panel->SetBorderWidth(4); }, 75, 75},
+    PanelAutoSize{"BothBevelsTwoWide",
+                  [](TPanel* panel, TControl*, TControl*) {
+                      panel->SetBevelInner(bvLowered);
+                      panel->SetBevelWidth(2);
+                  },
+                  74, 74},
+    PanelAutoSize{"ASingleBorderAndEverything",
+                  [](TPanel* panel, TControl*, TControl*) {
+                      panel->SetBorderStyle(bsSingle);
+                      panel->SetBevelInner(bvSpace);
+                      panel->SetBorderWidth(3);
+                  },
+                  76, 76}),
     [](const testing::TestParamInfo<PanelAutoSize>& info) { return std::string(info.param.name); });
 
 TEST(AlignDescription, AlignIsReadFromAFormDescriptionAndLaysTheControlsOut)
