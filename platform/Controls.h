@@ -530,6 +530,10 @@ public:
     void SetBevelWidth(int value);
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);
+    // The room the bevels and the border take inside the window's own
+    // frame, from each edge (none for a control that draws them inside its
+    // client area).
+    TRect FrameInsets() const;
 
     // The control whose window holds the focus, inside this one or this.
     bool ContainsControl(const TControl* control) const;
@@ -625,9 +629,6 @@ protected:
     // Set by a control that draws them inside its client area: the window
     // takes no frame for them.
     bool bordersInClient_ = false;
-    // The room the bevels and the border take from each edge of the
-    // window's client area.
-    TRect FrameInsets() const;
     // Paints the window itself into dc: the system class's own painting
     // unless a descendant draws.
     virtual void PaintWindow(HDC dc);

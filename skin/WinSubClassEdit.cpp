@@ -104,7 +104,16 @@ void TSkinEdit::DrawControl(HDC dc, const TRect& r)
 {
     if (!spin_ && skinData_->SkinControls().Contains(xcSpin))
         FindUPDown(handle_, skinData_, canvas_);
-    DrawFlatFrame(dc, handle_, r, skinData_->Colors[csButtonShadow], 2);
+    // The second white ring lies on the outermost pixels of the client
+    // area: an edit with bevels or a border band has them there, inside its
+    // own edge, and they stay as the edit drew them.
+    DrawFlatFrame(dc, handle_, r, skinData_->Colors[csButtonShadow], HasFrameInside() ? 1 : 2);
+}
+
+bool TSkinEdit::HasFrameInside() const
+{
+    const auto* control = dynamic_cast<const TWinControl*>(control_);
+    return control && !(control->FrameInsets() == TRect());
 }
 
 void TSkinEdit::FindUPDown(HWND window, TSkinData* data, TCanvas* canvas)

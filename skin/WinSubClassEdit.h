@@ -40,6 +40,8 @@ protected:
 private:
     // The window has a two-pixel frame and no scroll bars.
     bool FrameOnlyOutside() const;
+    // The control draws bevels or a border band inside its window's frame.
+    bool HasFrameInside() const;
     int printState_ = 0;
     TSkinUpDown* spin_ = nullptr;
 };

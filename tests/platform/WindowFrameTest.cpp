@@ -2,6 +2,7 @@
 // its client area, Ctl3D and ParentCtl3D, ParentShowHint; and an edit whose
 // height follows its font.
 #include "Controls.h"
+#include "EditBevelTable.h"
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Forms.h"
@@ -15,93 +16,14 @@
 
 namespace {
 
-// Where the client area lies inside the window, from each edge.
-TRect ClientInsets(HWND window)
-{
-    RECT frame;
-    RECT client;
-    GetWindowRect(window, &frame);
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    return {origin.x - frame.left, origin.y - frame.top, frame.right - (origin.x + client.right),
-            frame.bottom - (origin.y + client.bottom)};
-}
-
-COLORREF Sys(int index) { return GetSysColor(index); }
-
-// An edit's bevels: the client area gives up the room of each cut on the
-// edges named, inside the edit's own sunken edge, and the cuts are drawn
-// there; BorderWidth is a band of the edit's colour inside them.
-struct BevelCase {
-    const char* name;
-    TBevelKind kind;
-    TBevelEdges edges;
-    TBevelCut outer, inner;
-    int width;
-    int border;
-    // The room taken from each edge, beyond the edit's own edge.
-    TRect insets;
-    // Screen colours along the left edge, from the edit's own edge inwards.
-    std::vector<int> leftColumn;
-};
-
-void PrintTo(const BevelCase& c, std::ostream* out) { *out << c.name; }
-
 class EditBevels : public FormFixture, public testing::WithParamInterface<BevelCase> {};
-
-constexpr int kYellow = -1;
 
 TEST_P(EditBevels, TakeTheirRoomOnTheEdgesNamedAndAreDrawnThere)
 {
-    const BevelCase& c = GetParam();
-    auto* edit = new TEdit(form);
-    edit->SetParent(form);
-    edit->SetAutoSize(false);
-    edit->SetBounds(20, 20, 160, 60);
-    edit->SetColor(clYellow);
-    form->Show();
-    PumpFor(30);
-    const TRect plain = ClientInsets(edit->Handle());
-    edit->SetBevelKind(c.kind);
-    edit->SetBevelEdges(c.edges);
-    edit->SetBevelOuter(c.outer);
-    edit->SetBevelInner(c.inner);
-    edit->SetBevelWidth(c.width);
-    edit->SetBorderWidth(c.border);
-    PumpFor(30);
-    const TRect now = ClientInsets(edit->Handle());
-    EXPECT_EQ((TRect{now.Left - plain.Left, now.Top - plain.Top, now.Right - plain.Right, now.Bottom - plain.Bottom}),
-              c.insets);
-    EXPECT_EQ(edit->ClientRect().Width(), 160 - now.Left - now.Right) << "the control knows its client area";
-
-    RECT frame;
-    GetWindowRect(edit->Handle(), &frame);
-    const int y = frame.top + 30;
-    const RECT column{frame.left + plain.Left, y, frame.left + plain.Left + static_cast<int>(c.leftColumn.size()), y + 1};
-    const std::vector<COLORREF> seen = ScreenPixels(column);
-    for (std::size_t i = 0; i < c.leftColumn.size(); ++i) {
-        const COLORREF want = c.leftColumn[i] == kYellow ? RGB(255, 255, 0) : Sys(c.leftColumn[i]);
-        EXPECT_EQ(seen[i], want) << "pixel " << i << " inside the edit's own edge";
-    }
+    CheckEditBevels(form, GetParam(), [](TEdit*) {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditBevels, testing::Values(
-    BevelCase{"NoKindDrawsNoBevel", bkNone, {beLeft, beTop, beRight, beBottom}, bvLowered, bvRaised, 1, 0,
-              {0, 0, 0, 0}, {kYellow}},
-    BevelCase{"BothCutsOnEveryEdge", bkTile, {beLeft, beTop, beRight, beBottom}, bvLowered, bvRaised, 1, 0,
-              {2, 2, 2, 2}, {COLOR_3DSHADOW, COLOR_3DHILIGHT, kYellow}},
-    BevelCase{"OnlyTheEdgesNamed", bkTile, {beLeft, beBottom}, bvLowered, bvRaised, 1, 0,
-              {2, 0, 0, 2}, {COLOR_3DSHADOW, COLOR_3DHILIGHT, kYellow}},
-    BevelCase{"AnEdgeNotNamedKeepsItsRoom", bkTile, {beTop, beRight}, bvLowered, bvRaised, 1, 0,
-              {0, 2, 2, 0}, {kYellow}},
-    BevelCase{"OneCutTwoPixelsWide", bkTile, {beLeft, beTop, beRight, beBottom}, bvLowered, bvNone, 2, 0,
-              {2, 2, 2, 2}, {COLOR_3DSHADOW, COLOR_3DSHADOW, kYellow}},
-    BevelCase{"ABorderBandInsideTheBevel", bkTile, {beLeft, beTop, beRight, beBottom}, bvLowered, bvNone, 1, 3,
-              {4, 4, 4, 4}, {COLOR_3DSHADOW, kYellow, kYellow, kYellow}},
-    BevelCase{"ABorderAlone", bkNone, {beLeft, beTop, beRight, beBottom}, bvLowered, bvRaised, 1, 5,
-              {5, 5, 5, 5}, {kYellow, kYellow}}),
-    [](const testing::TestParamInfo<BevelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EditBevels, testing::ValuesIn(EditBevelCases()), BevelCaseName);
 
 // Ctl3D and ParentCtl3D on every windowed control: a control follows its
 // parent until its own value is set; an edit shows a flat one-pixel border

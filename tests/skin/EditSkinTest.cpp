@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ComCtrls.h"
+#include "EditBevelTable.h"
 #include "ProbePixels.h"
 #include "StdCtrls.h"
 #include "WinSkinDlg.h"
@@ -67,6 +68,27 @@ public:
     TEdit* edit = nullptr;
     TEdit* other = nullptr;
 };
+
+// The class library's bevel table under the skin: the skin's frame lies
+// over the edit's own edge and leaves the bevels and the border band as
+// they are drawn without it. Without either, the skin's frame takes the
+// outermost pixels of the client area for its second white ring.
+class SkinnedEditBevels : public SkinFormTest, public testing::WithParamInterface<BevelCase> {};
+
+TEST_P(SkinnedEditBevels, KeepTheirRoomAndColours)
+{
+    BevelCase c = GetParam();
+    if (c.insets == TRect())
+        c.leftColumn[0] = kWhiteColumn;
+    CheckEditBevels(form, c, [](TEdit* edit) {
+        auto* skin = new TSkinEdit(edit);
+        skin->Init(nullptr, &ProbeData(), nullptr, false);
+        PumpFor(20);
+        ASSERT_EQ(LeftRings(edit->Handle(), 2), (std::vector<COLORREF>{Shadow(), kWhite})) << "the skin's frame shows";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkinnedEditBevels, testing::ValuesIn(EditBevelCases()), BevelCaseName);
 
 TEST_F(EditSkinTest, FlatFrameInEveryState)
 {
