@@ -954,6 +954,33 @@ object GalleryForm: TGalleryForm
           DragKind = dkDock
           DragMode = dmAutomatic
         end
+        object LabelBevelEdit: TLabel
+          Left = 176
+          Top = 104
+          Width = 180
+          Height = 13
+          Caption = '带斜边的编辑框(&N)：'
+          FocusControl = EditBevels
+        end
+        object EditBevels: TEdit
+          Left = 176
+          Top = 122
+          Width = 180
+          BevelKind = bkTile
+          BevelInner = bvRaised
+          BevelOuter = bvLowered
+          Text = 'Alt+N 到这里'
+        end
+        object PanelBorders: TPanel
+          Left = 176
+          Top = 164
+          Width = 180
+          Height = 70
+          Caption = '边框宽度与单线边框'
+          BevelInner = bvLowered
+          BorderStyle = bsSingle
+          BorderWidth = 4
+        end
       end
     end
     object PageDialogs: TTabSheet

@@ -323,6 +323,25 @@ TEST_F(Gallery, TheAlignedPanelsOfTheDragAndDockPageFollowTheWindow)
     }
 }
 
+// The drag and dock page's label over the edit with bevels names the edit
+// as its FocusControl: Alt and its underlined letter put the focus there.
+TEST_F(Gallery, TheDragAndDockPagesLabelGivesTheFocusToItsEdit)
+{
+    auto* page = dynamic_cast<TTabSheet*>(form->FindComponent("PageDragDock"));
+    auto* edit = dynamic_cast<TWinControl*>(form->FindComponent("EditBevels"));
+    ASSERT_TRUE(page && edit);
+    form->Pages->SetActivePage(page);
+    SetForegroundWindow(form->Handle());
+    form->Pages->SetFocus();
+    PumpFor(100);
+    ASSERT_FALSE(edit->Focused());
+    UserAltKey('N');
+    PumpFor(100);
+    EXPECT_TRUE(edit->Focused());
+    form->Pages->SetFocus();
+    PumpFor(50);
+}
+
 // Alt+F4 closes the gallery as a new user finds it: skinned, the focus in
 // the skin chooser (a drop-down list).
 TEST(GalleryKeys, AltF4ClosesItWithTheFocusInTheSkinChooser)

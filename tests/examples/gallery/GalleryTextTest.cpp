@@ -93,7 +93,7 @@ TEST_F(GalleryText, LabelsTakeTheSkinsTextColourOnTheFormAndOnItsPages)
             EXPECT_EQ(Pixel(parent, r.left, r.top), face) << skin << " " << label->Name();
             ++probed;
         }
-        EXPECT_EQ(probed, 5) << "the skin chooser's, the introduction's, the validating edits' and the drag page's two labels";
+        EXPECT_EQ(probed, 6) << "the skin chooser's, the introduction's, the validating edits' and the drag page's three labels";
     }
 }
 
