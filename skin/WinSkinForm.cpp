@@ -40,10 +40,15 @@ std::unique_ptr<TBitmap> NewPicture(int width, int height)
     return picture;
 }
 
-// Where frame n lies in an element picture.
+}  // namespace
+
 TRect FrameRect(TBitmap* source, int frame, int frameCount, bool stacked)
 {
     frameCount = std::max(frameCount, 1);
+    // A state the picture has no frame for shows the normal one, never
+    // pixels from outside the picture.
+    if (frame < 1 || frame > frameCount)
+        frame = 1;
     if (stacked) {
         const int height = source->Height() / frameCount;
         return Bounds(0, (frame - 1) * height, source->Width(), height);
@@ -51,6 +56,8 @@ TRect FrameRect(TBitmap* source, int frame, int frameCount, bool stacked)
     const int width = source->Width() / frameCount;
     return Bounds((frame - 1) * width, 0, width, source->Height());
 }
+
+namespace {
 
 bool NegativeSize(const TRect& r) { return r.Width() < 0 || r.Height() < 0; }
 

@@ -42,6 +42,11 @@ void SkinAddLog(const AnsiString& text);
 
 // ---- painters ----------------------------------------------------------------------
 
+// Where frame n of frameCount lies in an element picture, side by side or
+// stacked one above the other. A frame the picture does not have (below 1
+// or above the count) is frame 1, the normal state's.
+TRect FrameRect(TBitmap* source, int frame, int frameCount, bool stacked);
+
 // A new picture of target's size (its position does not count) holding
 // frame n stretched by its margins: corners kept, edges stretched along
 // their length, the centre stretched or, with tile, tiled. A pair of

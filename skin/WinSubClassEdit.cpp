@@ -4,6 +4,7 @@
 
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 #include "WinSubClassRange.h"
 
 namespace {
@@ -322,6 +323,5 @@ void TArrowButton::Paint()
         return;
     }
     const int frame = hot_ ? 4 : 1;
-    const int fw = arrow->Map->Width() / arrow->Frame;
-    canvas->CopyRect(target, arrow->Map->Canvas(), Rect(fw * (frame - 1), 0, fw * frame, arrow->Map->Height()));
+    canvas->CopyRect(target, arrow->Map->Canvas(), FrameRect(arrow->Map.get(), frame, arrow->Frame, false));
 }

@@ -8,6 +8,7 @@
 #include "TypInfo.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
+#include "WinSkinForm.h"
 
 // ---- the disabled glyph --------------------------------------------------------------------
 
@@ -90,8 +91,8 @@ std::unique_ptr<TBitmap> BuildGlyphStrip(int kind, TBitmap* picture, int frames)
     HDC target = strip->Canvas()->Handle();
     HDC source = picture->Canvas()->Handle();
     auto copy = [&](const std::pair<int, int>& cell) {
-        if (cell.second < frames)
-            BitBlt(target, cell.first * w, 0, w, h, source, cell.second * w, 0, SRCCOPY);
+        const TRect from = FrameRect(picture, cell.second + 1, frames, false);
+        BitBlt(target, cell.first * w, 0, w, h, source, from.Left, from.Top, SRCCOPY);
     };
     for (const auto& cell : layout->always)
         copy(cell);

@@ -106,6 +106,8 @@ TEST(GlyphStrip, CellsFollowTheLayoutOfEachKind)
     ASSERT_EQ(buttons.CheckFrame, 5);
     ASSERT_EQ(buttons.RadioFrame, 4);
     const std::unique_ptr<TBitmap> fourFrames = FirstFrames(4);
+    const std::unique_ptr<TBitmap> twoFrames = FirstFrames(2);
+    const std::unique_ptr<TBitmap> oneFrame = FirstFrames(1);
     struct Case {
         const char* name;
         int kind;
@@ -119,6 +121,9 @@ TEST(GlyphStrip, CellsFollowTheLayoutOfEachKind)
         {"radio button, 6 cells", 2, buttons.RadioMap.get(), 4, kRadioId, {1, 2, 1, 2, 3, 4}},
         {"check box, 6 cells", 3, buttons.CheckMap.get(), 5, kCheckId, {1, 2, 5, 1, 2, 5}},
         {"check box of 4 frames, 6 cells", 3, fourFrames.get(), 4, kCheckId, {1, 2, 0, 1, 2, 0}},
+        // A cell whose frame the picture lacks shows frame 1.
+        {"check box of 2 frames", 1, twoFrames.get(), 2, kCheckId, {1, 2, 0, 1, 2, 0, 1, 1, 0}},
+        {"radio button of 1 frame", 2, oneFrame.get(), 1, kCheckId, {1, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TBitmap> strip = BuildGlyphStrip(c.kind, c.picture, c.frames);

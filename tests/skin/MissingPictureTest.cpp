@@ -3,6 +3,8 @@
 // attached so or changes to it, and gets the skin's look again from a skin
 // that has the picture. One row per control skin that paints its control
 // from a picture.
+// A skin whose picture has fewer frames than the control's states: each
+// state shows the normal frame.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,6 +34,7 @@
 #include "WinSubClassMedia.h"
 #include "WinSubClassPage.h"
 #include "WinSubClassRange.h"
+#include "WinSubClassScroll.h"
 #include "WinSubClassScrollCtl.h"
 #include "WinSkinDlg.h"
 #include "WinSubClassTab.h"
@@ -476,5 +479,111 @@ TEST_F(MissingPictureTest, ASkinSwitchedOffLeavesTheControlAsItIsUnskinned)
         LetGo(skin);
         delete control;
         PumpFor(20);
+    }
+}
+
+namespace {
+
+// The probe skin with the picture cut down to its first of `frames` frames
+// side by side, and the skin's count of its frames (the section's key) 1:
+// a skin whose picture has one frame where the control has more states.
+TSkinData& ProbeWithOneFrame(const std::string& section, const std::string& key, const std::string& picture,
+                             int frames)
+{
+    static std::map<std::string, std::unique_ptr<SkinFixture>> loaded;
+    std::unique_ptr<SkinFixture>& skin = loaded[section];
+    if (skin)
+        return skin->Data;
+    SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+    IniOf(entries) = WithIniValue(IniOf(entries), section, key, "1");
+    for (auto& [name, bytes] : entries) {
+        if (name != picture)
+            continue;
+        TMemoryStream stream;
+        SetBytes(stream, bytes);
+        TBitmap whole;
+        whole.LoadFromStream(stream);
+        TBitmap first;
+        first.SetPixelFormat(pf24bit);
+        first.SetSize(whole.Width() / frames, whole.Height());
+        BitBlt(first.Canvas()->Handle(), 0, 0, first.Width(), first.Height(), whole.Canvas()->Handle(), 0, 0, SRCCOPY);
+        TMemoryStream written;
+        first.SaveToStream(written);
+        bytes = BytesOf(written);
+    }
+    skin = std::make_unique<SkinFixture>();
+    EXPECT_TRUE(skin->LoadPacked(PackBytes(Unpacked(PartsOf(entries)))));
+    EXPECT_TRUE(skin->Dialogs.Take().empty());
+    return skin->Data;
+}
+
+// A scroll bar's picture 200 long, its thumb at 80..120, the mouse on the
+// thumb as the state says (0 away, 1 over it, 2 pressing it): what the
+// thumb shows at 84.
+std::function<std::string(TSkinData&, int)> ThumbIn(int orientation)
+{
+    return [orientation](TSkinData& data, int state) {
+        TScrollBarLook look;
+        look.Orientation = orientation;
+        look.Bar = orientation == 0 ? TPoint(200, 17) : TPoint(17, 200);
+        look.Window = look.Bar;
+        look.Arrow = 17;
+        look.ThumbStart = 80;
+        look.ThumbEnd = 120;
+        look.HotPart = state == 0 ? sbpNone : sbpThumb;
+        look.Pressed = state == 2;
+        const auto picture = PaintScrollBarPicture(data, look);
+        if (!picture)
+            return std::string("no picture");
+        const int x = orientation == 0 ? 84 : 8, y = orientation == 0 ? 8 : 84;
+        return ProbeFrame(GetPixel(picture->Canvas()->Handle(), x, y));
+    };
+}
+
+}  // namespace
+
+// A skin whose picture has fewer frames than the states the control draws
+// from it: each state shows the picture's one frame, the normal state's,
+// never a blank or pixels from beside the picture.
+TEST_F(MissingPictureTest, AStateThePictureHasNoFrameForShowsTheNormalFrame)
+{
+    ShowAndSettle();
+    // The header's second item, normal and under the mouse.
+    auto headerItem = [&](TSkinData& data, int state) {
+        auto* control = static_cast<TWinControl*>(Header(form));
+        TSkinControl* skin = Hooked<TSkinHeader>(control, &data);
+        PumpFor(60);
+        HWND header = control->Handle();
+        RECT item{};
+        SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+        const int x = (item.left + item.right) / 2;
+        if (state == 1)
+            SendMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, 12));
+        PumpFor(60);
+        HDC dc = GetDC(header);
+        const std::string shown = ProbeFrame(GetPixel(dc, x, 3));
+        ReleaseDC(header, dc);
+        LetGo(skin);
+        delete control;
+        PumpFor(20);
+        return shown;
+    };
+    const struct {
+        const char* section;
+        const char* key;  // where the skin gives its count of frames
+        const char* picture;
+        int frames;  // the probe picture's
+        std::vector<const char*> states;
+        std::function<std::string(TSkinData&, int)> shows;
+    } rows[] = {
+        {"Headerbar", "Frame", "headerbar.bmp", 2, {"normal", "hot"}, headerItem},
+        {"HorzScrollThumb", "FrameCount", "horzthumb.bmp", 3, {"normal", "hot", "pressed"}, ThumbIn(0)},
+        {"VertScrollThumb", "FrameCount", "vertthumb.bmp", 3, {"normal", "hot", "pressed"}, ThumbIn(1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.section);
+        TSkinData& data = ProbeWithOneFrame(row.section, row.key, row.picture, row.frames);
+        for (std::size_t state = 0; state < row.states.size(); ++state)
+            EXPECT_EQ(row.shows(data, static_cast<int>(state)), std::string(row.section) + " 1") << row.states[state];
     }
 }

@@ -25,6 +25,16 @@ inline TSkinData& ProbeData()
     return *data;
 }
 
+// "Scrollbar 4": the element and frame a colour is of; "-" for a colour no
+// element has (a blank).
+inline std::string ProbeFrame(unsigned colour)
+{
+    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(colour);
+    if (hit.Id == 0)
+        return "-";
+    return std::string(ProbeSkin::Elements[hit.Id - 1].Section) + " " + std::to_string(hit.Frame);
+}
+
 // "MenuItem 4 centre"; "key" for the key colour, "-" for a colour no
 // element has.
 inline std::string Probe(unsigned colour)

@@ -350,10 +350,7 @@ TEST(ScrollLayout, FramesOfThePieces)
 // What the picture shows at a point: "Scrollbar 4" and the like.
 std::string PictureAt(const TBitmap& picture, int x, int y)
 {
-    const ProbeSkin::TProbeHit hit = ProbeSkin::Decode(GetPixel(const_cast<TBitmap&>(picture).Canvas()->Handle(), x, y));
-    if (hit.Id == 0)
-        return "-";
-    return std::string(ProbeSkin::Elements[hit.Id - 1].Section) + " " + std::to_string(hit.Frame);
+    return ProbeFrame(GetPixel(const_cast<TBitmap&>(picture).Canvas()->Handle(), x, y));
 }
 
 TEST(ScrollBarPicture, PiecesInTheirStates)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -247,6 +248,61 @@ TEST(SkinPainters, MarginsBeyondTheFramePaintAsTheFrameAllows)
         DrawRectH(given->Canvas()->Handle(), target, source.get(), c.given, 1, 1);
         DrawRectH(within->Canvas()->Handle(), target, source.get(), c.strip, 1, 1);
         EXPECT_EQ(Letters(*given), Letters(*within)) << c.name << ", three-part stretched strip";
+    }
+}
+
+// A state drawn from a frame the picture does not have (a skin whose
+// picture has fewer frames than the control has states) shows frame 1, the
+// normal state's: never pixels from beside or outside the picture. One row
+// per painter that picks a frame, each drawn side by side and stacked.
+TEST(SkinPainters, AFrameThePictureLacksIsDrawnAsFrameOne)
+{
+    using Painter = std::function<void(TBitmap& target, TBitmap* source, int frame, int frameCount, bool stacked)>;
+    const TRect at = Rect(1, 1, 7, 5);
+    const TRect margins = Rect(1, 1, 1, 1);
+    const struct {
+        const char* name;
+        Painter paint;
+    } painters[] = {
+        {"nine-slice picture",
+         [&](TBitmap& t, TBitmap* s, int f, int n, bool st) {
+             auto map = GetHMap(at, s, margins, f, n, false, st);
+             t.Canvas()->Draw(at.Left, at.Top, map.get());
+         }},
+        {"nine-slice put", [&](TBitmap& t, TBitmap* s, int f, int n, bool st) {
+             DrawRect2(t.Canvas()->Handle(), at, s, margins, f, n, false, true, st);
+         }},
+        {"three-part tiled strip", [&](TBitmap& t, TBitmap* s, int f, int n, bool st) {
+             DrawRectTile(t.Canvas(), at, s, margins, f, n, false, st);
+         }},
+        {"three-part stretched strip", [&](TBitmap& t, TBitmap* s, int f, int n, bool st) {
+             DrawRectH(t.Canvas()->Handle(), at, s, margins, f, n, st);
+         }},
+        {"whole frame stretched",
+         [&](TBitmap& t, TBitmap* s, int f, int n, bool) { DrawRect1(t.Canvas()->Handle(), at, s, f, n, false); }},
+        {"whole frame centred",
+         [&](TBitmap& t, TBitmap* s, int f, int n, bool) { DrawRect3(t.Canvas()->Handle(), at, s, f, n, false); }},
+    };
+    // One frame, and two frames, side by side and stacked.
+    const auto sideBySide = Picture({"atbATB", "lcrLCR", "dueDUE"});
+    const auto stacked = Picture({"atb", "lcr", "due", "ATB", "LCR", "DUE"});
+    const auto single = Picture({"atb", "lcr", "due"});
+    for (const auto& painter : painters) {
+        for (const bool isStacked : {false, true}) {
+            for (const int frameCount : {1, 2}) {
+                TBitmap* source = frameCount == 1 ? single.get() : isStacked ? stacked.get() : sideBySide.get();
+                auto normal = Blank(8, 6);
+                painter.paint(*normal, source, 1, frameCount, isStacked);
+                ASSERT_NE(Letters(*normal), Letters(*Blank(8, 6))) << painter.name;
+                for (const int frame : {frameCount + 1, 5, 0, -1}) {
+                    auto drawn = Blank(8, 6);
+                    painter.paint(*drawn, source, frame, frameCount, isStacked);
+                    EXPECT_EQ(Letters(*drawn), Letters(*normal))
+                        << painter.name << (isStacked ? ", stacked" : "") << ": frame " << frame << " of "
+                        << frameCount;
+                }
+            }
+        }
     }
 }
 
