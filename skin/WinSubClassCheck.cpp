@@ -24,6 +24,13 @@ int MovedFrame(int frame)
 
 }  // namespace
 
+int CheckFrameWithin(int frame, bool enabled, int frames)
+{
+    if (!enabled && frame > frames && (frame == 3 || frame == 4))
+        frame -= 2;
+    return std::clamp(frame, 1, frames);
+}
+
 int CheckBoxFrame(TObject* control, UINT buttonState, int lastSetCheck, bool enabled, int frames)
 {
     int frame = (buttonState & BST_CHECKED) ? 2 : 1;
@@ -53,7 +60,7 @@ int CheckBoxFrame(TObject* control, UINT buttonState, int lastSetCheck, bool ena
         frame = 4;
     if (frames == 12)
         frame = indeterminate ? (enabled ? 9 : 12) : MovedFrame(frame);
-    return std::clamp(frame, 1, frames);
+    return CheckFrameWithin(frame, enabled, frames);
 }
 
 int RadioButtonFrame(TObject* control, bool ticked, bool enabled, int frames)
@@ -65,7 +72,7 @@ int RadioButtonFrame(TObject* control, bool ticked, bool enabled, int frames)
         frame += 2;
     if (frames == 8)
         frame = MovedFrame(frame);
-    return std::clamp(frame, 1, frames);
+    return CheckFrameWithin(frame, enabled, frames);
 }
 
 // ---- TSkinCheckRadio -----------------------------------------------------------------------

@@ -16,6 +16,12 @@
 
 class TBitmap;
 
+// The frame of a check-box or radio-button picture of `frames` frames that
+// shows `frame`. A picture without the disabled looks (frames 3 and 4) shows
+// a disabled box as the enabled one of the same tick state, never the other
+// tick state; any other frame past the picture is its last.
+int CheckFrameWithin(int frame, bool enabled, int frames);
+
 // The frame of the check-box picture of frames frames. buttonState is the
 // window's BM_GETSTATE; control the class-library control (nullptr for a
 // bare window), read by its published State, Checked, DataField and

@@ -9,6 +9,7 @@
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
+#include "WinSubClassCheck.h"
 
 // ---- the disabled glyph --------------------------------------------------------------------
 
@@ -91,7 +92,8 @@ std::unique_ptr<TBitmap> BuildGlyphStrip(int kind, TBitmap* picture, int frames)
     HDC target = strip->Canvas()->Handle();
     HDC source = picture->Canvas()->Handle();
     auto copy = [&](const std::pair<int, int>& cell) {
-        const TRect from = FrameRect(picture, cell.second + 1, frames, false);
+        const int frame = cell.second + 1;
+        const TRect from = FrameRect(picture, CheckFrameWithin(frame, frame <= 2, frames), frames, false);
         BitBlt(target, cell.first * w, 0, w, h, source, from.Left, from.Top, SRCCOPY);
     };
     for (const auto& cell : layout->always)

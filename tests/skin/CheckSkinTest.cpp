@@ -112,6 +112,11 @@ TEST(CheckBoxFrameRule, StateCheckedDataFieldAndDisabledGiveTheFrame)
         {"12 frames indeterminate", nullptr, cbUnchecked, false, mixed, 0, true, 12, 9},
         {"12 frames disabled indeterminate", nullptr, cbUnchecked, false, mixed, 0, false, 12, 12},
         {"no frame past the picture", &stateBox, cbGrayed, false, clear, 0, false, 5, 5},
+        // A picture without the disabled looks keeps the tick state.
+        {"2 frames disabled clear", nullptr, cbUnchecked, false, clear, 0, false, 2, 1},
+        {"2 frames disabled ticked", nullptr, cbUnchecked, false, ticked, 0, false, 2, 2},
+        {"3 frames disabled ticked", nullptr, cbUnchecked, false, ticked, 0, false, 3, 2},
+        {"2 frames indeterminate", nullptr, cbUnchecked, false, mixed, 0, true, 2, 2},
     };
     for (const Case& c : cases) {
         stateBox.SetState(c.state);
@@ -138,6 +143,8 @@ TEST(RadioButtonFrameRule, CheckedAndDisabledGiveTheFrame)
         {"8 frames ticked", nullptr, false, true, true, 8, 5},
         {"8 frames disabled clear", nullptr, false, false, false, 8, 4},
         {"8 frames disabled ticked", nullptr, false, true, false, 8, 8},
+        {"2 frames disabled clear", nullptr, false, false, false, 2, 1},
+        {"2 frames disabled ticked", nullptr, false, true, false, 2, 2},
     };
     for (const Case& c : cases) {
         radio.SetChecked(c.checked);

@@ -121,8 +121,9 @@ TEST(GlyphStrip, CellsFollowTheLayoutOfEachKind)
         {"radio button, 6 cells", 2, buttons.RadioMap.get(), 4, kRadioId, {1, 2, 1, 2, 3, 4}},
         {"check box, 6 cells", 3, buttons.CheckMap.get(), 5, kCheckId, {1, 2, 5, 1, 2, 5}},
         {"check box of 4 frames, 6 cells", 3, fourFrames.get(), 4, kCheckId, {1, 2, 0, 1, 2, 0}},
-        // A cell whose frame the picture lacks shows frame 1.
-        {"check box of 2 frames", 1, twoFrames.get(), 2, kCheckId, {1, 2, 0, 1, 2, 0, 1, 1, 0}},
+        // A cell whose frame the picture lacks shows the nearest it has:
+        // a disabled look the enabled one of the same tick state.
+        {"check box of 2 frames", 1, twoFrames.get(), 2, kCheckId, {1, 2, 0, 1, 2, 0, 1, 2, 0}},
         {"radio button of 1 frame", 2, oneFrame.get(), 1, kCheckId, {1, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
