@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OtherLibraryControls.h"
 #include "ProbePixels.h"
 #include "SkinFormTest.h"
 #include "StdCtrls.h"
@@ -18,69 +19,6 @@ namespace {
 
 constexpr int kCheckId = 12;  // the check-box picture in the probe skin's table
 constexpr int kRadioId = 13;  // the radio-button picture
-
-// Check boxes and radio buttons of another library, as far as the skin
-// sees them: glyph strips and switches published as properties.
-class TRzCheckBox : public TCustomControl {
-    PLATFORM_CLASS(TRzCheckBox, TCustomControl)
-public:
-    using TCustomControl::TCustomControl;
-    TBitmap glyphs;
-    std::vector<bool> useCustomGlyphs;
-    int transparentColor = 0;
-    static void Publish(TClassBuilder<TRzCheckBox>& c)
-    {
-        c.Property("CustomGlyphs", &TRzCheckBox::CustomGlyphs, &TRzCheckBox::SetCustomGlyphs);
-        c.Property("UseCustomGlyphs", &TRzCheckBox::UseCustomGlyphs, &TRzCheckBox::SetUseCustomGlyphs);
-        c.Property("TransparentColor", &TRzCheckBox::TransparentColor, &TRzCheckBox::SetTransparentColor);
-    }
-
-private:
-    TBitmap* CustomGlyphs() const { return const_cast<TBitmap*>(&glyphs); }
-    void SetCustomGlyphs(TBitmap* value) { glyphs.Assign(value); }
-    bool UseCustomGlyphs() const { return !useCustomGlyphs.empty() && useCustomGlyphs.back(); }
-    void SetUseCustomGlyphs(bool value) { useCustomGlyphs.push_back(value); }
-    int TransparentColor() const { return transparentColor; }
-    void SetTransparentColor(int value) { transparentColor = value; }
-};
-
-class TRzRadioButton : public TRzCheckBox {
-    PLATFORM_CLASS(TRzRadioButton, TRzCheckBox)
-public:
-    using TRzCheckBox::TRzCheckBox;
-};
-
-class TcxCheckBoxProperties : public TPersistent {
-    PLATFORM_CLASS(TcxCheckBoxProperties, TPersistent)
-public:
-    TBitmap glyph;
-    static void Publish(TClassBuilder<TcxCheckBoxProperties>& c)
-    {
-        c.Property("Glyph", &TcxCheckBoxProperties::Glyph, nullptr);
-    }
-
-private:
-    TBitmap* Glyph() const { return const_cast<TBitmap*>(&glyph); }
-};
-
-class TcxCheckBox : public TCustomControl {
-    PLATFORM_CLASS(TcxCheckBox, TCustomControl)
-public:
-    using TCustomControl::TCustomControl;
-    TcxCheckBoxProperties properties;
-    static void Publish(TClassBuilder<TcxCheckBox>& c)
-    {
-        c.Property("Properties", &TcxCheckBox::Properties, nullptr);
-    }
-
-private:
-    TcxCheckBoxProperties* Properties() const { return const_cast<TcxCheckBoxProperties*>(&properties); }
-};
-
-PLATFORM_CLASS_INFO(TRzCheckBox, TCustomControl)
-PLATFORM_CLASS_INFO(TRzRadioButton, TRzCheckBox)
-PLATFORM_CLASS_INFO(TcxCheckBoxProperties, TPersistent)
-PLATFORM_CLASS_INFO(TcxCheckBox, TCustomControl)
 
 // What cell n of a strip of 13-pixel cells shows: the probe element and
 // frame, or {0, 0} for a cell nobody wrote.

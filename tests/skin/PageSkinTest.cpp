@@ -12,6 +12,7 @@
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "OtherLibraryControls.h"
 #include "ProbePixels.h"
 #include "TypInfo.h"
 #include "WinSkinData.h"
@@ -25,33 +26,6 @@ constexpr int kTabsId = 14;     // the Tabs picture
 constexpr TColor kLabelColour = 0xC8C800;
 
 COLORREF SkinFace() { return ColorToRGB(ProbeData().Colors[csButtonFace]); }
-
-// A page control of another library that draws its tabs from two pictures.
-class TAdvPageStandIn : public TCustomControl {
-    PLATFORM_CLASS(TAdvPageStandIn, TCustomControl)
-public:
-    explicit TAdvPageStandIn(TComponent* owner)
-        : TCustomControl(owner), back_(std::make_unique<TBitmap>()), active_(std::make_unique<TBitmap>())
-    {
-    }
-    TBitmap* TabBackGround() const { return back_.get(); }
-    void SetTabBackGround(TBitmap* value) { back_->Assign(value); }
-    TBitmap* TabBackGroundActive() const { return active_.get(); }
-    void SetTabBackGroundActive(TBitmap* value) { active_->Assign(value); }
-
-    static void Publish(TClassBuilder<TAdvPageStandIn>& c)
-    {
-        c.Property("TabBackGround", &TAdvPageStandIn::TabBackGround, &TAdvPageStandIn::SetTabBackGround);
-        c.Property("TabBackGroundActive", &TAdvPageStandIn::TabBackGroundActive,
-                   &TAdvPageStandIn::SetTabBackGroundActive);
-    }
-
-private:
-    std::unique_ptr<TBitmap> back_;
-    std::unique_ptr<TBitmap> active_;
-};
-
-PLATFORM_CLASS_INFO(TAdvPageStandIn, TCustomControl)
 
 class PageSkinTest : public SkinFormTest {
 protected:
