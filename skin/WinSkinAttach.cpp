@@ -404,20 +404,10 @@ namespace {
 
 // A skin of class Skin on the control (its owner) through Init, or on a
 // bare window through Inithwnd.
-// The skin attached by init, held meanwhile (attaching calls out too);
-// nullptr when the program freed it before it was attached.
-template <class Skin, class Init>
-Skin* Held(Skin* skin, Init&& init)
-{
-    const TSkinControl::THold hold = skin->Hold();
-    init();
-    return hold.Released() ? nullptr : skin;
-}
-
 template <class Skin>
 Skin* Attach(Skin* skin, const TSkinChoice& choice, HWND window, const TAttachContext& context)
 {
-    return Held(skin, [&] {
+    return AttachHeld(skin, [&] {
         skin->Kind = choice.SubKind;
         if (choice.Init == TSkinInit::Inithwnd)
             skin->Inithwnd(window, context.Data, context.Canvas, context.SkinForm);
@@ -503,7 +493,7 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
             return nullptr;
         TSkinScrollbar* skin = choice.Kind == TSkinKind::ListView ? new TSkinListView(windowed)
                                                                    : new TSkinScrollbar(windowed);
-        return Held(skin, [&] {
+        return AttachHeld(skin, [&] {
             skin->Kind = choice.SubKind;
             skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm);
         });
@@ -513,7 +503,7 @@ TSkinControl* CreateControlSkin(const TSkinChoice& choice, TControl* control, HW
         if (!windowed)
             return nullptr;
         auto* skin = new TSkinScControl(windowed);
-        return Held(skin, [&] { skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm); });
+        return AttachHeld(skin, [&] { skin->InitScrollbar(windowed, context.Data, context.Canvas, context.SkinForm); });
     }
     case TSkinKind::SpeedButton: {
         auto* skin = new TSkinSpeedButton(control);
@@ -654,7 +644,7 @@ bool TSkinAttach::AddComp(TControl* control, TWinControl*)
             if (std::find(listed.begin(), listed.end(), skin) == listed.end()) {
                 // The program's skin calls out while it attaches, as ours do.
                 if (!skinForm_.CallOut([&] {
-                        (void)Held(skin, [&] { skin->Init(&skinForm_, data, context_.Canvas, skin->UseSkinColor()); });
+                        (void)AttachHeld(skin, [&] { skin->Init(&skinForm_, data, context_.Canvas, skin->UseSkinColor()); });
                     }))
                     return false;
                 if (Is(control, "TCustomPanel"))
@@ -749,7 +739,7 @@ void TSkinAttach::AttachToolWindow(const TSkinChoice& choice, TControl* control)
     else if (GetObjProp(control, "MenuItem", &TMenuItem::StaticClassInfo()))
         skin = new TSkinToolButton(control);
     if (skin)
-        skin->Init(context_.SkinForm, context_.Data, context_.Canvas, false);
+        (void)AttachHeld(skin, [&] { skin->Init(context_.SkinForm, context_.Data, context_.Canvas, false); });
 }
 
 void TSkinAttach::InitHwndControls(HWND parent)

@@ -571,6 +571,20 @@ private:
     TSubclassLink* windowLink_ = nullptr;
 };
 
+// Attaches a skin through attach (its Init, Inithwnd or kin), held
+// meanwhile: attaching calls out too (a colour lent, a caption read, a
+// window of its own made, each reaching the program's hooks), and a free
+// asked for meanwhile waits for the attaching to end. Every skin is
+// attached so, those a skin makes for parts of its control as well. The
+// skin; nullptr when it went once attached.
+template <class Skin, class Attach>
+Skin* AttachHeld(Skin* skin, Attach&& attach)
+{
+    const TSkinControl::THold hold = skin->Hold();
+    attach();
+    return hold.Released() ? nullptr : skin;
+}
+
 // Push buttons (class-library buttons and bare "button" windows) from the
 // skin's Buttons element: frame 1 normal, 2 pressed, 3 disabled, 4 hot, 5
 // focused or default. The skin keeps the pressed look itself (the

@@ -237,8 +237,8 @@ void TSkinComBox::Attached(bool listSkins)
         listWindow_ = info.hwndList;
         if (!listSkins || IsPopupWindow(listWindow_) || !(GetWindowLongPtrW(listWindow_, GWL_STYLE) & WS_CHILD))
             return;
-        listSkin_ = new TSkinScrollbarH(this);
-        listSkin_->Inithwnd(listWindow_, skinData_, nullptr, skinForm_);
+        auto* list = new TSkinScrollbarH(this);
+        listSkin_ = AttachHeld(list, [&] { list->Inithwnd(listWindow_, skinData_, nullptr, skinForm_); });
         return;
     }
     if (listSkins)
@@ -253,8 +253,8 @@ void TSkinComBox::SkinDropList()
     COMBOBOXINFO info{};
     if (!(style_ & CBS_DROPDOWN) || !skinData_->GetComboBoxInfo(handle_, info))
         return;
-    dropList_ = new TComboxScrollBar(this);
-    dropList_->Inithwnd(info.hwndList, skinData_, nullptr, skinForm_);
+    auto* list = new TComboxScrollBar(this);
+    dropList_ = AttachHeld(list, [&] { list->Inithwnd(info.hwndList, skinData_, nullptr, skinForm_); });
 }
 
 void TSkinComBox::FreeListSkins()

@@ -126,9 +126,10 @@ void TSkinEdit::FindUPDown(HWND window, TSkinData* data, TCanvas* canvas)
         if (lower != "msctls_updown32" && lower.Pos("spin") == 0 && lower.Pos("updown") == 0)
             continue;
         // The spin skin lives as long as this one.
-        spin_ = new TSkinUpDown(this);
-        spin_->Inithwnd(child, data, canvas, skinForm_);
-        spin_->Inset = true;
+        auto* spin = new TSkinUpDown(this);
+        spin_ = AttachHeld(spin, [&] { spin->Inithwnd(child, data, canvas, skinForm_); });
+        if (spin_)
+            spin_->Inset = true;
         return;
     }
 }

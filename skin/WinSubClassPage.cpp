@@ -209,8 +209,7 @@ void TSkinAdvPage::FindScroll()
     auto* skin = new TSkinUpDown(control_);
     // The form skin frees the spin's skin on its own, when the spin goes.
     skin->FreeNotification(this);
-    skin->Inithwnd(spin, skinData_, canvas_, skinForm_);
-    spinSkin_ = skin;
+    spinSkin_ = AttachHeld(skin, [&] { skin->Inithwnd(spin, skinData_, canvas_, skinForm_); });
 }
 
 void TSkinAdvPage::Notification(TComponent* component, TOperation operation)

@@ -264,10 +264,10 @@ void TSkinListView::InitScrollbar(TWinControl* control, TSkinData* data, TCanvas
     HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(handle_, LVM_GETHEADER, 0, 0));
     if (!headerWindow)
         return;
-    header_ = new TSkinHeader(control);
+    auto* header = new TSkinHeader(control);
     // The form skin frees the header skin on its own, with its list.
-    header_->FreeNotification(this);
-    header_->Inithwnd(headerWindow, data, canvas, skinForm);
+    header->FreeNotification(this);
+    header_ = AttachHeld(header, [&] { header->Inithwnd(headerWindow, data, canvas, skinForm); });
 }
 
 void TSkinListView::ActiveChanged()

@@ -188,8 +188,8 @@ bool TSkinTab::FindScroll()
         upDownSkin_ = nullptr;
     }
     if (!upDownSkin_) {
-        upDownSkin_ = new TSkinUpDown(this);
-        upDownSkin_->Inithwnd(arrows, skinData_, canvas_, skinForm_);
+        auto* skin = new TSkinUpDown(this);
+        upDownSkin_ = AttachHeld(skin, [&] { skin->Inithwnd(arrows, skinData_, canvas_, skinForm_); });
     }
     return IsWindowVisible(arrows) != FALSE;
 }
@@ -371,9 +371,9 @@ void TSkinTab31::Init(TWinSkinFormBase* skinForm, TSkinData* data, TCanvas* canv
     auto* first = tabSet->ComponentCount() > 0 ? dynamic_cast<TWinControl*>(tabSet->Components(0)) : nullptr;
     if (first && first->InheritsFrom("TScroller")) {
         scroller_ = first;
-        scrollerSkin_ = new TSkinUpDown(this);
-        scrollerSkin_->HorizontalMode = 1;
-        scrollerSkin_->Inithwnd(first->Handle(), data, canvas, skinForm);
+        auto* skin = new TSkinUpDown(this);
+        skin->HorizontalMode = 1;
+        scrollerSkin_ = AttachHeld(skin, [&] { skin->Inithwnd(first->Handle(), data, canvas, skinForm); });
     }
 }
 

@@ -1,15 +1,17 @@
 // Every control skin the engine attaches, freed by the program inside a
 // call the skin makes into it. The program's code is reached through the
 // control's WindowProc (or a bare window's procedure) that the program set
-// before the skin came, the form's WindowProc, and the control's events.
-// For each action (mouse, click, keys, focus, close) the program frees the
-// control's skin at its first entry, then at its second, and so on until
-// the action runs to its end without reaching the program that often: so
-// every call out of every path the action takes is once the one that
-// frees the skin. Freed memory is filled with a pattern and kept
-// (FreedMemoryWatch): a skin that touches itself after such a call writes
-// into it, or jumps through it and crashes. A new skin class joins the
-// table by one row.
+// before the skin came, the procedures of the control's own windows that a
+// skin gives skins of their own (a combo box's list, a spin, a header), the
+// form's WindowProc, and the control's events. For each action (mouse,
+// click, keys, focus, close, paint, and the attaching with its first
+// paint) the program frees the control's skins at its first entry, then at
+// its second, and so on until the action runs to its end without reaching
+// the program that often: so every call out of every path the action
+// takes is once the one that frees the skin. Freed memory is filled with a
+// pattern and kept (FreedMemoryWatch): a skin that touches itself after
+// such a call writes into it, or jumps through it and crashes. A new skin
+// class joins the table by one row.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@
 #include "ExtCtrls.h"
 #include "FreedMemoryWatch.h"
 #include "MPlayer.h"
+#include "Menus.h"
+#include "OtherLibraryControls.h"
 #include "SkinFormTest.h"
 #include "StdCtrls.h"
 #include "Tabs.h"
@@ -42,13 +47,19 @@ struct Program {
     TWinSkinFormBase* formSkin = nullptr;
     TControl* control = nullptr;
     HWND window = nullptr;
+    // The window of the control's own that the row runs.
+    HWND part = nullptr;
     bool armed = false;
     int entries = 0;
     int freeAt = 0;
     bool freed = false;
+    // How many skins the free freed (none while attaching had not listed one).
+    std::size_t skinsFreed = 0;
 
     TSkinControl* CurrentSkin() const
     {
+        if (part)
+            return formSkin->Lookupcontrol(part);
         if (control)
             return SkinOf(formSkin, control);
         return formSkin->Lookupcontrol(window);
@@ -60,6 +71,7 @@ struct Program {
         if (++entries != freeAt)
             return;
         // The form's control skins are undone, as unskinning does.
+        skinsFreed = formSkin->ControlSkins().size();
         formSkin->DeleteControls();
         freed = true;
     }
@@ -79,6 +91,8 @@ struct Program {
     // A window-less child the skin paints with its control.
     void ChildProc(TMessage& message)
     {
+        if (armed && message.Msg == WM_PAINT)
+            ++childPaints;
         Enter();
         childSaved(message);
     }
@@ -87,8 +101,13 @@ struct Program {
     {
         if (freed)
             ++panelsDrawnAfterFree;
+        if (armed)
+            ++panelsDrawn;
         Enter();
     }
+    // What the skin asked the program to paint.
+    int childPaints = 0;
+    int panelsDrawn = 0;
     void Notify(TObject*) { Enter(); }
     void Mouse(TObject*, TMouseButton, TShiftState, int, int) { Enter(); }
     void Key(TObject*, WORD&, TShiftState) { Enter(); }
@@ -102,6 +121,19 @@ LRESULT CALLBACK BareProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     program.Enter();
     return CallWindowProcW(bareSaved, window, msg, wParam, lParam);
 }
+// The procedures of windows of the control's own.
+std::map<HWND, WNDPROC> innerSaved;
+LRESULT CALLBACK InnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    program.Enter();
+    return CallWindowProcW(innerSaved[window], window, msg, wParam, lParam);
+}
+void HookInner(HWND window)
+{
+    if (window && !innerSaved.count(window))
+        innerSaved[window] =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InnerProc)));
+}
 
 // Where the mouse goes: a window and a point in its client area; no window
 // for a window-less control (the messages are performed on it).
@@ -112,8 +144,9 @@ struct Spot {
     HWND focus = nullptr;
 };
 
-enum class Action { Mouse, Click, Keys, Focus, Close };
-const char* const actionNames[] = {"mouse", "click", "keys", "focus", "close"};
+enum class Action { Mouse, Click, Keys, Focus, Close, Paint, Attach };
+const char* const actionNames[] = {"mouse", "click", "keys", "focus", "close", "paint", "attach"};
+constexpr int kActions = 7;
 
 struct Row {
     const char* name;
@@ -129,8 +162,17 @@ struct Row {
     // Actions left out of the row while a fault they find is still open
     // (each is named in docs/skin-engine.md, "Calls out of a skin").
     std::vector<Action> leftOut;
-    // A window-less child in the control, which the skin paints with it.
+    // A window-less child in the control, which the skin paints with it:
+    // the paint action must reach the child's painting.
     bool paintedChild = false;
+    // A window of the control's own (a combo box's list) that the row
+    // runs, with the skin the control's skin gives it: the program hooks
+    // the window's procedure before the skin comes, the actions go to it,
+    // and skinClass is its skin's.
+    std::function<HWND(TWinControl*)> part;
+    // Another window of the control's own (a spin, a header) whose
+    // procedure the program hooks before the skin comes.
+    std::function<HWND(TWinControl*)> inner;
 };
 
 template <class T>
@@ -182,6 +224,57 @@ TStatusBar* DrawnByTheProgram(TForm* form)
     return bar;
 }
 
+TComboBox* Combo(TForm* form, TComboBoxStyle style)
+{
+    auto* combo = Placed<TComboBox>(form, 160, style == csSimple ? 100 : 60);
+    combo->SetStyle(style);
+    // Enough items for the list to scroll.
+    for (int i = 0; i < 20; ++i)
+        combo->Items()->Add(IntToStr(i));
+    return combo;
+}
+
+// The list of a combo box, which its skin skins with a skin of the list's
+// own.
+HWND ListOf(TWinControl* combo)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo->Handle(), &info);
+    return info.hwndList;
+}
+
+// The spin inside a control, which its skin skins with a skin of its own.
+HWND SpinIn(TWinControl* control) { return FindWindowExW(control->Handle(), nullptr, UPDOWN_CLASSW, nullptr); }
+HWND AddSpin(TWinControl* control, int x)
+{
+    return CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, x, 2, 16, 20, control->Handle(), nullptr,
+                           nullptr, nullptr);
+}
+
+// A page control of another library, with its spin, which the skin skins
+// at its first paint.
+TAdvPageStandIn* OtherLibrarysPages(TForm* form)
+{
+    auto* pages = Placed<TAdvPageStandIn>(form, 200, 30);
+    AddSpin(pages, 170);
+    return pages;
+}
+
+// A tool button standing for a menu item.
+TToolButton* MenuToolButton(TForm* form)
+{
+    auto* bar = Placed<TToolBar>(form, 200, 30);
+    auto* popup = new TPopupMenu(bar);
+    auto* item = new TMenuItem(popup);
+    item->SetCaption("发送");
+    popup->Items()->Add(item);
+    auto* button = new TToolButton(form);
+    button->SetParent(bar);
+    button->SetMenuItem(item);
+    return button;
+}
+
 const Row rows[] = {
     {"push button", "TSkinButton", [](TForm* f) { return Captioned<TButton>(f, "按钮"); }},
     {"picture button", "TSkinBitButton", [](TForm* f) { return Captioned<TBitBtn>(f, "图片"); }},
@@ -199,14 +292,19 @@ const Row rows[] = {
     {"progress bar", "TSkinProgress", [](TForm* f) { return Placed<TProgressBar>(f); }},
     {"track bar", "TSkinTrackBar", [](TForm* f) { return Placed<TTrackBar>(f); }},
     {"up-down", "TSkinUpDown", [](TForm* f) { return Placed<TUpDown>(f, 20, 40); }},
-    {"combo box", "TSkinComBox",
-     [](TForm* f) {
-         auto* combo = Placed<TComboBox>(f);
-         combo->Items()->Add("甲");
-         combo->Items()->Add("乙");
-         return combo;
-     }},
+    {"combo box", "TSkinComBox", [](TForm* f) { return Combo(f, csDropDown); }},
+    {"combo box's drop-down list", "TComboxScrollBar", [](TForm* f) { return Combo(f, csDropDownList); }, {}, nullptr,
+     {}, {}, false, ListOf},
+    {"simple combo box's list", "TSkinScrollbarH", [](TForm* f) { return Combo(f, csSimple); }, {}, nullptr, {}, {},
+     false, ListOf},
     {"edit", "TSkinEdit", [](TForm* f) { return Captioned<TEdit>(f, "文字"); }},
+    {"edit with a spin", "TSkinEdit",
+     [](TForm* f) {
+         auto* edit = Captioned<TEdit>(f, "12");
+         AddSpin(edit, 120);
+         return edit;
+     },
+     {}, nullptr, {}, {}, false, {}, SpinIn},
     {"memo", "TSkinScrollbar",
      [](TForm* f) {
          auto* memo = Placed<TMemo>(f, 160, 80);
@@ -219,7 +317,9 @@ const Row rows[] = {
          list->SetViewStyle(vsReport);
          list->AddColumn("名称", 80);
          return list;
-     }},
+     },
+     {}, nullptr, {}, {}, false, {},
+     [](TWinControl* list) { return reinterpret_cast<HWND>(SendMessageW(list->Handle(), LVM_GETHEADER, 0, 0)); }},
     {"scroll bar", "TSkinScControl", [](TForm* f) { return Placed<TScrollBar>(f, 160, 20); }},
     {"date picker", "TSkinDateTime", [](TForm* f) { return Placed<TDateTimePicker>(f, 160, 24); }, {}, nullptr,
      [](TControl* control, TSkinControl* skin) {
@@ -237,6 +337,17 @@ const Row rows[] = {
          const TRect cross = TSkinTab::CloseRect(TRect(tab));
          return Spot{pages->Handle(), TPoint(cross.Left + 3, cross.Top + 3)};
      }},
+    {"page control with arrows", "TSkinTab",
+     [](TForm* f) {
+         TPageControl* pages = Pages(f, tsTabs, 0);
+         for (int i = 0; i < 12; ++i) {
+             auto* page = new TTabSheet(f);
+             page->SetPageControl(pages);
+             page->SetCaption("页" + IntToStr(i));
+         }
+         return pages;
+     },
+     {}, nullptr, {}, {}, false, {}, SpinIn},
     {"button-style page control", "TSkinTabBtn", [](TForm* f) { return Pages(f, tsButtons, 0); }},
     {"tab sheet", "TSkinTabSheet", [](TForm* f) { return Pages(f, tsTabs, 0)->Pages(0); }},
     {"tab sheet with a child", "TSkinTabSheet", [](TForm* f) { return Pages(f, tsTabs, 0)->Pages(0); }, {}, nullptr,
@@ -247,6 +358,12 @@ const Row rows[] = {
          tabs->Tabs()->Add("甲");
          tabs->Tabs()->Add("乙");
          return tabs;
+     },
+     {}, nullptr, {}, {}, false, {},
+     [](TWinControl* tabs) {
+         // Its scroller, the first of its components.
+         auto* scroller = dynamic_cast<TWinControl*>(tabs->Components(0));
+         return scroller ? scroller->Handle() : nullptr;
      }},
     {"header", "TSkinHeader",
      [](TForm* f) {
@@ -268,6 +385,10 @@ const Row rows[] = {
          return bar;
      }},
     {"cool bar", "TSkinCoolBar", [](TForm* f) { return Placed<TCoolBar>(f, 200, 30); }},
+    {"menu tool button", "TSkinToolButton", MenuToolButton},
+    {"other library's check box", "TSkinObjImage", [](TForm* f) { return Captioned<TRzCheckBox>(f, "选中"); }},
+    {"other library's page control", "TSkinAdvPage", OtherLibrarysPages, {}, "TAdvPageStandIn=advpagecontrol", {}, {},
+     false, {}, SpinIn},
     {"bare push button", "TSkinButton", {}, [](TForm* f) { return BareChild(f, L"button", BS_PUSHBUTTON); }},
     {"bare edit", "TSkinEdit", {}, [](TForm* f) { return BareChild(f, L"edit", WS_BORDER); }},
     {"bare combo box", "TSkinComBox", {}, [](TForm* f) { return BareChild(f, L"combobox", CBS_DROPDOWNLIST); }},
@@ -316,14 +437,16 @@ protected:
     }
 
     // Makes the row's control with the program's hooks under the skin the
-    // engine then attaches; the skin, or nullptr.
-    TSkinControl* MakeSkinned(const Row& row)
+    // engine then attaches, the program armed while it attaches when asked;
+    // the skin, or nullptr.
+    TSkinControl* MakeSkinned(const Row& row, bool armedWhileAttaching = false)
     {
         ProbeData().Skin3rd()->Clear();
         if (row.skin3rd)
             ProbeData().Skin3rd()->Add(row.skin3rd);
         program.control = nullptr;
         program.window = nullptr;
+        program.part = nullptr;
         if (row.control) {
             TControl* control = row.control(form);
             program.control = control;
@@ -340,16 +463,27 @@ protected:
                 windowed->OnKeyDown = TKeyEvent(&program, &Program::Key);
                 windowed->OnKeyUp = TKeyEvent(&program, &Program::Key);
                 windowed->HandleNeeded();
+                if (row.part)
+                    HookInner(program.part = row.part(windowed));
+                if (row.inner) {
+                    const HWND inner = row.inner(windowed);
+                    EXPECT_NE(inner, nullptr) << "the control has no such window";
+                    HookInner(inner);
+                }
             }
+            program.armed = armedWhileAttaching;
             EXPECT_TRUE(TSkinAttach(*formSkin).AddComp(control, control->Parent()));
         } else {
             HWND window = row.bare(form);
             program.window = window;
             bareSaved = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BareProc)));
+            program.armed = armedWhileAttaching;
             TSkinAttach(*formSkin).AddControlh(window);
         }
+        // The first paint, which skins some windows of the control's own.
         PumpFor(10);
+        program.armed = false;
         return program.CurrentSkin();
     }
     static void AddPaintedChild(TWinControl* container)
@@ -374,12 +508,16 @@ protected:
         }
         program.control = nullptr;
         program.window = nullptr;
+        // Those windows went with the control.
+        innerSaved.clear();
     }
 
     void Run(Action action, const Row& row, TSkinControl* skin)
     {
         Spot spot;
-        if (row.spot) {
+        if (program.part) {
+            spot = Spot{program.part, TPoint(10, 8)};
+        } else if (row.spot) {
             spot = row.spot(program.control, skin);
         } else if (program.control) {
             auto* windowed = dynamic_cast<TWinControl*>(program.control);
@@ -450,6 +588,20 @@ protected:
             else if (!control)
                 SendMessageW(program.window, WM_CLOSE, 0, 0);
             break;
+        case Action::Paint: {
+            // The control painted now, and the window of its part the mouse
+            // goes to.
+            constexpr UINT now = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN;
+            if (auto* windowed = dynamic_cast<TWinControl*>(control))
+                RedrawWindow(windowed->Handle(), nullptr, nullptr, now);
+            else if (control)
+                control->Repaint();
+            else
+                RedrawWindow(program.window, nullptr, nullptr, now);
+            if (spot.window)
+                RedrawWindow(spot.window, nullptr, nullptr, now);
+            break;
+        }
         }
         PumpFor(5);
     }
@@ -461,31 +613,48 @@ TEST_P(SkinCallOutTest, ASkinFreedInsideAnyCallOutTouchesNothingOfItself)
 {
     const Row& row = GetParam();
     constexpr int kMostEntries = 250;
-    for (int a = 0; a < 5; ++a) {
+    for (int a = 0; a < kActions; ++a) {
         const auto action = static_cast<Action>(a);
         if (std::find(row.leftOut.begin(), row.leftOut.end(), action) != row.leftOut.end())
             continue;
         bool ranToItsEnd = false;
         for (int k = 1; k <= kMostEntries && !ranToItsEnd; ++k) {
             SCOPED_TRACE(std::string(row.name) + ", " + actionNames[a] + ", freed at entry " + std::to_string(k));
-            TSkinControl* skin = MakeSkinned(row);
-            ASSERT_NE(skin, nullptr);
-            ASSERT_EQ(std::string(skin->ClassName().c_str()), row.skinClass);
             program.entries = 0;
             program.freeAt = k;
             program.freed = false;
+            program.skinsFreed = 0;
+            program.childPaints = 0;
+            program.panelsDrawn = 0;
             {
                 FreedMemoryWatch watch;
-                program.armed = true;
-                Run(action, row, skin);
-                program.armed = false;
+                if (action == Action::Attach) {
+                    // The skin's attaching and its first paint.
+                    TSkinControl* skin = MakeSkinned(row, true);
+                    if (!program.freed)
+                        ASSERT_NE(skin, nullptr);
+                } else {
+                    TSkinControl* skin = MakeSkinned(row);
+                    ASSERT_NE(skin, nullptr);
+                    ASSERT_EQ(std::string(skin->ClassName().c_str()), row.skinClass);
+                    program.armed = true;
+                    Run(action, row, skin);
+                    program.armed = false;
+                }
                 EXPECT_EQ(watch.WrittenBlocks(), 0) << "the freed skin was written to";
-                if (program.freed)
+                if (program.skinsFreed > 0)
                     EXPECT_GT(watch.KeptBlocks(), 0);
             }
             ranToItsEnd = !program.freed;
             if (ranToItsEnd && k == 1 && action != Action::Focus && action != Action::Close)
                 ADD_FAILURE() << "the action never reached the program";
+            // A row that names a painting of the program's is run through it.
+            if (ranToItsEnd && action == Action::Paint) {
+                if (row.paintedChild)
+                    EXPECT_GT(program.childPaints, 0) << "the skin never painted the child";
+                if (auto* bar = dynamic_cast<TCustomStatusBar*>(program.control); bar && bar->OnDrawPanel)
+                    EXPECT_GT(program.panelsDrawn, 0) << "the skin never asked the program to draw a panel";
+            }
             FreeControl();
             PumpFor(5);
         }
