@@ -142,8 +142,11 @@ void TWMediaPlayer::DrawButton(HDC dc, int kind, const TRect& r)
     DrawTranmap(dc, TRect(x, y, x + picture->Width(), y + picture->Height()), picture, PictureKey);
 }
 
-void TWMediaPlayer::FindButton(int x, int)
+void TWMediaPlayer::FindButton(int x, int y)
 {
+    hitButton_ = NoMediaButton;
+    if (y < 0 || y >= ClientHeight())
+        return;
     std::array<bool, MediaButtonKinds> visible{};
     for (int kind = 0; kind < MediaButtonKinds; ++kind)
         visible[static_cast<std::size_t>(kind)] = buttons_[static_cast<std::size_t>(kind)].Visible;
@@ -164,6 +167,7 @@ void TWMediaPlayer::WMLButtonDown(TMessage& message)
     // The player took the mouse; the panel keeps it, so that a release
     // anywhere lets the pressed button up again.
     SetCapture(Handle());
+    capturing_ = GetCapture() == Handle();
     FindButton(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
     downButton_ = hitButton_;
     Repaint();
@@ -171,14 +175,32 @@ void TWMediaPlayer::WMLButtonDown(TMessage& message)
 
 void TWMediaPlayer::WMLButtonUp(TMessage& message)
 {
+    // Only the release of a press the panel saw is the player's: after a
+    // press that ended otherwise, the player still holds its pressed
+    // button and would take any release over it for a click.
+    const bool pressed = mouseDown_;
     mouseDown_ = false;
+    if (pressed && GetCapture() == Handle())
+        ReleaseCapture();
     TPanel::Dispatch(message);
     FindButton(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
     // The player runs the program's OnClick, which may free the skin.
-    if (hitButton_ == downButton_ && player_ &&
+    if (pressed && hitButton_ == downButton_ && player_ &&
         !skin_->CallOut([&] { player_->Perform(message.Msg, message.WParam, message.LParam); }))
         return;
-    downButton_ = hitButton_;
+    downButton_ = NoMediaButton;
+    Repaint();
+}
+
+void TWMediaPlayer::WMCaptureChanged(const TMessage& message)
+{
+    if (!capturing_ || reinterpret_cast<HWND>(message.LParam) == Handle())
+        return;
+    capturing_ = false;
+    if (!mouseDown_)
+        return;
+    mouseDown_ = false;
+    downButton_ = NoMediaButton;
     Repaint();
 }
 
@@ -189,6 +211,16 @@ void TWMediaPlayer::PassKeyToPlayer(TMessage& message)
     // nothing after it).
     if (player_)
         (void)skin_->CallOut([&] { message.Result = player_->Perform(message.Msg, message.WParam, message.LParam); });
+}
+
+void TWMediaPlayer::OwnWndProc(TMessage& message)
+{
+    // The class library lets the capture go as a release comes in, before
+    // the panel hears of the release: that is the press ending, not the
+    // capture taken away.
+    if (message.Msg == WM_LBUTTONUP)
+        capturing_ = false;
+    TSkinOwnedWindow<TPanel>::OwnWndProc(message);
 }
 
 void TWMediaPlayer::Dispatch(TMessage& message)
@@ -203,6 +235,10 @@ void TWMediaPlayer::Dispatch(TMessage& message)
         break;
     case WM_LBUTTONUP:
         WMLButtonUp(message);
+        break;
+    case WM_CAPTURECHANGED:
+        WMCaptureChanged(message);
+        TPanel::Dispatch(message);
         break;
     case WM_KEYDOWN:
     case WM_KEYUP:

@@ -47,6 +47,7 @@ public:
 
 protected:
     void Paint() override;
+    void OwnWndProc(TMessage& message) override;
 
 private:
     enum TPictureState { psEnabled, psDisabled, psColoured };
@@ -64,12 +65,17 @@ private:
     void FindButton(int x, int y);
     void WMLButtonDown(TMessage& message);
     void WMLButtonUp(TMessage& message);
+    // The capture went to another window (or nowhere): the press is over
+    // without a click, and the pressed button is drawn up.
+    void WMCaptureChanged(const TMessage& message);
     void PassKeyToPlayer(TMessage& message);
 
     std::array<TButtonEntry, MediaButtonKinds> buttons_;
     int visibleCount_ = 0;
     TSkinData* skinData_ = nullptr;
     bool mouseDown_ = false;
+    // The panel took the capture for the press it saw.
+    bool capturing_ = false;
     int downButton_ = NoMediaButton;
     int hitButton_ = NoMediaButton;
     int buttonWidth_ = 0;

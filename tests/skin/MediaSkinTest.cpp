@@ -268,6 +268,60 @@ TEST_F(MediaSkinTest, AReleaseOutsideThePanelLetsThePressedButtonUp)
     EXPECT_NE(GetCapture(), panel);
 }
 
+// A press whose capture is taken away is over: the pressed button is drawn
+// up at once, and a release that comes later over it, without a press of
+// its own, is no click and is not handed to the player.
+TEST_F(MediaSkinTest, APressWhoseCaptureIsTakenAwayEndsWithoutAClick)
+{
+    TSkinMP* skin = ShowSkinned();
+    HWND panel = skin->Panel()->Handle();
+    const RECT play = Slot(skin, btPlay);
+    const LPARAM onPlay = MAKELPARAM(play.left + 15, 15);
+    struct Case {
+        const char* how;
+        void (*takeAway)(HWND panel, HWND other);
+    } const cases[] = {
+        {"another window takes the capture", [](HWND, HWND other) { SetCapture(other); }},
+        {"the capture is let go", [](HWND, HWND) { ReleaseCapture(); }},
+        {"the mode is cancelled, as a box opening does", [](HWND w, HWND) { SendMessageW(w, WM_CANCELMODE, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        events = PlayerEvents();
+        SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, onPlay);
+        ASSERT_EQ(GetCapture(), panel);
+        ASSERT_EQ(SlotFrame(skin, btPlay), 2);
+        c.takeAway(panel, form->Handle());
+        EXPECT_NE(GetCapture(), panel);
+        EXPECT_EQ(SlotFrame(skin, btPlay), 1) << "drawn up at once";
+        SendMessageW(panel, WM_LBUTTONUP, 0, onPlay);
+        EXPECT_TRUE(events.clicks.empty());
+        EXPECT_EQ(events.ups, 0);
+        EXPECT_EQ(SlotFrame(skin, btPlay), 1);
+        ReleaseCapture();
+    }
+    // The next press and release over a button are a click again.
+    events = PlayerEvents();
+    SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, onPlay);
+    SendMessageW(panel, WM_LBUTTONUP, 0, onPlay);
+    EXPECT_EQ(events.clicks, std::vector<TMPBtnType>{btPlay});
+    EXPECT_NE(GetCapture(), panel);
+}
+
+// A release below the panel, in the column of the pressed button, is over
+// no button.
+TEST_F(MediaSkinTest, AReleaseBelowThePanelIsOverNoButton)
+{
+    TSkinMP* skin = ShowSkinned();
+    HWND panel = skin->Panel()->Handle();
+    const RECT play = Slot(skin, btPlay);
+    SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(play.left + 15, 15));
+    SendMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(play.left + 15, play.bottom + 40));
+    EXPECT_EQ(skin->Panel()->HitButton(), NoMediaButton);
+    EXPECT_TRUE(events.clicks.empty());
+    EXPECT_EQ(SlotFrame(skin, btPlay), 1);
+}
+
 TEST_F(MediaSkinTest, ButtonsNarrowerThanAPixelEndTheHitTest)
 {
     player->SetWidth(8);
