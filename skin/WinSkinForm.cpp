@@ -1789,7 +1789,7 @@ int TWinSkinForm::RightButtonSpace()
     int space = 0;
     for (std::size_t i = 0; i < sysButtons_.size(); ++i) {
         const TDataSkinSysButton& d = *sysButtons_[i]->Data;
-        if (d.Align == 1 && !d.Map->Empty() && SysBtnVisible(static_cast<int>(i)))
+        if (d.Align == 1 && SysBtnSize(*sysButtons_[i]).X > 0 && SysBtnVisible(static_cast<int>(i)))
             space = std::max(space, d.XCoord);
     }
     return space;
@@ -1892,37 +1892,115 @@ bool TWinSkinForm::AskProgramButtons()
     return true;
 }
 
+namespace {
+
+// Whether Align gives a title button a place (SysBtnOrigin's anchors).
+bool AnchoredAlign(int align)
+{
+    return (align >= 0 && align <= 3) || align == 8 || align == 9 || align == 100;
+}
+
+}  // namespace
+
 void TWinSkinForm::SetSysbtnRect()
 {
     const int width = WindowRectOf(Hwnd()).Width();
     const int menuBarLeft = SkinData->MenuBar ? SkinData->MenuBar->LeftWidth : 0;
+    std::vector<std::pair<TWinSysButton*, TPoint>> unplaced;
     for (std::size_t i = 0; i < sysButtons_.size(); ++i) {
         TWinSysButton& button = *sysButtons_[i];
         const TDataSkinSysButton& d = *button.Data;
-        if (!SysBtnVisible(static_cast<int>(i)) || d.Map->Empty())
+        const TPoint size = SysBtnSize(button);
+        button.Rect = TRect();
+        if (!SysBtnVisible(static_cast<int>(i)) || size.X <= 0)
             continue;
-        const int w = d.Map->Width() / d.Frame, h = d.Map->Height();
-        const TPoint origin = SysBtnOrigin(d, w, h, width, captionRect_, borders_, menuBarHeight_, menuBarLeft);
-        button.Rect = Bounds(origin.X, origin.Y, w, h);
+        const TPoint origin = SysBtnOrigin(d, size.X, size.Y, width, captionRect_, borders_, menuBarHeight_, menuBarLeft);
+        const TRect r = Bounds(origin.X, origin.Y, size.X, size.Y);
+        const bool inTitleBar = r.Left >= 0 && r.Right <= width && r.Top >= 0 && r.Bottom <= borders_[1];
+        // A skin that draws the button places it; one drawn in the system's
+        // look must still be within reach.
+        if (d.Map->Empty() && d.Visibility != 100 && !(inTitleBar && AnchoredAlign(d.Align)))
+            unplaced.emplace_back(&button, size);
+        else
+            button.Rect = r;
     }
+    for (const auto& [button, size] : unplaced)
+        PlaceAtRight(*button, size, width);
+}
+
+void TWinSkinForm::PlaceAtRight(TWinSysButton& button, const TPoint& size, int windowWidth)
+{
+    const int gap = 2;
+    const int h = std::min(size.Y, std::max(0, borders_[1] - 2 * gap));
+    int right = windowWidth - borders_[2] - gap;
+    // Step left past every shown button the place would overlap.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& other : sysButtons_) {
+            const TRect& r = other->Rect;
+            if (r.Width() <= 0 || r.Top >= borders_[1] || r.Right <= right - size.X || r.Left >= right)
+                continue;
+            right = r.Left - gap;
+            moved = true;
+        }
+    }
+    button.Rect = Bounds(right - size.X, (borders_[1] - h) / 2, size.X, h);
 }
 
 void TWinSkinForm::DrawAllSysbtn(TCanvas* canvas)
 {
     for (auto& button : sysButtons_) {
-        const TDataSkinSysButton& d = *button->Data;
-        if (!button->Visible || d.Map->Empty() || d.Visibility == 100)
+        if (!button->Visible || button->Data->Visibility == 100 || SysBtnSize(*button).X <= 0)
             continue;
-        int frame = active_ ? 1 : 4;
-        if (!button->Enabled)
-            frame = 4;
-        if (d.Frame < 4)
-            frame = 1;
-        if (IsIconAction(d.Action))
-            DrawIcon(canvas->Handle(), button->Rect);
-        else
-            DrawRect1(canvas->Handle(), button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
+        PaintSysbtn(canvas->Handle(), *button, active_ ? 1 : 4);
     }
+}
+
+std::optional<unsigned> SystemCaptionGlyph(int action, bool maximised)
+{
+    switch (action) {
+    case 0:
+        return DFCS_CAPTIONCLOSE;
+    case 1:
+    case 22:
+        return maximised ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX;
+    case 2:
+    case 23:
+        return DFCS_CAPTIONMIN;
+    case 4:
+        return DFCS_CAPTIONHELP;
+    default:
+        return std::nullopt;
+    }
+}
+
+TPoint TWinSkinForm::SysBtnSize(const TWinSysButton& button) const
+{
+    const TDataSkinSysButton& d = *button.Data;
+    if (!d.Map->Empty())
+        return {d.Map->Width() / d.Frame, d.Map->Height()};
+    if (d.Visibility != 100 && SystemCaptionGlyph(d.Action, false))
+        return {GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 4};
+    return {0, 0};
+}
+
+void TWinSkinForm::PaintSysbtn(HDC dc, const TWinSysButton& button, int frame)
+{
+    const TDataSkinSysButton& d = *button.Data;
+    if (!button.Enabled)
+        frame = 4;
+    if (d.Map->Empty()) {
+        RECT r = button.Rect;
+        const unsigned state = !button.Enabled ? DFCS_INACTIVE : frame == 2 ? DFCS_PUSHED : 0;
+        DrawFrameControl(dc, &r, DFC_CAPTION, SystemCaptionGlyph(d.Action, windowState_ == swsMax).value_or(0) | state);
+        return;
+    }
+    if (d.Frame < 4)
+        frame = 1;
+    if (IsIconAction(d.Action))
+        DrawIcon(dc, button.Rect);
+    else
+        DrawRect1(dc, button.Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
 }
 
 bool TWinSkinForm::ReadApplicationIcon()
@@ -2289,21 +2367,14 @@ void TWinSysButton::Draw() { Form->DrawSysbtn(this, MouseState); }
 void TWinSkinForm::DrawSysbtn(TWinSysButton* button, int frame)
 {
     const TDataSkinSysButton& d = *button->Data;
-    if (!button->Visible || d.Map->Empty() || FormState == 0)
+    if (!button->Visible || SysBtnSize(*button).X <= 0 || FormState == 0)
         return;
-    if (!button->Enabled)
+    if (d.Visibility == 100 && frame == 3)
         frame = 4;
-    else if (d.Visibility == 100 && frame == 3)
-        frame = 4;
-    if (d.Frame < 4)
-        frame = 1;
     HDC dc = GetWindowDC(Hwnd());
     if (!dc)
         return;
-    if (IsIconAction(d.Action))
-        DrawIcon(dc, button->Rect);
-    else
-        DrawRect1(dc, button->Rect, d.Map.get(), frame, d.Frame, d.Trans == 1);
+    PaintSysbtn(dc, *button, frame);
     ReleaseDC(Hwnd(), dc);
 }
 

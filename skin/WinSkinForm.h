@@ -23,6 +23,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Graphics.h"
 
@@ -336,6 +337,14 @@ public:
     TPoint GetWinXY(int x, int y) const;
     // One title button in a frame of its picture, straight on the window.
     void DrawSysbtn(TWinSysButton* button, int frame);
+    // A title button's size: a frame of its picture, or the system's
+    // caption button where the picture is missing and the system has a
+    // button of the kind; 0 x 0 when it shows nothing.
+    TPoint SysBtnSize(const TWinSysButton& button) const;
+    // Paints a title button at its place in a frame (1 normal, 2 pressed,
+    // 3 hot, 4 inactive or disabled), from its picture or in the system's
+    // look.
+    void PaintSysbtn(HDC dc, const TWinSysButton& button, int frame);
     // Carries out the hot title button's action (x, y: the screen point).
     void SysBtnAction(int x, int y);
     void Maximize();
@@ -498,6 +507,9 @@ private:
     void DrawFLine(HDC dc);
     void DrawLine(TCanvas* canvas, const TRect& r);
     void SetSysbtnRect();
+    // A button in the system's look whose skin place lies outside the title
+    // bar: right-aligned in it, left of the buttons placed there.
+    void PlaceAtRight(TWinSysButton& button, const TPoint& size, int windowWidth);
     void DrawAllSysbtn(TCanvas* canvas);
     // The caption icon from the application's icon read at the last frame
     // paint, else from the window's.
@@ -635,6 +647,12 @@ int MDIChildBand(int cyCaption, int cyFrame, int topBorder);
 // Whether a title button's action shows the window's icon (the system
 // menu's button, 3 and 11).
 inline bool IsIconAction(int action) { return action == 3 || action == 11; }
+
+// The system's caption-button glyph (a DFCS_CAPTION* state) that draws a
+// title button of the action whose picture the skin lacks: close,
+// minimise, maximise (restore while maximised) and help; none for an
+// action the system has no button of its own for.
+std::optional<unsigned> SystemCaptionGlyph(int action, bool maximised);
 
 // The hint of a title button's action code; empty for an action without
 // one.

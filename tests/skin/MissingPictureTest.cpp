@@ -14,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ComCtrls.h"
@@ -41,14 +43,18 @@
 
 namespace {
 
-// The probe skin's package without the sections, and without the
-// pictures named (those ending in ".bmp"), which the skin still names.
+// The probe skin's package without the sections, without the pictures
+// named (those ending in ".bmp"), which the skin still names, and without
+// the keys named "Section:Key".
 std::string ProbePackageWithout(const std::vector<std::string>& parts)
 {
     SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
     for (const std::string& part : parts) {
+        const std::size_t colon = part.find(':');
         if (part.ends_with(".bmp"))
             std::erase_if(entries, [&](const auto& entry) { return entry.first == part; });
+        else if (colon != std::string::npos)
+            IniOf(entries) = WithIniValue(IniOf(entries), part.substr(0, colon), part.substr(colon + 1), nullptr);
         else
             IniOf(entries) = WithoutIniSection(IniOf(entries), part);
     }
@@ -587,3 +593,151 @@ TEST_F(MissingPictureTest, AStateThePictureHasNoFrameForShowsTheNormalFrame)
             EXPECT_EQ(row.shows(data, static_cast<int>(state)), std::string(row.section) + " 1") << row.states[state];
     }
 }
+
+// ---- title buttons ----
+
+namespace {
+
+struct TitleRow {
+    const char* name;
+    // What the skin lacks, as for the controls' rows.
+    std::vector<std::string> missing;
+    int action;
+    // The skin's place, from the window's right edge; 0: none in the title
+    // bar, so the frame's own at its right.
+    int fromRight;
+    unsigned glyph;
+    bool (*acted)(TForm*);
+};
+
+void PrintTo(const TitleRow& row, std::ostream* out) { *out << row.name; }
+
+bool Hidden(TForm* form) { return !IsWindowVisible(form->Handle()); }
+bool Zoomed(TForm* form) { return IsZoomed(form->Handle()) != FALSE; }
+bool Iconic(TForm* form) { return IsIconic(form->Handle()) != FALSE; }
+
+// The system's caption button of the state, as the system draws it alone.
+std::vector<COLORREF> SystemButton(unsigned state, int w, int h)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, w, h);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    RECT r{0, 0, w, h};
+    DrawFrameControl(memory, &r, DFC_CAPTION, state);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+class MissingTitlePictureTest : public MissingPictureTest, public ::testing::WithParamInterface<TitleRow> {
+protected:
+    void TearDown() override
+    {
+        delete formSkin;
+        MissingPictureTest::TearDown();
+    }
+    void SkinFrame(TSkinData& data)
+    {
+        ShowAndSettle();
+        formSkin = new TWinSkinForm(form, form->Handle(), "TForm");
+        formSkin->InitTform(&data, form);
+        PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
+        ASSERT_TRUE(PumpUntil([&] { return formSkin->FormState == 1; }));
+        PumpFor(50);
+    }
+    // The shown title button of the action; nullptr for none.
+    TWinSysButton* ShownButton(int action)
+    {
+        for (const auto& button : formSkin->SysButtons())
+            if (button->Visible && button->Data->Action == action && button->Rect.Width() > 0)
+                return button.get();
+        return nullptr;
+    }
+    std::vector<COLORREF> Shows(const TRect& inWindow)
+    {
+        const TRect w = WindowOf(form->Handle());
+        return ScreenPixels(RECT{w.Left + inWindow.Left, w.Top + inWindow.Top, w.Left + inWindow.Right,
+                                 w.Top + inWindow.Bottom});
+    }
+    // The frame's mouse message at a point, the pointer there.
+    void Send(UINT message, const TPoint& inWindow)
+    {
+        const TRect w = WindowOf(form->Handle());
+        SetCursorPos(w.Left + inWindow.X, w.Top + inWindow.Y);
+        // A press no title button takes starts the system's move of the
+        // window, which waits for the button's release.
+        if (message == WM_NCLBUTTONDOWN)
+            PostMessageA(form->Handle(), WM_LBUTTONUP, 0, 0);
+        SendMessageA(form->Handle(), message, HTCAPTION, MAKELPARAM(w.Left + inWindow.X, w.Top + inWindow.Y));
+    }
+
+    TWinSkinForm* formSkin = nullptr;
+};
+
+// The frame is no control to compare with itself unskinned: a title
+// button whose picture the skin lacks shows the system's button at the
+// skin's place (or at the title bar's right where the skin gives none),
+// lights pushed under a press, and acts as a skinned one: only on the
+// release of its own press.
+TEST_P(MissingTitlePictureTest, TheButtonShowsInTheSystemsLookAndActs)
+{
+    const TitleRow& row = GetParam();
+    SkinFrame(ProbeWithout(row.missing));
+    const int W = WindowOf(form->Handle()).Width();
+    const int w = GetSystemMetrics(SM_CXSIZE) - 2, h = GetSystemMetrics(SM_CYSIZE) - 4;
+    // The probe skin's title bar: 30 high, its right border 4 wide.
+    const TRect r = row.fromRight ? Bounds(W - row.fromRight, 5, w, h) : Bounds(W - 4 - 2 - w, (30 - h) / 2, w, h);
+    const TWinSysButton* button = ShownButton(row.action);
+    EXPECT_TRUE(button && std::tuple(button->Rect.Left, button->Rect.Top, button->Rect.Right, button->Rect.Bottom) ==
+                              std::tuple(r.Left, r.Top, r.Right, r.Bottom))
+        << "the frame shows no such button there";
+
+    const std::vector<COLORREF> normal = SystemButton(row.glyph, r.Width(), r.Height());
+    const std::vector<COLORREF> pushed = SystemButton(row.glyph | DFCS_PUSHED, r.Width(), r.Height());
+    ASSERT_GT(DifferingPixels(normal, pushed), 0u) << "the system draws its pushed button apart";
+    RepaintedFromSmudge(form->Handle());
+    PumpFor(60);
+    EXPECT_EQ(DifferingPixels(Shows(r), normal), 0u) << "pixels unlike the system's button";
+
+    const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    const TPoint away{W / 2, 12};
+    Send(WM_NCMOUSEMOVE, centre);
+    Send(WM_NCLBUTTONDOWN, centre);
+    PumpFor(60);
+    EXPECT_EQ(DifferingPixels(Shows(r), pushed), 0u) << "pixels unlike the system's pushed button";
+    Send(WM_NCMOUSEMOVE, away);
+    Send(WM_NCLBUTTONUP, away);
+    PumpFor(100);
+    EXPECT_FALSE(row.acted(form)) << "a press slid off acted";
+    EXPECT_EQ(DifferingPixels(Shows(r), normal), 0u) << "the button stays pushed";
+
+    Send(WM_NCMOUSEMOVE, centre);
+    Send(WM_NCLBUTTONDOWN, centre);
+    Send(WM_NCLBUTTONUP, centre);
+    PumpFor(150);
+    EXPECT_TRUE(row.acted(form));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TitleButtons, MissingTitlePictureTest,
+    ::testing::Values(TitleRow{"close", {"titleclose.bmp"}, 0, 36, DFCS_CAPTIONCLOSE, Hidden},
+                      TitleRow{"maximise", {"titlemaximise.bmp"}, 1, 64, DFCS_CAPTIONMAX, Zoomed},
+                      TitleRow{"minimise", {"titleminimise.bmp"}, 2, 92, DFCS_CAPTIONMIN, Iconic},
+                      TitleRow{"close without a place", {"titleclose.bmp", "Button.Close:Xcoord"}, 0, 0,
+                               DFCS_CAPTIONCLOSE, Hidden}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
