@@ -24,11 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -222,6 +224,9 @@ public:
         form_ = ShowGallery();
         closer_ = this;
         timer_ = SetTimer(nullptr, 0, 100, CloseModalLoops);
+        walkThread_ = GetCurrentThreadId();
+        walking_ = true;
+        std::thread hand(&Walk::WatchSteps, this);
         WarmUp();
         baseGdi_ = FreeGdiSlots();
         baseUser_ = FreeUserSlots();
@@ -234,6 +239,7 @@ public:
             const Step& step = steps_[failedAt];
             stepStart_ = GetTickCount();
             hung_ = false;
+            inStep_ = true;
             if (trace_) {
                 // Before the step: a crash leaves its last line.
                 std::printf("%zu: %s", failedAt, Describe({step}).c_str());
@@ -242,6 +248,7 @@ public:
             Perform(step);
             Settle();
             failure = Check(step, failedAt + 1 == steps_.size() || failedAt % 25 == 24);
+            inStep_ = false;
             watch_ = nullptr;
             timeSpent_[int(step.act)] += GetTickCount() - stepStart_;
             ++stepsTaken_[int(step.act)];
@@ -249,6 +256,8 @@ public:
         --failedAt;
         if (trace_)
             PrintTimeSpent();
+        walking_ = false;
+        hand.join();
         KillTimer(nullptr, timer_);
         closer_ = nullptr;
         TearDown();
@@ -297,25 +306,11 @@ private:
     {
         if (!closer_ || GetTickCount() - closer_->stepStart_ < 600)
             return;
-        // A step far beyond its time hangs: what ends the system's loops
-        // (Escape, the capture taken away) is given until it returns, and
-        // the step fails.
-        if (GetTickCount() - closer_->stepStart_ > HangLimit) {
-            closer_->hung_ = true;
+        // A hung step (WatchSteps) also loses the capture, which ends a
+        // scroll bar's tracking loop.
+        if (closer_->hung_)
             ReleaseCapture();
-            PostMessageW(closer_->form_->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-        }
         EndMenu();
-        // A press that began a loop of the system's (moving or sizing the
-        // window, tracking a scroll bar's thumb) is let go inside it, as the
-        // user's hand lets go whatever the program does: the walk's own
-        // release waits for the loop.
-        if (GetAsyncKeyState(VK_LBUTTON) < 0) {
-            INPUT up{};
-            up.type = INPUT_MOUSE;
-            up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            SendInput(1, &up, sizeof up);
-        }
         // The move or size loop ends only on a key or the button's release:
         // one begun on a window with the button already up waits for ever.
         GUITHREADINFO thread{};
@@ -328,6 +323,34 @@ private:
         HWND active = GetActiveWindow();
         if (active && active != gallery)
             PostMessageW(active, WM_CLOSE, 0, 0);
+    }
+
+    // The user's hand and the walk's watchdog, on a thread of their own: a
+    // loop of the system's that a press began may dispatch nothing (the
+    // caption buttons' loop waits for the release alone), so neither the
+    // walk's timer nor its own release, which comes once its pump returns,
+    // can end it. A button still held 600 ms into a step is let go, as a
+    // hand lets go whatever the program does; a step still running after
+    // its limit hangs: Escape, which ends the system's other loops, is
+    // posted to the walk's thread until it returns, and the step fails.
+    void WatchSteps()
+    {
+        while (walking_) {
+            Sleep(100);
+            const DWORD spent = GetTickCount() - stepStart_;
+            if (!inStep_ || spent < 600)
+                continue;
+            if (GetAsyncKeyState(VK_LBUTTON) < 0) {
+                INPUT up{};
+                up.type = INPUT_MOUSE;
+                up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+                SendInput(1, &up, sizeof up);
+            }
+            if (spent > HangLimit) {
+                hung_ = true;
+                PostThreadMessageW(walkThread_, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        }
     }
 
     void Settle()
@@ -661,8 +684,9 @@ private:
     TGalleryForm* form_ = nullptr;
     FreedMemoryWatch* watch_ = nullptr;
     UINT_PTR timer_ = 0;
-    DWORD stepStart_ = 0;
-    bool hung_ = false;
+    std::atomic<DWORD> stepStart_ = 0;
+    std::atomic<bool> hung_ = false, inStep_ = false, walking_ = false;
+    DWORD walkThread_ = 0;
     int baseGdi_ = 0, baseUser_ = 0;
     TMainMenu* originalMenu_ = nullptr;
     TMainMenu* givenMenu_ = nullptr;
