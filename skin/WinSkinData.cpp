@@ -1117,10 +1117,34 @@ void KeepFramesWithin(TFrameCount& frames, const TBitmap& picture, bool stacked)
         frames = ClampFrameCount(frames, stacked ? picture.Height() : picture.Width());
 }
 
+// An element whose count of frames the engine fixes, with a picture that
+// cannot give each frame a pixel, is treated as lacking its picture: its
+// frames would be zero pixels wide (or high, stacked) and draw nothing, a
+// blank control, where without a picture the control paints itself.
+void DropPictureNarrowerThanFrames(TDataSkinObject* element, bool stacked)
+{
+    if (!element || element->Map->Empty())
+        return;
+    const int extent = stacked ? element->Map->Height() : element->Map->Width();
+    if (extent < element->Frame)
+        element->Map->Assign(nullptr);
+}
+
 }  // namespace
 
 void TSkinData::KeepWithinPictures()
 {
+    // Counts the element table fixes: a picture too narrow for them is none.
+    using TElements = std::initializer_list<TDataSkinObject*>;
+    for (TDataSkinObject* element : TElements{
+             Title.get(), Buttons.get(), Tabs.get(), UpDownHorz.get(), UpDownVert.get(), SunkEdge.get(),
+             ExtraImages.get(), ComboButton.get(), GroupBoxEdge.get(), ToolBars.get(), Progress.get(), GroupBox.get(),
+             StatusBarEdges.get(), TabPane.get(), MenuItem.get(), MenuBackground.get(), Scrollbar.get(),
+             HorzScroll.get(), VertScroll.get(), TrackThumbHorz.get(), TrackThumbVert.get(), TrackThumbLeft.get(),
+             TrackThumbRight.get(), TrackThumbUp.get(), TrackThumbDown.get()})
+        DropPictureNarrowerThanFrames(element, false);
+    DropPictureNarrowerThanFrames(MenuBar.get(), true);
+
     // Counts the skin gives; the element table fixes the others.
     for (TDataSkinBorder* border : {BorderLeft.get(), BorderRight.get(), BorderTop.get(), BorderBottom.get()})
         KeepFramesWithin(border->Frame, *border->Map, border == BorderTop.get() || border == BorderBottom.get());
@@ -1131,7 +1155,6 @@ void TSkinData::KeepWithinPictures()
     KeepFramesWithin(Buttons->CheckFrame, *Buttons->CheckMap, false);
     KeepFramesWithin(Buttons->RadioFrame, *Buttons->RadioMap, false);
 
-    using TElements = std::initializer_list<TDataSkinObject*>;
     for (TDataSkinObject* element : TElements{
              BorderLeft.get(), BorderRight.get(), Buttons.get(), Tabs.get(), UpDownHorz.get(), UpDownVert.get(),
              SunkEdge.get(), ExtraImages.get(), ComboButton.get(), GroupBoxEdge.get(), ToolBars.get(), Progress.get(),

@@ -2,7 +2,7 @@
 // looks exactly as it does unskinned, pixel for pixel, whether the skin is
 // attached so or changes to it, and gets the skin's look again from a skin
 // that has the picture. One row per control skin that paints its control
-// from a picture.
+// from a picture, and rows whose picture is too narrow for its frames.
 // A skin whose picture has fewer frames than the control's states: each
 // state shows the normal frame.
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -45,13 +48,22 @@ namespace {
 
 // The probe skin's package without the sections, without the pictures
 // named (those ending in ".bmp"), which the skin still names, and without
-// the keys named "Section:Key".
+// the keys named "Section:Key". A picture named with a size
+// ("button.bmp=4x30") is kept but made a flat one of that size: narrower
+// than its frames, it holds no picture.
 std::string ProbePackageWithout(const std::vector<std::string>& parts)
 {
     SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
     for (const std::string& part : parts) {
         const std::size_t colon = part.find(':');
-        if (part.ends_with(".bmp"))
+        if (const std::size_t sized = part.find(".bmp="); sized != std::string::npos) {
+            const std::string name = part.substr(0, sized + 4);
+            int width = 0, height = 0;
+            std::sscanf(part.c_str() + sized + 5, "%dx%d", &width, &height);
+            for (auto& [entryName, bytes] : entries)
+                if (entryName == name)
+                    bytes = FlatBmp(width, height, clBlue);
+        } else if (part.ends_with(".bmp"))
             std::erase_if(entries, [&](const auto& entry) { return entry.first == part; });
         else if (colon != std::string::npos)
             IniOf(entries) = WithIniValue(IniOf(entries), part.substr(0, colon), part.substr(colon + 1), nullptr);
@@ -348,12 +360,29 @@ std::vector<Row> PaintingRows()
     };
 }
 
+// Pictures narrower than the count of frames the engine fixes for them: no
+// frame would be a pixel wide, so the skin holds no picture.
+std::vector<Row> NarrowPictureRows()
+{
+    return {
+        {"push button, 4 pixels for 5 frames", {"button.bmp=4x30"}, Captioned<TButton>(120, 30, "确定"),
+         Hooked<TSkinButton>},
+        {"tab set, 4 pixels for 5 frames", {"tabs.bmp=4x30"}, TabSet, Hooked<TSkinTab31>},
+        {"progress bar, 1 pixel for 2 frames", {"progress.bmp=1x20"}, ProgressBar, Hooked<TSkinProgress>},
+        {"combo box, 3 pixels for 4 frames", {"combobutton.bmp=3x21"}, ComboBox, Hooked<TSkinComBox>},
+        {"stand-alone scroll bar, 22 pixels for 23 frames", {"scrollbar.bmp=22x17"}, ScrollBar,
+         OverBars<TSkinScControl>},
+    };
+}
+
 }  // namespace
 
 TEST_F(MissingPictureTest, ASkinWithoutTheControlsPictureLeavesTheControlAsItIsUnskinned)
 {
+    std::vector<Row> rows = PaintingRows();
+    std::ranges::move(NarrowPictureRows(), std::back_inserter(rows));
     ShowAndSettle();
-    for (const Row& row : PaintingRows()) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TControl* control = row.make(form);
         PumpFor(60);

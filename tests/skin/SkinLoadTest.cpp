@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ImgUtil.h"
 #include "SkinLimits.h"
 
@@ -38,7 +40,7 @@ class SkinLoadPicture : public SkinLoad, public testing::WithParamInterface<Pict
 TEST_P(SkinLoadPicture, IsFoundByItsLowerCaseBmpFileName)
 {
     Load(std::string("[ExtraImages]\nImage=") + GetParam().image + "\n",
-         {{"glyph.bmp", FlatBmp(10, 2, clBlue)}, {"Other.BMP", FlatBmp(4, 4, clRed)}});
+         {{"glyph.bmp", FlatBmp(10, 2, clBlue)}, {"Other.BMP", FlatBmp(10, 4, clRed)}});
     ASSERT_TRUE(data().ExtraImages) << "a section with an Image is an element";
     EXPECT_EQ(!data().ExtraImages->Map->Empty(), GetParam().found);
 }
@@ -521,6 +523,57 @@ TEST_F(SkinLoad, FrameCountsOfTheElementTable)
     for (auto [element, frames] : expected) {
         ASSERT_NE(element, nullptr) << frames;
         EXPECT_EQ(element->Frame, frames) << element->Name;
+    }
+}
+
+// An element whose count the element table fixes keeps a picture that gives
+// each frame a pixel, and loads as one without a picture from a picture a
+// pixel narrower (the menu bar's frames lie one above the other: a pixel
+// lower). Each row is its own skin: the combo box's pictures are built from
+// the sunken edge and the button together.
+TEST(SkinLoadFixedCount, APictureNarrowerThanItsFramesIsNone)
+{
+    const struct {
+        const char* ini;  // the section and the key naming the picture
+        std::function<const TDataSkinObject*(const TSkinData&)> element;
+        int frames;
+        bool stacked;
+    } rows[] = {
+        {"[Personality]\nTextBack=", [](const TSkinData& d) { return d.Title.get(); }, 2, false},
+        {"[Buttons]\nBitmap=", [](const TSkinData& d) { return d.Buttons.get(); }, 5, false},
+        {"[Tabs]\nImage=", [](const TSkinData& d) { return d.Tabs.get(); }, 5, false},
+        {"[UpDown.Horz]\nImage=", [](const TSkinData& d) { return d.UpDownHorz.get(); }, 8, false},
+        {"[UpDown.Vert]\nImage=", [](const TSkinData& d) { return d.UpDownVert.get(); }, 8, false},
+        {"[SunkEdge]\nImage=", [](const TSkinData& d) { return d.SunkEdge.get(); }, 4, false},
+        {"[ComboButton]\nImage=", [](const TSkinData& d) { return d.ComboButton.get(); }, 4, false},
+        {"[ExtraImages]\nImage=", [](const TSkinData& d) { return d.ExtraImages.get(); }, 5, false},
+        {"[GroupBoxEdge]\nImage=", [](const TSkinData& d) { return d.GroupBoxEdge.get(); }, 2, false},
+        {"[ToolBars]\nImage=", [](const TSkinData& d) { return d.ToolBars.get(); }, 5, false},
+        {"[Progress]\nBitmap=", [](const TSkinData& d) { return d.Progress.get(); }, 2, false},
+        {"[StatusBarEdges]\nImage=", [](const TSkinData& d) { return d.StatusBarEdges.get(); }, 3, false},
+        {"[MenuItem]\nImage=", [](const TSkinData& d) { return d.MenuItem.get(); }, 5, false},
+        {"[Scrollbar]\nImage=", [](const TSkinData& d) { return d.Scrollbar.get(); }, 23, false},
+        {"[HorzScroll]\nImage=", [](const TSkinData& d) { return d.HorzScroll.get(); }, 4, false},
+        {"[VertScroll]\nImage=", [](const TSkinData& d) { return d.VertScroll.get(); }, 4, false},
+        {"[Trackbar.ThumbHorz]\nImage=", [](const TSkinData& d) { return d.TrackThumbHorz.get(); }, 5, false},
+        {"[Trackbar.ThumbVert]\nImage=", [](const TSkinData& d) { return d.TrackThumbVert.get(); }, 5, false},
+        {"[Trackbar.ThumbLeft]\nImage=", [](const TSkinData& d) { return d.TrackThumbLeft.get(); }, 5, false},
+        {"[Trackbar.ThumbRight]\nImage=", [](const TSkinData& d) { return d.TrackThumbRight.get(); }, 5, false},
+        {"[Trackbar.ThumbUp]\nImage=", [](const TSkinData& d) { return d.TrackThumbUp.get(); }, 5, false},
+        {"[Trackbar.ThumbDown]\nImage=", [](const TSkinData& d) { return d.TrackThumbDown.get(); }, 5, false},
+        {"[Personality]\nmenuBar=", [](const TSkinData& d) { return d.MenuBar.get(); }, 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ini);
+        for (const int extent : {row.frames, row.frames - 1}) {
+            SkinFixture skin;
+            const std::string picture = row.stacked ? FlatBmp(30, extent, clRed) : FlatBmp(extent, 30, clRed);
+            ASSERT_TRUE(skin.Load(std::string(row.ini) + "p.bmp\n", {{"p.bmp", picture}}));
+            const TDataSkinObject* element = row.element(skin.Data);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->Frame, row.frames);
+            EXPECT_EQ(element->Map->Empty(), extent < row.frames) << extent << " pixels";
+        }
     }
 }
 
