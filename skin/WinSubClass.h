@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "LifeMark.h"
 
 struct _IMAGELIST;
 using HIMAGELIST = _IMAGELIST*;
@@ -47,68 +48,6 @@ private:
     WNDPROC instance_;
     WNDPROC old_ = nullptr;
 };
-
-// The one guard over every call a skin object makes into code that is not
-// its own: the control's or the window's own procedure, Perform or
-// SendMessage to the control or its parent, the program's event handlers,
-// SetFocus, modal loops. Any of them may run a handler of the program that
-// frees the skin (it unskins the form, frees the control, or shows a modal
-// box while an unskin is pending). The object keeps a TLifeMark member and
-// makes each such call through CallOut, which tells whether the object
-// still lives; when it does not, the caller returns at once and touches
-// nothing of itself, and so does each of its callers up to the message's
-// entry. CallOut's answer cannot be dropped: the skin engine builds with
-// unchecked answers as errors. Nested calls all learn of the end.
-class TLifeMark {
-public:
-    TLifeMark() = default;
-    TLifeMark(const TLifeMark&) = delete;
-    TLifeMark& operator=(const TLifeMark&) = delete;
-    ~TLifeMark()
-    {
-        if (innermost_)
-            *innermost_ = true;
-    }
-
-    // Runs call; false when the object holding the mark was destroyed
-    // meanwhile.
-    template <class Call>
-    [[nodiscard]] bool CallOut(Call&& call);
-
-private:
-    friend class TLifeWatch;
-    bool* innermost_ = nullptr;
-};
-
-// Watches a mark for the span of a method that makes several call-outs or
-// reaches one through its own helpers (a message's entry point).
-class TLifeWatch {
-public:
-    explicit TLifeWatch(TLifeMark& mark) : mark_(mark), outer_(mark.innermost_) { mark.innermost_ = &gone_; }
-    TLifeWatch(const TLifeWatch&) = delete;
-    TLifeWatch& operator=(const TLifeWatch&) = delete;
-    ~TLifeWatch()
-    {
-        if (!gone_)
-            mark_.innermost_ = outer_;
-        else if (outer_)
-            *outer_ = true;
-    }
-    bool Gone() const { return gone_; }
-
-private:
-    TLifeMark& mark_;
-    bool* outer_;
-    bool gone_ = false;
-};
-
-template <class Call>
-bool TLifeMark::CallOut(Call&& call)
-{
-    TLifeWatch watch(*this);
-    call();
-    return !watch.Gone();
-}
 
 // Stands in a class-library control's WindowProc chain for a skin (a
 // control skin, a form skin). Owned by the control, so that a
