@@ -395,7 +395,12 @@ void TCustomImButton::Dispatch(TMessage& m)
     case CN_DRAWITEM:
         if (!drawing_) {
             drawing_ = true;
-            AtExit done([this] { drawing_ = false; });
+            // The owner drawing may free the button.
+            TLifeWatch watch(LifeMark());
+            AtExit done([this, &watch] {
+                if (!watch.Gone())
+                    drawing_ = false;
+            });
             DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam));
         }
         m.Result = TRUE;
@@ -412,7 +417,11 @@ void TCustomImButton::fMouseEnter()
     counter_ = 0;
     if (buttonDown_ && !pushedLook_)
         pushedLook_ = true;
-    AtExit repaint([this] {
+    // The handler may free the button.
+    TLifeWatch watch(LifeMark());
+    AtExit repaint([this, &watch] {
+        if (watch.Gone())
+            return;
         Invalidate();
         timer_->SetEnabled(true);
     });
@@ -426,7 +435,11 @@ void TCustomImButton::fMouseLeave()
     mouseIn_ = false;
     counter_ = 0;
     pushedLook_ = false;
-    AtExit repaint([this] { Invalidate(); });
+    TLifeWatch watch(LifeMark());
+    AtExit repaint([this, &watch] {
+        if (!watch.Gone())
+            Invalidate();
+    });
     if (OnMouseLeave)
         OnMouseLeave(this);
 }

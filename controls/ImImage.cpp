@@ -52,6 +52,8 @@ void TImImage::fSetImStatus(int value)
         return;
     int old = status_;
     status_ = value;
+    // The handler (and the box that reports its failure) may free the image.
+    TLifeWatch watch(LifeMark());
     try {
         if (OnImStatusChanged)
             OnImStatusChanged(this, value, old);
@@ -60,7 +62,8 @@ void TImImage::fSetImStatus(int value)
         // changed and the image must show it.
         Application->MessageBox(CaughtExceptionMessage(), Application->Title(), MB_ICONEXCLAMATION);
     }
-    Invalidate();
+    if (!watch.Gone())
+        Invalidate();
 }
 
 void TImImage::_EvPicChanged(TObject*) { PictureChanged(); }
@@ -74,19 +77,21 @@ void TImImage::PictureChanged()
 
 void TImImage::EvMouseEnter()
 {
+    TLifeWatch watch(LifeMark());
     timer_->SetEnabled(true);
     if (!isBkgnd_)
         fSetImStatus(status_ | (pressed_ ? imsHot | imsPressed : imsHot));
-    if (OnMouseEnter)
+    if (!watch.Gone() && OnMouseEnter)
         OnMouseEnter(this);
 }
 
 void TImImage::EvMouseLeave()
 {
+    TLifeWatch watch(LifeMark());
     timer_->SetEnabled(false);
     if (!isBkgnd_)
         fSetImStatus(status_ & ~(imsHot | imsPressed));
-    if (OnMouseLeave)
+    if (!watch.Gone() && OnMouseLeave)
         OnMouseLeave(this);
 }
 
@@ -128,7 +133,8 @@ void TImImage::Dispatch(TMessage& m)
 
 void TImImage::MouseMove(TShiftState shift, int x, int y)
 {
-    TKvBackImage::MouseMove(shift, x, y);
+    if (!LifeMark().CallOut([&] { TKvBackImage::MouseMove(shift, x, y); }))
+        return;
     bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
     if (inside == mouseIn_)
         return;
@@ -144,15 +150,16 @@ void TImImage::MouseMove(TShiftState shift, int x, int y)
 void TImImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     pressed_ = true;
-    if (Enabled())
-        fSetImStatus(status_ | imsPressed);
+    if (Enabled() && !LifeMark().CallOut([&] { fSetImStatus(status_ | imsPressed); }))
+        return;
     TKvBackImage::MouseDown(button, shift, x, y);
 }
 
 void TImImage::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     pressed_ = false;
-    fSetImStatus(status_ & ~imsPressed);
+    if (!LifeMark().CallOut([&] { fSetImStatus(status_ & ~imsPressed); }))
+        return;
     TKvBackImage::MouseUp(button, shift, x, y);
 }
 
@@ -172,16 +179,27 @@ void TImImage::_EvMouseTimer(TObject*)
 
 void TImImage::Click()
 {
+    // Each status change and the leave reach the program, which may free
+    // the image.
+    TLifeWatch watch(LifeMark());
     if (mouseIn_) {
         mouseIn_ = false;
         EvMouseLeave();
+        if (watch.Gone())
+            return;
     }
     fSetImStatus(status_ & ~imsPressed);
+    if (watch.Gone())
+        return;
     if (!isBkgnd_ && grouped_)
         if (auto* panel = dynamic_cast<TImPanel*>(Parent())) {
             panel->UnselAllImages();
+            if (watch.Gone())
+                return;
             if (panel->KeepSelStatus())
                 fSetImStatus(imsSelected);
+            if (watch.Gone())
+                return;
         }
     TKvBackImage::Click();
 }

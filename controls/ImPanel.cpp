@@ -19,9 +19,14 @@ void TImPanel::fSetKeepSelStatus(bool value)
 
 void TImPanel::ClearStatusBit(int bit)
 {
+    // Each image's status handler may free the panel.
+    TLifeWatch watch(LifeMark());
     for (int i = 0; i < ControlCount(); ++i)
-        if (auto* image = dynamic_cast<TImImage*>(Controls(i)); image && (image->ImStatus() & bit))
+        if (auto* image = dynamic_cast<TImImage*>(Controls(i)); image && (image->ImStatus() & bit)) {
             image->fSetImStatus(image->ImStatus() & ~bit);
+            if (watch.Gone())
+                return;
+        }
 }
 
 void TImPanel::UnselAllImages() { ClearStatusBit(imsSelected); }
@@ -31,8 +36,8 @@ void TImPanel::ResetAllImages() { ClearStatusBit(imsHot); }
 // Mouse moves over an image go to the image; this one is over the panel.
 void TImPanel::MouseMove(TShiftState shift, int x, int y)
 {
-    TTamrikPanel::MouseMove(shift, x, y);
-    ResetAllImages();
+    if (LifeMark().CallOut([&] { TTamrikPanel::MouseMove(shift, x, y); }))
+        ResetAllImages();
 }
 
 void RegisterImPanel() { RegisterComponents("Tamrik", {&TImPanel::StaticClassInfo()}); }

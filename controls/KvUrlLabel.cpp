@@ -44,7 +44,10 @@ void TKvCustomUrlLabel::Click()
 
 void TKvCustomUrlLabel::Dispatch(TMessage& m)
 {
-    TLabel::Dispatch(m);
+    // The enter and leave reach the program's handlers, which may free
+    // the label.
+    if (!LifeMark().CallOut([&] { TLabel::Dispatch(m); }))
+        return;
     if (ComponentState().Contains(csDesigning))
         return;
     if (m.Msg == CM_MOUSEENTER) {

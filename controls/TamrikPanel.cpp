@@ -141,8 +141,8 @@ void TCustomTamrikPanel::Paint()
             DrawBevel(r, BevelInner());
         Canvas()->Brush()->SetStyle(bsClear);
         DrawCaption(r);
-        if (OnPaint)
-            OnPaint(this);
+        if (OnPaint && !LifeMark().CallOut([&] { OnPaint(this); }))
+            return;
     } catch (...) {
         painting_ = false;
         throw;

@@ -103,16 +103,18 @@ bool TInplaceLink::Dispatch(TWinControl* edit, TMessage& m)
     case CM_MOUSEENTER:
         if (!mouseIn_) {
             mouseIn_ = true;
-            if (OnMouseEnter)
-                OnMouseEnter(edit);
+            // The frame's hover reaches the program, which may free the
+            // frame and with it this edit.
+            if (OnMouseEnter && !edit->LifeMark().CallOut([&] { OnMouseEnter(edit); }))
+                return true;
             edit->Invalidate();
         }
         return true;
     case CM_MOUSELEAVE:
         if (mouseIn_) {
             mouseIn_ = false;
-            if (OnMouseLeave)
-                OnMouseLeave(edit);
+            if (OnMouseLeave && !edit->LifeMark().CallOut([&] { OnMouseLeave(edit); }))
+                return true;
             edit->Invalidate();
         }
         return true;
@@ -398,7 +400,8 @@ void TKvEditFrame::ColorsChanged(TObject*)
 
 void TKvEditFrame::Click()
 {
-    TCustomControl::Click();
+    if (!LifeMark().CallOut([&] { TCustomControl::Click(); }))
+        return;
     if (HandleAllocated() && GetFocus() != edit_->Handle() && CanFocus())
         ::SetFocus(Handle());
 }
@@ -421,14 +424,20 @@ void TKvEditFrame::EvMouseLeave()
 // colour even when the user's handler fails.
 void TKvEditFrame::ReportHover(const TNotifyEvent& handler)
 {
+    // The handler may free the frame.
+    TLifeWatch watch(LifeMark());
     try {
         if (handler)
             handler(this);
     } catch (...) {
-        mouseInReported_ = mouseIn_;
-        Invalidate();
+        if (!watch.Gone()) {
+            mouseInReported_ = mouseIn_;
+            Invalidate();
+        }
         throw;
     }
+    if (watch.Gone())
+        return;
     mouseInReported_ = mouseIn_;
     Invalidate();
 }

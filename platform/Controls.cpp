@@ -346,7 +346,10 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void TControl::WndProc(TMessage& message)
 {
-    Dispatch(message);
+    // The message's handlers (a standard control's click reflected from
+    // its window's own procedure) may free the control.
+    if (!lifeMark_.CallOut([&] { Dispatch(message); }))
+        return;
     if (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MBUTTONDBLCLK)
         HandleMouse(message);
 }
@@ -364,8 +367,8 @@ void TControl::HandleMouse(TMessage& m)
         break;
     case WM_LBUTTONDBLCLK:
         clicked_ = true;
-        if (OnDblClick)
-            OnDblClick(this);
+        if (OnDblClick && !lifeMark_.CallOut([&] { OnDblClick(this); }))
+            return;
         MouseDown(mbLeft, shift << ssDouble, x, y);
         break;
     case WM_RBUTTONDOWN:
@@ -380,7 +383,8 @@ void TControl::HandleMouse(TMessage& m)
         TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, ClientToScreen({x, y}));
         bool wasClicked = clicked_;
         clicked_ = false;
-        MouseUp(mbLeft, shift, x, y);
+        if (!lifeMark_.CallOut([&] { MouseUp(mbLeft, shift, x, y); }))
+            return;
         if (wasClicked && clickOnMouseUp_ && x >= 0 && y >= 0 && x < width_ && y < height_ && !ComponentState().Contains(csDestroying))
             Click();
         break;
@@ -1081,8 +1085,12 @@ void TWinControl::DestroyWnd()
 void TWinControl::WndProc(TMessage& m)
 {
     if (m.Msg >= WM_MOUSEFIRST && m.Msg <= WM_MBUTTONDBLCLK) {
-        if (m.Msg == WM_MOUSEMOVE)
+        if (m.Msg == WM_MOUSEMOVE) {
+            TLifeWatch watch(LifeMark());
             TrackMouse(m);
+            if (watch.Gone())
+                return;
+        }
         if (m.Msg == WM_RBUTTONUP) {
             // The system turns the release into the context menu request,
             // also over a windowless child.
@@ -1102,7 +1110,10 @@ void TWinControl::WndProc(TMessage& m)
                 ReleaseCapture();
         }
     } else if (m.Msg == WM_MOUSELEAVE) {
+        TLifeWatch watch(LifeMark());
         ForgetMouse();
+        if (watch.Gone())
+            return;
     }
     TControl::WndProc(m);
 }
@@ -1163,7 +1174,8 @@ void TWinControl::TrackMouse(TMessage& m)
         if (WantsMouseEnterLeave() || hot) {
             mouseInside_ = true;
             TrackMouseLeave(handle_, TME_LEAVE);
-            Perform(CM_MOUSEENTER);
+            if (!LifeMark().CallOut([&] { Perform(CM_MOUSEENTER); }))
+                return;
         } else {
             EndOtherMouseTracking(handle_);
         }
@@ -1580,12 +1592,15 @@ void TWinControl::WMPaint(TMessage& m)
     }
     HDC dc = reinterpret_cast<HDC>(m.WParam);
     PAINTSTRUCT ps{};
+    // The paint may reach a handler that frees the control: the window's
+    // paint is ended by the handle kept here.
+    HWND window = handle_;
     if (!dc)
-        dc = BeginPaint(handle_, &ps);
-    PaintWindow(dc);
-    PaintControls(dc, nullptr);
+        dc = BeginPaint(window, &ps);
+    if (LifeMark().CallOut([&] { PaintWindow(dc); }))
+        (void)LifeMark().CallOut([&] { PaintControls(dc, nullptr); });
     if (!m.WParam)
-        EndPaint(handle_, &ps);
+        EndPaint(window, &ps);
     m.Result = 0;
 }
 
@@ -1615,8 +1630,12 @@ void TWinControl::PaintControls(HDC dc, TControl* first)
         if (start == controls_.end())
             start = controls_.begin();
     }
-    for (auto it = start; it != controls_.end(); ++it) {
-        TControl* c = *it;
+    // A child's paint may free it (or another child): the walk goes over
+    // the list as it was and passes by those no longer in it.
+    const std::vector<TControl*> painted(start, controls_.end());
+    for (TControl* c : painted) {
+        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end())
+            continue;
         if (IsWindowed(c) || !c->Visible())
             continue;
         RECT bounds = c->BoundsRect();
@@ -1627,8 +1646,10 @@ void TWinControl::PaintControls(HDC dc, TControl* first)
         GetViewportOrgEx(dc, &origin);
         SetViewportOrgEx(dc, origin.x + c->Left(), origin.y + c->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-        c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        const bool parentLives = LifeMark().CallOut([&] { c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0); });
         RestoreDC(dc, saved);
+        if (!parentLives)
+            return;
     }
 }
 
@@ -2023,13 +2044,16 @@ void TGraphicControl::Dispatch(TMessage& m)
         canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
         canvas_->SetFont(Font());
         canvas_->Brush()->SetColor(color_);
+        TLifeWatch watch(LifeMark());
         try {
             Paint();
         } catch (...) {
-            canvas_->SetHandle(nullptr);
+            if (!watch.Gone())
+                canvas_->SetHandle(nullptr);
             throw;
         }
-        canvas_->SetHandle(nullptr);
+        if (!watch.Gone())
+            canvas_->SetHandle(nullptr);
         m.Result = 0;
         return;
     }
@@ -2079,13 +2103,16 @@ void TCustomControl::PaintWindow(HDC dc)
     canvas_->SetHandle(dc);
     canvas_->SetFont(Font());
     canvas_->Brush()->SetColor(color_);
+    TLifeWatch watch(LifeMark());
     try {
         Paint();
     } catch (...) {
-        canvas_->SetHandle(nullptr);
+        if (!watch.Gone())
+            canvas_->SetHandle(nullptr);
         throw;
     }
-    canvas_->SetHandle(nullptr);
+    if (!watch.Gone())
+        canvas_->SetHandle(nullptr);
 }
 
 // ---- THintWindow -----------------------------------------------------------------

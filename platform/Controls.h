@@ -22,6 +22,7 @@
 #include "AlignLayout.h"
 #include "Classes.h"
 #include "Graphics.h"
+#include "LifeMark.h"
 
 #include <memory>
 #include <optional>
@@ -198,6 +199,10 @@ public:
     TWndMethod WindowProc;
     // Sends a message through WindowProc and answers its result.
     LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Marks the control's life for the calls it makes into the program's
+    // handlers, any of which may free it (see TLifeMark): after such a
+    // call the control touches itself only when CallOut says it lives.
+    TLifeMark& LifeMark() { return lifeMark_; }
     virtual void WndProc(TMessage& message);
     virtual void Dispatch(TMessage& message);
     virtual void DefaultHandler(TMessage& message);
@@ -432,6 +437,7 @@ private:
     std::unique_ptr<TFont> font_;
     bool applyingParentFont_ = false;
     bool clicked_ = false;
+    TLifeMark lifeMark_;
     AnsiString hint_;
     bool showHint_ = false;
     TCursor cursor_ = crDefault;
