@@ -865,13 +865,14 @@ void TSkinData::CreateMdibtn()
 {
     TBitmap controls;
     Readbmp(&controls, ini_->ReadString("MDICONTROLS", "Image", ""));
-    if (controls.Empty())
-        return;
-    const int w = controls.Width() / 12;
+    // Without the picture the buttons show in the system's look at the size
+    // of its caption buttons, spaced as pictured ones would be.
+    const int w = controls.Empty() ? SystemCaptionButtonSize().X : controls.Width() / 12;
     const int h = controls.Height();
     for (int k = 0; k < 3; ++k) {
         TDataSkinSysButton& button = *SysButtons[SysButtons.size() - 3 + static_cast<std::size_t>(k)];
-        button.Map = CopyPart(&controls, Rect(4 * k * w, 0, 4 * (k + 1) * w, h));
+        if (!controls.Empty())
+            button.Map = CopyPart(&controls, Rect(4 * k * w, 0, 4 * (k + 1) * w, h));
         button.XCoord = (3 - k) * (w + 4);
     }
 }

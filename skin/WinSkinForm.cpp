@@ -1969,9 +1969,20 @@ std::optional<unsigned> SystemCaptionGlyph(int action, bool maximised)
         return DFCS_CAPTIONMIN;
     case 4:
         return DFCS_CAPTIONHELP;
+    case 7:
+        return DFCS_CAPTIONMIN;
+    case 8:
+        return DFCS_CAPTIONRESTORE;
+    case 9:
+        return DFCS_CAPTIONCLOSE;
     default:
         return std::nullopt;
     }
+}
+
+TPoint SystemCaptionButtonSize()
+{
+    return {GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 4};
 }
 
 TPoint TWinSkinForm::SysBtnSize(const TWinSysButton& button) const
@@ -1979,8 +1990,8 @@ TPoint TWinSkinForm::SysBtnSize(const TWinSysButton& button) const
     const TDataSkinSysButton& d = *button.Data;
     if (!d.Map->Empty())
         return {d.Map->Width() / d.Frame, d.Map->Height()};
-    if (d.Visibility != 100 && SystemCaptionGlyph(d.Action, false))
-        return {GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 4};
+    if (SystemCaptionGlyph(d.Action, false))
+        return SystemCaptionButtonSize();
     return {0, 0};
 }
 

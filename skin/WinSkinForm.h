@@ -650,9 +650,14 @@ inline bool IsIconAction(int action) { return action == 3 || action == 11; }
 
 // The system's caption-button glyph (a DFCS_CAPTION* state) that draws a
 // title button of the action whose picture the skin lacks: close,
-// minimise, maximise (restore while maximised) and help; none for an
-// action the system has no button of its own for.
+// minimise, maximise (restore while maximised) and help, and a maximised
+// MDI child's minimise, restore and close; none for an action the system
+// has no button of its own for.
 std::optional<unsigned> SystemCaptionGlyph(int action, bool maximised);
+
+// The size of a button drawn in the system's look: a little inside the
+// system's caption buttons.
+TPoint SystemCaptionButtonSize();
 
 // The hint of a title button's action code; empty for an action without
 // one.

@@ -284,7 +284,7 @@ void TWinSkinMenu::Layout(HDC dc, const TRect& frameBar)
     TRect bar = frameBar;
     if (rightToLeft && form_->MDIChildMax())
         for (const auto& sysButton : form_->SysButtons())
-            if (sysButton->Data->Visibility == 100 && !sysButton->Data->Map->Empty() && sysButton->Visible)
+            if (sysButton->Data->Visibility == 100 && form_->SysBtnSize(*sysButton).X > 0 && sysButton->Visible)
                 bar.Right = std::min(bar.Right, sysButton->Rect.Left - 5);
     const int offset = MenuBarOffset(bar.Width(), element != nullptr, element ? element->LeftWidth : 0,
                                      element ? element->RightWidth : 0, rightToLeft);
@@ -348,8 +348,17 @@ void TWinSkinMenu::DrawMenu(HDC dc, const TRect& bar)
     if (form_->MDIChildMax()) {
         for (const auto& sysButton : form_->SysButtons()) {
             const TDataSkinSysButton& d = *sysButton->Data;
-            if (d.Visibility != 100 || d.Map->Empty() || !sysButton->Visible)
+            if (d.Visibility != 100 || form_->SysBtnSize(*sysButton).X <= 0 || !sysButton->Visible)
                 continue;
+            if (d.Map->Empty()) {
+                // The system's look, drawn as the title buttons are, at the
+                // button's window place shifted into the bar's bitmap.
+                POINT oldOrigin;
+                SetWindowOrgEx(canvas->Handle(), bar.Left, bar.Top, &oldOrigin);
+                form_->PaintSysbtn(canvas->Handle(), *sysButton, 1);
+                SetWindowOrgEx(canvas->Handle(), oldOrigin.x, oldOrigin.y, nullptr);
+                continue;
+            }
             const TRect& b = sysButton->Rect;
             const TRect r = Rect(b.Left - bar.Left, b.Top - bar.Top, b.Right - bar.Left, b.Bottom - bar.Top);
             DrawRect1(canvas->Handle(), r, d.Map.get(), 1, d.Frame, true);

@@ -8,6 +8,7 @@
 #include "MDIFrameTest.h"
 #include "Menus.h"
 #include "ProbePixels.h"
+#include "SkinTestPackages.h"
 #include "WinSkinData.h"
 #include "WinSkinDlg.h"
 #include "WinSkinForm.h"
@@ -61,7 +62,7 @@ protected:
         MDIFrameTest::SetUp();
         CreateFormSkin = nullptr;
         TSkinManage* manager = NeedSkinManager();
-        manager->AddSkinData(&MDISkin());
+        manager->AddSkinData(&Skin());
         manager->InstallHook();
         manager->On = true;
 
@@ -86,11 +87,13 @@ protected:
         FreeSkinManager();
         CreateFormSkin = &NewWinSkinForm;
     }
+    // The skin the frame and its children are drawn with.
+    virtual TSkinData& Skin() { return MDISkin(); }
     // A form skin owned by the form, attached and activated.
-    static TWinSkinForm* SkinForm(TForm* form)
+    TWinSkinForm* SkinForm(TForm* form)
     {
         auto* skin = new TWinSkinForm(form, form->Handle(), "TForm");
-        skin->InitTform(&MDISkin(), form);
+        skin->InitTform(&Skin(), form);
         PostMessageA(form->Handle(), CN_SkinActive, 0, SkinActiveLParam);
         EXPECT_TRUE(PumpUntil([&] { return skin->FormState == 1; }));
         PumpFor(50);
@@ -160,13 +163,105 @@ TEST_F(FormMDITest, AMaximisedChildsButtonsShowInTheFramesMenuBarAndAct)
         SendMessageA(frame->Handle(), WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(p.x, p.y));
         EXPECT_EQ(AtButton(c.action), ButtonColour(c.action, 4)) << c.what;
 
+        // A hidden button has no place: where it was is read before.
+        const TRect place = ControlButton(c.action)->Rect;
         UserClickAt(p.x, p.y);
         EXPECT_TRUE(PumpUntil(c.done)) << c.what;
         PumpFor(100);
         EXPECT_FALSE(ControlButton(c.action)->Visible) << c.what << ": gone with the maximised child";
-        const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(AtButton(c.action));
+        const ProbeSkin::TProbeHit bar = ProbeSkin::Decode(
+            ScreenPixel(frame->Handle(), (place.Left + place.Right) / 2, (place.Top + place.Bottom) / 2));
         EXPECT_EQ(bar.Id, ProbeElementId("Personality", "menuBar")) << c.what << ": the bar shows there again";
         EXPECT_EQ(bar.Frame, 1) << c.what;
+        child->SetWindowState(wsNormal);
+        PumpFor(50);
+    }
+}
+
+// The probe skin without the picture of a maximised child's buttons.
+class FormMDIWithoutButtonPictureTest : public FormMDITest {
+protected:
+    TSkinData& Skin() override
+    {
+        static SkinFixture* skin = [] {
+            auto* fixture = new SkinFixture;
+            SkinEntries entries = EntriesOf(FileBytes(PROBE_PACKAGE));
+            IniOf(entries) = WithoutIniSection(IniOf(entries), "MDICONTROLS");
+            EXPECT_TRUE(LoadFrameSkin(fixture->Data, PackedSkin(IniOf(entries), entries)));
+            return fixture;
+        }();
+        return skin->Data;
+    }
+    // The shown button of the action's place in the frame; empty for none.
+    TRect ShownRect(int action) const
+    {
+        const TWinSysButton* button = ControlButton(action);
+        return button && button->Visible ? button->Rect : TRect();
+    }
+    std::vector<COLORREF> Shows(const TRect& inWindow) const { return WindowAreaPixels(frame->Handle(), inWindow); }
+    // Counts the child's close requests in closeRequests.
+    void WatchCloses(TForm* child) { child->OnClose = TCloseEvent(this, &FormMDIWithoutButtonPictureTest::ChildClose); }
+    void ChildClose(TObject*, TCloseAction&) { ++closeRequests; }
+
+    int closeRequests = 0;
+};
+
+// Without their picture a maximised child's minimise, restore and close
+// show in the system's look where pictured ones would go, push under a
+// press, and act: the user can still restore or close the document.
+TEST_F(FormMDIWithoutButtonPictureTest, TheChildsButtonsShowInTheSystemsLookAndAct)
+{
+    enum { minimise = 7, restore = 8, close = 9 };
+    TForm* child = AddChild("Doc");
+    WatchCloses(child);
+    SkinForm(child);
+    const TPoint size{GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 4};
+    struct Case {
+        int action;
+        unsigned glyph;
+        const char* what;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {minimise, DFCS_CAPTIONMIN, "minimise",
+         [&] { return child->WindowState() == wsMinimized && closeRequests == 0; }},
+        {restore, DFCS_CAPTIONRESTORE, "restore", [&] { return child->WindowState() == wsNormal; }},
+        {close, DFCS_CAPTIONCLOSE, "close", [&] { return closeRequests == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        child->SetWindowState(wsMaximized);
+        PumpFor(100);
+        ASSERT_TRUE(IsZoomed(child->Handle()));
+        RepaintedFromSmudge(frame->Handle());
+        PumpFor(60);
+        // Right-anchored in the bar, left to right minimise, restore, close,
+        // each the system's size and 4 apart, centred in the bar's height.
+        const int W = WindowOf(frame->Handle()).Width();
+        const int barLeft = Skin().MenuBar ? Skin().MenuBar->LeftWidth : 0;
+        const int barTop = frameSkin->SkinBorder(1);
+        for (const int action : {minimise, restore, close}) {
+            const int x = W - (close - action + 1) * (size.X + 4) - frameSkin->SkinBorder(2) - barLeft;
+            const TRect r = Bounds(x, barTop + (frameSkin->MenuBarHeight() - size.Y) / 2, size.X, size.Y);
+            const TRect shown = ShownRect(action);
+            EXPECT_TRUE(std::tuple(shown.Left, shown.Top, shown.Right, shown.Bottom) ==
+                        std::tuple(r.Left, r.Top, r.Right, r.Bottom))
+                << action << ": the bar shows no such button there";
+            const unsigned glyph = cases[action - minimise].glyph;
+            EXPECT_EQ(DifferingPixels(Shows(r), SystemCaptionButton(glyph, size.X, size.Y)), 0u)
+                << action << ": pixels unlike the system's button";
+        }
+
+        const TRect r = ShownRect(c.action);
+        const TRect w = WindowOf(frame->Handle());
+        SetCursorPos(w.Left + (r.Left + r.Right) / 2, w.Top + (r.Top + r.Bottom) / 2);
+        PumpFor(40);
+        UserMouseButton(MOUSEEVENTF_LEFTDOWN);
+        EXPECT_EQ(DifferingPixels(Shows(r), SystemCaptionButton(c.glyph | DFCS_PUSHED, size.X, size.Y)), 0u)
+            << "pixels unlike the system's pushed button";
+        UserMouseButton(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(PumpUntil(c.done));
+        PumpFor(100);
         child->SetWindowState(wsNormal);
         PumpFor(50);
     }

@@ -645,26 +645,6 @@ bool Hidden(TForm* form) { return !IsWindowVisible(form->Handle()); }
 bool Zoomed(TForm* form) { return IsZoomed(form->Handle()) != FALSE; }
 bool Iconic(TForm* form) { return IsIconic(form->Handle()) != FALSE; }
 
-// The system's caption button of the state, as the system draws it alone.
-std::vector<COLORREF> SystemButton(unsigned state, int w, int h)
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, w, h);
-    const HGDIOBJ old = SelectObject(memory, picture);
-    RECT r{0, 0, w, h};
-    DrawFrameControl(memory, &r, DFC_CAPTION, state);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            pixels.push_back(GetPixel(memory, x, y));
-    SelectObject(memory, old);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 }  // namespace
 
 class MissingTitlePictureTest : public MissingPictureTest, public ::testing::WithParamInterface<TitleRow> {
@@ -691,12 +671,7 @@ protected:
                 return button.get();
         return nullptr;
     }
-    std::vector<COLORREF> Shows(const TRect& inWindow)
-    {
-        const TRect w = WindowOf(form->Handle());
-        return ScreenPixels(RECT{w.Left + inWindow.Left, w.Top + inWindow.Top, w.Left + inWindow.Right,
-                                 w.Top + inWindow.Bottom});
-    }
+    std::vector<COLORREF> Shows(const TRect& inWindow) { return WindowAreaPixels(form->Handle(), inWindow); }
     // The frame's mouse message at a point, the pointer there.
     void Send(UINT message, const TPoint& inWindow)
     {
@@ -730,8 +705,8 @@ TEST_P(MissingTitlePictureTest, TheButtonShowsInTheSystemsLookAndActs)
                               std::tuple(r.Left, r.Top, r.Right, r.Bottom))
         << "the frame shows no such button there";
 
-    const std::vector<COLORREF> normal = SystemButton(row.glyph, r.Width(), r.Height());
-    const std::vector<COLORREF> pushed = SystemButton(row.glyph | DFCS_PUSHED, r.Width(), r.Height());
+    const std::vector<COLORREF> normal = SystemCaptionButton(row.glyph, r.Width(), r.Height());
+    const std::vector<COLORREF> pushed = SystemCaptionButton(row.glyph | DFCS_PUSHED, r.Width(), r.Height());
     ASSERT_GT(DifferingPixels(normal, pushed), 0u) << "the system draws its pushed button apart";
     RepaintedFromSmudge(form->Handle());
     PumpFor(60);
