@@ -296,25 +296,6 @@ private:
     int tag_ = 0;
 };
 
-// Learns whether a component goes while it is watched: code that calls into
-// the program (a handler that may free the component) asks Freed() before
-// it touches the component again.
-class TFreeWatch : public TComponent {
-public:
-    explicit TFreeWatch(TComponent* watched) : TComponent(nullptr), watched_(watched) { FreeNotification(watched); }
-    bool Freed() const { return watched_ == nullptr; }
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override
-    {
-        if (operation == opRemove && component == watched_)
-            watched_ = nullptr;
-    }
-
-private:
-    TComponent* watched_;
-};
-
 // ---- collections ---------------------------------------------------------------
 
 class TCollection;

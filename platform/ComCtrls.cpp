@@ -746,13 +746,15 @@ bool TRichEdit::MouseWheel(const TMessage& m)
     const int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
     const TPoint at(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
     bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(this, shift, delta, at, handled);
+    // A handler that frees the edit has handled the wheel: the caller
+    // then touches nothing of it.
+    if (OnMouseWheel && !LifeMark().CallOut([&] { OnMouseWheel(this, shift, delta, at, handled); }))
+        return true;
     if (handled)
         return true;
     const TMouseWheelUpDownEvent& turned = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
-    if (turned)
-        turned(this, shift, at, handled);
+    if (turned && !LifeMark().CallOut([&] { turned(this, shift, at, handled); }))
+        return true;
     return handled;
 }
 

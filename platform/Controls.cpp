@@ -483,7 +483,10 @@ void TControl::SetParentComponent(TComponent* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    TLifeWatch watch(LifeMark());
     if (!CheckNewSize(width, height)) {
+        if (watch.Gone())
+            return;
         width = width_;
         height = height_;
     }
@@ -540,8 +543,7 @@ bool TControl::CheckNewSize(int& width, int& height)
 {
     if ((width != width_ || height != height_) && OnCanResize) {
         bool resize = true;
-        OnCanResize(this, width, height, resize);
-        if (!resize)
+        if (!LifeMark().CallOut([&] { OnCanResize(this, width, height, resize); }) || !resize)
             return false;
     }
     if (OnConstrainedResize) {
@@ -549,7 +551,8 @@ bool TControl::CheckNewSize(int& width, int& height)
         limits.Assign(constraints_.get());
         int minWidth = limits.MinWidth(), minHeight = limits.MinHeight();
         int maxWidth = limits.MaxWidth(), maxHeight = limits.MaxHeight();
-        OnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+        if (!LifeMark().CallOut([&] { OnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight); }))
+            return false;
         limits.SetMinWidth(minWidth);
         limits.SetMinHeight(minHeight);
         limits.SetMaxWidth(maxWidth);
@@ -613,9 +616,8 @@ bool TControl::ContextPopup(TPoint screen, bool byKey)
 {
     if (OnContextPopup) {
         bool handled = false;
-        TFreeWatch watch(this);
-        OnContextPopup(this, byKey ? TPoint{-1, -1} : ScreenToClient(screen), handled);
-        if (watch.Freed())
+        if (!LifeMark().CallOut(
+                [&] { OnContextPopup(this, byKey ? TPoint{-1, -1} : ScreenToClient(screen), handled); }))
             return true;
         if (handled)
             return true;
@@ -665,7 +667,9 @@ void TControl::SetVisible(bool value)
         return;
     Invalidate();
     visible_ = value;
-    Perform(CM_VISIBLECHANGED, value);
+    // A form hears it as its OnShow or OnHide, which may free it.
+    if (!LifeMark().CallOut([&] { Perform(CM_VISIBLECHANGED, value); }))
+        return;
     if (parent_)
         parent_->ChildChanged(this);
     if (parent_)
@@ -1094,10 +1098,11 @@ void TWinControl::WndProc(TMessage& m)
         if (m.Msg == WM_RBUTTONUP) {
             // The system turns the release into the context menu request,
             // also over a windowless child.
-            TFreeWatch watch(this);
-            if (RouteMouseToChild(m)) {
-                if (!watch.Freed())
-                    DefaultHandler(m);
+            bool routed = false;
+            if (!LifeMark().CallOut([&] { routed = RouteMouseToChild(m); }))
+                return;
+            if (routed) {
+                DefaultHandler(m);
                 return;
             }
         } else if (RouteMouseToChild(m)) {
@@ -1338,7 +1343,10 @@ void TWinControl::WMWindowPosChanging(TMessage& m)
     const bool ownHeight = WindowHeight() == height_;
     int width = pos->cx;
     int height = ownHeight ? pos->cy : height_;
+    TLifeWatch watch(LifeMark());
     if (!CheckNewSize(width, height)) {
+        if (watch.Gone())
+            return;
         width = width_;
         height = height_;
     }
@@ -1499,11 +1507,11 @@ void TWinControl::WMContextMenu(TMessage& m)
     const TPoint screen{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
     m.Result = 1;
     // A handler may free this control.
-    TFreeWatch watch(this);
+    TLifeWatch watch(LifeMark());
     if (!byKey)
         if (TControl* child = ControlAtPos(ScreenToClient(screen)); child && child->ContextPopup(screen, false))
             return;
-    if (watch.Freed() || ContextPopup(screen, byKey) || watch.Freed())
+    if (watch.Gone() || ContextPopup(screen, byKey) || watch.Gone())
         return;
     DefaultHandler(m);
 }
@@ -1790,7 +1798,10 @@ TRect TWinControl::ClientRect()
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
+    TLifeWatch watch(LifeMark());
     if (!CheckNewSize(width, height)) {
+        if (watch.Gone())
+            return;
         width = width_;
         height = height_;
     }
@@ -1815,7 +1826,9 @@ void TWinControl::SetVisible(bool value)
     if (visible_ == value)
         return;
     visible_ = value;
-    Perform(CM_VISIBLECHANGED, value);
+    // A form hears it as its OnShow or OnHide, which may free it.
+    if (!LifeMark().CallOut([&] { Perform(CM_VISIBLECHANGED, value); }))
+        return;
     if (parent_)
         parent_->ChildChanged(this);
     if (parent_)

@@ -819,8 +819,8 @@ void TCustomForm::ShowOrHide()
         if (OnShow)
             OnShow(this);
     } else if (handle_) {
-        if (OnHide)
-            OnHide(this);
+        if (OnHide && !LifeMark().CallOut([&] { OnHide(this); }))
+            return;
         ShowWindow(handle_, SW_HIDE);
     }
 }

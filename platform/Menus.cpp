@@ -633,8 +633,8 @@ HMENU TPopupMenu::CreateMenuHandle() { return CreatePopupMenu(); }
 
 void TPopupMenu::Popup(int x, int y)
 {
-    if (OnPopup)
-        OnPopup(this);
+    if (OnPopup && !lifeMark_.CallOut([&] { OnPopup(this); }))
+        return;
     HWND list = PopupListWindow();
     TrackPopupMenu(Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, list, nullptr);
     PostMessageW(list, WM_NULL, 0, 0);

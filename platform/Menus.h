@@ -219,6 +219,10 @@ public:
 
 protected:
     HMENU CreateMenuHandle() override;
+
+private:
+    // OnPopup may free the menu (see TLifeMark).
+    TLifeMark lifeMark_;
 };
 
 // Gives a window its menu bar, or takes it away, as SetMenu does, and keeps

@@ -1038,9 +1038,8 @@ void TComboBox::EditWndProc(TMessage& m)
         POINT screen{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
         ::ClientToScreen(edit, &screen);
         // The drag's start calls the program, which may free this control.
-        TFreeWatch watch(this);
-        TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, {screen.x, screen.y});
-        if (watch.Freed() || !IsWindow(edit))
+        if (!LifeMark().CallOut([&] { TDragOperation::Mouse(DragWhole(), m.Msg, m.WParam, {screen.x, screen.y}); })
+            || !IsWindow(edit))
             return;
     }
     m.Result = CallWindowProcW(editProc, edit, m.Msg, m.WParam, m.LParam);

@@ -25,17 +25,25 @@ void InitCommonClasses()
 // event runs.
 class BoundCanvas {
 public:
-    BoundCanvas(TCanvas& canvas, HDC dc, TFont* font) : canvas_(canvas)
+    // The drawing event, run while bound, may free the toolbar and its
+    // canvas with it: the watch tells, and the canvas is then let be.
+    BoundCanvas(TCanvas& canvas, HDC dc, TFont* font, TLifeMark& toolbar) : canvas_(canvas), watch_(toolbar)
     {
         canvas_.SetHandle(dc);
         canvas_.SetFont(font);
     }
-    ~BoundCanvas() { canvas_.SetHandle(nullptr); }
+    ~BoundCanvas()
+    {
+        if (!watch_.Gone())
+            canvas_.SetHandle(nullptr);
+    }
     BoundCanvas(const BoundCanvas&) = delete;
     BoundCanvas& operator=(const BoundCanvas&) = delete;
+    bool ToolbarGone() const { return watch_.Gone(); }
 
 private:
     TCanvas& canvas_;
+    TLifeWatch watch_;
 };
 
 // The item among the sub-items of item at any depth that reports command.
@@ -482,8 +490,10 @@ void TToolBar::CustomDraw(_NMTBCUSTOMDRAW& draw, LRESULT& result)
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
         if (OnCustomDraw) {
             bool defaultDraw = true;
-            BoundCanvas bound(*canvas_, draw.nmcd.hdc, Font());
+            BoundCanvas bound(*canvas_, draw.nmcd.hdc, Font(), LifeMark());
             OnCustomDraw(this, ClientRect(), defaultDraw);
+            if (bound.ToolbarGone())
+                return;
             if (!defaultDraw) {
                 result = CDRF_SKIPDEFAULT;
                 return;
@@ -499,8 +509,10 @@ void TToolBar::CustomDraw(_NMTBCUSTOMDRAW& draw, LRESULT& result)
     if (!button)
         return;
     bool defaultDraw = true;
-    BoundCanvas bound(*canvas_, draw.nmcd.hdc, Font());
+    BoundCanvas bound(*canvas_, draw.nmcd.hdc, Font(), LifeMark());
     OnCustomDrawButton(this, button, TCustomDrawState::FromBits(draw.nmcd.uItemState), defaultDraw);
+    if (bound.ToolbarGone())
+        return;
     if (!defaultDraw) {
         result = CDRF_SKIPDEFAULT;
         return;

@@ -1,19 +1,26 @@
-// Every extra control, freed by the program inside one of its events: the
-// handler deletes the control, as a program does that closes the page the
-// control lies on or drops a control on its click. Freed memory is filled
+// Every extra control and class-library control, freed by the program
+// inside one of its events: the handler deletes the control, as a program
+// does that closes the page the control lies on or drops a control on its click. Freed memory is filled
 // with a pattern and kept (FreedMemoryWatch): a control that touches
 // itself after the call writes into it, or jumps through it and crashes.
 // A new control or event joins the table by one row. Where the control
 // after the call only reads itself (the URL label's enter, the image's
 // release and its leave at a click: the fill reads as a control being
-// destroyed, and the code stops), the watch sees nothing, and the table
-// has no row.
+// destroyed, and the code stops; a pop-up menu freed by its OnPopup,
+// which then only read its handle, a fill that no menu has), the watch
+// sees nothing, and the table has no row. The class library's controls
+// join it too (a form's OnHide, a toolbar's drawing events, a resize's
+// OnCanResize and OnConstrainedResize, the framed rich edit's wheel).
 #include <windows.h>
 
+#include "ExtCtrls.h"
 #include "FreedMemoryWatch.h"
 #include "ImImage.h"
 #include "ImPanel.h"
+#include "KvRichEdit.h"
+#include "StdCtrls.h"
 #include "TamrikPanel.h"
+#include "ToolWin.h"
 #include "ValidateEdit.h"
 
 #include "ControlsTestSupport.h"
@@ -26,13 +33,13 @@ namespace {
 
 // The program: its handlers free the control they are bound to, once.
 struct Freer {
-    TControl* victim = nullptr;
+    TComponent* victim = nullptr;
     bool freed = false;
     void Free()
     {
         if (!victim)
             return;
-        TControl* gone = victim;
+        TComponent* gone = victim;
         victim = nullptr;
         delete gone;
         freed = true;
@@ -41,6 +48,11 @@ struct Freer {
     void Move(TObject*, TShiftState, int, int) { Free(); }
     void Status(TObject*, int, int) { Free(); }
     void Draw(TObject*, TCanvas*, TRect&, int, int&) { Free(); }
+    void CanResize(TObject*, int&, int&, bool&) { Free(); }
+    void Constrain(TObject*, int&, int&, int&, int&) { Free(); }
+    void Wheel(TObject*, TShiftState, int, TPoint, bool&) { Free(); }
+    void BarDraw(TToolBar*, const TRect&, bool&) { Free(); }
+    void ButtonDraw(TToolBar*, TToolButton*, TCustomDrawState, bool&) { Free(); }
     TNotifyEvent OnNotify() { return TNotifyEvent(this, &Freer::Notify); }
 };
 
@@ -85,6 +97,27 @@ std::function<TControl*(TForm*)> Make(int width = 60, int height = 30)
         control->SetBounds(10, 10, width, height);
         return control;
     };
+}
+
+// A toolbar with a button, so that both its drawing events come.
+TControl* MakeToolBar(TForm* form)
+{
+    auto* bar = new TToolBar(form);
+    bar->SetBounds(0, 0, 200, 30);
+    bar->SetParent(form);
+    auto* button = new TToolButton(bar);
+    button->SetCaption("B");
+    button->SetParent(bar);
+    return bar;
+}
+
+// A second form, shown, owned by nothing: the program frees it.
+TControl* MakeForm(TForm*)
+{
+    auto* other = new TForm(nullptr);
+    other->SetBounds(300, 10, 120, 80);
+    other->Show();
+    return other;
 }
 
 void Nothing(TControl*) {}
@@ -143,6 +176,30 @@ const Row rows[] = {
          SendMessageW(inner, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
          SendMessageW(inner, WM_LBUTTONUP, 0, At(5, 5));
      }},
+    {"framed rich edit, mouse wheel", Make<TKvRichEdit>(120, 60), Nothing,
+     [](TControl* c, Freer& f) { As<TKvRichEdit>(c)->SetOnMouseWheel(TMouseWheelEvent(&f, &Freer::Wheel)); },
+     [](TControl* c) {
+         SendMessageW(As<TKvRichEdit>(c)->InplaceEdit()->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), At(20, 20));
+     }},
+    {"panel, can resize", Make<TPanel>(), Nothing,
+     [](TControl* c, Freer& f) { c->OnCanResize = TCanResizeEvent(&f, &Freer::CanResize); },
+     [](TControl* c) { c->SetBounds(10, 10, 80, 40); }},
+    {"panel, constrained resize", Make<TPanel>(), Nothing,
+     [](TControl* c, Freer& f) { c->OnConstrainedResize = TConstrainedResizeEvent(&f, &Freer::Constrain); },
+     [](TControl* c) { c->SetBounds(10, 10, 80, 40); }},
+    {"edit, can resize", Make<TEdit>(), Nothing,
+     [](TControl* c, Freer& f) { c->OnCanResize = TCanResizeEvent(&f, &Freer::CanResize); },
+     [](TControl* c) { c->SetBounds(10, 10, 80, 40); }},
+    {"toolbar, custom draw", MakeToolBar, Nothing,
+     [](TControl* c, Freer& f) { As<TToolBar>(c)->OnCustomDraw = TTBCustomDrawEvent(&f, &Freer::BarDraw); },
+     [](TControl* c) { c->Repaint(); }},
+    {"toolbar, custom draw of a button", MakeToolBar, Nothing,
+     [](TControl* c, Freer& f) {
+         As<TToolBar>(c)->OnCustomDrawButton = TTBCustomDrawBtnEvent(&f, &Freer::ButtonDraw);
+     },
+     [](TControl* c) { c->Repaint(); }},
+    {"form, hide", MakeForm, Nothing, [](TControl* c, Freer& f) { As<TForm>(c)->OnHide = f.OnNotify(); },
+     [](TControl* c) { c->Hide(); }},
 };
 
 class ControlFreedByItsEvent : public ShownForm, public ::testing::WithParamInterface<Row> {};
