@@ -1,16 +1,21 @@
 // Every extra control and class-library control, freed by the program
 // inside one of its events: the handler deletes the control, as a program
-// does that closes the page the control lies on or drops a control on its click. Freed memory is filled
-// with a pattern and kept (FreedMemoryWatch): a control that touches
-// itself after the call writes into it, or jumps through it and crashes.
-// A new control or event joins the table by one row. Where the control
-// after the call only reads itself (the URL label's enter, the image's
-// release and its leave at a click: the fill reads as a control being
-// destroyed, and the code stops; a pop-up menu freed by its OnPopup,
-// which then only read its handle, a fill that no menu has), the watch
-// sees nothing, and the table has no row. The class library's controls
-// join it too (a form's OnHide, a toolbar's drawing events, a resize's
-// OnCanResize and OnConstrainedResize, the framed rich edit's wheel).
+// does that closes the page the control lies on or drops a control on its
+// click. Freed memory is filled with a pattern and kept
+// (FreedMemoryWatch): a control that touches itself after the call writes
+// into it, or jumps through it and crashes. A new control or event joins
+// the table by one row; the class library's controls have theirs (a
+// form's OnHide, a toolbar's drawing events, OnCanResize and
+// OnConstrainedResize, the framed rich edit's wheel).
+// Where the object after the call only reads itself, the watch sees
+// nothing, and the table has no row: the URL label's enter, the image's
+// release and its leave at a click (the fill reads as a control being
+// destroyed, and the code stops); a pop-up menu freed by its OnPopup,
+// which then read only its handle, a fill that no menu has; the image's
+// OnPictureChanged, after which the image and its picture only return,
+// the picture at most reading its graphic back. A form freed by OnHide
+// then reads only its handle to hide its window; its row fails by what
+// comes after, the parent it tells.
 #include <windows.h>
 
 #include "ExtCtrls.h"
