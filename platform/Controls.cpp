@@ -182,6 +182,8 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     }
     TMessage message = MakeMessage(msg, wParam, lParam);
     try {
+        if (msg == WM_DESTROY && control->handle_ == window)
+            control->KeepTextOfEndingWindow();
         control->WindowProc(message);
     } catch (...) {
         HandleLayerException(control);
@@ -1084,6 +1086,15 @@ void TWinControl::DestroyWnd()
         RemovePropW(window, AtomName().c_str());
         handle_ = nullptr;
     }
+}
+
+void TWinControl::KeepTextOfEndingWindow()
+{
+    // A control on its way out needs no text for a next window.
+    for (TControl* control = this; control; control = control->Parent())
+        if (control->ComponentState().Contains(csDestroying))
+            return;
+    text_ = GetText();
 }
 
 void TWinControl::WndProc(TMessage& m)

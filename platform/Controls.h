@@ -590,6 +590,9 @@ protected:
     // library is done with the object: one that waited for it to end may
     // free itself here.
     virtual void WindowEnded() {}
+    // A window that goes with its parent's, not through DestroyWnd, keeps
+    // its text for the window made in its place.
+    void KeepTextOfEndingWindow();
     // The height the window is made with (a combo box adds its list).
     virtual int WindowHeight() const { return height_; }
     void CreateHandle();

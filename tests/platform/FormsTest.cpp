@@ -259,6 +259,36 @@ TEST(ModelessForm, AWindowReCreatedByAPropertySetterShowsAsBefore)
         }
 }
 
+// The controls' windows go with the form's when it is re-created, and the
+// new ones show the text the old ones held, typed or added as lines after
+// the window was made.
+TEST(ModelessForm, AWindowReCreatedByAPropertySetterKeepsItsControlsText)
+{
+    const struct {
+        const char* Kind;
+        std::function<TWinControl*(TForm&)> Make;
+    } kinds[] = {
+        {"edit", [](TForm& f) { auto* c = new TEdit(&f); c->SetParent(&f); return c; }},
+        {"memo", [](TForm& f) { auto* c = new TMemo(&f); c->SetParent(&f); c->Lines()->Add("a line"); return c; }},
+        {"rich edit", [](TForm& f) { auto* c = new TRichEdit(&f); c->SetParent(&f); c->Lines()->Add("a line"); return c; }},
+    };
+    for (const auto& kind : kinds) {
+        TForm form(nullptr);
+        form.SetBounds(60, 60, 300, 200);
+        TWinControl* control = kind.Make(form);
+        form.Show();
+        PumpFor(50);
+        SendMessageW(control->Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"typed"));
+        const AnsiString before = control->Text();
+        ASSERT_NE(before.str().find("typed"), std::string::npos) << kind.Kind;
+        const HWND old = control->Handle();
+        form.SetFormStyle(fsStayOnTop);
+        ASSERT_NE(control->Handle(), old) << kind.Kind << ": the window was re-created";
+        EXPECT_EQ(control->Text(), before) << kind.Kind;
+        EXPECT_EQ(GetWindowTextLengthW(control->Handle()), int(before.Length())) << kind.Kind;
+    }
+}
+
 TEST(ApplicationObject, ExceptionInAHandlerShowsTheErrorBoxAndTheLoopGoesOn)
 {
     RecordingDialogs dialogs;
