@@ -155,7 +155,8 @@ TEST_F(GalleryMDI, AMaximisedDocumentsButtonsShowInTheFramesMenuBarAndAct)
             static_cast<TForm*>(frame->ActiveMDIChild())->SetWindowState(wsNormal);
         } else {
             EXPECT_FALSE(ControlButton(c.action)->Visible) << c.what << ": gone with the maximised document";
-            EXPECT_EQ(AtButton(c.action).Id, kMenuBar) << c.what << ": the bar shows there again";
+            // A hidden button has no place: where it was is the centre read before the click.
+            EXPECT_EQ(HitAt(frame->Handle(), centre.x, centre.y).Id, kMenuBar) << c.what << ": the bar shows there again";
         }
         if (c.action == mdiMinimise)
             document->SetWindowState(wsNormal);
