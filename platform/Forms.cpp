@@ -35,8 +35,9 @@ static_assert(sizeof(InstanceSlot) <= kSlotSize);
 
 std::vector<InstanceSlot*>& FreeSlots()
 {
-    static std::vector<InstanceSlot*> slots;
-    return slots;
+    // Never freed: windows still go while the program's statics are destroyed.
+    static auto* slots = new std::vector<InstanceSlot*>;
+    return *slots;
 }
 
 LRESULT StdWndProc(TWndMethod* method, UINT msg, WPARAM wParam, LPARAM lParam)

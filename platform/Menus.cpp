@@ -16,8 +16,9 @@ UINT nextCommand = 1;
 
 std::vector<TPopupMenu*>& PopupMenus()
 {
-    static std::vector<TPopupMenu*> menus;
-    return menus;
+    // Never freed: menus still go while the program's statics are destroyed.
+    static auto* menus = new std::vector<TPopupMenu*>;
+    return *menus;
 }
 
 LRESULT CALLBACK PopupListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)

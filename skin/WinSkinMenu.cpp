@@ -705,8 +705,9 @@ bool Alive(const TComponent* component) { return !component->ComponentState().Co
 // handlers they gave are read through to what they kept.
 std::vector<TSkinnedMenuItems*>& Living()
 {
-    static std::vector<TSkinnedMenuItems*> living;
-    return living;
+    // Never freed: skins still go while the program's statics are destroyed.
+    static auto* living = new std::vector<TSkinnedMenuItems*>;
+    return *living;
 }
 
 }  // namespace
