@@ -669,13 +669,18 @@ void TControl::SetVisible(bool value)
         return;
     Invalidate();
     visible_ = value;
+    VisibleChanged(value);
+}
+
+void TControl::VisibleChanged(bool value)
+{
     // A form hears it as its OnShow or OnHide, which may free it.
     if (!LifeMark().CallOut([&] { Perform(CM_VISIBLECHANGED, value); }))
         return;
-    if (parent_)
+    if (parent_) {
         parent_->ChildChanged(this);
-    if (parent_)
         parent_->ChildVisibleChanged(this);
+    }
 }
 
 bool TControl::Showing() const
@@ -1837,13 +1842,7 @@ void TWinControl::SetVisible(bool value)
     if (visible_ == value)
         return;
     visible_ = value;
-    // A form hears it as its OnShow or OnHide, which may free it.
-    if (!LifeMark().CallOut([&] { Perform(CM_VISIBLECHANGED, value); }))
-        return;
-    if (parent_)
-        parent_->ChildChanged(this);
-    if (parent_)
-        parent_->ChildVisibleChanged(this);
+    VisibleChanged(value);
 }
 
 void TWinControl::ShowWindowState()

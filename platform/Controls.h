@@ -393,6 +393,8 @@ protected:
     // OnCanResize refuses a change (the size stays), else width and height
     // within the constraints.
     bool CheckNewSize(int& width, int& height);
+    // Visible has just changed: the control and its parent hear of it.
+    void VisibleChanged(bool value);
     // The bounds the program or the user last asked for, which the
     // parent's align layout starts from: a strip squeezed by a small parent
     // takes its asked depth back when the parent grows. The layout's own
